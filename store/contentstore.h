@@ -1,0 +1,34 @@
+#pragma once
+
+#include "dbconnection.h"
+#include "dbquery.h"
+#include "records.h"
+
+#include <QVector>
+
+// The questionnaire database beside the program. It is only ever read: it is opened
+// read-only and never created.
+class ContentStore
+{
+public:
+    // A read walks at most the first fetch batch: a question lists at most this many
+    // skills, and a field's value is taken over at most this many.
+    static constexpr int ReadLimit = 50;
+
+    ContentStore();
+
+    void connect(const QString& path);
+    bool isConnected() const { return dbMainConn.isOpen(); }
+
+    QuestionRow firstQuestion();
+    QuestionRow questionByKey(const QString& quid);
+    QVector<TMainDBSkills> skillsOfQuestion(const QString& quid);
+    QVector<int> skillRowIdsOfField(int fieldNum);
+
+    DbConnection dbMainConn;
+    DbQuery dbMainQQuery;
+    DbQuery dbMainSQuery;
+
+private:
+    QuestionRow currentRow() const;
+};

@@ -1,0 +1,88 @@
+#include "dbquery.h"
+
+#include "dbconnection.h"
+#include "storeerror.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <climits>
+
+namespace {
+
+QString describe(const QSqlError& error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    return QStringLiteral("Ошибка базы данных: %1").arg(text);
+}
+
+} // namespace
+
+void DbQuery::runPrepared(QSqlQuery& query, const QString& sql, const QVariantList& values)
+{
+    if (!query.prepare(sql))
+        throw StoreError(describe(query.lastError()));
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw StoreError(describe(query.lastError()));
+}
+
+void DbQuery::open(const QString& sql, const QVariantList& values)
+{
+    close();
+    QSqlQuery query(m_connection.database());
+    query.setForwardOnly(true);
+    runPrepared(query, sql, values);
+    m_columns = query.record();
+    while (m_rows.size() < m_connection.fetchLimit() && query.next())
+        m_rows.append(query.record());
+    if (query.lastError().isValid())
+        throw StoreError(describe(query.lastError()));
+}
+
+int DbQuery::execute(const QString& sql, const QVariantList& values)
+{
+    close();
+    QSqlQuery query(m_connection.database());
+    runPrepared(query, sql, values);
+    return query.numRowsAffected();
+}
+
+QVariant DbQuery::value(int row, const QString& column) const
+{
+    if (m_columns.indexOf(column) < 0)
+        throw StoreError(QStringLiteral("В таблице нет столбца «%1». Файл повреждён или "
+                                        "создан другой программой.")
+                             .arg(column));
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    return m_rows.at(row).value(column);
+}
+
+QString DbQuery::text(int row, const QString& column) const
+{
+    const QVariant v = value(row, column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+int DbQuery::integer(int row, const QString& column) const
+{
+    const QVariant v = value(row, column);
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const qlonglong number = v.toLongLong(&ok);
+    if (!ok || number < INT_MIN || number > INT_MAX)
+        throw StoreError(QStringLiteral("В столбце «%1» записано не целое число: «%2». Файл "
+                                        "повреждён или изменён другой программой.")
+                             .arg(column, v.toString().left(40)));
+    return int(number);
+}
+
+bool DbQuery::isNull(int row, const QString& column) const
+{
+    return value(row, column).isNull();
+}
