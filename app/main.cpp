@@ -1,0 +1,15 @@
+#include "qtplatform.h"
+#include "unMain.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Talvenor"));
+
+    QtPlatform platform;
+    TfrmMain frmMain(platform);
+    frmMain.show();
+    return app.exec();
+}

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "assessmentstore.h"
+#include "contentstore.h"
+#include "platform.h"
+#include "storeerror.h"
+#include "reportfields.h"
+#include "unMethods.h"
+
+#include <QMainWindow>
+#include <QVector>
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class TfrmAbout;
+
+// The one working window: three screens (file choice, profile, questions) as panels
+// of the client area, the menu, and every database component of the program.
+class TfrmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static const QString Caption;
+
+    explicit TfrmMain(Platform& platform, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // Window steps.
+    void FormCreate();
+    void FormShow();
+    void FormCloseQuery(bool& canClose);
+    void CenterMatrixChoice();
+
+    // The layout rule: the client area wraps the visible panels with their margins.
+    void ApplyLayoutRule();
+    void CenterOnDesktop();
+    void ShowScreen(QWidget* panel);
+    void HideScreen(QWidget* panel);
+
+    // Handlers.
+    void btnCreateMatrixClick();
+    void btnOpenMatrixClick();
+    void btnNextToMainClick();
+    void btnYesClick();
+    void btnNoClick();
+    void btnNextClick();
+    void btnPreviousClick();
+    void btnReportClick();
+    void btnDebugClick();
+    void mnuReportClick();
+    void mnuFileSaveClick() {}
+    void mnuFileExitClick();
+    void mnuHelpGetPPIClick();
+    void mnuHelpAboutClick();
+    void ShowPPI();
+    void ComboBoxChange(QComboBox* sender);
+    // Returns whether the wheel event was handled here.
+    bool scrBoxMouseWheel(int wheelDelta, const QPoint& screenPos);
+
+    // The hidden trace box.
+    void AppendLog(const QString& line);
+    QStringList LogLines() const;
+
+    // Shows a message box owned by this window.
+    void ShowMessage(const QString& text, const QString& caption, Platform::Icon icon);
+    // Runs one user or program action; any failure is shown in an error box and the
+    // steps done before it stay done. Returns false when the action failed.
+    template <typename Action> bool Guarded(Action&& action);
+    void ShowError(const QString& text);
+
+    // Puts a question's texts on the question screen.
+    void ShowQuestion(const QuestionRow& question);
+
+    Platform& platform;
+    ContentStore mainDb;
+    AssessmentStore userDb;
+    QString UserDBPath;
+    QuestionRow currentQuestion;
+    QVector<TFieldHolder> FieldHolders;
+    ReportFieldTable LevelCells{};
+    ReportFieldTable ReportFields{};
+    int pnlProfileTag = 0;
+
+    // File choice screen.
+    QWidget* client = nullptr;
+    QWidget* pnlMatrixChoice = nullptr;
+    QGroupBox* gbxMatrixChoice = nullptr;
+    QPushButton* btnCreateMatrix = nullptr;
+    QPushButton* btnOpenMatrix = nullptr;
+
+    // Profile screen.
+    QWidget* pnlProfile = nullptr;
+    QGroupBox* gbxResearcher = nullptr;
+    QGroupBox* gbxAssessed = nullptr;
+    QLineEdit* edResSurname = nullptr;
+    QLineEdit* edResName = nullptr;
+    QLineEdit* edResPatronymic = nullptr;
+    QDateEdit* dtResearch = nullptr;
+    QLineEdit* edAsSurname = nullptr;
+    QLineEdit* edAsName = nullptr;
+    QDateEdit* dtAsBirthday = nullptr;
+    QPushButton* btnNextToMain = nullptr;
+
+    // Question screen.
+    QWidget* pnlMain = nullptr;
+    QLabel* lblQUID = nullptr;
+    QLabel* lblStatement = nullptr;
+    QLabel* lblQuestion = nullptr;
+    QPushButton* btnYes = nullptr;
+    QPushButton* btnNo = nullptr;
+    QScrollArea* scrBox = nullptr;
+    QWidget* scrContent = nullptr;
+    QPushButton* btnPrevious = nullptr;
+    QPushButton* btnNext = nullptr;
+    QPushButton* btnReport = nullptr;
+    QPushButton* btnDebug = nullptr;
+    QPlainTextEdit* memLog = nullptr;
+
+    // Menu.
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFileCreate = nullptr;
+    QAction* mnuFileOpen = nullptr;
+    QAction* mnuFileSave = nullptr;
+    QAction* mnuFileExit = nullptr;
+    QAction* mnuReport = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuHelpContents = nullptr;
+    QAction* mnuHelpGetPPI = nullptr;
+    QAction* mnuHelpAbout = nullptr;
+
+    TfrmAbout* frmAbout = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Move { Next, No, Previous };
+    void RunMove(Move move);
+
+    void BuildFileChoiceScreen();
+    void BuildProfileScreen();
+    void BuildQuestionScreen();
+    void BuildMenu();
+};
+
+template <typename Action> bool TfrmMain::Guarded(Action&& action)
+{
+    try {
+        action();
+        return true;
+    } catch (const StoreError& error) {
+        ShowError(error.message());
+    } catch (const std::exception& error) {
+        ShowError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowError(QStringLiteral("Непредвиденная ошибка."));
+    }
+    return false;
+}

@@ -1,0 +1,87 @@
+#include "qtplatform.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QStyleHints>
+
+QtPlatform::QtPlatform() : m_shortDateFormat(QLocale::system().dateFormat(QLocale::ShortFormat))
+{
+}
+
+void QtPlatform::showMessage(QWidget* owner, const QString& text, const QString& caption, Icon icon)
+{
+    QMessageBox::Icon boxIcon = QMessageBox::Information;
+    if (icon == Icon::Error)
+        boxIcon = QMessageBox::Critical;
+    else if (icon == Icon::Warning)
+        boxIcon = QMessageBox::Warning;
+    QMessageBox box(boxIcon, caption, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+QString QtPlatform::qtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        filters.append(parts.at(i));
+    return filters.isEmpty() ? filter : filters.join(QStringLiteral(";;"));
+}
+
+namespace {
+
+std::optional<QString> runFileDialog(QWidget* owner, const Platform::FileDialogSettings& settings,
+                                     QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(owner, settings.title, settings.initialDir, QtPlatform::qtFilter(settings.filter));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(settings.defaultExtension);
+    // Our own commands decide about existing files: the create command never overwrites.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+std::optional<QString> QtPlatform::askSaveFileName(QWidget* owner, const FileDialogSettings& settings)
+{
+    return runFileDialog(owner, settings, QFileDialog::AcceptSave);
+}
+
+std::optional<QString> QtPlatform::askOpenFileName(QWidget* owner, const FileDialogSettings& settings)
+{
+    return runFileDialog(owner, settings, QFileDialog::AcceptOpen);
+}
+
+void QtPlatform::printerSetup(QWidget* owner)
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, owner);
+    dialog.exec();
+}
+
+int QtPlatform::pixelsPerInch() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInch()) : 96;
+}
+
+int QtPlatform::wheelScrollLines() const
+{
+    return QApplication::wheelScrollLines();
+}
+
+QString QtPlatform::executableDir() const
+{
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+}
