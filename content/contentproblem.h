@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+// One fault found in a questionnaire source: what kind it is (tests match on that),
+// the source line it concerns (0 for the questionnaire as a whole) and a Russian message.
+struct ContentProblem {
+    Q_GADGET
+
+public:
+    enum class Kind {
+        Syntax,             // a line the parser cannot read
+        EmptyText,          // a QUID, Statement, Question or skill text left empty
+        NoQuestions,        // the source holds no question
+        DuplicateQuid,      // two questions share a key
+        ReservedQuid,       // a key equal to an end mark
+        DanglingLink,       // Next, NoJump or Previous names no question and no end mark
+        NextWalk,           // the Next chain from question 1 loops or misses a question
+        PreviousWalk,       // Previous does not lead back along the Next chain to "A_"
+        NoJumpBackward,     // a no move would go back, so the questionnaire could loop
+        NoSkills,           // a question without skills
+        TooManySkills,      // more skills than one read returns
+        FieldNumRange,      // FieldNum outside 1..80
+        CategoryRange,      // Skill outside 1..9
+        GroupOrder,         // skills of a question not grouped by field, then category
+        CategoryLevel,      // a category that does not fit the level of its field
+        FieldUncovered,     // a report field without any skill
+        FieldTooFewSkills,  // a report field with fewer than three skills
+        FieldTooManySkills, // a report field with more skills than one read returns
+        CategoryUnused,     // a skill category that no skill uses
+        QuidTooWide,        // the key does not fit its label
+        StatementTooWide,   // the statement does not fit its one-line label
+        QuestionTooTall,    // the question does not fit its wrapped label
+        SkillTextTooWide,   // a skill text does not fit its one-line label
+    };
+    Q_ENUM(Kind)
+
+    Kind kind = Kind::Syntax;
+    int line = 0;
+    QString message;
+};
+
+using ContentProblems = QList<ContentProblem>;
+
+// "source:line: message", or "source: message" for a problem of the whole questionnaire.
+QString formatProblem(const QString& sourceName, const ContentProblem& problem);
+
+// The enumerator's name ("DanglingLink"), for test output.
+QString problemKindName(ContentProblem::Kind kind);

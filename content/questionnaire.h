@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The end marks of the link columns: "C!" ends the next and no moves, "A_" the previous move.
+// A link is an end mark only when it is exactly this text.
+inline const QString NextEndMark = QStringLiteral("C!");
+inline const QString PreviousEndMark = QStringLiteral("A_");
+
+// One skill line of the source: the report field it rates, its category and its wording.
+// Its rowid in Skills (and in the template's User) is its place among all skills, from 1.
+struct SourceSkill {
+    int fieldNum = 0;
+    int category = 0; // the Skill column: 1..9
+    QString text;
+    int line = 0;     // source line, for messages
+};
+
+// One question block of the source, its links already resolved (defaults filled in).
+// Its rowid in Questions is its place in the source, from 1.
+struct SourceQuestion {
+    QString quid;
+    QString statement;
+    QString question;
+    QString next;
+    QString noJump;
+    QString previous;
+    int line = 0; // line of its QUID key
+    QList<SourceSkill> skills;
+};
+
+struct Questionnaire {
+    QList<SourceQuestion> questions;
+
+    int skillCount() const
+    {
+        int count = 0;
+        for (const SourceQuestion& q : questions)
+            count += q.skills.size();
+        return count;
+    }
+};
