@@ -1,0 +1,43 @@
+#pragma once
+
+#include "scriptedplatform.h"
+#include "unMain.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+// A fresh program in a temporary folder: the shipped Talvenor.db and Template.dat are
+// copied beside a scripted platform that plays the folder of the executable, so no test
+// ever writes into build/bin.
+class AppFixture
+{
+    // Declared first: the platform below is made with its path.
+    QTemporaryDir m_dir;
+
+public:
+    // copyContent false leaves the folder without data files, for tests that bring
+    // their own.
+    explicit AppFixture(bool copyContent = true);
+    ~AppFixture();
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString dir() const { return m_dir.path(); }
+
+    // Shows the window: the show step runs, as at program start.
+    void show();
+    // Runs the create command with the dialog answering path (a name in the folder).
+    void create(const QString& fileName);
+    // Runs the open command with the dialog answering path.
+    void open(const QString& filePath);
+    // Fills the five texts of the profile.
+    void fillProfile(const QString& text = QStringLiteral("Иванова"));
+    // Create a file, fill the profile and press "Далее": the question screen on question 1.
+    QString startNewAssessment(const QString& fileName = QStringLiteral("child.tlv"));
+
+    // Reads one value from an assessment or content file through a connection of its own.
+    static QVariant readValue(const QString& dbPath, const QString& sql, const QVariantList& values = {});
+    static void execSql(const QString& dbPath, const QString& sql, const QVariantList& values = {});
+
+    ScriptedPlatform platform;
+    std::unique_ptr<TfrmMain> form;
+};
