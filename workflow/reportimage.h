@@ -1,0 +1,42 @@
+#pragma once
+
+#include "reportfields.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+// The report could not be made or saved. The message is a Russian sentence for the user that
+// says what went wrong and what to do; what() holds it in UTF-8.
+class ReportImageError : public std::runtime_error {
+public:
+    explicit ReportImageError(const QString& message);
+    QString message() const;
+};
+
+// The three report images as encoded PNG files: the sheet template and the palette strips of
+// states 1 and 2.
+struct EncodedReportArtwork {
+    QByteArray sheet;
+    QByteArray strip1;
+    QByteArray strip2;
+
+    // The artwork embedded in the program as :/REPORT, :/PAL1 and :/PAL2. The bytes are not
+    // copied. Throws ReportImageError naming the image that is missing.
+    static EncodedReportArtwork fromResources();
+};
+
+// Paints the cells of the embedded template from the embedded strips as the fields' states say
+// and saves the sheet to path as an 8-bit RGBA PNG at 600 dpi.
+//
+// The file is written under a temporary name in the same folder and renamed over path only when
+// complete, so a failed save leaves no partial report and keeps the previous one. Throws
+// ReportImageError: a missing or mismatched image, or damaged strips, before the file is opened;
+// damage deep in the template's data while it is decoded, and then the temporary file goes.
+//
+// The strips are decoded on two threads at once; then the template is decoded on this thread
+// while a second one paints and encodes the decoded rows, so the whole sheet is never held.
+void writeReportImage(const ReportFieldTable& fields, const QString& path);
+void writeReportImage(const EncodedReportArtwork& artwork, const ReportFieldTable& fields,
+                      const QString& path);
