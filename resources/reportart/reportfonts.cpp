@@ -1,0 +1,51 @@
+#include "reportfonts.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace {
+
+const char* const fontFolder = "/usr/share/fonts/truetype/dejavu/";
+const char* const fontFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansCondensed.ttf",
+                                 "DejaVuSansCondensed-Bold.ttf"};
+
+int pointsToPixels(double points)
+{
+    return qRound(points * 600.0 / 72.0);
+}
+
+QFont dejaVu(const char* style, double points)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleName(QString::fromLatin1(style));
+    font.setPixelSize(pointsToPixels(points));
+    // At 600 dpi the outlines need no grid fitting; unhinted glyphs keep their designed shapes.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(true);
+    return font;
+}
+
+} // namespace
+
+bool ReportFonts::load(ReportFonts& fonts, QString& error)
+{
+    QStringList missing;
+    for (const char* file : fontFiles) {
+        const QString path = QString::fromLatin1(fontFolder) + QString::fromLatin1(file);
+        if (QFontDatabase::addApplicationFont(path) < 0)
+            missing << path;
+    }
+    if (!missing.isEmpty()) {
+        error = QStringLiteral("Не удалось загрузить шрифты DejaVu (пакет fonts-dejavu-core): %1")
+                    .arg(missing.join(QStringLiteral(", ")));
+        return false;
+    }
+    fonts.cellCode = dejaVu("Bold", 7.5);
+    fonts.cellCaption = dejaVu("Condensed", 5.25);
+    fonts.levelWord = dejaVu("Book", 7.5);
+    fonts.levelNumber = dejaVu("Bold", 18);
+    fonts.levelLabel = dejaVu("Condensed Bold", 7.5);
+    fonts.groupName = dejaVu("Bold", 8);
+    fonts.legendLabel = dejaVu("Book", 8.5);
+    return true;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QFont>
+
+// The type of the report sheet: DejaVu Sans, loaded from its own files so that the artwork
+// does not depend on which fonts the build machine's font configuration prefers.
+// Sizes are in pixels at 600 dpi (one point is 600 / 72 pixels).
+struct ReportFonts {
+    QFont cellCode;
+    QFont cellCaption;
+    QFont levelWord;
+    QFont levelNumber;
+    QFont levelLabel;
+    QFont groupName;
+    QFont legendLabel;
+
+    // Loads the font files; returns false with a message in error when one is missing.
+    static bool load(ReportFonts& fonts, QString& error);
+};
