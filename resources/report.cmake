@@ -28,3 +28,11 @@ cmake_language(DEFER CALL add_dependencies talvenor_resources talvenor_report_ar
 
 list(APPEND TALVENOR_RESOURCE_FILES ${report_art_files})
 list(APPEND TALVENOR_RESOURCE_ALIASES REPORT PAL1 PAL2)
+
+# Not part of the normal build: refreshes the preview of the sheet shown in the README.
+add_custom_target(report-sheet
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+        $<TARGET_FILE:talvenor_reportart> --preview ${CMAKE_SOURCE_DIR}/docs/report-template.png 1600
+    DEPENDS talvenor_reportart
+    COMMENT "Writing docs/report-template.png"
+    VERBATIM)

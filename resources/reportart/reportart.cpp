@@ -1,6 +1,6 @@
 // Draws the report template (REPORT.png) and the two palette strips (PAL1.png, PAL2.png)
-// into the folder given as the first argument. With --preview FILE WIDTH it also writes the
-// template scaled down to WIDTH pixels, the picture shown in the documentation.
+// into the folder given as the argument. With --preview FILE WIDTH it writes only the template
+// scaled down to WIDTH pixels, the picture shown in the documentation.
 #include "reportartwork.h"
 
 #include <QGuiApplication>
@@ -21,9 +21,13 @@ bool save(const QImage& image, const QString& path, QTextStream& err)
 
 QImage previewOf(const QImage& sheet, int width)
 {
-    // A grey scale palette keeps the preview small; the sheet is black on white with two tints.
+    // The sheet is black on white with the two fill colours in the legend: a palette of greys
+    // and those two colours keeps the preview small and its colours exact.
+    QList<QRgb> palette{emergingFill.rgb(), masteredFill.rgb()};
+    for (int i = 0; i < 254; ++i)
+        palette << qRgb(i * 255 / 253, i * 255 / 253, i * 255 / 253);
     return sheet.scaledToWidth(width, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+        .convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither);
 }
 
 } // namespace
@@ -33,14 +37,10 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
-    if (args.size() != 2 && !(args.size() == 5 && args[2] == QLatin1String("--preview"))) {
-        err << "Использование: reportart ПАПКА [--preview ФАЙЛ ШИРИНА]" << Qt::endl;
+    const bool preview = args.size() == 4 && args[1] == QLatin1String("--preview");
+    if (args.size() != 2 && !preview) {
+        err << "Использование: reportart ПАПКА | reportart --preview ФАЙЛ ШИРИНА" << Qt::endl;
         return 2;
-    }
-    const QDir folder(args[1]);
-    if (!folder.exists() && !QDir().mkpath(folder.path())) {
-        err << "Не удалось создать папку " << folder.path() << Qt::endl;
-        return 1;
     }
 
     ReportFonts fonts;
@@ -56,11 +56,16 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const QImage sheet = artwork.reportTemplate();
-    bool ok = save(sheet, folder.filePath(QStringLiteral("REPORT.png")), err)
+    if (preview)
+        return save(previewOf(artwork.reportTemplate(), args[3].toInt()), args[2], err) ? 0 : 1;
+
+    const QDir folder(args[1]);
+    if (!folder.exists() && !QDir().mkpath(folder.path())) {
+        err << "Не удалось создать папку " << folder.path() << Qt::endl;
+        return 1;
+    }
+    const bool ok = save(artwork.reportTemplate(), folder.filePath(QStringLiteral("REPORT.png")), err)
         && save(artwork.paletteStrip(emergingFill), folder.filePath(QStringLiteral("PAL1.png")), err)
         && save(artwork.paletteStrip(masteredFill), folder.filePath(QStringLiteral("PAL2.png")), err);
-    if (ok && args.size() == 5)
-        ok = save(previewOf(sheet, args[4].toInt()), args[3], err);
     return ok ? 0 : 1;
 }
