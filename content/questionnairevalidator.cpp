@@ -108,10 +108,15 @@ private:
         checkLink(q, QStringLiteral("Previous"), q.previous, PreviousEndMark);
     }
 
+    bool isTarget(const QString& link, const QString& endMark) const
+    {
+        return link == endMark || m_rowOfKey.contains(link);
+    }
+
     void checkLink(const SourceQuestion& q, const QString& column, const QString& link,
                    const QString& endMark)
     {
-        if (link == endMark || m_rowOfKey.contains(link))
+        if (isTarget(link, endMark))
             return;
         QString message = QStringLiteral("%1: %2 «%3» не называет ни вопрос, ни концевую метку «%4»")
                               .arg(name(q), column, link, endMark);
@@ -226,7 +231,8 @@ private:
             const SourceQuestion& q = m_questions[order[position]];
             const QString expected =
                 position == 0 ? PreviousEndMark : m_questions[order[position - 1]].quid;
-            if (q.previous != expected)
+            // A dangling Previous has been reported as such already.
+            if (q.previous != expected && isTarget(q.previous, PreviousEndMark))
                 add(Kind::PreviousWalk, q.line,
                     QStringLiteral("%1: Previous «%2», а «Следующий» приходит сюда от «%3»")
                         .arg(name(q), q.previous, expected));
