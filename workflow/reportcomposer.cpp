@@ -27,13 +27,12 @@ template <int R, int G, int B>
 void copyNarrowed(const std::uint8_t* source, std::uint8_t* dest, int sliceWidth)
 {
     const int dropped = sliceWidth / 2;
-    for (int column = 0; column < sliceWidth; ++column) {
+    for (int column = 0; column < sliceWidth; ++column, source += 3) {
         if (column == dropped)
             continue;
         dest[R] = source[0];
         dest[G] = source[1];
         dest[B] = source[2];
-        source += 3;
         dest += 4;
     }
 }
