@@ -2,11 +2,7 @@
 
 #include "profiledates.h"
 #include "reportfields.h"
-#if __has_include("reportimage.h")
 #include "reportimage.h"
-#else
-static void writeReportImage(const ReportFieldTable&, const QString&) {}
-#endif
 #include "skillgrouping.h"
 #include "storeerror.h"
 #include "unMain.h"
@@ -447,12 +443,7 @@ void ResortInternalOutput(TfrmMain& form)
 {
     int points = 0;
     // Missing artwork ends the command before any value is computed.
-    for (const QString& name : {QStringLiteral(":/REPORT"), QStringLiteral(":/PAL1"), QStringLiteral(":/PAL2")}) {
-        if (!QFile::exists(name))
-            throw StoreError(QStringLiteral("В программе нет изображения %1 для отчёта. Переустановите "
-                                            "программу.")
-                                 .arg(name.mid(2)));
-    }
+    const EncodedReportArtwork artwork = EncodedReportArtwork::fromResources();
 
     for (int field = 1; field <= ReportFieldCount; ++field) {
         const QVector<int> skills = form.mainDb.skillRowIdsOfField(field);
@@ -478,7 +469,7 @@ void ResortInternalOutput(TfrmMain& form)
     }
 
     const QString path = form.platform.executableDir() + QStringLiteral("Report.png");
-    writeReportImage(form.ReportFields, path);
+    writeReportImage(artwork, form.ReportFields, path);
 
     if (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
