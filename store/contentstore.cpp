@@ -1,5 +1,9 @@
 #include "contentstore.h"
 
+#include "storeerror.h"
+
+#include <QDir>
+
 ContentStore::ContentStore()
     : dbMainConn(DbConnection::uniqueName(QStringLiteral("dbMainConn")),
                  DbConnection::Access::ReadOnly, ReadLimit),
@@ -14,6 +18,19 @@ void ContentStore::connect(const QString& path)
     dbMainConn.close();
     dbMainConn.setParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + path});
     dbMainConn.open();
+    // Both tables with every column the program reads: a file that is no questionnaire
+    // database fails here, naming the file, instead of at a later read in the engine's words.
+    try {
+        dbMainSQuery.open(QStringLiteral("SELECT QUID, Statement, Question, Next, NoJump, Previous "
+                                         "FROM Questions LIMIT 0"),
+                          {});
+        dbMainSQuery.open(QStringLiteral("SELECT QUID, FieldNum, Level, Skill, Text FROM Skills LIMIT 0"), {});
+    } catch (const StoreError& error) {
+        dbMainSQuery.close();
+        dbMainConn.close();
+        throw StoreError(QStringLiteral("Файл «%1» не является базой вопросов программы или повреждён (%2).")
+                             .arg(QDir::toNativeSeparators(path), error.message()));
+    }
 }
 
 QuestionRow ContentStore::currentRow() const
