@@ -3,6 +3,7 @@
 #include "dbconnection.h"
 #include "storeerror.h"
 
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -10,8 +11,12 @@
 
 namespace {
 
-QString describe(const QSqlError& error)
+QString describe(const QSqlError& error, const QString& path)
 {
+    // SQLITE_BUSY, SQLITE_LOCKED: another program held the file past the busy timeout.
+    if (error.nativeErrorCode() == QLatin1String("5") || error.nativeErrorCode() == QLatin1String("6"))
+        return QStringLiteral("Файл «%1» занят другой программой. Закройте её и повторите действие.")
+            .arg(QDir::toNativeSeparators(path));
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.text();
@@ -23,11 +28,11 @@ QString describe(const QSqlError& error)
 void DbQuery::runPrepared(QSqlQuery& query, const QString& sql, const QVariantList& values)
 {
     if (!query.prepare(sql))
-        throw StoreError(describe(query.lastError()));
+        throw StoreError(describe(query.lastError(), m_connection.databasePath()));
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw StoreError(describe(query.lastError()));
+        throw StoreError(describe(query.lastError(), m_connection.databasePath()));
 }
 
 void DbQuery::open(const QString& sql, const QVariantList& values)
@@ -40,7 +45,7 @@ void DbQuery::open(const QString& sql, const QVariantList& values)
     while (m_rows.size() < m_connection.fetchLimit() && query.next())
         m_rows.append(query.record());
     if (query.lastError().isValid())
-        throw StoreError(describe(query.lastError()));
+        throw StoreError(describe(query.lastError(), m_connection.databasePath()));
 }
 
 int DbQuery::execute(const QString& sql, const QVariantList& values)
