@@ -13,16 +13,14 @@
 
 namespace {
 
-QTextStream& err()
-{
+QTextStream& err() {
     static QTextStream stream(stderr);
     return stream;
 }
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     // Text widths are measured in the window font, which needs a GUI application; the build
     // never needs a display for it.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -68,8 +66,8 @@ int main(int argc, char* argv[])
     for (const ContentProblem& problem : problems)
         err() << formatProblem(source, problem) << Qt::endl;
     if (!problems.isEmpty()) {
-        err() << "Анкета не прошла проверку (ошибок: " << problems.size()
-              << "); файлы не записаны." << Qt::endl;
+        err() << "Анкета не прошла проверку (ошибок: " << problems.size() << "); файлы не записаны."
+              << Qt::endl;
         return 1;
     }
     if (checkOnly)

@@ -14,7 +14,7 @@ struct SourceSkill {
     int fieldNum = 0;
     int category = 0; // the Skill column: 1..9
     QString text;
-    int line = 0;     // source line, for messages
+    int line = 0; // source line, for messages
 };
 
 // One question block of the source, its links already resolved (defaults filled in).
@@ -33,8 +33,7 @@ struct SourceQuestion {
 struct Questionnaire {
     QList<SourceQuestion> questions;
 
-    int skillCount() const
-    {
+    int skillCount() const {
         int count = 0;
         for (const SourceQuestion& q : questions)
             count += q.skills.size();

@@ -6,9 +6,9 @@
 
 namespace {
 
-const QStringList knownKeys = {QStringLiteral("QUID"),   QStringLiteral("Statement"),
+const QStringList knownKeys = {QStringLiteral("QUID"),     QStringLiteral("Statement"),
                                QStringLiteral("Question"), QStringLiteral("Next"),
-                               QStringLiteral("NoJump"), QStringLiteral("Previous")};
+                               QStringLiteral("NoJump"),   QStringLiteral("Previous")};
 
 // A question as read, before its missing links get their defaults.
 struct PendingQuestion {
@@ -16,11 +16,9 @@ struct PendingQuestion {
     QStringList givenKeys;
 };
 
-class Parser
-{
+class Parser {
 public:
-    ParsedQuestionnaire run(const QString& text)
-    {
+    ParsedQuestionnaire run(const QString& text) {
         const QStringList lines = text.split(QLatin1Char('\n'));
         for (int i = 0; i < lines.size(); ++i)
             readLine(lines[i], i + 1);
@@ -30,8 +28,7 @@ public:
     }
 
 private:
-    void readLine(QString line, int lineNumber)
-    {
+    void readLine(QString line, int lineNumber) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         const QString trimmed = line.trimmed();
@@ -49,8 +46,7 @@ private:
                                             "навыка («Поле | Категория | Текст»)"));
     }
 
-    void readKey(const QString& key, const QString& value, int lineNumber)
-    {
+    void readKey(const QString& key, const QString& value, int lineNumber) {
         if (!knownKeys.contains(key)) {
             fail(lineNumber, QStringLiteral("неизвестный ключ «%1»; допустимы: %2")
                                  .arg(key, knownKeys.join(QStringLiteral(", "))));
@@ -90,8 +86,7 @@ private:
             q.previous = value;
     }
 
-    void readSkill(const QString& line, int lineNumber)
-    {
+    void readSkill(const QString& line, int lineNumber) {
         if (m_pending.isEmpty()) {
             fail(lineNumber, QStringLiteral("строка навыка стоит до первого вопроса"));
             return;
@@ -114,8 +109,7 @@ private:
         m_pending.last().question.skills.append(skill);
     }
 
-    bool readNumber(const QString& part, const QString& what, int lineNumber, int* number)
-    {
+    bool readNumber(const QString& part, const QString& what, int lineNumber, int* number) {
         bool ok = false;
         *number = part.trimmed().toInt(&ok);
         if (!ok)
@@ -123,8 +117,7 @@ private:
         return ok;
     }
 
-    void resolveLinks()
-    {
+    void resolveLinks() {
         const int count = m_pending.size();
         for (int i = 0; i < count; ++i) {
             PendingQuestion& pending = m_pending[i];
@@ -139,8 +132,7 @@ private:
         }
     }
 
-    void fail(int lineNumber, const QString& message)
-    {
+    void fail(int lineNumber, const QString& message) {
         m_result.problems.append(ContentProblem{ContentProblem::Kind::Syntax, lineNumber, message});
     }
 
@@ -150,19 +142,17 @@ private:
 
 } // namespace
 
-ParsedQuestionnaire parseQuestionnaire(const QString& text)
-{
+ParsedQuestionnaire parseQuestionnaire(const QString& text) {
     return Parser().run(text);
 }
 
-ParsedQuestionnaire readQuestionnaireFile(const QString& path)
-{
+ParsedQuestionnaire readQuestionnaireFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ParsedQuestionnaire failed;
-        failed.problems.append(ContentProblem{ContentProblem::Kind::Syntax, 0,
-                                QStringLiteral("не удалось прочитать файл: %1")
-                                    .arg(file.errorString())});
+        failed.problems.append(ContentProblem{
+            ContentProblem::Kind::Syntax, 0,
+            QStringLiteral("не удалось прочитать файл: %1").arg(file.errorString())});
         return failed;
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -170,7 +160,7 @@ ParsedQuestionnaire readQuestionnaireFile(const QString& path)
     if (decoder.hasError()) {
         ParsedQuestionnaire failed;
         failed.problems.append(ContentProblem{ContentProblem::Kind::Syntax, 0,
-                                QStringLiteral("файл не в кодировке UTF-8")});
+                                              QStringLiteral("файл не в кодировке UTF-8")});
         return failed;
     }
     return parseQuestionnaire(text);

@@ -13,8 +13,7 @@ using Kind = ContentProblem::Kind;
 
 constexpr int CategoryCount = 9;
 
-QString allowedCategories(int level)
-{
+QString allowedCategories(int level) {
     QStringList allowed;
     for (int category = 1; category <= CategoryCount; ++category)
         if (categoryFitsLevel(category, level))
@@ -22,16 +21,12 @@ QString allowedCategories(int level)
     return allowed.join(QStringLiteral(", "));
 }
 
-class Validator
-{
+class Validator {
 public:
     Validator(const Questionnaire& questionnaire, ValidationScope scope)
-        : m_questions(questionnaire.questions), m_scope(scope)
-    {
-    }
+        : m_questions(questionnaire.questions), m_scope(scope) {}
 
-    ContentProblems run()
-    {
+    ContentProblems run() {
         if (m_questions.isEmpty()) {
             add(Kind::NoQuestions, 0, QStringLiteral("в анкете нет ни одного вопроса"));
             return m_problems;
@@ -55,18 +50,15 @@ public:
     }
 
 private:
-    void add(Kind kind, int line, const QString& message)
-    {
+    void add(Kind kind, int line, const QString& message) {
         m_problems.append(ContentProblem{kind, line, message});
     }
 
-    QString name(const SourceQuestion& q) const
-    {
+    QString name(const SourceQuestion& q) const {
         return QStringLiteral("вопрос «%1»").arg(q.quid);
     }
 
-    void checkKeys()
-    {
+    void checkKeys() {
         for (int i = 0; i < m_questions.size(); ++i) {
             const SourceQuestion& q = m_questions[i];
             if (q.quid == NextEndMark || q.quid == PreviousEndMark)
@@ -86,12 +78,12 @@ private:
         }
     }
 
-    void checkTexts(const SourceQuestion& q)
-    {
+    void checkTexts(const SourceQuestion& q) {
         const auto requireText = [&](const QString& text, const char* what) {
             if (text.isEmpty())
                 add(Kind::EmptyText, q.line,
-                    QStringLiteral("у вопроса «%1» пусто поле %2").arg(q.quid, QLatin1String(what)));
+                    QStringLiteral("у вопроса «%1» пусто поле %2")
+                        .arg(q.quid, QLatin1String(what)));
         };
         requireText(q.quid, "QUID");
         requireText(q.statement, "Statement");
@@ -101,32 +93,29 @@ private:
                 add(Kind::EmptyText, s.line, QStringLiteral("у навыка нет текста"));
     }
 
-    void checkLinks(const SourceQuestion& q)
-    {
+    void checkLinks(const SourceQuestion& q) {
         checkLink(q, QStringLiteral("Next"), q.next, NextEndMark);
         checkLink(q, QStringLiteral("NoJump"), q.noJump, NextEndMark);
         checkLink(q, QStringLiteral("Previous"), q.previous, PreviousEndMark);
     }
 
-    bool isTarget(const QString& link, const QString& endMark) const
-    {
+    bool isTarget(const QString& link, const QString& endMark) const {
         return link == endMark || m_rowOfKey.contains(link);
     }
 
     void checkLink(const SourceQuestion& q, const QString& column, const QString& link,
-                   const QString& endMark)
-    {
+                   const QString& endMark) {
         if (isTarget(link, endMark))
             return;
-        QString message = QStringLiteral("%1: %2 «%3» не называет ни вопрос, ни концевую метку «%4»")
-                              .arg(name(q), column, link, endMark);
+        QString message =
+            QStringLiteral("%1: %2 «%3» не называет ни вопрос, ни концевую метку «%4»")
+                .arg(name(q), column, link, endMark);
         if (link.trimmed().compare(endMark, Qt::CaseInsensitive) == 0)
             message += QStringLiteral(" (метка пишется точно: «%1»)").arg(endMark);
         add(Kind::DanglingLink, q.line, message);
     }
 
-    void checkSkills(const SourceQuestion& q)
-    {
+    void checkSkills(const SourceQuestion& q) {
         if (q.skills.isEmpty())
             add(Kind::NoSkills, q.line,
                 QStringLiteral("у вопроса «%1» нет навыков: ответ «Да» показал бы пустой список")
@@ -168,8 +157,7 @@ private:
         }
     }
 
-    void checkSkillValues(const SourceSkill& s)
-    {
+    void checkSkillValues(const SourceSkill& s) {
         const int level = fieldLevel(s.fieldNum);
         if (level == 0)
             add(Kind::FieldNumRange, s.line,
@@ -199,8 +187,7 @@ private:
 
     // Next from question 1 must visit every question once and stop at "C!"; Previous must
     // lead back the same way to "A_"; a no move may only skip forward along that chain.
-    void checkWalks()
-    {
+    void checkWalks() {
         QList<int> order;
         QHash<int, int> positionOfRow;
         int row = 0;
@@ -248,8 +235,7 @@ private:
         }
     }
 
-    void checkFieldCoverage()
-    {
+    void checkFieldCoverage() {
         for (int field = 1; field <= ReportFieldCount; ++field) {
             const int count = m_skillsOfField.value(field);
             const ReportCellText cell = cellText(field);
@@ -271,8 +257,7 @@ private:
     }
 
     // A field's value is taken over at most one read of its skills.
-    void checkFieldLimits()
-    {
+    void checkFieldLimits() {
         for (auto it = m_skillsOfField.constBegin(); it != m_skillsOfField.constEnd(); ++it)
             if (it.value() > ContentStore::ReadLimit)
                 add(Kind::FieldTooManySkills, 0,
@@ -283,8 +268,7 @@ private:
                         .arg(ContentStore::ReadLimit));
     }
 
-    void checkCategoriesUsed()
-    {
+    void checkCategoriesUsed() {
         for (int category = 1; category <= CategoryCount; ++category)
             if (!m_usedCategories.contains(category))
                 add(Kind::CategoryUnused, 0,
@@ -302,13 +286,11 @@ private:
 
 } // namespace
 
-int fieldLevel(int fieldNum)
-{
+int fieldLevel(int fieldNum) {
     return cellText(fieldNum).level;
 }
 
-bool categoryFitsLevel(int category, int level)
-{
+bool categoryFitsLevel(int category, int level) {
     switch (level) {
     case 1:
     case 2:
@@ -325,7 +307,6 @@ bool categoryFitsLevel(int category, int level)
     }
 }
 
-ContentProblems validateQuestionnaire(const Questionnaire& questionnaire, ValidationScope scope)
-{
+ContentProblems validateQuestionnaire(const Questionnaire& questionnaire, ValidationScope scope) {
     return Validator(questionnaire, scope).run();
 }

@@ -11,16 +11,14 @@ namespace {
 
 const QString shippedSource = QStringLiteral(TALVENOR_SOURCE_DIR "/content/questionnaire.txt");
 
-QStringList describe(const ContentProblems& problems)
-{
+QStringList describe(const ContentProblems& problems) {
     QStringList lines;
     for (const ContentProblem& p : problems)
         lines << formatProblem(QStringLiteral("source"), p);
     return lines;
 }
 
-QStringList kindsOf(const ContentProblems& problems)
-{
+QStringList kindsOf(const ContentProblems& problems) {
     QStringList kinds;
     for (const ContentProblem& p : problems)
         if (!kinds.contains(problemKindName(p.kind)))
@@ -30,8 +28,7 @@ QStringList kindsOf(const ContentProblems& problems)
 }
 
 // Parse, then validate when the syntax is sound: what the build tool does.
-ContentProblems check(const QString& source, ValidationScope scope = ValidationScope::Complete)
-{
+ContentProblems check(const QString& source, ValidationScope scope = ValidationScope::Complete) {
     const ParsedQuestionnaire parsed = parseQuestionnaire(source);
     if (!parsed.problems.isEmpty())
         return parsed.problems;
@@ -40,20 +37,22 @@ ContentProblems check(const QString& source, ValidationScope scope = ValidationS
 
 // The three categories the generated questionnaire uses at each level: all of them fit,
 // and together they use every category.
-QList<int> fixtureCategories(int level)
-{
+QList<int> fixtureCategories(int level) {
     switch (level) {
-    case 1: return {1, 2, 3};
-    case 2: return {2, 3, 4};
-    case 3: return {3, 4, 5};
-    default: return {level + 2, level + 2, level + 2};
+    case 1:
+        return {1, 2, 3};
+    case 2:
+        return {2, 3, 4};
+    case 3:
+        return {3, 4, 5};
+    default:
+        return {level + 2, level + 2, level + 2};
     }
 }
 
 // A complete, valid questionnaire: one question per field, keyed by the field's number,
 // with three skills each; links left to their defaults.
-QString validSource()
-{
+QString validSource() {
     QString source = QStringLiteral("# generated\n");
     for (int field = 1; field <= 80; ++field) {
         source += QStringLiteral("QUID: %1\nStatement: Поле %1\nQuestion: Вопрос о поле %1?\n")
@@ -66,41 +65,35 @@ QString validSource()
     return source;
 }
 
-QString quidLine(const QString& quid)
-{
+QString quidLine(const QString& quid) {
     return QStringLiteral("QUID: %1\n").arg(quid);
 }
 
-QString insertAfterQuid(QString source, const QString& quid, const QString& lines)
-{
+QString insertAfterQuid(QString source, const QString& quid, const QString& lines) {
     const int at = source.indexOf(quidLine(quid));
     Q_ASSERT(at >= 0);
     return source.insert(at + quidLine(quid).size(), lines);
 }
 
 // Lines appended at the end of a question's block, after its own skills.
-QString appendToQuestion(QString source, int field, const QString& lines)
-{
+QString appendToQuestion(QString source, int field, const QString& lines) {
     const int at = source.indexOf(quidLine(QString::number(field + 1)));
     Q_ASSERT(at >= 0);
     return source.insert(at, lines);
 }
 
-QString replaced(QString source, const QString& from, const QString& to)
-{
+QString replaced(QString source, const QString& from, const QString& to) {
     Q_ASSERT(source.contains(from));
     return source.replace(from, to);
 }
 
-QString removeQuestion(QString source, int field)
-{
+QString removeQuestion(QString source, int field) {
     const int from = source.indexOf(quidLine(QString::number(field)));
     const int to = source.indexOf(quidLine(QString::number(field + 1)));
     return source.remove(from, to - from);
 }
 
-QString skillLines(int field, int category, int count)
-{
+QString skillLines(int field, int category, int count) {
     QString lines;
     for (int i = 0; i < count; ++i)
         lines += QStringLiteral("%1 | %2 | Добавочный навык %3\n").arg(field).arg(category).arg(i);
@@ -109,16 +102,14 @@ QString skillLines(int field, int category, int count)
 
 // A small questionnaire for the width checks, with one text replaced by the row's.
 QString widthSource(const QString& quid, const QString& statement, const QString& question,
-                    const QString& skill)
-{
+                    const QString& skill) {
     return QStringLiteral("QUID: %1\nStatement: %2\nQuestion: %3\n1 | 1 | %4\n")
         .arg(quid, statement, question, skill);
 }
 
 } // namespace
 
-class TestContentSource : public QObject
-{
+class TestContentSource : public QObject {
     Q_OBJECT
 
 private slots:
@@ -143,19 +134,17 @@ private slots:
     void skillTextLimitIsInclusive();
 };
 
-void TestContentSource::shippedQuestionnairePassesEveryCheck()
-{
+void TestContentSource::shippedQuestionnairePassesEveryCheck() {
     const ParsedQuestionnaire parsed = readQuestionnaireFile(shippedSource);
     QVERIFY2(parsed.problems.isEmpty(), qPrintable(describe(parsed.problems).join('\n')));
-    const ContentProblems problems = validateQuestionnaire(parsed.questionnaire) +
-                                     checkTextFits(parsed.questionnaire);
+    const ContentProblems problems =
+        validateQuestionnaire(parsed.questionnaire) + checkTextFits(parsed.questionnaire);
     QVERIFY2(problems.isEmpty(), qPrintable(describe(problems).join('\n')));
 }
 
 // A "Нет" may only skip the detail questions of the level it asks about: a skip that crossed
 // into another level would leave fields unasked that the answer says nothing about.
-void TestContentSource::shippedSkipsStayWithinOneLevel()
-{
+void TestContentSource::shippedSkipsStayWithinOneLevel() {
     const Questionnaire questionnaire = readQuestionnaireFile(shippedSource).questionnaire;
     const QList<SourceQuestion>& questions = questionnaire.questions;
     const auto levelsOf = [](const SourceQuestion& q) {
@@ -180,25 +169,20 @@ void TestContentSource::shippedSkipsStayWithinOneLevel()
     QVERIFY(skips > 0);
 }
 
-void TestContentSource::linksDefaultToSourceOrder()
-{
-    const ParsedQuestionnaire parsed = parseQuestionnaire(QStringLiteral(
-        "QUID: а\nStatement: s\nQuestion: q\nNoJump: в\n1 | 1 | t\n"
-        "QUID: б\nStatement: s\nQuestion: q\n1 | 1 | t\n"
-        "QUID: в\nStatement: s\nQuestion: q\nNext: C!\nPrevious: б\n1 | 1 | t\n"));
+void TestContentSource::linksDefaultToSourceOrder() {
+    const ParsedQuestionnaire parsed = parseQuestionnaire(
+        QStringLiteral("QUID: а\nStatement: s\nQuestion: q\nNoJump: в\n1 | 1 | t\n"
+                       "QUID: б\nStatement: s\nQuestion: q\n1 | 1 | t\n"
+                       "QUID: в\nStatement: s\nQuestion: q\nNext: C!\nPrevious: б\n1 | 1 | t\n"));
     QVERIFY(parsed.problems.isEmpty());
     const QList<SourceQuestion>& q = parsed.questionnaire.questions;
     QCOMPARE(q.size(), 3);
-    QCOMPARE(QStringList({q[0].next, q[0].noJump, q[0].previous}),
-             QStringList({"б", "в", "A_"}));
-    QCOMPARE(QStringList({q[1].next, q[1].noJump, q[1].previous}),
-             QStringList({"в", "в", "а"}));
-    QCOMPARE(QStringList({q[2].next, q[2].noJump, q[2].previous}),
-             QStringList({"C!", "C!", "б"}));
+    QCOMPARE(QStringList({q[0].next, q[0].noJump, q[0].previous}), QStringList({"б", "в", "A_"}));
+    QCOMPARE(QStringList({q[1].next, q[1].noJump, q[1].previous}), QStringList({"в", "в", "а"}));
+    QCOMPARE(QStringList({q[2].next, q[2].noJump, q[2].previous}), QStringList({"C!", "C!", "б"}));
 }
 
-void TestContentSource::sourceDetailsAreRead()
-{
+void TestContentSource::sourceDetailsAreRead() {
     // Windows line ends, comments, blank lines, indentation, and a skill text that holds
     // the separator and a colon: the text is everything after the second bar.
     const ParsedQuestionnaire parsed = parseQuestionnaire(QStringLiteral(
@@ -217,8 +201,7 @@ void TestContentSource::sourceDetailsAreRead()
     QCOMPARE(q.skills[0].line, 6);
 }
 
-void TestContentSource::syntaxErrorsNameTheirLine_data()
-{
+void TestContentSource::syntaxErrorsNameTheirLine_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<int>("line");
     QTest::newRow("unknown key") << "QUID: 1\nNxt: 2\n" << 2;
@@ -232,8 +215,7 @@ void TestContentSource::syntaxErrorsNameTheirLine_data()
     QTest::newRow("line count with CRLF and comments") << "# c\r\n\r\nQUID: 1\r\nBad: x\r\n" << 4;
 }
 
-void TestContentSource::syntaxErrorsNameTheirLine()
-{
+void TestContentSource::syntaxErrorsNameTheirLine() {
     QFETCH(QString, source);
     QFETCH(int, line);
     const ParsedQuestionnaire parsed = parseQuestionnaire(source);
@@ -245,8 +227,7 @@ void TestContentSource::syntaxErrorsNameTheirLine()
     QVERIFY(parsed.questionnaire.questions.isEmpty());
 }
 
-void TestContentSource::fileEncoding_data()
-{
+void TestContentSource::fileEncoding_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("readable");
     const QByteArray source = QStringLiteral("QUID: 1\nStatement: Заголовок\n").toUtf8();
@@ -255,8 +236,7 @@ void TestContentSource::fileEncoding_data()
     QTest::newRow("Windows-1251") << QByteArray("QUID: 1\nStatement: \xC7\xE0\xE3\n") << false;
 }
 
-void TestContentSource::fileEncoding()
-{
+void TestContentSource::fileEncoding() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, readable);
     QTemporaryDir dir;
@@ -272,14 +252,12 @@ void TestContentSource::fileEncoding()
     QVERIFY(!readQuestionnaireFile(dir.filePath(QStringLiteral("missing.txt"))).problems.isEmpty());
 }
 
-void TestContentSource::generatedFixtureIsValid()
-{
+void TestContentSource::generatedFixtureIsValid() {
     const ContentProblems problems = check(validSource());
     QVERIFY2(problems.isEmpty(), qPrintable(describe(problems).join('\n')));
 }
 
-void TestContentSource::brokenContentIsReported_data()
-{
+void TestContentSource::brokenContentIsReported_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QStringList>("kinds");
     const QString valid = validSource();
@@ -291,8 +269,7 @@ void TestContentSource::brokenContentIsReported_data()
     QTest::newRow("next end mark used as previous")
         << insertAfterQuid(valid, "1", "Previous: C!\n") << QStringList{"DanglingLink"};
     QTest::newRow("Next loops back")
-        << insertAfterQuid(valid, "10", "Next: 5\n")
-        << QStringList{"NextWalk", "NoJumpBackward"};
+        << insertAfterQuid(valid, "10", "Next: 5\n") << QStringList{"NextWalk", "NoJumpBackward"};
     QTest::newRow("Next jumps over a question")
         << insertAfterQuid(valid, "10", "Next: 12\nNoJump: 12\n")
         << QStringList{"NextWalk", "PreviousWalk"};
@@ -302,15 +279,14 @@ void TestContentSource::brokenContentIsReported_data()
         << insertAfterQuid(valid, "1", "Previous: 2\n") << QStringList{"PreviousWalk"};
     QTest::newRow("last question does not end")
         << insertAfterQuid(valid, "80", "Next: 1\nNoJump: C!\n") << QStringList{"NextWalk"};
-    QTest::newRow("NoJump goes back") << insertAfterQuid(valid, "10", "NoJump: 3\n")
-                                      << QStringList{"NoJumpBackward"};
+    QTest::newRow("NoJump goes back")
+        << insertAfterQuid(valid, "10", "NoJump: 3\n") << QStringList{"NoJumpBackward"};
     QTest::newRow("NoJump stays") << insertAfterQuid(valid, "10", "NoJump: 10\n")
                                   << QStringList{"NoJumpBackward"};
     QTest::newRow("duplicate QUID")
         << replaced(valid, quidLine("6"), quidLine("5")) << QStringList{"DuplicateQuid"};
-    QTest::newRow("QUID equal to an end mark")
-        << replaced(valid, quidLine("80"), quidLine("C!"))
-        << QStringList{"NextWalk", "ReservedQuid"};
+    QTest::newRow("QUID equal to an end mark") << replaced(valid, quidLine("80"), quidLine("C!"))
+                                               << QStringList{"NextWalk", "ReservedQuid"};
     QTest::newRow("FieldNum 0") << insertAfterQuid(valid, "5", "0 | 1 | Лишний\n")
                                 << QStringList{"FieldNumRange"};
     QTest::newRow("FieldNum 81") << insertAfterQuid(valid, "5", "81 | 1 | Лишний\n")
@@ -319,8 +295,8 @@ void TestContentSource::brokenContentIsReported_data()
                              << QStringList{"CategoryRange"};
     QTest::newRow("Skill 10") << insertAfterQuid(valid, "5", "5 | 10 | Лишний\n")
                               << QStringList{"CategoryRange"};
-    QTest::newRow("language at level 1") << insertAfterQuid(valid, "1", "1 | 9 | Говорит\n")
-                                         << QStringList{"CategoryLevel"};
+    QTest::newRow("language at level 1")
+        << insertAfterQuid(valid, "1", "1 | 9 | Говорит\n") << QStringList{"CategoryLevel"};
     QTest::newRow("simple gesture at level 4")
         << insertAfterQuid(valid, "9", "9 | 5 | Тянет\n") << QStringList{"CategoryLevel"};
     QTest::newRow("field split by another field")
@@ -352,8 +328,7 @@ void TestContentSource::brokenContentIsReported_data()
     QTest::newRow("no question at all") << "# nothing yet\n" << QStringList{"NoQuestions"};
 }
 
-void TestContentSource::brokenContentIsReported()
-{
+void TestContentSource::brokenContentIsReported() {
     QFETCH(QString, source);
     QFETCH(QStringList, kinds);
     const ContentProblems problems = check(source);
@@ -362,8 +337,7 @@ void TestContentSource::brokenContentIsReported()
         QVERIFY(!p.message.isEmpty());
 }
 
-void TestContentSource::draftNeedsNoCoverage()
-{
+void TestContentSource::draftNeedsNoCoverage() {
     const QString draft = QStringLiteral("QUID: 1\nStatement: s\nQuestion: q\n1 | 1 | t\n");
     QVERIFY(check(draft, ValidationScope::Draft).isEmpty());
     QCOMPARE(kindsOf(check(draft)),
@@ -373,8 +347,7 @@ void TestContentSource::draftNeedsNoCoverage()
              QStringList({"CategoryLevel"}));
 }
 
-void TestContentSource::categoriesFitLevels()
-{
+void TestContentSource::categoriesFitLevels() {
     QCOMPARE(fieldLevel(1), 1);
     QCOMPARE(fieldLevel(7), 2);
     QCOMPARE(fieldLevel(8), 3);
@@ -400,8 +373,7 @@ void TestContentSource::categoriesFitLevels()
     QCOMPARE(fitting(7), QList<int>({9}));
 }
 
-void TestContentSource::textsTooLargeAreReported_data()
-{
+void TestContentSource::textsTooLargeAreReported_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QStringList>("kinds");
     const QString fits = QStringLiteral("Текст обычной длины");
@@ -423,8 +395,7 @@ void TestContentSource::textsTooLargeAreReported_data()
         << widthSource("1", fits, fits, longLine) << QStringList{"SkillTextTooWide"};
 }
 
-void TestContentSource::textsTooLargeAreReported()
-{
+void TestContentSource::textsTooLargeAreReported() {
     QFETCH(QString, source);
     QFETCH(QStringList, kinds);
     const ParsedQuestionnaire parsed = parseQuestionnaire(source);
@@ -435,16 +406,14 @@ void TestContentSource::textsTooLargeAreReported()
 
 // The skill label is measured in the window font: a text exactly as wide as the label fits,
 // one more letter does not.
-void TestContentSource::skillTextLimitIsInclusive()
-{
+void TestContentSource::skillTextLimitIsInclusive() {
     const QFontMetrics metrics(windowFont());
     QString text;
     while (metrics.horizontalAdvance(text + QStringLiteral("Ш")) <= SkillLabelWidth)
         text += QStringLiteral("Ш");
     const QString longer = text + QStringLiteral("Ш");
     const auto problemsFor = [](const QString& skill) {
-        return checkTextFits(
-            parseQuestionnaire(widthSource("1", "s", "q", skill)).questionnaire);
+        return checkTextFits(parseQuestionnaire(widthSource("1", "s", "q", skill)).questionnaire);
     };
     QVERIFY(problemsFor(text).isEmpty());
     QCOMPARE(kindsOf(problemsFor(longer)), QStringList({"SkillTextTooWide"}));
