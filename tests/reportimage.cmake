@@ -8,3 +8,6 @@ talvenor_add_test(tst_reportcomposer SOURCES tst_reportcomposer.cpp
     LIBS talvenor_reportimage_fixture)
 talvenor_add_test(tst_pngrows SOURCES tst_pngrows.cpp LIBS talvenor_logic Qt6::Gui)
 talvenor_add_test(tst_reportimage SOURCES tst_reportimage.cpp LIBS talvenor_reportimage_fixture)
+# On the embedded artwork itself.
+talvenor_add_test(tst_reportsamepixels SOURCES tst_reportsamepixels.cpp
+    LIBS talvenor_logic talvenor_resources Qt6::Gui)

@@ -174,8 +174,8 @@ void TestReportComposer::alphaIsKept()
 
 void TestReportComposer::sameResultAsQPainter()
 {
-    // QPainter's nearest-neighbour drawImage leaves out the same middle column, so the two
-    // compositions agree to the pixel.
+    // In slices this narrow QPainter's nearest-neighbour drawImage leaves out the same middle
+    // column, so the two compositions agree to the pixel.
     const ReportFieldTable table = withStates(fields(), "all");
     const QImage strips[] = {strip(table, emergingFill), strip(table, masteredFill)};
     QImage ours = sheetTemplate(table);

@@ -22,7 +22,8 @@ enum class SheetPixelOrder { Rgba, Bgra };
 // The stretching copy that paints a cell narrows its slice of the strip by one column: the
 // slice's middle column (width / 2) is left out, the columns left of it keep their place and
 // those right of it move one to the left. Both 2-pixel frame edges of the slice therefore stay
-// whole. This is also the column that QPainter's nearest-neighbour drawImage leaves out.
+// whole. QPainter's nearest-neighbour drawImage leaves out the same column in narrow slices and
+// one a few columns further right in the widest.
 int stretchedSourceColumn(int destColumn, int sliceWidth);
 
 // Paints the cells of the report sheet row by row, so that the sheet can be painted while it is
@@ -33,12 +34,13 @@ int stretchedSourceColumn(int destColumn, int sliceWidth);
 // left as the template draws it.
 class ReportComposer {
 public:
-    // Throws std::invalid_argument when a cell of the table (painted or not) lies outside the
-    // sheet or its slice outside the strips, so that a mismatch shows whatever the states.
+    // Throws std::invalid_argument when a cell of the table lies outside the sheet or its slice
+    // outside a strip that the states use.
     ReportComposer(const ReportFieldTable& fields, int sheetWidth, int sheetHeight,
                    const RgbRows& strip1, const RgbRows& strip2);
 
-    // Checks the same geometry without strips at hand: the strips' size is enough.
+    // Checks every cell, painted or not, against the images' sizes alone, so that a mismatch
+    // shows whatever the states.
     static void checkGeometry(const ReportFieldTable& fields, int sheetWidth, int sheetHeight,
                               int stripWidth, int stripHeight);
 

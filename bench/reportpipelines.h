@@ -1,0 +1,19 @@
+#pragma once
+
+#include "reportfields.h"
+
+#include <QString>
+
+// The report command's image work, from the embedded artwork to the saved file, two ways.
+// Each returns its wall time in milliseconds.
+
+// Ours: writeReportImage (streaming libpng, two threads).
+double runOurPipeline(const ReportFieldTable& fields, const QString& path);
+
+// Plain Qt: QImage loads of the three images, QPainter::drawImage for each painted cell, and
+// QImage::save at its default settings.
+double runPlainQtPipeline(const ReportFieldTable& fields, const QString& path);
+
+// The real field table with the states of a named case: "all" (1 and 2 alternating),
+// "half" (every other field), "none".
+ReportFieldTable benchFields(const QString& states);
