@@ -14,6 +14,7 @@ struct ExpectedCell {
     int stripX;
 };
 
+// clang-format off
 const ExpectedCell expectedCells[] = {
     // field code level pos  Left   Top Right Bottom Width Height Strip x
     {1,  "A1",  1,  1,  885,  118, 1181,  591,  297, 474,     0},
@@ -97,6 +98,7 @@ const ExpectedCell expectedCells[] = {
     {79, "C17", 6, 63, 6554, 2775, 6850, 3248,  297, 474, 26376},
     {80, "C17", 7, 80, 6554, 3306, 6850, 3780,  297, 475, 26673},
 };
+// clang-format on
 
 } // namespace
 
@@ -116,8 +118,7 @@ private slots:
     void numbersOutOfRange();
 };
 
-void TestReportFields::fieldOrderMatchesTheSheet_data()
-{
+void TestReportFields::fieldOrderMatchesTheSheet_data() {
     QTest::addColumn<int>("index");
     for (int i = 0; i < int(std::size(expectedCells)); ++i) {
         const ExpectedCell& e = expectedCells[i];
@@ -125,8 +126,7 @@ void TestReportFields::fieldOrderMatchesTheSheet_data()
     }
 }
 
-void TestReportFields::fieldOrderMatchesTheSheet()
-{
+void TestReportFields::fieldOrderMatchesTheSheet() {
     QFETCH(int, index);
     const ExpectedCell& e = expectedCells[index];
     QCOMPARE(e.field, index + 1);
@@ -153,8 +153,7 @@ void TestReportFields::fieldOrderMatchesTheSheet()
     QCOMPARE(text.level, e.level);
 }
 
-void TestReportFields::levelOrderRunsLevelByLevelLeftToRight()
-{
+void TestReportFields::levelOrderRunsLevelByLevelLeftToRight() {
     const ReportFieldTable cells = levelOrderCells();
     for (const TReportField& cell : cells)
         QCOMPARE(int(cell.Val), 0);
@@ -173,8 +172,7 @@ void TestReportFields::levelOrderRunsLevelByLevelLeftToRight()
     QCOMPARE(*std::max_element(positions.begin(), positions.end()), ReportFieldCount);
 }
 
-void TestReportFields::arrangingCopiesWholeRecordsIncludingVal()
-{
+void TestReportFields::arrangingCopiesWholeRecordsIncludingVal() {
     ReportFieldTable levelCells = levelOrderCells();
     for (int i = 0; i < ReportFieldCount; ++i)
         levelCells[i].Val = std::uint8_t(i % 3);
@@ -191,8 +189,7 @@ void TestReportFields::arrangingCopiesWholeRecordsIncludingVal()
     QCOMPARE(levelPositionOfField(9), 16);
 }
 
-void TestReportFields::stripWidthsAddUpToTheStrip()
-{
+void TestReportFields::stripWidthsAddUpToTheStrip() {
     const ReportFieldTable fields = arrangeInFieldOrder(levelOrderCells());
     int sum = 0;
     for (const TReportField& cell : fields)
@@ -202,16 +199,18 @@ void TestReportFields::stripWidthsAddUpToTheStrip()
     QCOMPARE(stripX(fields, ReportFieldCount - 1) + fields[ReportFieldCount - 1].Width - 1, 26969);
 }
 
-void TestReportFields::levelRows()
-{
+void TestReportFields::levelRows() {
     struct Row {
         int top, bottom;
         const char* label;
     };
     const Row rows[] = {
-        {118, 591, "Ненамеренное поведение"}, {649, 1122, "Намеренное поведение"},
-        {1180, 1654, "Нестандартное общение"}, {1712, 2185, "Стандартное общение"},
-        {2243, 2717, "Конкретные символы"},    {2775, 3248, "Абстрактные символы"},
+        {118, 591, "Ненамеренное поведение"},
+        {649, 1122, "Намеренное поведение"},
+        {1180, 1654, "Нестандартное общение"},
+        {1712, 2185, "Стандартное общение"},
+        {2243, 2717, "Конкретные символы"},
+        {2775, 3248, "Абстрактные символы"},
         {3306, 3780, "Язык"},
     };
     const auto& levels = reportLevels();
@@ -226,8 +225,7 @@ void TestReportFields::levelRows()
     }
 }
 
-void TestReportFields::captionsAndGroups_data()
-{
+void TestReportFields::captionsAndGroups_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("group");
@@ -258,11 +256,11 @@ void TestReportFields::captionsAndGroups_data()
         {"C17", "Комментирует", "Информация"},
     };
     for (const auto& r : rows)
-        QTest::newRow(r[0]) << QString::fromUtf8(r[0]) << QString::fromUtf8(r[1]) << QString::fromUtf8(r[2]);
+        QTest::newRow(r[0]) << QString::fromUtf8(r[0]) << QString::fromUtf8(r[1])
+                            << QString::fromUtf8(r[2]);
 }
 
-void TestReportFields::captionsAndGroups()
-{
+void TestReportFields::captionsAndGroups() {
     QFETCH(QString, code);
     QFETCH(QString, caption);
     QFETCH(QString, group);
@@ -278,8 +276,7 @@ void TestReportFields::captionsAndGroups()
     QVERIFY(cells > 0);
 }
 
-void TestReportFields::columnsMissingFromUpperLevels()
-{
+void TestReportFields::columnsMissingFromUpperLevels() {
     QMultiMap<QString, int> levelsOfCode;
     for (int field = 1; field <= ReportFieldCount; ++field)
         levelsOfCode.insert(cellText(field).code, cellText(field).level);
@@ -298,8 +295,7 @@ void TestReportFields::columnsMissingFromUpperLevels()
     QCOMPARE(levelsOf("B4"), QList<int>({2}));
 }
 
-void TestReportFields::numbersOutOfRange()
-{
+void TestReportFields::numbersOutOfRange() {
     QCOMPARE(levelPositionOfField(0), 0);
     QCOMPARE(levelPositionOfField(81), 0);
     QVERIFY(cellText(0).code.isEmpty());

@@ -21,8 +21,7 @@ private:
     QFont m_font;
 };
 
-void TestReportTextWrap::initTestCase()
-{
+void TestReportTextWrap::initTestCase() {
     const QString file = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf");
     QVERIFY2(QFontDatabase::addApplicationFont(file) >= 0, "fonts-dejavu-core is installed");
     m_font = QFont(QStringLiteral("DejaVu Sans"));
@@ -30,8 +29,7 @@ void TestReportTextWrap::initTestCase()
     m_font.setPixelSize(44);
 }
 
-void TestReportTextWrap::wrapsWithinTheWidth_data()
-{
+void TestReportTextWrap::wrapsWithinTheWidth_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("width");
     QTest::addColumn<QStringList>("lines");
@@ -44,11 +42,11 @@ void TestReportTextWrap::wrapsWithinTheWidth_data()
         << "Делает выбор к чему-либо" << 200 << QStringList{"Делает", "выбор", "к чему-", "либо"};
     QTest::newRow("short word goes down with its neighbour")
         << "Отвечает на закрытые вопросы (с вариантами «да» или «нет»)" << 269
-        << QStringList{"Отвечает", "на закрытые", "вопросы", "(с варианта-", "ми «да» или", "«нет»)"};
+        << QStringList{"Отвечает",     "на закрытые", "вопросы",
+                       "(с варианта-", "ми «да» или", "«нет»)"};
 }
 
-void TestReportTextWrap::wrapsWithinTheWidth()
-{
+void TestReportTextWrap::wrapsWithinTheWidth() {
     QFETCH(QString, text);
     QFETCH(int, width);
     QFETCH(QStringList, lines);
@@ -60,8 +58,7 @@ void TestReportTextWrap::wrapsWithinTheWidth()
         QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
 }
 
-void TestReportTextWrap::wordBreaksKeepPunctuationOut()
-{
+void TestReportTextWrap::wordBreaksKeepPunctuationOut() {
     // "Отказывается," is known by its letters; the comma does not hide it.
     QCOMPARE(wordBreaks(QStringLiteral("Отказывается,")), QList<int>({2, 4, 6, 8, 10}));
     // "(с" and «да» are too short to split; "чему-либо" breaks only after its own hyphen.
@@ -71,8 +68,7 @@ void TestReportTextWrap::wordBreaksKeepPunctuationOut()
     QCOMPARE(wordBreaks(QStringLiteral("неизвестное")), QList<int>());
 }
 
-void TestReportTextWrap::aWordWithoutBreaksThatCannotFitFails()
-{
+void TestReportTextWrap::aWordWithoutBreaksThatCannotFitFails() {
     QStringList lines;
     QVERIFY(!wrapText(QStringLiteral("неизвестное слово"), m_font, 150, lines));
     QVERIFY(wrapText(QString(), m_font, 150, lines));

@@ -25,10 +25,12 @@ ReportFieldTable levelOrderCells();
 // 1-based position in level order of report field fieldNum (1..80); 0 for a number out of range.
 int levelPositionOfField(int fieldNum);
 
-// Field order: result[k] = levelCells[levelPositionOfField(k + 1) - 1], whole records, Val included.
+// Field order: result[k] = levelCells[levelPositionOfField(k + 1) - 1], whole records, Val
+// included.
 ReportFieldTable arrangeInFieldOrder(const ReportFieldTable& levelCells);
 
-// First column of the field's slice in the palette strips: the sum of the widths of the fields before it.
+// First column of the field's slice in the palette strips: the sum of the widths of the fields
+// before it.
 int stripX(const ReportFieldTable& fieldOrder, int fieldIndex0);
 
 // First strip row copied onto the cell when it is painted: 0 for a 475-row cell, 1 for a

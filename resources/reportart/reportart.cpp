@@ -3,15 +3,14 @@
 // scaled down to WIDTH pixels, the picture shown in the documentation.
 #include "reportartwork.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImageWriter>
-#include <QDir>
 #include <QTextStream>
 
 namespace {
 
-bool save(const QImage& image, const QString& path, QTextStream& err)
-{
+bool save(const QImage& image, const QString& path, QTextStream& err) {
     QImageWriter writer(path, "png");
     if (writer.write(image))
         return true;
@@ -19,8 +18,7 @@ bool save(const QImage& image, const QString& path, QTextStream& err)
     return false;
 }
 
-QImage previewOf(const QImage& sheet, int width)
-{
+QImage previewOf(const QImage& sheet, int width) {
     // The sheet is black on white with the two fill colours in the legend: a palette of greys
     // and those two colours keeps the preview small and its colours exact.
     QList<QRgb> palette{emergingFill.rgb(), masteredFill.rgb()};
@@ -32,8 +30,7 @@ QImage previewOf(const QImage& sheet, int width)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
@@ -52,7 +49,8 @@ int main(int argc, char** argv)
     ReportArtwork artwork(fonts);
     QStringList problems;
     if (!artwork.layOut(problems)) {
-        err << "Тексты отчета не помещаются в свои рамки:\n" << problems.join(QLatin1Char('\n')) << Qt::endl;
+        err << "Тексты отчета не помещаются в свои рамки:\n"
+            << problems.join(QLatin1Char('\n')) << Qt::endl;
         return 1;
     }
 
@@ -64,8 +62,10 @@ int main(int argc, char** argv)
         err << "Не удалось создать папку " << folder.path() << Qt::endl;
         return 1;
     }
-    const bool ok = save(artwork.reportTemplate(), folder.filePath(QStringLiteral("REPORT.png")), err)
-        && save(artwork.paletteStrip(emergingFill), folder.filePath(QStringLiteral("PAL1.png")), err)
-        && save(artwork.paletteStrip(masteredFill), folder.filePath(QStringLiteral("PAL2.png")), err);
+    const bool ok =
+        save(artwork.reportTemplate(), folder.filePath(QStringLiteral("REPORT.png")), err) &&
+        save(artwork.paletteStrip(emergingFill), folder.filePath(QStringLiteral("PAL1.png")),
+             err) &&
+        save(artwork.paletteStrip(masteredFill), folder.filePath(QStringLiteral("PAL2.png")), err);
     return ok ? 0 : 1;
 }

@@ -11,8 +11,7 @@ namespace {
 constexpr int frameLine = 2; // every line of the sheet is 2 pixels wide
 
 // Rectangles from their inclusive edges, as the sheet's geometry is given.
-QRect edges(int left, int top, int right, int bottom)
-{
+QRect edges(int left, int top, int right, int bottom) {
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
@@ -49,40 +48,36 @@ constexpr int cellBottomPadding = 36;
 constexpr int labelSidePadding = 28;
 constexpr int groupSidePadding = 20;
 
-QColor black()
-{
+QColor black() {
     return QColor(0, 0, 0);
 }
 
 // The 2-pixel frame on the box's own edge lines: its first two and last two columns and rows.
-void drawFrame(QPainter& painter, const QRect& box)
-{
+void drawFrame(QPainter& painter, const QRect& box) {
     painter.fillRect(QRect(box.left(), box.top(), box.width(), frameLine), black());
-    painter.fillRect(QRect(box.left(), box.bottom() - frameLine + 1, box.width(), frameLine), black());
+    painter.fillRect(QRect(box.left(), box.bottom() - frameLine + 1, box.width(), frameLine),
+                     black());
     painter.fillRect(QRect(box.left(), box.top(), frameLine, box.height()), black());
-    painter.fillRect(QRect(box.right() - frameLine + 1, box.top(), frameLine, box.height()), black());
+    painter.fillRect(QRect(box.right() - frameLine + 1, box.top(), frameLine, box.height()),
+                     black());
 }
 
 // Top row for a stack of text centred between the rows top and bottom (inclusive).
-int centredTop(const TextStack& stack, int top, int bottom)
-{
+int centredTop(const TextStack& stack, int top, int bottom) {
     return top + (bottom - top + 1 - stackHeight(stack)) / 2;
 }
 
-qreal centreOf(int left, int right)
-{
+qreal centreOf(int left, int right) {
     return (left + right + 1) / 2.0;
 }
 
-void preparePainter(QPainter& painter)
-{
+void preparePainter(QPainter& painter) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setPen(black());
 }
 
-bool wrapInto(TextBlock& block, const QString& text, int width, QStringList& problems)
-{
+bool wrapInto(TextBlock& block, const QString& text, int width, QStringList& problems) {
     if (wrapText(text, block.font, width, block.lines))
         return true;
     problems << QStringLiteral("«%1» не помещается в ширину %2 пикселей").arg(text).arg(width);
@@ -91,13 +86,10 @@ bool wrapInto(TextBlock& block, const QString& text, int width, QStringList& pro
 
 } // namespace
 
-ReportArtwork::ReportArtwork(const ReportFonts& fonts)
-    : m_fonts(fonts)
-{
+ReportArtwork::ReportArtwork(const ReportFonts& fonts) : m_fonts(fonts) {
 }
 
-bool ReportArtwork::layOut(QStringList& problems)
-{
+bool ReportArtwork::layOut(QStringList& problems) {
     problems.clear();
     const ReportFieldTable fields = arrangeInFieldOrder(levelOrderCells());
     for (int k = 0; k < ReportFieldCount; ++k)
@@ -107,15 +99,16 @@ bool ReportArtwork::layOut(QStringList& problems)
     for (int group = 0; group < int(std::size(groupBoxes)); ++group)
         layOutGroup(group, problems);
     for (const char* label : ratingLabels) {
-        const qreal right = legendLabelLeft + QFontMetricsF(m_fonts.legendLabel).horizontalAdvance(QString::fromUtf8(label));
+        const qreal right =
+            legendLabelLeft +
+            QFontMetricsF(m_fonts.legendLabel).horizontalAdvance(QString::fromUtf8(label));
         if (right > drawnArea.right())
             problems << QStringLiteral("«%1» выходит за край листа").arg(QString::fromUtf8(label));
     }
     return problems.isEmpty();
 }
 
-bool ReportArtwork::layOutCell(int fieldNum, const QRect& frame, QStringList& problems)
-{
+bool ReportArtwork::layOutCell(int fieldNum, const QRect& frame, QStringList& problems) {
     const ReportCellText text = cellText(fieldNum);
     const int textWidth = frame.width() - 2 * (frameLine + cellSidePadding);
     CellText& cell = m_cells[fieldNum - 1];
@@ -123,23 +116,24 @@ bool ReportArtwork::layOutCell(int fieldNum, const QRect& frame, QStringList& pr
 
     cell.code = {TextBlock{m_fonts.cellCode, {}, 0}};
     cell.caption = {TextBlock{m_fonts.cellCaption, {}, 0}};
-    if (!wrapInto(cell.code[0], text.code, textWidth, problems)
-        || !wrapInto(cell.caption[0], text.caption, textWidth, problems))
+    if (!wrapInto(cell.code[0], text.code, textWidth, problems) ||
+        !wrapInto(cell.caption[0], text.caption, textWidth, problems))
         return false;
 
     cell.codeTop = frame.top() + cellCodeTop;
     const int captionAreaTop = cell.codeTop + stackHeight(cell.code) + cellCaptionGap;
     const int captionAreaBottom = frame.bottom() - frameLine - cellBottomPadding;
     if (stackHeight(cell.caption) > captionAreaBottom - captionAreaTop + 1) {
-        problems << QStringLiteral("Подпись поля %1 «%2» не помещается по высоте").arg(fieldNum).arg(text.caption);
+        problems << QStringLiteral("Подпись поля %1 «%2» не помещается по высоте")
+                        .arg(fieldNum)
+                        .arg(text.caption);
         return false;
     }
     cell.captionTop = centredTop(cell.caption, captionAreaTop, captionAreaBottom);
     return true;
 }
 
-bool ReportArtwork::layOutLevel(int level, QStringList& problems)
-{
+bool ReportArtwork::layOutLevel(int level, QStringList& problems) {
     const ReportLevel& row = reportLevels()[level];
     const int width = labelColumnRight - labelColumnLeft + 1 - 2 * (frameLine + labelSidePadding);
     TextStack stack = {
@@ -158,58 +152,58 @@ bool ReportArtwork::layOutLevel(int level, QStringList& problems)
     return true;
 }
 
-bool ReportArtwork::layOutGroup(int group, QStringList& problems)
-{
+bool ReportArtwork::layOutGroup(int group, QStringList& problems) {
     const GroupBox& box = groupBoxes[group];
     const int width = box.box.width() - 2 * (frameLine + groupSidePadding);
     TextStack stack = {TextBlock{m_fonts.groupName, {}, 0}};
     if (!wrapInto(stack[0], QString::fromUtf8(box.name), width, problems))
         return false;
     m_groups[group].stack = stack;
-    m_groups[group].top = centredTop(stack, box.box.top() + frameLine, box.box.bottom() - frameLine);
+    m_groups[group].top =
+        centredTop(stack, box.box.top() + frameLine, box.box.bottom() - frameLine);
     return true;
 }
 
-void ReportArtwork::drawCellText(QPainter& painter, int fieldNum, const QPoint& origin) const
-{
+void ReportArtwork::drawCellText(QPainter& painter, int fieldNum, const QPoint& origin) const {
     const CellText& cell = m_cells[fieldNum - 1];
     drawStack(painter, cell.code, origin.x() + cell.centreX, origin.y() + cell.codeTop);
     drawStack(painter, cell.caption, origin.x() + cell.centreX, origin.y() + cell.captionTop);
 }
 
-void ReportArtwork::drawLevelColumn(QPainter& painter) const
-{
+void ReportArtwork::drawLevelColumn(QPainter& painter) const {
     for (int level = 0; level < ReportLevelCount; ++level) {
         const ReportLevel& row = reportLevels()[level];
         drawFrame(painter, edges(labelColumnLeft, row.top, labelColumnRight, row.bottom));
-        drawStack(painter, m_levels[level].stack, centreOf(labelColumnLeft, labelColumnRight), m_levels[level].top);
+        drawStack(painter, m_levels[level].stack, centreOf(labelColumnLeft, labelColumnRight),
+                  m_levels[level].top);
     }
 }
 
-void ReportArtwork::drawGroupRow(QPainter& painter) const
-{
+void ReportArtwork::drawGroupRow(QPainter& painter) const {
     drawFrame(painter, emptyGroupBox);
     for (int group = 0; group < int(std::size(groupBoxes)); ++group) {
         const QRect& box = groupBoxes[group].box;
         drawFrame(painter, box);
-        drawStack(painter, m_groups[group].stack, centreOf(box.left(), box.right()), m_groups[group].top);
+        drawStack(painter, m_groups[group].stack, centreOf(box.left(), box.right()),
+                  m_groups[group].top);
     }
 }
 
-void ReportArtwork::drawLegend(QPainter& painter) const
-{
+void ReportArtwork::drawLegend(QPainter& painter) const {
     const QColor fills[] = {QColor(255, 255, 255), emergingFill, masteredFill};
     for (int rating = 0; rating < 3; ++rating) {
-        const QRect swatch = edges(swatchLeft, swatchTops[rating], swatchRight, swatchTops[rating] + swatchHeight - 1);
+        const QRect swatch = edges(swatchLeft, swatchTops[rating], swatchRight,
+                                   swatchTops[rating] + swatchHeight - 1);
         painter.fillRect(swatch, fills[rating]);
         drawFrame(painter, swatch);
-        const TextStack label = {TextBlock{m_fonts.legendLabel, {QString::fromUtf8(ratingLabels[rating])}, 0}};
-        drawStackLeft(painter, label, legendLabelLeft, centredTop(label, swatch.top(), swatch.bottom()));
+        const TextStack label = {
+            TextBlock{m_fonts.legendLabel, {QString::fromUtf8(ratingLabels[rating])}, 0}};
+        drawStackLeft(painter, label, legendLabelLeft,
+                      centredTop(label, swatch.top(), swatch.bottom()));
     }
 }
 
-QImage ReportArtwork::reportTemplate() const
-{
+QImage ReportArtwork::reportTemplate() const {
     QImage image(ReportImageWidth, ReportImageHeight, QImage::Format_RGBA8888);
     image.fill(QColor(255, 255, 255));
     image.setDotsPerMeterX(ReportDotsPerMeter);
@@ -231,8 +225,7 @@ QImage ReportArtwork::reportTemplate() const
     return image;
 }
 
-QImage ReportArtwork::paletteStrip(const QColor& fill) const
-{
+QImage ReportArtwork::paletteStrip(const QColor& fill) const {
     QImage image(StripWidth, StripHeight, QImage::Format_RGB888);
     image.fill(QColor(255, 255, 255));
     image.setDotsPerMeterX(ReportDotsPerMeter);

@@ -9,13 +9,11 @@ const char* const fontFolder = "/usr/share/fonts/truetype/dejavu/";
 const char* const fontFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansCondensed.ttf",
                                  "DejaVuSansCondensed-Bold.ttf"};
 
-int pointsToPixels(double points)
-{
+int pointsToPixels(double points) {
     return qRound(points * 600.0 / 72.0);
 }
 
-QFont dejaVu(const char* style, double points)
-{
+QFont dejaVu(const char* style, double points) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleName(QString::fromLatin1(style));
     font.setPixelSize(pointsToPixels(points));
@@ -27,8 +25,7 @@ QFont dejaVu(const char* style, double points)
 
 } // namespace
 
-bool ReportFonts::load(ReportFonts& fonts, QString& error)
-{
+bool ReportFonts::load(ReportFonts& fonts, QString& error) {
     QStringList missing;
     for (const char* file : fontFiles) {
         const QString path = QString::fromLatin1(fontFolder) + QString::fromLatin1(file);
