@@ -304,7 +304,9 @@ void buildPanel(TfrmMain& form, const QVector<TMainDBSkills>& rows, const FieldP
     holder.memComment->installEventFilter(&form);
     holder.memComment->setPlainText(CommentForBox(form.userDb.readFieldComment(plan.Num)));
     panel->resize(width, layout.height);
-    for (QWidget* child : panel->findChildren<QWidget*>())
+    // Only the panel's own controls: shown recursively, the selectors' drop-down lists
+    // (windows of their own) would open as popups and swallow the next click and wheel turn.
+    for (QWidget* child : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         child->show();
 }
 
