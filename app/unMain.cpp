@@ -550,7 +550,9 @@ void TfrmMain::AppendLog(const QString& line)
 
 QStringList TfrmMain::LogLines() const
 {
-    return memLog->toPlainText().split(QLatin1Char('\n'));
+    // An empty box holds no line, not one empty line.
+    const QString text = memLog->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
 void TfrmMain::ShowMessage(const QString& text, const QString& caption, Platform::Icon icon)
