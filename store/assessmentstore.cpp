@@ -19,6 +19,21 @@ QVariantList profileValues(const ProfileRow& p)
     return {p.ResSurname, p.ResName, p.ResPatronymic, p.Research, p.AsSurname, p.AsName, p.AsBirthday};
 }
 
+// Any read on a connection that may write plays a hot journal back, restoring the last
+// committed state; a journal that is not hot (its writer still runs) is left alone. A file
+// that cannot even be read is left to the check that follows.
+void rollBackInterruptedWrite(const QString& path)
+{
+    DbConnection recovery(DbConnection::uniqueName(QStringLiteral("recovery")),
+                          DbConnection::Access::ReadWrite, 1);
+    recovery.setParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + path});
+    try {
+        recovery.open();
+        DbQuery(recovery).open(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
+    } catch (const StoreError&) {
+    }
+}
+
 } // namespace
 
 AssessmentStore::AssessmentStore()
@@ -63,6 +78,11 @@ QString AssessmentStore::problemWith(const QString& path, const QString& shortDa
         return QStringLiteral("Папка файла «%1» недоступна для записи: оценки нельзя будет "
                               "сохранить. Переместите файл в другую папку.")
             .arg(shown);
+
+    // A write cut off by a crash leaves a journal that only a connection allowed to write
+    // may play back; the read-only probe below would refuse the file because of it.
+    if (QFileInfo::exists(path + QStringLiteral("-journal")))
+        rollBackInterruptedWrite(path);
 
     DbConnection probe(DbConnection::uniqueName(QStringLiteral("probe")),
                        DbConnection::Access::ReadOnly, ReadLimit);
