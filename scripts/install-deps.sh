@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
     cmake make g++ clang
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev
-    libpng-dev libdeflate-dev zlib1g-dev libbenchmark-dev
+    libpng-dev libdeflate-dev zlib1g-dev libisal-dev libbenchmark-dev
     fonts-dejavu-core
 )
 missing=()

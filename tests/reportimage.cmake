@@ -6,7 +6,9 @@ target_include_directories(talvenor_reportimage_fixture PUBLIC ${CMAKE_CURRENT_L
 
 talvenor_add_test(tst_reportcomposer SOURCES tst_reportcomposer.cpp
     LIBS talvenor_reportimage_fixture)
-talvenor_add_test(tst_pngrows SOURCES tst_pngrows.cpp LIBS talvenor_logic Qt6::Gui)
+# libpng decodes what our writer wrote, as a second opinion beside Qt.
+find_package(PNG REQUIRED)
+talvenor_add_test(tst_pngrows SOURCES tst_pngrows.cpp LIBS talvenor_logic PNG::PNG Qt6::Gui)
 talvenor_add_test(tst_reportimage SOURCES tst_reportimage.cpp LIBS talvenor_reportimage_fixture)
 # On the embedded artwork itself.
 talvenor_add_test(tst_reportsamepixels SOURCES tst_reportsamepixels.cpp

@@ -89,6 +89,38 @@ QByteArray encodeWithQt(const QImage& image)
     return bytes;
 }
 
+// An 8-bit RGB or RGBA file written by libpng with the given row filters.
+QByteArray encodeWithLibpng(const QImage& image, int filters, bool interlaced = false)
+{
+    const bool alpha = image.hasAlphaChannel();
+    const QImage rows = image.convertToFormat(alpha ? QImage::Format_RGBA8888
+                                                    : QImage::Format_RGB888);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &buffer,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            static_cast<QBuffer*>(png_get_io_ptr(p))
+                ->write(reinterpret_cast<const char*>(data), qint64(length));
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(rows.width()), png_uint_32(rows.height()), 8,
+                 alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
+    std::vector<png_bytep> pointers;
+    for (int y = 0; y < rows.height(); ++y)
+        pointers.push_back(const_cast<png_bytep>(rows.constScanLine(y)));
+    png_set_rows(png, info, pointers.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
 // A device that takes the first bytes it is given and then refuses.
 class FullDisk : public QIODevice {
 public:
@@ -123,11 +155,12 @@ private slots:
     void writtenFileReadsBackTheSame();
     void writtenFileIsEightBitRgbaAt600Dpi();
     void colourProfileIsCarried();
-    void readerAgreesWithQt_data();
-    void readerAgreesWithQt();
+    void readerAgreesWithLibpng_data();
+    void readerAgreesWithLibpng();
+    void otherKindsOfPngAreRefused_data();
+    void otherKindsOfPngAreRefused();
     void damagedFilesAreRefused_data();
     void damagedFilesAreRefused();
-    void interlacedFilesAreRefused();
     void readingPastTheLastRowIsRefused();
     void refusedWriteIsReported();
 };
@@ -163,35 +196,60 @@ void TestPngRows::colourProfileIsCarried()
     PngRowReader reader(reinterpret_cast<const std::uint8_t*>(withProfile.constData()),
                         std::size_t(withProfile.size()), PngRowReader::Pixels::Rgba);
     const PngColourProfile profile = reader.colourProfile();
-    QVERIFY(!profile.data.isEmpty());
+    QVERIFY(!profile.chunkData.isEmpty());
     const QImage written = QImage::fromData(writeWithRowWriter(source, profile));
     QCOMPARE(written.colorSpace(), QColorSpace(QColorSpace::SRgb));
 }
 
-void TestPngRows::readerAgreesWithQt_data()
+void TestPngRows::readerAgreesWithLibpng_data()
 {
-    QTest::addColumn<QImage>("image");
+    QTest::addColumn<QByteArray>("png");
     QTest::addColumn<bool>("withAlpha");
     const QImage picture = testPicture(123, 45);
-    // Qt's writer tries every row filter, so these files use all five.
-    QTest::newRow("RGBA") << picture << true;
-    QTest::newRow("RGB") << picture.convertToFormat(QImage::Format_RGB888) << false;
-    QTest::newRow("RGB as RGBA") << picture.convertToFormat(QImage::Format_RGB888) << true;
-    QTest::newRow("RGBA as RGB") << picture << false;
-    QTest::newRow("grey") << picture.convertToFormat(QImage::Format_Grayscale8) << true;
-    QTest::newRow("16-bit RGBA") << picture.convertToFormat(QImage::Format_RGBA64) << true;
-    QTest::newRow("palette") << picture.convertToFormat(QImage::Format_Indexed8) << false;
+    const QImage opaque = picture.convertToFormat(QImage::Format_RGB888);
+    const struct {
+        const char* name;
+        int filter;
+    } filters[] = {{"none", PNG_FILTER_NONE}, {"sub", PNG_FILTER_SUB}, {"up", PNG_FILTER_UP},
+                   {"average", PNG_FILTER_AVG}, {"paeth", PNG_FILTER_PAETH}};
+    for (const auto& filter : filters) {
+        QTest::addRow("RGBA, filter %s", filter.name)
+            << encodeWithLibpng(picture, filter.filter) << true;
+        QTest::addRow("RGB, filter %s", filter.name)
+            << encodeWithLibpng(opaque, filter.filter) << false;
+    }
+    QTest::newRow("RGB read as RGBA") << encodeWithLibpng(opaque, PNG_ALL_FILTERS) << true;
+    QTest::newRow("RGBA read as RGB") << encodeWithLibpng(picture, PNG_ALL_FILTERS) << false;
+    QTest::newRow("Qt's file, every filter") << encodeWithQt(picture) << true;
 }
 
-void TestPngRows::readerAgreesWithQt()
+void TestPngRows::readerAgreesWithLibpng()
 {
-    QFETCH(QImage, image);
+    QFETCH(QByteArray, png);
     QFETCH(bool, withAlpha);
-    const QByteArray png = encodeWithQt(image);
     const auto pixels = withAlpha ? PngRowReader::Pixels::Rgba : PngRowReader::Pixels::Rgb;
     const QImage::Format format = withAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
-    QImage expected = QImage::fromData(png).convertToFormat(format);
+    const QImage expected = readWithLibpng(png).convertToFormat(format);
+    QVERIFY(!expected.isNull());
     QCOMPARE(readWithRowReader(png, pixels), expected);
+    QCOMPARE(QImage::fromData(png).convertToFormat(format), expected);
+}
+
+void TestPngRows::otherKindsOfPngAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    const QImage picture = testPicture(16, 8);
+    QTest::newRow("grey") << encodeWithQt(picture.convertToFormat(QImage::Format_Grayscale8));
+    QTest::newRow("16-bit") << encodeWithQt(picture.convertToFormat(QImage::Format_RGBA64));
+    QTest::newRow("palette") << encodeWithQt(picture.convertToFormat(QImage::Format_Indexed8));
+    QTest::newRow("interlaced") << encodeWithLibpng(picture, PNG_ALL_FILTERS, true);
+}
+
+void TestPngRows::otherKindsOfPngAreRefused()
+{
+    QFETCH(QByteArray, png);
+    QVERIFY(!QImage::fromData(png).isNull());
+    QVERIFY_THROWS_EXCEPTION(PngError, readWithRowReader(png, PngRowReader::Pixels::Rgba));
 }
 
 void TestPngRows::damagedFilesAreRefused_data()
@@ -222,36 +280,6 @@ void TestPngRows::damagedFilesAreRefused()
 {
     QFETCH(QByteArray, png);
     QVERIFY_THROWS_EXCEPTION(PngError, readWithRowReader(png, PngRowReader::Pixels::Rgba));
-}
-
-void TestPngRows::interlacedFilesAreRefused()
-{
-    // An 8 x 8 interlaced RGBA image written by libpng.
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        png_set_write_fn(
-            png, &buffer,
-            [](png_structp p, png_bytep data, png_size_t length) {
-                static_cast<QBuffer*>(png_get_io_ptr(p))
-                    ->write(reinterpret_cast<const char*>(data), qint64(length));
-            },
-            nullptr);
-        png_set_IHDR(png, info, 8, 8, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_ADAM7,
-                     PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-        std::vector<png_byte> pixels(8 * 8 * 4, 0x80);
-        std::vector<png_bytep> rows;
-        for (int y = 0; y < 8; ++y)
-            rows.push_back(pixels.data() + y * 32);
-        png_set_rows(png, info, rows.data());
-        png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-        png_destroy_write_struct(&png, &info);
-    }
-    QVERIFY(!QImage::fromData(bytes).isNull());
-    QVERIFY_THROWS_EXCEPTION(PngError, readWithRowReader(bytes, PngRowReader::Pixels::Rgba));
 }
 
 void TestPngRows::readingPastTheLastRowIsRefused()

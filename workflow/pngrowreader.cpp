@@ -1,99 +1,253 @@
 #include "pngrowreader.h"
 
-#include <png.h>
+#include "largebuffer.h"
+#include "pngformat.h"
 
-#include <csetjmp>
-#include <cstdio>
+#include <isa-l/igzip_lib.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
-// libpng reports errors by longjmp. Every function below that calls libpng sets the jump target
-// itself and holds no object with a destructor, so that the jump skips nothing; the public
-// methods turn the failure into a PngError.
 struct PngReaderState {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
-    std::size_t offset = 0;
+    std::size_t offset = 0; // of the next chunk
+
     int width = 0;
     int height = 0;
-    std::size_t rowBytes = 0;
-    int rowsRead = 0;
-    char message[256] = {};
+    int fileChannels = 0;
+    int outChannels = 0;
+    std::size_t fileRowBytes = 0;
+    QByteArray colourProfile;
 
-    ~PngReaderState() { png_destroy_read_struct(&png, &info, nullptr); }
+    inflate_state inflater{};
+    bool inImageData = false; // the chunk at offset is image data still to be fed
+    int rowsRead = 0;
+
+    // Row 0 holds the previous row, unfiltered, for the filters that look up; the batch follows.
+    LargeBuffer rows;
+    int batchRows = 0;
 };
 
 namespace {
 
-using State = PngReaderState;
+using png::readBigEndian32;
 
-void onError(png_structp png, png_const_charp message)
+[[noreturn]] void fail(const std::string& message)
 {
-    auto* state = static_cast<State*>(png_get_error_ptr(png));
-    std::snprintf(state->message, sizeof state->message, "%s", message);
-    png_longjmp(png, 1);
+    throw PngError(message);
 }
 
-void onWarning(png_structp, png_const_charp) {}
+struct Chunk {
+    const std::uint8_t* type;
+    const std::uint8_t* data;
+    std::uint32_t length;
+};
 
-void readFromMemory(png_structp png, png_bytep out, png_size_t length)
+// The chunk at the reader's offset, its CRC checked; the offset moves past it.
+Chunk nextChunk(PngReaderState& state)
 {
-    auto* state = static_cast<State*>(png_get_io_ptr(png));
-    if (length > state->size - state->offset)
-        png_error(png, "unexpected end of data");
-    std::memcpy(out, state->data + state->offset, length);
-    state->offset += length;
+    if (state.size - state.offset < 12)
+        fail("unexpected end of file");
+    const std::uint8_t* start = state.data + state.offset;
+    const std::uint32_t length = readBigEndian32(start);
+    if (length > 0x7fffffffu || length > state.size - state.offset - 12)
+        fail("unexpected end of file in a chunk");
+    if (readBigEndian32(start + 8 + length) != png::chunkCrc(start + 4, length))
+        fail("CRC error in chunk " + std::string(reinterpret_cast<const char*>(start + 4), 4));
+    state.offset += 12 + std::size_t(length);
+    return {start + 4, start + 8, length};
 }
 
-bool readHeader(State* state, int channels)
+bool isType(const Chunk& chunk, const char* type)
 {
-    if (setjmp(png_jmpbuf(state->png)))
-        return false;
-    png_set_read_fn(state->png, state, readFromMemory);
-#ifdef PNG_IGNORE_ADLER32
-    // Each chunk's CRC already guards the compressed data; skipping zlib's second checksum
-    // saves a tenth of the decoding time.
-    png_set_option(state->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-#endif
-    png_read_info(state->png, state->info);
-    if (png_get_interlace_type(state->png, state->info) != PNG_INTERLACE_NONE)
-        png_error(state->png, "interlaced images are not supported");
-    png_set_expand(state->png);
-    png_set_strip_16(state->png);
-    png_set_gray_to_rgb(state->png);
-    const bool hasAlpha = (png_get_color_type(state->png, state->info) & PNG_COLOR_MASK_ALPHA) ||
-                          png_get_valid(state->png, state->info, PNG_INFO_tRNS);
-    if (channels == 4 && !hasAlpha)
-        png_set_add_alpha(state->png, 0xff, PNG_FILLER_AFTER);
-    if (channels == 3 && hasAlpha)
-        png_set_strip_alpha(state->png);
-    png_read_update_info(state->png, state->info);
-    state->width = int(png_get_image_width(state->png, state->info));
-    state->height = int(png_get_image_height(state->png, state->info));
-    state->rowBytes = png_get_rowbytes(state->png, state->info);
-    if (png_get_bit_depth(state->png, state->info) != 8 ||
-        png_get_channels(state->png, state->info) != channels ||
-        state->rowBytes != std::size_t(state->width) * std::size_t(channels))
-        png_error(state->png, "unsupported pixel format");
-    return true;
+    return std::memcmp(chunk.type, type, 4) == 0;
 }
 
-bool readRowsOrFail(State* state, std::uint8_t* first, std::size_t stride, int count)
+bool isCritical(const Chunk& chunk)
 {
-    if (setjmp(png_jmpbuf(state->png)))
-        return false;
-    for (int i = 0; i < count; ++i)
-        png_read_row(state->png, first + std::size_t(i) * stride, nullptr);
-    return true;
+    return (chunk.type[0] & 0x20) == 0;
 }
 
-bool finishOrFail(State* state)
+void readHeader(PngReaderState& state)
 {
-    if (setjmp(png_jmpbuf(state->png)))
-        return false;
-    png_read_end(state->png, nullptr);
-    return true;
+    if (state.size < 8 || std::memcmp(state.data, png::signature, 8) != 0)
+        fail("not a PNG file");
+    state.offset = 8;
+    const Chunk header = nextChunk(state);
+    if (!isType(header, "IHDR") || header.length != 13)
+        fail("the file does not start with its header");
+    const std::uint32_t width = readBigEndian32(header.data);
+    const std::uint32_t height = readBigEndian32(header.data + 4);
+    const int depth = header.data[8];
+    const int colourType = header.data[9];
+    if (width == 0 || height == 0 || width > png::maxSide || height > png::maxSide)
+        fail("image size out of range");
+    if (header.data[10] != 0 || header.data[11] != 0)
+        fail("unknown compression or filter method");
+    if (header.data[12] != 0)
+        fail("interlaced images are not supported");
+    if (depth != 8 || (colourType != png::rgb && colourType != png::rgba))
+        fail("only 8-bit RGB and RGBA images are supported");
+    state.width = int(width);
+    state.height = int(height);
+    state.fileChannels = colourType == png::rgba ? 4 : 3;
+    state.fileRowBytes = std::size_t(width) * std::size_t(state.fileChannels);
+
+    // Up to the first image data chunk: keep the colour profile, refuse what would change the
+    // pixels (transparency of an RGB image, an unknown critical chunk).
+    for (;;) {
+        const std::size_t chunkStart = state.offset;
+        const Chunk chunk = nextChunk(state);
+        if (isType(chunk, "IDAT")) {
+            state.offset = chunkStart;
+            state.inImageData = true;
+            return;
+        }
+        if (isType(chunk, "iCCP"))
+            state.colourProfile = QByteArray(reinterpret_cast<const char*>(chunk.data),
+                                             int(chunk.length));
+        else if (isType(chunk, "tRNS"))
+            fail("transparency chunks are not supported");
+        else if (isType(chunk, "IEND"))
+            fail("no image data");
+        else if (isCritical(chunk) && !isType(chunk, "PLTE"))
+            fail("unknown critical chunk");
+    }
+}
+
+// Hands the inflater the next image data chunk; false when the image data is over.
+bool feedImageData(PngReaderState& state)
+{
+    while (state.inImageData) {
+        const std::size_t chunkStart = state.offset;
+        const Chunk chunk = nextChunk(state);
+        if (!isType(chunk, "IDAT")) {
+            state.offset = chunkStart;
+            state.inImageData = false;
+            break;
+        }
+        if (chunk.length > 0) {
+            state.inflater.next_in = const_cast<std::uint8_t*>(chunk.data);
+            state.inflater.avail_in = chunk.length;
+            return true;
+        }
+    }
+    return false;
+}
+
+// One step of the inflater; damaged data ends in an error, never in a loop without progress.
+void inflateStep(PngReaderState& state)
+{
+    inflate_state& inflater = state.inflater;
+    const std::uint32_t inBefore = inflater.avail_in;
+    const std::uint32_t outBefore = inflater.avail_out;
+    const int result = isal_inflate(&inflater);
+    if (result == ISAL_INCORRECT_CHECKSUM)
+        fail("image data checksum error");
+    if (result < 0)
+        fail("damaged image data");
+    if (inflater.avail_in == inBefore && inflater.avail_out == outBefore &&
+        inflater.block_state != ISAL_BLOCK_FINISH)
+        fail(inBefore == 0 ? "not enough image data" : "damaged image data");
+}
+
+// Inflates exactly length bytes of filtered rows to out.
+void inflateExactly(PngReaderState& state, std::uint8_t* out, std::size_t length)
+{
+    inflate_state& inflater = state.inflater;
+    inflater.next_out = out;
+    inflater.avail_out = std::uint32_t(length);
+    while (inflater.avail_out > 0) {
+        if (inflater.block_state == ISAL_BLOCK_FINISH)
+            fail("not enough image data");
+        // With no data left the inflater may still hold decoded bytes to hand out.
+        if (inflater.avail_in == 0)
+            feedImageData(state);
+        inflateStep(state);
+    }
+}
+
+// Written to compile without branches: rows of text defeat branch prediction.
+int paeth(int left, int up, int upLeft)
+{
+    const int distanceLeft = std::abs(up - upLeft);
+    const int distanceUp = std::abs(left - upLeft);
+    const int distanceUpLeft = std::abs(left + up - 2 * upLeft);
+    const int upOrUpLeft = distanceUp <= distanceUpLeft ? up : upLeft;
+    return distanceLeft <= distanceUp && distanceLeft <= distanceUpLeft ? left : upOrUpLeft;
+}
+
+// The Up filter, eight bytes at a time: byte-wise sums without carries between the bytes.
+void addPriorRow(std::uint8_t* row, const std::uint8_t* prior, std::size_t length)
+{
+    constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7full;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t a;
+        std::uint64_t b;
+        std::memcpy(&a, row + i, 8);
+        std::memcpy(&b, prior + i, 8);
+        const std::uint64_t sum = ((a & low7) + (b & low7)) ^ ((a ^ b) & ~low7);
+        std::memcpy(row + i, &sum, 8);
+    }
+    for (; i < length; ++i)
+        row[i] = std::uint8_t(row[i] + prior[i]);
+}
+
+// Undoes a row's filter in place; prior is the previous row, already unfiltered.
+void unfilter(int filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t length,
+              int bpp)
+{
+    switch (filter) {
+    case 0:
+        return;
+    case 1:
+        for (std::size_t i = std::size_t(bpp); i < length; ++i)
+            row[i] = std::uint8_t(row[i] + row[i - std::size_t(bpp)]);
+        return;
+    case 2:
+        addPriorRow(row, prior, length);
+        return;
+    case 3:
+        for (std::size_t i = 0; i < std::size_t(bpp); ++i)
+            row[i] = std::uint8_t(row[i] + prior[i] / 2);
+        for (std::size_t i = std::size_t(bpp); i < length; ++i)
+            row[i] = std::uint8_t(row[i] + (row[i - std::size_t(bpp)] + prior[i]) / 2);
+        return;
+    case 4:
+        for (std::size_t i = 0; i < std::size_t(bpp); ++i)
+            row[i] = std::uint8_t(row[i] + prior[i]);
+        for (std::size_t i = std::size_t(bpp); i < length; ++i)
+            row[i] = std::uint8_t(row[i] + paeth(row[i - std::size_t(bpp)], prior[i],
+                                                 prior[i - std::size_t(bpp)]));
+        return;
+    default:
+        fail("unknown row filter");
+    }
+}
+
+void convertRow(const std::uint8_t* from, int fromChannels, std::uint8_t* to, int toChannels,
+                int width)
+{
+    if (fromChannels == toChannels) {
+        std::memcpy(to, from, std::size_t(width) * std::size_t(toChannels));
+    } else if (toChannels == 4) {
+        for (int x = 0; x < width; ++x, from += 3, to += 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = 0xff;
+        }
+    } else {
+        for (int x = 0; x < width; ++x, from += 4, to += 3) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+    }
 }
 
 } // namespace
@@ -103,16 +257,16 @@ PngRowReader::PngRowReader(const std::uint8_t* data, std::size_t size, Pixels pi
 {
     m->data = data;
     m->size = size;
-    if (size < 8 || png_sig_cmp(data, 0, 8) != 0)
-        throw PngError("not a PNG file");
-    m->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, m.get(), onError, onWarning);
-    if (m->png)
-        m->info = png_create_info_struct(m->png);
-    if (!m->png || !m->info) {
-        throw PngError("out of memory");
-    }
-    if (!readHeader(m.get(), int(pixels)))
-        throw PngError(m->message);
+    m->outChannels = int(pixels);
+    readHeader(*m);
+    isal_inflate_init(&m->inflater);
+    m->inflater.crc_flag = ISAL_ZLIB; // checks the zlib header and the Adler-32 at the end
+    // Inflate about a megabyte at a time: large enough to keep the inflater busy, small enough
+    // not to hold a second copy of a strip.
+    const std::size_t stride = m->fileRowBytes + 1;
+    m->batchRows = int(std::clamp<std::size_t>((std::size_t(1) << 20) / stride, 1, 256));
+    m->rows = LargeBuffer(stride * std::size_t(m->batchRows + 1));
+    std::memset(m->rows.data(), 0, stride); // the row above the first is all zeros
 }
 
 PngRowReader::~PngRowReader() = default;
@@ -129,31 +283,63 @@ int PngRowReader::height() const
 
 std::size_t PngRowReader::rowBytes() const
 {
-    return m->rowBytes;
+    return std::size_t(m->width) * std::size_t(m->outChannels);
 }
 
 PngColourProfile PngRowReader::colourProfile() const
 {
-    png_charp name = nullptr;
-    int compression = 0;
-    png_bytep data = nullptr;
-    png_uint_32 length = 0;
-    if (!png_get_iCCP(m->png, m->info, &name, &compression, &data, &length) || !data)
-        return {};
-    return {QByteArray(name), QByteArray(reinterpret_cast<const char*>(data), int(length))};
+    return {m->colourProfile};
 }
 
 void PngRowReader::readRows(std::uint8_t* first, std::size_t stride, int count)
 {
     if (count < 0 || count > m->height - m->rowsRead)
         throw PngError("reading beyond the last row");
-    m->rowsRead += count;
-    if (!readRowsOrFail(m.get(), first, stride, count))
-        throw PngError(m->message);
+    const std::size_t fileStride = m->fileRowBytes + 1;
+    std::uint8_t* const previous = m->rows.data();
+    std::uint8_t* const batch = previous + fileStride;
+    for (int done = 0; done < count;) {
+        const int rows = std::min(m->batchRows, count - done);
+        inflateExactly(*m, batch, fileStride * std::size_t(rows));
+        for (int i = 0; i < rows; ++i) {
+            std::uint8_t* row = batch + std::size_t(i) * fileStride;
+            const std::uint8_t* prior = row - fileStride;
+            unfilter(row[0], row + 1, prior + 1, m->fileRowBytes, m->fileChannels);
+            convertRow(row + 1, m->fileChannels, first + std::size_t(done + i) * stride,
+                       m->outChannels, m->width);
+        }
+        std::memcpy(previous, batch + std::size_t(rows - 1) * fileStride, fileStride);
+        done += rows;
+        m->rowsRead += rows;
+    }
 }
 
 void PngRowReader::finish()
 {
-    if (!finishOrFail(m.get()))
-        throw PngError(m->message);
+    if (m->rowsRead != m->height)
+        throw PngError("the image was not read to its end");
+    // The deflate stream must end right after the last row, its checksum right.
+    std::uint8_t extra[64];
+    while (m->inflater.block_state != ISAL_BLOCK_FINISH) {
+        m->inflater.next_out = extra;
+        m->inflater.avail_out = sizeof extra;
+        if (m->inflater.avail_in == 0)
+            feedImageData(*m);
+        inflateStep(*m);
+        if (m->inflater.avail_out != sizeof extra)
+            fail("too much image data");
+    }
+    if (m->inflater.avail_in > 0)
+        fail("data after the end of the image data");
+    while (feedImageData(*m)) {
+        if (m->inflater.avail_in > 0)
+            fail("data after the end of the image data");
+    }
+    for (;;) {
+        const Chunk chunk = nextChunk(*m);
+        if (isType(chunk, "IEND"))
+            return;
+        if (isCritical(chunk))
+            fail("unexpected critical chunk after the image data");
+    }
 }

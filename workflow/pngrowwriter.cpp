@@ -1,86 +1,103 @@
 #include "pngrowwriter.h"
 
+#include "largebuffer.h"
+#include "pngformat.h"
+
 #include <QIODevice>
 
-#include <png.h>
+#include <isa-l/igzip_lib.h>
 
-#include <csetjmp>
-#include <cstdio>
+#include <cstring>
+#include <vector>
 
-// As in the reader: each function that calls libpng sets its own jump target and holds no
-// object with a destructor.
+namespace {
+
+// Image data is written in chunks of this size: few device writes, little memory.
+constexpr std::size_t chunkDataBytes = 256 * 1024;
+// Rows gathered, each behind its filter byte, before they go to the deflater.
+constexpr std::size_t batchBytes = std::size_t(1) << 20;
+
+} // namespace
+
 struct PngWriterState {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
     QIODevice* device = nullptr;
+    int width = 0;
     int height = 0;
     int rowsWritten = 0;
-    char message[256] = {};
+    bool finished = false;
 
-    ~PngWriterState() { png_destroy_write_struct(&png, &info); }
+    isal_zstream deflater{};
+    std::vector<std::uint8_t> deflaterBuffer;
+
+    LargeBuffer batch; // rows waiting for the deflater, each behind its filter byte 0 (none)
+    int batchCapacity = 0;
+    int batchRows = 0;
+
+    std::vector<std::uint8_t> chunk; // length, "IDAT", data, CRC
+    std::size_t chunkFill = 0;       // data bytes in chunk
 };
 
 namespace {
 
-using State = PngWriterState;
-
-// Bigger buffers mean fewer, larger image data chunks and fewer device writes.
-constexpr std::size_t compressedChunkBytes = 256 * 1024;
-
-void onError(png_structp png, png_const_charp message)
+[[noreturn]] void fail(const char* message)
 {
-    auto* state = static_cast<State*>(png_get_error_ptr(png));
-    std::snprintf(state->message, sizeof state->message, "%s", message);
-    png_longjmp(png, 1);
+    throw PngError(message);
 }
 
-void onWarning(png_structp, png_const_charp) {}
-
-void writeToDevice(png_structp png, png_bytep data, png_size_t length)
+void writeBytes(PngWriterState& state, const std::uint8_t* bytes, std::size_t length)
 {
-    auto* state = static_cast<State*>(png_get_io_ptr(png));
-    if (state->device->write(reinterpret_cast<const char*>(data), qint64(length)) != qint64(length))
-        png_error(png, "the device refused the data");
+    if (state.device->write(reinterpret_cast<const char*>(bytes), qint64(length)) !=
+        qint64(length))
+        fail("the device refused the data");
 }
 
-void flushDevice(png_structp) {}
-
-bool writeHeader(State* state, int width, int height, int dotsPerMeter, const char* profileName,
-                 const std::uint8_t* profile, std::size_t profileLength)
+// Frames data (at chunk + 8, length bytes) as a chunk of the given type and writes it.
+void writeFramedChunk(PngWriterState& state, std::uint8_t* chunk, const char* type,
+                      std::uint32_t length)
 {
-    if (setjmp(png_jmpbuf(state->png)))
-        return false;
-    png_set_write_fn(state->png, state, writeToDevice, flushDevice);
-    png_set_IHDR(state->png, state->info, png_uint_32(width), png_uint_32(height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-                 PNG_FILTER_TYPE_BASE);
-    png_set_pHYs(state->png, state->info, png_uint_32(dotsPerMeter), png_uint_32(dotsPerMeter),
-                 PNG_RESOLUTION_METER);
-    if (profileLength > 0)
-        png_set_iCCP(state->png, state->info, profileName, PNG_COMPRESSION_TYPE_BASE, profile,
-                     png_uint_32(profileLength));
-    png_set_filter(state->png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(state->png, 1);
-    png_set_compression_buffer_size(state->png, compressedChunkBytes);
-    png_write_info(state->png, state->info);
-    return true;
+    png::writeBigEndian32(chunk, length);
+    std::memcpy(chunk + 4, type, 4);
+    png::writeBigEndian32(chunk + 8 + length, png::chunkCrc(chunk + 4, length));
+    writeBytes(state, chunk, 12 + std::size_t(length));
 }
 
-bool writeRowsOrFail(State* state, const std::uint8_t* first, std::size_t stride, int count)
+void writeChunk(PngWriterState& state, const char* type, const std::uint8_t* data,
+                std::uint32_t length)
 {
-    if (setjmp(png_jmpbuf(state->png)))
-        return false;
-    for (int i = 0; i < count; ++i)
-        png_write_row(state->png, first + std::size_t(i) * stride);
-    return true;
+    std::vector<std::uint8_t> chunk(12 + std::size_t(length));
+    if (length > 0)
+        std::memcpy(chunk.data() + 8, data, length);
+    writeFramedChunk(state, chunk.data(), type, length);
 }
 
-bool finishOrFail(State* state)
+void flushImageData(PngWriterState& state)
 {
-    if (setjmp(png_jmpbuf(state->png)))
-        return false;
-    png_write_end(state->png, nullptr);
-    return true;
+    if (state.chunkFill == 0)
+        return;
+    writeFramedChunk(state, state.chunk.data(), "IDAT", std::uint32_t(state.chunkFill));
+    state.chunkFill = 0;
+}
+
+void deflateBatch(PngWriterState& state, bool last)
+{
+    isal_zstream& deflater = state.deflater;
+    deflater.next_in = state.batch.data();
+    deflater.avail_in = std::uint32_t(std::size_t(state.batchRows) *
+                                      (std::size_t(state.width) * 4 + 1));
+    deflater.end_of_stream = last ? 1 : 0;
+    deflater.flush = NO_FLUSH;
+    do {
+        deflater.next_out = state.chunk.data() + 8 + state.chunkFill;
+        deflater.avail_out = std::uint32_t(chunkDataBytes - state.chunkFill);
+        if (isal_deflate(&deflater) != COMP_OK)
+            fail("deflate failed");
+        state.chunkFill = chunkDataBytes - deflater.avail_out;
+        if (state.chunkFill == chunkDataBytes)
+            flushImageData(state);
+    } while (deflater.avail_in > 0 || (last && deflater.internal_state.state != ZSTATE_END));
+    state.batchRows = 0;
+    if (last)
+        flushImageData(state);
 }
 
 } // namespace
@@ -89,18 +106,40 @@ PngRowWriter::PngRowWriter(QIODevice& device, int width, int height, int dotsPer
                            const PngColourProfile& profile)
     : m(std::make_unique<PngWriterState>())
 {
+    if (width <= 0 || height <= 0 || std::uint32_t(width) > png::maxSide ||
+        std::uint32_t(height) > png::maxSide)
+        fail("image size out of range");
     m->device = &device;
+    m->width = width;
     m->height = height;
-    m->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, m.get(), onError, onWarning);
-    if (m->png)
-        m->info = png_create_info_struct(m->png);
-    if (!m->png || !m->info) {
-        throw PngError("out of memory");
-    }
-    if (!writeHeader(m.get(), width, height, dotsPerMeter, profile.name.constData(),
-                     reinterpret_cast<const std::uint8_t*>(profile.data.constData()),
-                     std::size_t(profile.data.size())))
-        throw PngError(m->message);
+
+    isal_deflate_init(&m->deflater);
+    m->deflaterBuffer.resize(ISAL_DEF_LVL1_DEFAULT);
+    m->deflater.level = 1;
+    m->deflater.level_buf = m->deflaterBuffer.data();
+    m->deflater.level_buf_size = std::uint32_t(m->deflaterBuffer.size());
+    m->deflater.gzip_flag = IGZIP_ZLIB; // zlib header and Adler-32, as PNG wants
+
+    const std::size_t stride = std::size_t(width) * 4 + 1;
+    m->batchCapacity = int(std::max<std::size_t>(1, batchBytes / stride));
+    m->batch = LargeBuffer(stride * std::size_t(m->batchCapacity));
+    m->chunk.resize(12 + chunkDataBytes);
+
+    writeBytes(*m, png::signature, sizeof png::signature);
+    std::uint8_t header[13] = {};
+    png::writeBigEndian32(header, std::uint32_t(width));
+    png::writeBigEndian32(header + 4, std::uint32_t(height));
+    header[8] = 8; // bits per sample
+    header[9] = png::rgba;
+    writeChunk(*m, "IHDR", header, sizeof header);
+    if (!profile.chunkData.isEmpty())
+        writeChunk(*m, "iCCP", reinterpret_cast<const std::uint8_t*>(profile.chunkData.constData()),
+                   std::uint32_t(profile.chunkData.size()));
+    std::uint8_t resolution[9] = {};
+    png::writeBigEndian32(resolution, std::uint32_t(dotsPerMeter));
+    png::writeBigEndian32(resolution + 4, std::uint32_t(dotsPerMeter));
+    resolution[8] = 1; // per metre
+    writeChunk(*m, "pHYs", resolution, sizeof resolution);
 }
 
 PngRowWriter::~PngRowWriter() = default;
@@ -109,15 +148,25 @@ void PngRowWriter::writeRows(const std::uint8_t* first, std::size_t stride, int 
 {
     if (count < 0 || count > m->height - m->rowsWritten)
         throw PngError("writing beyond the last row");
-    m->rowsWritten += count;
-    if (!writeRowsOrFail(m.get(), first, stride, count))
-        throw PngError(m->message);
+    const std::size_t rowBytes = std::size_t(m->width) * 4;
+    for (int i = 0; i < count; ++i) {
+        std::uint8_t* row = m->batch.data() + std::size_t(m->batchRows) * (rowBytes + 1);
+        row[0] = 0; // filter: none
+        std::memcpy(row + 1, first + std::size_t(i) * stride, rowBytes);
+        ++m->batchRows;
+        ++m->rowsWritten;
+        const bool last = m->rowsWritten == m->height;
+        if (m->batchRows == m->batchCapacity || last)
+            deflateBatch(*m, last);
+    }
 }
 
 void PngRowWriter::finish()
 {
     if (m->rowsWritten != m->height)
-        throw PngError("the image is not complete");
-    if (!finishOrFail(m.get()))
-        throw PngError(m->message);
+        fail("the image is not complete");
+    if (!m->finished) {
+        writeChunk(*m, "IEND", nullptr, 0);
+        m->finished = true;
+    }
 }

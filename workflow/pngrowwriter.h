@@ -10,9 +10,9 @@ class QIODevice;
 struct PngWriterState;
 
 // Encodes an 8-bit RGBA PNG one row at a time onto a device. Tuned for speed on large sheets
-// of flat colour: no row filter and zlib level 1 (trying every filter on every row, at the
-// default level, takes several times longer and gains little on such images).
-// Every method throws PngError when libpng fails or the device refuses a write.
+// of flat colour: no row filter, and ISA-L's fast deflate (libpng's writer, bound to zlib,
+// took three times as long at zlib's fastest level). Our own part is the chunk framing.
+// Every method throws PngError when the device refuses a write or deflate fails.
 class PngRowWriter {
 public:
     // Writes the header, with the physical resolution and, if given, the colour profile.
@@ -24,7 +24,7 @@ public:
 
     // Encodes the next count rows from first, first + stride, ...
     void writeRows(const std::uint8_t* first, std::size_t stride, int count);
-    // After the last row: flushes the compressed data and writes the end chunk.
+    // After the last row: writes the end chunk.
     void finish();
 
 private:
