@@ -443,7 +443,9 @@ void ArrangeReportFields(TfrmMain& form)
 
 void ResortInternalOutput(TfrmMain& form)
 {
-    int points = 0;
+    // Values from a file changed by other means can be as large as an integer holds: the
+    // sum of 80 of them must not overflow.
+    qint64 points = 0;
     // Missing artwork ends the command before any value is computed.
     const EncodedReportArtwork artwork = EncodedReportArtwork::fromResources();
 
