@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QHideEvent>
 #include <QShowEvent>
 
 TfrmAbout::TfrmAbout(QWidget* parent)
@@ -53,4 +54,12 @@ void TfrmAbout::showEvent(QShowEvent* event)
     if (!event->spontaneous())
         FormShow();
     QDialog::showEvent(event);
+}
+
+void TfrmAbout::hideEvent(QHideEvent* event)
+{
+    // Only the first opening centres the box over the main window; later it opens where
+    // it last stood, also after the user dragged it.
+    setAttribute(Qt::WA_Moved);
+    QDialog::hideEvent(event);
 }
