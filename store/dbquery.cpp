@@ -13,14 +13,42 @@ namespace {
 
 QString describe(const QSqlError& error, const QString& path)
 {
+    const QString file = QDir::toNativeSeparators(path);
     // SQLITE_BUSY, SQLITE_LOCKED: another program held the file past the busy timeout.
     if (error.nativeErrorCode() == QLatin1String("5") || error.nativeErrorCode() == QLatin1String("6"))
         return QStringLiteral("Файл «%1» занят другой программой. Закройте её и повторите действие.")
-            .arg(QDir::toNativeSeparators(path));
+            .arg(file);
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.text();
-    return QStringLiteral("Ошибка базы данных: %1").arg(text);
+    // The engine speaks English: the sentence says in Russian what happened, its own words
+    // follow in brackets for whoever looks into the file.
+    switch (error.nativeErrorCode().toInt() & 0xff) {
+    case 1: // SQLITE_ERROR: a table or column of another shape, a view in place of a table
+        return QStringLiteral("Файл «%1» устроен не так, как ожидает программа: возможно, он создан "
+                              "или изменён другой программой (%2).")
+            .arg(file, text);
+    case 8: // SQLITE_READONLY, also when the file was moved or removed after it was opened
+        return QStringLiteral("В файл «%1» нельзя записать: он доступен только для чтения или был "
+                              "перемещён либо удалён после открытия. Откройте файл заново через "
+                              "меню «Файл» (%2).")
+            .arg(file, text);
+    case 10: // SQLITE_IOERR
+        return QStringLiteral("Не удалось прочитать или записать файл «%1»: проверьте, что диск "
+                              "доступен, и повторите действие (%2).")
+            .arg(file, text);
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return QStringLiteral("Файл «%1» повреждён (%2).").arg(file, text);
+    case 13: // SQLITE_FULL
+        return QStringLiteral("На диске не хватает места для файла «%1». Освободите место и повторите "
+                              "действие (%2).")
+            .arg(file, text);
+    case 14: // SQLITE_CANTOPEN
+        return QStringLiteral("Не удалось открыть файл «%1» (%2).").arg(file, text);
+    default:
+        return QStringLiteral("Ошибка при работе с файлом «%1» (%2).").arg(file, text);
+    }
 }
 
 } // namespace
