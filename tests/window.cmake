@@ -4,3 +4,6 @@ talvenor_add_test(tst_stores SOURCES tst_stores.cpp LIBS talvenor_store Qt6::Sql
 if(TARGET talvenor_data)
     add_dependencies(tst_stores talvenor_data)
 endif()
+
+talvenor_add_test(tst_mainwindow SOURCES tst_mainwindow.cpp LIBS talvenor_test_support LABELS gui)
+talvenor_add_test(tst_auxiliary SOURCES tst_auxiliary.cpp LIBS talvenor_test_support LABELS gui)
