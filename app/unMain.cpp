@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
 const QString TfrmMain::Caption = QStringLiteral("Talvenor v3.1.0a");
@@ -57,6 +58,21 @@ QAction* makeAction(QMenu* menu, const char* name, const QString& text)
     QAction* action = menu->addAction(text);
     action->setObjectName(QLatin1String(name));
     return action;
+}
+
+// After a rating could not be stored the selector shows again what the file holds (nothing
+// when that cannot be read either), so the screen never claims a rating the file lacks.
+void showStoredRating(AssessmentStore& store, QComboBox* selector)
+{
+    int index = -1;
+    try {
+        const std::optional<int> value = store.readValue(selector->property("Tag").toInt());
+        if (value && *value >= 0 && *value <= 2)
+            index = *value;
+    } catch (const StoreError&) {
+    }
+    const QSignalBlocker quiet(selector);
+    selector->setCurrentIndex(index);
 }
 
 } // namespace
@@ -299,7 +315,7 @@ void TfrmMain::ApplyLayoutRule()
     // the one waiting for input.
     pnlProfile->raise();
     client->setFixedSize(width, height);
-    setFixedSize(width, height + menuBar()->sizeHint().height());
+    resize(width, height + menuBar()->sizeHint().height());
 }
 
 void TfrmMain::CenterOnDesktop()
@@ -355,9 +371,9 @@ void TfrmMain::FormCloseQuery(bool& canClose)
     // A failed move (a broken questionnaire, say) must not trap the window: it is
     // reported, and the window still closes once the comments on screen are stored.
     Guarded([this] {
-        if (btnPrevious->isEnabled())
+        if (btnPrevious->isEnabled() && btnNext->isEnabled())
             btnPreviousClick();
-        else
+        else if (btnNext->isEnabled())
             btnNextClick();
     });
     // A move that stopped at an end mark left the view on screen: its comments are
@@ -495,7 +511,7 @@ void TfrmMain::mnuHelpAboutClick()
 
 void TfrmMain::ComboBoxChange(QComboBox* sender)
 {
-    Guarded([this, sender] {
+    const bool stored = Guarded([this, sender] {
         const int key = sender->property("Tag").toInt();
         const int rating = SelectedRating(sender);
         userDb.dbUserUQuery.close();
@@ -506,6 +522,8 @@ void TfrmMain::ComboBoxChange(QComboBox* sender)
             userDb.setValue(key, 0);
         }
     });
+    if (!stored)
+        showStoredRating(userDb, sender);
 }
 
 bool TfrmMain::scrBoxMouseWheel(int wheelDelta, const QPoint& screenPos)
