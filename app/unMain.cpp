@@ -315,7 +315,7 @@ void TfrmMain::ApplyLayoutRule()
     // the one waiting for input.
     pnlProfile->raise();
     client->setFixedSize(width, height);
-    resize(width, height + menuBar()->sizeHint().height());
+    setFixedSize(width, height + menuBar()->sizeHint().height());
 }
 
 void TfrmMain::CenterOnDesktop()
@@ -371,9 +371,9 @@ void TfrmMain::FormCloseQuery(bool& canClose)
     // A failed move (a broken questionnaire, say) must not trap the window: it is
     // reported, and the window still closes once the comments on screen are stored.
     Guarded([this] {
-        if (btnPrevious->isEnabled() && btnNext->isEnabled())
+        if (btnPrevious->isEnabled())
             btnPreviousClick();
-        else if (btnNext->isEnabled())
+        else
             btnNextClick();
     });
     // A move that stopped at an end mark left the view on screen: its comments are
