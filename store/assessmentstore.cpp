@@ -128,6 +128,8 @@ QString AssessmentStore::problemWith(const QString& path, const QString& shortDa
             }
         }
     } catch (const StoreError& error) {
+        if (error.kind() == StoreError::Kind::Busy)
+            return error.message();
         return QStringLiteral("Файл «%1» не является файлом оценки или повреждён (%2).")
             .arg(shown, error.message());
     }

@@ -11,11 +11,16 @@
 
 namespace {
 
+bool isBusy(const QSqlError& error)
+{
+    // SQLITE_BUSY, SQLITE_LOCKED: another program held the file past the busy timeout.
+    return error.nativeErrorCode() == QLatin1String("5") || error.nativeErrorCode() == QLatin1String("6");
+}
+
 QString describe(const QSqlError& error, const QString& path)
 {
     const QString file = QDir::toNativeSeparators(path);
-    // SQLITE_BUSY, SQLITE_LOCKED: another program held the file past the busy timeout.
-    if (error.nativeErrorCode() == QLatin1String("5") || error.nativeErrorCode() == QLatin1String("6"))
+    if (isBusy(error))
         return QStringLiteral("Файл «%1» занят другой программой. Закройте её и повторите действие.")
             .arg(file);
     QString text = error.databaseText();
@@ -53,14 +58,20 @@ QString describe(const QSqlError& error, const QString& path)
 
 } // namespace
 
+StoreError DbQuery::failure(const QSqlError& error) const
+{
+    return StoreError(describe(error, m_connection.databasePath()),
+                      isBusy(error) ? StoreError::Kind::Busy : StoreError::Kind::Failure);
+}
+
 void DbQuery::runPrepared(QSqlQuery& query, const QString& sql, const QVariantList& values)
 {
     if (!query.prepare(sql))
-        throw StoreError(describe(query.lastError(), m_connection.databasePath()));
+        throw failure(query.lastError());
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw StoreError(describe(query.lastError(), m_connection.databasePath()));
+        throw failure(query.lastError());
 }
 
 void DbQuery::open(const QString& sql, const QVariantList& values)
@@ -73,7 +84,7 @@ void DbQuery::open(const QString& sql, const QVariantList& values)
     while (m_rows.size() < m_connection.fetchLimit() && query.next())
         m_rows.append(query.record());
     if (query.lastError().isValid())
-        throw StoreError(describe(query.lastError(), m_connection.databasePath()));
+        throw failure(query.lastError());
 }
 
 int DbQuery::execute(const QString& sql, const QVariantList& values)

@@ -31,6 +31,7 @@ public:
 private:
     QVariant value(int row, const QString& column) const;
     void runPrepared(class QSqlQuery& query, const QString& sql, const QVariantList& values);
+    class StoreError failure(const class QSqlError& error) const;
 
     DbConnection& m_connection;
     QVector<QSqlRecord> m_rows;

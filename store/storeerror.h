@@ -8,12 +8,17 @@
 class StoreError : public std::runtime_error
 {
 public:
-    explicit StoreError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message)
+    // Busy: another program held the file past the wait; the file itself may be sound.
+    enum class Kind { Failure, Busy };
+
+    explicit StoreError(const QString& message, Kind kind = Kind::Failure)
+        : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind)
     {
     }
     QString message() const { return m_message; }
+    Kind kind() const { return m_kind; }
 
 private:
     QString m_message;
+    Kind m_kind;
 };
