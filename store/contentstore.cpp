@@ -2,8 +2,6 @@
 
 #include "storeerror.h"
 
-#include <QDir>
-
 ContentStore::ContentStore()
     : dbMainConn(DbConnection::uniqueName(QStringLiteral("dbMainConn")),
                  DbConnection::Access::ReadOnly, ReadLimit),
@@ -28,8 +26,8 @@ void ContentStore::connect(const QString& path)
     } catch (const StoreError& error) {
         dbMainSQuery.close();
         dbMainConn.close();
-        throw StoreError(QStringLiteral("Файл «%1» не является базой вопросов программы или повреждён (%2).")
-                             .arg(QDir::toNativeSeparators(path), error.message()));
+        // The store's message already names the file.
+        throw StoreError(QStringLiteral("База вопросов программы не читается. ") + error.message());
     }
 }
 
