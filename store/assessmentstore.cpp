@@ -26,6 +26,9 @@ void rollBackInterruptedWrite(const QString& path)
 {
     DbConnection recovery(DbConnection::uniqueName(QStringLiteral("recovery")),
                           DbConnection::Access::ReadWrite, 1);
+    // A journal whose writer still holds the file is no crash: do not wait for it here, the
+    // check that follows waits and reports the busy file.
+    recovery.setBusyTimeoutMs(0);
     recovery.setParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + path});
     try {
         recovery.open();
