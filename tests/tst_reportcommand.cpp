@@ -544,6 +544,10 @@ private slots:
         AppFixture f;
         f.show();
         const QStringList before = folderEntries(f.dir());
+        bool waitCursorGone = false;
+        f.platform.onMessage = [&waitCursorGone](const ScriptedPlatform::Message&) {
+            waitCursorGone = !QApplication::overrideCursor();
+        };
         f.form->mnuReport->trigger();
 
         QCOMPARE(f.platform.messages.size(), 1);
@@ -552,6 +556,7 @@ private slots:
         QCOMPARE(error.icon, Platform::Icon::Error);
         QVERIFY2(error.text.contains(QStringLiteral("Файл оценки не открыт")),
                  qPrintable(error.text));
+        QVERIFY2(waitCursorGone, "the error box shows without the wait cursor");
         QCOMPARE(folderEntries(f.dir()), before);
         QVERIFY(!f.form->userDb.isConnected());
         QCOMPARE(traceOfLastReport(*f.form), QStringList{QStringLiteral("InitArrFields...")});
