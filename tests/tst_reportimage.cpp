@@ -9,6 +9,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 using namespace smallsheet;
 
 namespace {
@@ -57,6 +62,7 @@ private slots:
     void failureKeepsThePreviousReport_data();
     void failureKeepsThePreviousReport();
     void unwritableFolderIsNamedInTheMessage();
+    void fullDiskKeepsThePreviousReport();
     void embeddedArtworkIsLookedUpByName();
 
 private:
@@ -172,6 +178,36 @@ void TestReportImage::unwritableFolderIsNamedInTheMessage()
                  qPrintable(error.message()));
     }
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestReportImage::fullDiskKeepsThePreviousReport()
+{
+#ifdef Q_OS_LINUX
+    // A file size limit makes the disk look full: writes past 512 bytes fail, here in the
+    // thread that encodes, while the decoding thread is still at work.
+    writeFile(m_path, "the previous report");
+    const ReportFieldTable fields = withStates(smallsheet::fields(), "all");
+    const EncodedReportArtwork art = artwork(fields);
+    struct rlimit saved {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 512;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        writeReportImage(art, fields, m_path);
+    } catch (const ReportImageError& error) {
+        message = error.message();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    QVERIFY2(message.contains("запись прервалась"), qPrintable(message));
+    QCOMPARE(readAll(m_path), QByteArray("the previous report"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"Report.png"});
+#else
+    QSKIP("needs a file size limit");
+#endif
 }
 
 void TestReportImage::embeddedArtworkIsLookedUpByName()

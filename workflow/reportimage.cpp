@@ -168,17 +168,21 @@ void paintAndEncode(PngRowReader& sheet, const ReportComposer& composer, PngRowW
         }
     });
     try {
+        bool encoderGaveUp = false;
         for (int y = 0; y < sheet.height(); y += rowsPerBatch) {
             RowBatchQueue::Batch* batch = queue.takeEmpty();
-            if (!batch)
-                break; // the encoder gave up; join() below tells why
+            encoderGaveUp = batch == nullptr; // join() below tells why
+            if (encoderGaveUp)
+                break;
             batch->firstRow = y;
             batch->rowCount = std::min(rowsPerBatch, sheet.height() - y);
             sheet.readRows(batch->rows, queue.rowBytes(), batch->rowCount);
             queue.publish(batch);
         }
-        sheet.finish();
-        queue.close();
+        if (!encoderGaveUp) {
+            sheet.finish();
+            queue.close();
+        }
     } catch (const PngError& error) {
         queue.abort();
         encoder.join();
@@ -212,24 +216,32 @@ void writeReportImageOrFail(const EncodedReportArtwork& artwork, const ReportFie
                                   strips[1].rows);
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: the writer hands over large chunks, and a refused write shows at once.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw cannotSave(path, "папка не существует или недоступна для записи. Выберите "
                                "доступную папку или проверьте права на нее и повторите.");
+    // The system's own words, when it gave any, help the one who looks into it.
+    const auto writeInterrupted = [&] {
+        const QString detail =
+            file.error() != QFileDevice::NoError ? QString(" (%1)").arg(file.errorString()) : "";
+        return cannotSave(path, QString("запись прервалась%1. Проверьте, есть ли место на диске, "
+                                        "и повторите; прежний отчет не изменен.")
+                                    .arg(detail));
+    };
     try {
         PngRowWriter writer(file, sheet->width(), sheet->height(), ReportDotsPerMeter,
                             sheet->colourProfile());
         paintAndEncode(*sheet, composer, writer);
         writer.finish();
-    } catch (const PngError& error) {
-        throw cannotSave(path, QString("запись прервалась (%1). Проверьте, есть ли место на "
-                                       "диске, и повторите; прежний отчет не изменен.")
-                                   .arg(file.error() != QFileDevice::NoError
-                                            ? file.errorString()
-                                            : QString::fromUtf8(error.what())));
+    } catch (const PngError&) {
+        throw writeInterrupted();
     }
-    if (!file.commit())
+    if (!file.commit()) {
+        if (file.error() != QFileDevice::RenameError)
+            throw writeInterrupted();
         throw cannotSave(path, "не удалось заменить прежний файл. Закройте программу, в "
                                "которой открыт отчет, и повторите.");
+    }
 }
 
 } // namespace
