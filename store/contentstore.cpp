@@ -25,9 +25,10 @@ void ContentStore::connect(const QString& path)
         dbMainSQuery.open(QStringLiteral("SELECT QUID, FieldNum, Level, Skill, Text FROM Skills LIMIT 0"), {});
     } catch (const StoreError& error) {
         dbMainSQuery.close();
-        dbMainConn.close();
         // The store's message already names the file.
-        throw StoreError(QStringLiteral("База вопросов программы не читается. ") + error.message());
+        const QString reason = QStringLiteral("База вопросов программы не читается. ") + error.message();
+        dbMainConn.markUnavailable(reason);
+        throw StoreError(reason);
     }
 }
 

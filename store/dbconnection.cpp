@@ -45,6 +45,23 @@ QString DbConnection::databasePath() const
 
 void DbConnection::open()
 {
+    try {
+        connectFile();
+        m_unavailable.clear();
+    } catch (const StoreError& error) {
+        m_unavailable = error.message();
+        throw;
+    }
+}
+
+void DbConnection::markUnavailable(const QString& reason)
+{
+    close();
+    m_unavailable = reason;
+}
+
+void DbConnection::connectFile()
+{
     close();
     const QString path = databasePath();
     if (path.isEmpty())
@@ -72,7 +89,7 @@ void DbConnection::open()
         const QString reason = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        throw StoreError(QStringLiteral("Не удалось открыть файл «%1»: %2")
+        throw StoreError(QStringLiteral("Не удалось открыть файл «%1» (%2).")
                              .arg(QDir::toNativeSeparators(path), reason));
     }
 }
@@ -95,7 +112,9 @@ bool DbConnection::isOpen() const
 
 QSqlDatabase DbConnection::database() const
 {
+    // Every action on a file that could not be opened repeats why, naming the file.
     if (!isOpen())
-        throw StoreError(QStringLiteral("Нет соединения с базой данных."));
+        throw StoreError(m_unavailable.isEmpty() ? QStringLiteral("Нет соединения с базой данных.")
+                                                 : m_unavailable);
     return QSqlDatabase::database(m_name, false);
 }

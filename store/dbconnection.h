@@ -23,6 +23,8 @@ public:
 
     void open();
     void close();
+    // Closes the connection and keeps the reason, which every later use reports.
+    void markUnavailable(const QString& reason);
     bool isOpen() const;
 
     int fetchLimit() const { return m_fetchLimit; }
@@ -35,9 +37,12 @@ public:
     static QString uniqueName(const QString& role);
 
 private:
+    void connectFile();
+
     QString m_name;
     Access m_access;
     int m_fetchLimit;
     int m_busyTimeoutMs = DefaultBusyTimeoutMs;
     QStringList m_params;
+    QString m_unavailable;
 };
