@@ -101,10 +101,10 @@ DecodedStrip decodeStrip(PngRowReader& reader, const char* name)
 }
 
 // Runs a job on a second thread; join() waits for it and passes on what it threw.
-class Helper {
+class SecondThread {
 public:
     template <class Job>
-    explicit Helper(Job job)
+    explicit SecondThread(Job job)
         : m_thread([this, job]() mutable {
               try {
                   job();
@@ -114,7 +114,7 @@ public:
           })
     {
     }
-    ~Helper()
+    ~SecondThread()
     {
         if (m_thread.joinable())
             m_thread.join();
@@ -136,7 +136,7 @@ std::array<DecodedStrip, 2> decodeStrips(const ReportFieldTable& fields,
 {
     std::array<DecodedStrip, 2> strips;
     const bool used[] = {ReportComposer::usesStrip(fields, 1), ReportComposer::usesStrip(fields, 2)};
-    std::optional<Helper> second;
+    std::optional<SecondThread> second;
     if (used[0] && used[1])
         second.emplace([&] { strips[0] = decodeStrip(*readers[0], stripNames[0]); });
     else if (used[0])
@@ -153,7 +153,7 @@ void paintAndEncode(PngRowReader& sheet, const ReportComposer& composer, PngRowW
 {
     RowBatchQueue queue(sheet.rowBytes(), rowsPerBatch, batchesInFlight);
     // The encoder's failures (a refused write) reach the caller through join().
-    Helper encoder([&] {
+    SecondThread encoder([&] {
         try {
             while (RowBatchQueue::Batch* batch = queue.takeFilled()) {
                 for (int i = 0; i < batch->rowCount; ++i)
