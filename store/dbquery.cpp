@@ -98,9 +98,9 @@ int DbQuery::execute(const QString& sql, const QVariantList& values)
 QVariant DbQuery::value(int row, const QString& column) const
 {
     if (m_columns.indexOf(column) < 0)
-        throw StoreError(QStringLiteral("В таблице нет столбца «%1». Файл повреждён или "
+        throw StoreError(QStringLiteral("В файле «%1» нет столбца «%2»: файл повреждён или "
                                         "создан другой программой.")
-                             .arg(column));
+                             .arg(QDir::toNativeSeparators(m_connection.databasePath()), column));
     if (row < 0 || row >= m_rows.size())
         return {};
     return m_rows.at(row).value(column);
@@ -119,10 +119,15 @@ int DbQuery::integer(int row, const QString& column) const
         return 0;
     bool ok = false;
     const qlonglong number = v.toLongLong(&ok);
-    if (!ok || number < INT_MIN || number > INT_MAX)
-        throw StoreError(QStringLiteral("В столбце «%1» записано не целое число: «%2». Файл "
+    if (!ok || number < INT_MIN || number > INT_MAX) {
+        // Which file holds the value matters: the questionnaire and the assessment file
+        // are both read by the same action.
+        const QString what = ok ? QStringLiteral("слишком большое число") : QStringLiteral("не целое число");
+        throw StoreError(QStringLiteral("В файле «%1» в столбце «%2» записано %3: «%4». Файл "
                                         "повреждён или изменён другой программой.")
-                             .arg(column, v.toString().left(40)));
+                             .arg(QDir::toNativeSeparators(m_connection.databasePath()), column, what,
+                                  v.toString().left(40)));
+    }
     return int(number);
 }
 
