@@ -575,12 +575,14 @@ QStringList TfrmMain::LogLines() const
 
 void TfrmMain::ShowMessage(const QString& text, const QString& caption, Platform::Icon icon)
 {
+    // The report's wait cursor ends at its first box, whatever box that is: no box waits
+    // for the user under a busy cursor.
+    if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
     platform.showMessage(this, text, caption, icon);
 }
 
 void TfrmMain::ShowError(const QString& text)
 {
-    if (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
     ShowMessage(text, QStringLiteral("Ошибка"), Platform::Icon::Error);
 }
