@@ -499,6 +499,31 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
+    void noBoxUnderTheWaitCursor() {
+        // Question 1а answered yes has lost its skills: rebuilding its view inside the report
+        // shows an error box, which must not sit under the wait cursor.
+        AppFixture f(false);
+        writeFixtureQuestionnaire(f.dir());
+        f.startNewAssessment();
+        f.form->btnYes->click();
+        AppFixture::execSql(f.path(QStringLiteral("Talvenor.db")),
+                            QStringLiteral("DELETE FROM Skills WHERE QUID = ?"),
+                            {QStringLiteral("1а")});
+        f.platform.clearMessages();
+        QStringList boxesWithWaitCursor;
+        f.platform.onMessage = [&boxesWithWaitCursor](const ScriptedPlatform::Message& message) {
+            if (QApplication::overrideCursor())
+                boxesWithWaitCursor.append(message.text);
+        };
+        f.form->btnReport->click();
+
+        QCOMPARE(f.platform.messageTexts(),
+                 (QStringList{
+                     QStringLiteral("cntTable <= 0"), savedMessage(f),
+                     QStringLiteral("Подсчитано баллов: %1").arg(FixturePoints - 2 - 1 - 7 - 2)}));
+        QCOMPARE(boxesWithWaitCursor, QStringList());
+    }
+
     void fieldsTableOfAnotherLength_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<int>("rowsRead");
@@ -607,6 +632,30 @@ private slots:
         QVERIFY(!traceOfLastReport(*f.form)
                      .join(QLatin1Char('\n'))
                      .contains(QStringLiteral("ResortInternalOutput")));
+    }
+
+    void fileLockedByAnotherProgram() {
+        AppFixture f;
+        const QString file = f.startNewAssessment();
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(file);
+        QVERIFY(other.open());
+        {
+            QSqlQuery lock(other);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            f.form->btnReport->click();
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+
+        QCOMPARE(f.platform.messages.size(), 1);
+        const ScriptedPlatform::Message error = f.platform.messages.first();
+        QCOMPARE(error.caption, QStringLiteral("Ошибка"));
+        QVERIFY2(error.text.contains(QDir::toNativeSeparators(file)), qPrintable(error.text));
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("Report.png"))));
     }
 
     void folderNotWritable() {
