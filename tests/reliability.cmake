@@ -15,4 +15,5 @@ if(NOT TALVENOR_FUZZ)
     target_link_libraries(talvenor_session PUBLIC talvenor_test_support)
 
     talvenor_add_test(tst_badfiles SOURCES tst_badfiles.cpp LIBS talvenor_session talvenor_badfiles LABELS gui)
+    talvenor_add_test(tst_badcontent SOURCES tst_badcontent.cpp LIBS talvenor_session talvenor_badfiles LABELS gui)
 endif()

@@ -139,12 +139,15 @@ void TestBadFiles::corpus() {
     QVERIFY2(session.errors.isEmpty(), qPrintable(session.errors.join(QLatin1Char('\n'))));
     QCOMPARE(app.form->UserDBPath, path);
     session.runFromProfile();
+    session.finish();
     QVERIFY2(session.unclear.isEmpty(), qPrintable(session.unclear.join(QLatin1Char('\n'))));
     if (damage.outcome == Outcome::Works)
         QVERIFY2(session.errors.isEmpty(), qPrintable(session.errors.join(QLatin1Char('\n'))));
     else
         QVERIFY2(!session.errors.isEmpty(),
                  "every step worked: the case belongs to the working files");
+    for (const QString& error : std::as_const(session.errors))
+        QVERIFY2(error.contains(QStringLiteral("bad.tlv")), qPrintable(error));
 
     if (damage.ratingKept) {
         QVERIFY(session.ratedRowId > 0);

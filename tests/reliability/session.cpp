@@ -39,6 +39,8 @@ void Session::collect(const QString& step, int from) {
              m.text.startsWith(QStringLiteral("Подсчитано баллов: ")));
         if (reportBox) {
             reportMessages << m.text;
+        } else if (m.text == QLatin1String("cntTable <= 0")) {
+            notices << line;
         } else if (m.caption == QStringLiteral("Ошибка") && m.icon == Platform::Icon::Error) {
             errors << line;
             if (!isClearRussian(m.text))
@@ -99,6 +101,10 @@ void Session::runFromProfile() {
     step(QStringLiteral("no"), [&] { form.btnNoClick(); });
     step(QStringLiteral("previous"), [&] { form.btnPreviousClick(); });
     step(QStringLiteral("previous"), [&] { form.btnPreviousClick(); });
+}
+
+void Session::finish() {
+    TfrmMain& form = *m_app.form;
     step(QStringLiteral("report"), [&] { form.mnuReportClick(); });
     step(QStringLiteral("close"), [&] { closed = form.close(); });
 }

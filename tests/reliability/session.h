@@ -25,8 +25,11 @@ public:
         collect(name, before);
     }
 
-    // From the profile screen (or wherever the open command left the window) to the end.
+    // From the profile screen (or wherever the open command left the window): the profile,
+    // a yes answer, a rating and a comment for field 1, moves every way and back.
     void runFromProfile();
+    // The report, then closing the window.
+    void finish();
 
     void fillEmptyProfile();
     // The first rating selector that stores its rating; nullptr when none does.
@@ -34,6 +37,8 @@ public:
 
     // Boxes that are no error: the two messages of the report.
     QStringList reportMessages;
+    // The program's own box for a question without skills, kept in its fixed wording.
+    QStringList notices;
     // Error boxes, each as "step: text".
     QStringList errors;
     // Boxes that break the rules: an error in English, a wrong caption or icon.
