@@ -16,4 +16,17 @@ if(NOT TALVENOR_FUZZ)
 
     talvenor_add_test(tst_badfiles SOURCES tst_badfiles.cpp LIBS talvenor_session talvenor_badfiles LABELS gui)
     talvenor_add_test(tst_badcontent SOURCES tst_badcontent.cpp LIBS talvenor_session talvenor_badfiles LABELS gui)
+
+    # A writer the crash test kills at random moments; it uses the program's own store.
+    add_executable(crashdriver ${reliability_dir}/crashdriver.cpp ${reliability_dir}/crashcomment.h)
+    set_target_properties(crashdriver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_include_directories(crashdriver PRIVATE ${reliability_dir})
+    target_link_libraries(crashdriver PRIVATE talvenor_store)
+    talvenor_add_test(tst_crashsafety SOURCES tst_crashsafety.cpp LIBS talvenor_store)
+    target_include_directories(tst_crashsafety PRIVATE ${reliability_dir})
+    target_compile_definitions(tst_crashsafety PRIVATE CRASH_DRIVER="$<TARGET_FILE:crashdriver>")
+    add_dependencies(tst_crashsafety crashdriver)
+    if(TARGET talvenor_data)
+        add_dependencies(tst_crashsafety talvenor_data)
+    endif()
 endif()
