@@ -1,5 +1,6 @@
 // The PNG row reader and writer: what they write every decoder reads back the same, and damaged
 // or unsupported files are refused with an error, never a crash.
+#include "pngformat.h"
 #include "pngrowreader.h"
 #include "pngrowwriter.h"
 
@@ -161,6 +162,7 @@ private slots:
     void otherKindsOfPngAreRefused();
     void damagedFilesAreRefused_data();
     void damagedFilesAreRefused();
+    void damagedImageDataWithRightCrcsIsRefused();
     void readingPastTheLastRowIsRefused();
     void refusedWriteIsReported();
 };
@@ -280,6 +282,28 @@ void TestPngRows::damagedFilesAreRefused()
 {
     QFETCH(QByteArray, png);
     QVERIFY_THROWS_EXCEPTION(PngError, readWithRowReader(png, PngRowReader::Pixels::Rgba));
+}
+
+void TestPngRows::damagedImageDataWithRightCrcsIsRefused()
+{
+    // Damage that the chunk CRCs do not catch reaches the inflater and the row filters: each
+    // damaged file must end in an error, not in a crash or a hang.
+    const QByteArray good = writeWithRowWriter(testPicture(200, 120));
+    const int chunk = good.indexOf("IDAT") - 4;
+    const quint32 length = bigEndian32(good, chunk);
+    QRandomGenerator random(11);
+    for (int round = 0; round < 200; ++round) {
+        QByteArray png = good;
+        const int changes = 1 + int(random.bounded(8));
+        for (int i = 0; i < changes; ++i) {
+            const int at = chunk + 8 + int(random.bounded(length));
+            png[at] = char(png[at] ^ char(1 + random.bounded(255)));
+        }
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(png.constData());
+        const quint32 crc = png::chunkCrc(bytes + chunk + 4, length);
+        qToBigEndian(crc, png.data() + chunk + 8 + int(length));
+        QVERIFY_THROWS_EXCEPTION(PngError, readWithRowReader(png, PngRowReader::Pixels::Rgba));
+    }
 }
 
 void TestPngRows::readingPastTheLastRowIsRefused()
