@@ -377,9 +377,16 @@ void TfrmMain::FormCloseQuery(bool& canClose)
             btnNextClick();
     });
     // A move that stopped at an end mark left the view on screen: its comments are
-    // stored here so that none is lost. If they cannot be stored, the window stays open.
-    if (!Guarded([this] { StoreViewComments(*this); }))
-        canClose = false;
+    // stored here so that none is lost. If they cannot be stored, the window stays open
+    // once, so the assessor can copy them; closing again closes without them.
+    if (Guarded([this] { StoreViewComments(*this); }) || m_closeRefusedForComments)
+        return;
+    m_closeRefusedForComments = true;
+    canClose = false;
+    ShowMessage(QStringLiteral("Комментарии не сохранены, поэтому окно не закрыто. Скопируйте их "
+                               "или устраните причину ошибки; если закрыть окно ещё раз, оно "
+                               "закроется без сохранения комментариев."),
+                QStringLiteral("Внимание"), Platform::Icon::Warning);
 }
 
 void TfrmMain::showEvent(QShowEvent* event)

@@ -146,6 +146,8 @@ protected:
 
 private:
     enum class Move { Next, No, Previous };
+    // Set once a close was refused because the comments on screen could not be stored.
+    bool m_closeRefusedForComments = false;
     void RunMove(Move move);
 
     void BuildFileChoiceScreen();

@@ -361,6 +361,36 @@ private slots:
         QCOMPARE(f.platform.messageTexts(), QStringList());
     }
 
+    // Comments that cannot be stored keep the window open once, with a warning, so the
+    // assessor can copy them; a second close is not refused again, so the window never
+    // traps the user.
+    void closeRefusedOnceWhenCommentsCannotBeStored()
+    {
+        AppFixture f;
+        const QString file = f.startNewAssessment();
+        TfrmMain& form = *f.form;
+        form.btnYesClick();
+        QVERIFY(!form.FieldHolders.isEmpty());
+        // A view over Fields cannot be updated, so every comment write fails.
+        AppFixture::execSql(file, QStringLiteral("ALTER TABLE Fields RENAME TO FieldsStore"));
+        AppFixture::execSql(file, QStringLiteral("CREATE VIEW Fields AS SELECT * FROM FieldsStore"));
+        form.btnNext->setEnabled(false);
+        form.btnPrevious->setEnabled(true);
+        // "Previous" on question 1 stops at its end mark, so the view stays on screen.
+        f.platform.clearMessages();
+
+        QVERIFY(!form.close());
+        QVERIFY(form.isVisible());
+        QVERIFY(!form.FieldHolders.isEmpty());
+        QCOMPARE(f.platform.messages.size(), 2);
+        QCOMPARE(f.platform.messages.at(0).caption, QStringLiteral("Ошибка"));
+        QCOMPARE(f.platform.messages.at(1).caption, QStringLiteral("Внимание"));
+        QVERIFY(f.platform.messages.at(1).text.startsWith(QStringLiteral("Комментарии не сохранены")));
+
+        QVERIFY(form.close());
+        QVERIFY(!form.isVisible());
+    }
+
     void closeWithoutAssessmentFile_data()
     {
         QTest::addColumn<int>("before");
