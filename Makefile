@@ -22,6 +22,7 @@ test: build
 
 bench: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./bench/talvenor_bench
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./bench/talvenor_bench_view
 
 clean:
 	rm -rf $(BUILD_DIR)

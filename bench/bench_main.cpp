@@ -118,13 +118,6 @@ void benchReportImage(int runs, const QString& folder)
 // The rating view: building and tearing down the view for a question with 50 skills over 10
 // fields, offscreen. Its figure belongs here, measured the same way (a child run that creates
 // the offscreen application, builds and frees the view, and returns the time).
-void benchRatingView(int runs)
-{
-    Q_UNUSED(runs);
-    std::printf("\nRating view (50 skills over 10 fields, build and teardown): not measured "
-                "yet.\n");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -137,6 +130,5 @@ int main(int argc, char** argv)
         return 1;
     }
     benchReportImage(runs, folder.path());
-    benchRatingView(runs);
     return 0;
 }

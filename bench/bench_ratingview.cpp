@@ -1,0 +1,117 @@
+// Prints how long the rating view takes to build and tear down for a question with 50
+// skills over 10 fields, on the offscreen platform, with the program's own routines.
+//
+// Usage: talvenor_bench_view [--runs N]
+#include "datafilewriter.h"
+#include "scriptedplatform.h"
+#include "unMain.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int Fields = 10;
+constexpr int SkillsPerField = 5;
+
+// One question whose 50 skills lie in fields 13..22, five each, two categories per field.
+Questionnaire fiftySkillQuestionnaire()
+{
+    SourceQuestion question;
+    question.quid = QStringLiteral("1");
+    question.statement = QStringLiteral("Просьбы");
+    question.question = QStringLiteral("Ребёнок просит продолжить действие?");
+    question.next = NextEndMark;
+    question.noJump = NextEndMark;
+    question.previous = PreviousEndMark;
+    for (int field = 0; field < Fields; ++field) {
+        for (int i = 0; i < SkillsPerField; ++i) {
+            SourceSkill skill;
+            skill.fieldNum = 13 + field;
+            skill.category = i < 3 ? 5 : 6;
+            skill.text = QStringLiteral("Навык %1 поля %2: тянет руку к предмету").arg(i + 1).arg(13 + field);
+            question.skills.append(skill);
+        }
+    }
+    Questionnaire questionnaire;
+    questionnaire.questions.append(question);
+    return questionnaire;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+int runCount(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0)
+            return std::max(1, std::atoi(argv[i + 1]));
+    }
+    return 20;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = runCount(argc, argv);
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    QString error;
+    if (!folder.isValid() || !writeDataFiles(fiftySkillQuestionnaire(), folder.path(), &error)) {
+        std::fprintf(stderr, "cannot prepare the data files: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    ScriptedPlatform platform(folder.path());
+    TfrmMain form(platform);
+    form.show();
+    platform.answerNextFileDialog(folder.filePath(QStringLiteral("bench.tlv")));
+    form.btnCreateMatrixClick();
+    for (QLineEdit* edit :
+         {form.edResSurname, form.edResName, form.edResPatronymic, form.edAsSurname, form.edAsName})
+        edit->setText(QStringLiteral("Тест"));
+    form.btnNextToMainClick();
+    if (!platform.messages.isEmpty()) {
+        std::fprintf(stderr, "the assessment could not start: %s\n",
+                     qPrintable(platform.messages.constFirst().text));
+        return 1;
+    }
+
+    std::vector<double> build;
+    std::vector<double> teardown;
+    QElapsedTimer timer;
+    for (int i = 0; i < runs; ++i) {
+        timer.start();
+        ShowSkills(form);
+        QCoreApplication::processEvents();
+        build.push_back(timer.nsecsElapsed() / 1e6);
+        if (form.FieldHolders.size() != Fields) {
+            std::fprintf(stderr, "expected %d field panels, got %d\n", Fields, int(form.FieldHolders.size()));
+            return 1;
+        }
+        timer.start();
+        StoreAndReleaseView(form);
+        QCoreApplication::processEvents();
+        teardown.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("\nRating view, %d skills over %d fields, offscreen, %d runs (median):\n",
+                Fields * SkillsPerField, Fields, runs);
+    std::printf("  build     %8.1f ms (min %.1f)\n", median(build), *std::min_element(build.begin(), build.end()));
+    std::printf("  teardown  %8.1f ms (min %.1f)\n", median(teardown),
+                *std::min_element(teardown.begin(), teardown.end()));
+    std::printf("  together  %8.1f ms\n", median(build) + median(teardown));
+    return 0;
+}
