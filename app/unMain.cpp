@@ -127,6 +127,8 @@ void TfrmMain::BuildFileChoiceScreen()
 void TfrmMain::BuildProfileScreen()
 {
     pnlProfile = makePanel(client, "pnlProfile", {545, 185});
+    // Opaque, so that above a visible question screen its texts do not show through.
+    pnlProfile->setAutoFillBackground(true);
     gbxResearcher = new QGroupBox(QStringLiteral("Исследователь"), pnlProfile);
     gbxResearcher->setObjectName(QStringLiteral("gbxResearcher"));
     gbxResearcher->setGeometry(8, 8, 258, 137);
