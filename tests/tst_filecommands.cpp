@@ -113,6 +113,7 @@ private slots:
     void openShowsTheStoredProfile();
     void badFileLeavesEverythingAsItWas_data();
     void badFileLeavesEverythingAsItWas();
+    void profileCoversTheQuestionScreenBehindIt();
 
 private:
     // The question screen of good.tlv with the view of question 1 on screen and a comment
@@ -403,6 +404,24 @@ void TestFileCommands::badFileLeavesEverythingAsItWas()
                  .toString(),
              QStringLiteral("набранный комментарий"));
     QCOMPARE(app->platform.messages.size(), 1);
+}
+
+void TestFileCommands::profileCoversTheQuestionScreenBehindIt()
+{
+    startWithViewOnScreen();
+    app->open(app->form->UserDBPath);
+    QVERIFY(app->platform.messages.isEmpty());
+    QVERIFY(app->form->pnlProfile->isVisible());
+    QVERIFY(app->form->pnlMain->isVisible());
+
+    // Where the profile lies, the window shows the profile alone: no question text or
+    // button of the screen behind it shows through between its controls.
+    QWidget* profile = app->form->pnlProfile;
+    const QRect area(profile->mapTo(app->form.get(), QPoint(0, 0)), profile->size());
+    const QImage seen = app->form->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage alone = profile->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(seen.size(), alone.size());
+    QVERIFY(seen == alone);
 }
 
 QTEST_MAIN(TestFileCommands)
