@@ -5,7 +5,7 @@ packages=(
     cmake make g++ clang
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev
     libpng-dev libdeflate-dev zlib1g-dev libisal-dev libbenchmark-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-dejavu-extra
 )
 missing=()
 for p in "${packages[@]}"; do
