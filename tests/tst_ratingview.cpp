@@ -5,7 +5,9 @@
 #include "workflowfixture.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFrame>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -75,6 +77,7 @@ private slots:
     void yesAnswerShowsStoredRatingsAndComments();
     void buildingWritesOnlyTheYesState();
     void controlsSitInTheirRows();
+    void ratingTextsFitTheirSelectors();
     void everyCategoryHasItsNameAndIcon();
     void storedValueShownInTheSelector_data();
     void storedValueShownInTheSelector();
@@ -215,6 +218,26 @@ void TestRatingView::controlsSitInTheirRows()
     }
     // The scroll box scrolls over every panel.
     QVERIFY(app->form->scrContent->height() >= second.Panel->geometry().bottom() + 1);
+}
+
+void TestRatingView::ratingTextsFitTheirSelectors()
+{
+    start(twoFields());
+    app->form->btnYes->click();
+    QComboBox* selector = ViewOnScreen::selectorOf(*app->form, 1);
+    QApplication::processEvents();
+
+    // The edit field of the 156-pixel selector shows each rating whole, from its first letter.
+    const QLineEdit* edit = selector->lineEdit();
+    const QMargins margins = edit->textMargins();
+    const int room = edit->contentsRect().width() - margins.left() - margins.right() - 2 * 2;
+    for (const QString& item : RatingItems)
+        QVERIFY2(edit->fontMetrics().horizontalAdvance(item) <= room,
+                 qPrintable(QStringLiteral("«%1» needs %2 px, the selector has %3 px in the font %4")
+                                .arg(item)
+                                .arg(edit->fontMetrics().horizontalAdvance(item))
+                                .arg(room)
+                                .arg(QFontInfo(edit->font()).family())));
 }
 
 void TestRatingView::everyCategoryHasItsNameAndIcon()
