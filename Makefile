@@ -24,5 +24,9 @@ bench: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./bench/talvenor_bench
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./bench/talvenor_bench_view
 
+# The file choice, profile and question screens rendered offscreen to build/screenshots/.
+screenshots: build
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./tools/talvenor_screenshots screenshots
+
 clean:
 	rm -rf $(BUILD_DIR)
