@@ -90,6 +90,7 @@ private slots:
     void splitFieldShowsTheSameCommentTwice();
     void categoryOutsideOneToNineStillShowsAndRates();
     void secondYesLeavesNoOrphanPanels();
+    void failedBuildIsTornDownWithoutLosingComments();
     void questionWithoutYesRowShowsNoViewNextTime();
 
 private:
@@ -456,6 +457,41 @@ void TestRatingView::secondYesLeavesNoOrphanPanels()
     QCOMPARE(app->form->FieldHolders.size(), 2);
     QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 2);
     QCOMPARE(app->form->FieldHolders[0].memComment->toPlainText(), QStringLiteral("не потеряется"));
+}
+
+void TestRatingView::failedBuildIsTornDownWithoutLosingComments()
+{
+    FixtureQuestionnaire q = twoFields();
+    q.storedComments = {{12, QStringLiteral("комментарий поля 12")}, {13, QStringLiteral("комментарий поля 13")}};
+    start(q);
+    // A rating that is no number stops the build at the second selector of field 12.
+    AppFixture::execSql(file, QStringLiteral("UPDATE User SET Value = 'много' WHERE rowid = 2"));
+
+    app->form->btnYes->click();
+
+    QCOMPARE(app->platform.messages.size(), 1);
+    QCOMPARE(app->platform.messages[0].caption, QStringLiteral("Ошибка"));
+    QVERIFY(app->form->FieldHolders.size() <= 1);
+    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), app->form->FieldHolders.size());
+
+    AppFixture::execSql(file, QStringLiteral("UPDATE User SET Value = 1 WHERE rowid = 2"));
+    app->form->btnNext->click();
+
+    QCOMPARE(app->platform.messages.size(), 1);
+    QVERIFY(app->form->FieldHolders.isEmpty());
+    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 0);
+    // The panel without a comment box wrote no empty comment over the stored one.
+    QCOMPARE(AppFixture::readValue(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 12"))
+                 .toString(),
+             QStringLiteral("комментарий поля 12"));
+    QCOMPARE(AppFixture::readValue(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 13"))
+                 .toString(),
+             QStringLiteral("комментарий поля 13"));
+
+    // Back on the question, the whole view comes up.
+    app->form->btnPrevious->click();
+    QCOMPARE(structureOf(*app->form), QStringLiteral("12(1:1,2 2:3) 13(4:4)"));
+    QCOMPARE(ViewOnScreen::selectorOf(*app->form, 2)->currentIndex(), 1);
 }
 
 void TestRatingView::questionWithoutYesRowShowsNoViewNextTime()
