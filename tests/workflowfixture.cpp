@@ -1,5 +1,7 @@
 #include "workflowfixture.h"
 
+#include "appfixture.h"
+
 #include "unMain.h"
 
 #include <QComboBox>
@@ -17,24 +19,6 @@
 #include <stdexcept>
 
 namespace {
-
-template <typename Body> auto withConnection(const QString& dbPath, Body&& body)
-{
-    static int counter = 0;
-    const QString name = QStringLiteral("workflow-fixture-%1").arg(++counter);
-    struct Remover
-    {
-        QString name;
-        ~Remover() { QSqlDatabase::removeDatabase(name); }
-    } remover{name};
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(dbPath);
-    if (!db.open())
-        throw std::runtime_error(db.lastError().text().toStdString());
-    auto result = body(db);
-    db.close();
-    return result;
-}
 
 void run(QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
 {
@@ -70,7 +54,7 @@ FixtureQuestionnaire& FixtureQuestionnaire::skill(const QString& quid, int field
 void FixtureQuestionnaire::writeContent(const QString& path) const
 {
     QFile::remove(path);
-    withConnection(path, [this](QSqlDatabase& db) {
+    withTestConnection(path, [this](QSqlDatabase& db) {
         run(db, QStringLiteral("CREATE TABLE Questions (QUID TEXT, Statement TEXT, Question TEXT, Next TEXT, "
                                "NoJump TEXT, Previous TEXT)"));
         run(db, QStringLiteral("CREATE TABLE Skills (QUID TEXT, FieldNum INTEGER, Level INTEGER, "
@@ -91,7 +75,7 @@ void FixtureQuestionnaire::writeContent(const QString& path) const
 void FixtureQuestionnaire::writeTemplate(const QString& path) const
 {
     QFile::remove(path);
-    withConnection(path, [this](QSqlDatabase& db) {
+    withTestConnection(path, [this](QSqlDatabase& db) {
         run(db, QStringLiteral("CREATE TABLE Profile (ResSurname TEXT, ResName TEXT, ResPatronymic TEXT, "
                                "Research TEXT, AsSurname TEXT, AsName TEXT, AsBirthday TEXT)"));
         run(db, QStringLiteral("CREATE TABLE Yes (QUID TEXT, State INTEGER)"));
@@ -132,7 +116,7 @@ namespace FixtureDb {
 
 QStringList rows(const QString& dbPath, const QString& sql, const QVariantList& values)
 {
-    return withConnection(dbPath, [&](QSqlDatabase& db) {
+    return withTestConnection(dbPath, [&](QSqlDatabase& db) {
         QStringList result;
         QSqlQuery query(db);
         if (!query.prepare(sql))
@@ -154,7 +138,7 @@ QStringList rows(const QString& dbPath, const QString& sql, const QVariantList& 
 
 void exec(const QString& dbPath, const QStringList& statements)
 {
-    withConnection(dbPath, [&](QSqlDatabase& db) {
+    withTestConnection(dbPath, [&](QSqlDatabase& db) {
         for (const QString& sql : statements)
             run(db, sql);
         return 0;

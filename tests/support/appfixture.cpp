@@ -62,29 +62,9 @@ QString AppFixture::startNewAssessment(const QString& fileName)
     return path(fileName);
 }
 
-namespace {
-
-template <typename Body> auto withConnection(const QString& dbPath, Body&& body)
-{
-    static int counter = 0;
-    const QString name = QStringLiteral("fixture-%1").arg(++counter);
-    struct Remover
-    {
-        QString name;
-        ~Remover() { QSqlDatabase::removeDatabase(name); }
-    } remover{name};
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(dbPath);
-    if (!db.open())
-        throw std::runtime_error(db.lastError().text().toStdString());
-    return body(db);
-}
-
-} // namespace
-
 QVariant AppFixture::readValue(const QString& dbPath, const QString& sql, const QVariantList& values)
 {
-    return withConnection(dbPath, [&](QSqlDatabase& db) {
+    return withTestConnection(dbPath, [&](QSqlDatabase& db) {
         QVariant result;
         {
             QSqlQuery query(db);
@@ -96,14 +76,13 @@ QVariant AppFixture::readValue(const QString& dbPath, const QString& sql, const 
             if (query.next())
                 result = query.value(0);
         }
-        db.close();
         return result;
     });
 }
 
 void AppFixture::execSql(const QString& dbPath, const QString& sql, const QVariantList& values)
 {
-    withConnection(dbPath, [&](QSqlDatabase& db) {
+    withTestConnection(dbPath, [&](QSqlDatabase& db) {
         {
             QSqlQuery query(db);
             query.prepare(sql);
@@ -112,7 +91,6 @@ void AppFixture::execSql(const QString& dbPath, const QString& sql, const QVaria
             if (!query.exec())
                 throw std::runtime_error(query.lastError().text().toStdString());
         }
-        db.close();
         return 0;
     });
 }

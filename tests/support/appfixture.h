@@ -3,8 +3,31 @@
 #include "scriptedplatform.h"
 #include "unMain.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <memory>
+#include <stdexcept>
+
+// Runs body with a connection of its own to the SQLite file at dbPath, so tests check
+// what was really written, and removes the connection afterwards.
+template <typename Body> auto withTestConnection(const QString& dbPath, Body&& body)
+{
+    static int counter = 0;
+    const QString name = QStringLiteral("test-connection-%1").arg(++counter);
+    struct Remover
+    {
+        QString name;
+        ~Remover() { QSqlDatabase::removeDatabase(name); }
+    } remover{name};
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(dbPath);
+    if (!db.open())
+        throw std::runtime_error(db.lastError().text().toStdString());
+    auto result = body(db);
+    db.close();
+    return result;
+}
 
 // A fresh program in a temporary folder: the shipped Talvenor.db and Template.dat are
 // copied beside a scripted platform that plays the folder of the executable, so no test
