@@ -4,6 +4,7 @@
 // Usage: talvenor_bench [--runs N]
 #include "childrun.h"
 #include "reportpipelines.h"
+#include "reportstates.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -92,7 +93,7 @@ void benchReportImage(int runs, const QString& folder)
         {"all", "all painted"}, {"half", "half painted"}, {"none", "none painted"}};
     QString ourFormat;
     for (const auto& [states, label] : cases) {
-        const ReportFieldTable fields = benchFields(states);
+        const ReportFieldTable fields = withStates(arrangeInFieldOrder(levelOrderCells()), states);
         const QString ourPath = folder + "/ours-" + states + ".png";
         const QString plainPath = folder + "/plain-" + states + ".png";
         Figures ours;

@@ -51,16 +51,3 @@ double runPlainQtPipeline(const ReportFieldTable& fields, const QString& path)
     return millisecondsSince(start);
 }
 
-ReportFieldTable benchFields(const QString& states)
-{
-    ReportFieldTable fields = arrangeInFieldOrder(levelOrderCells());
-    for (int k = 0; k < ReportFieldCount; ++k) {
-        std::uint8_t val = 0;
-        if (states == "all")
-            val = std::uint8_t(1 + k % 2);
-        else if (states == "half")
-            val = k % 2 ? 0 : std::uint8_t(1 + (k / 2) % 2);
-        fields[std::size_t(k)].Val = val;
-    }
-    return fields;
-}

@@ -14,6 +14,3 @@ double runOurPipeline(const ReportFieldTable& fields, const QString& path);
 // QImage::save at its default settings.
 double runPlainQtPipeline(const ReportFieldTable& fields, const QString& path);
 
-// The real field table with the states of a named case: "all" (1 and 2 alternating),
-// "half" (every other field), "none".
-ReportFieldTable benchFields(const QString& states);

@@ -2,7 +2,7 @@
 add_library(talvenor_reportimage_fixture STATIC
     ${CMAKE_CURRENT_LIST_DIR}/reportimagefixture.h ${CMAKE_CURRENT_LIST_DIR}/reportimagefixture.cpp)
 target_link_libraries(talvenor_reportimage_fixture PUBLIC talvenor_logic Qt6::Gui)
-target_include_directories(talvenor_reportimage_fixture PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_include_directories(talvenor_reportimage_fixture PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/support)
 
 talvenor_add_test(tst_reportcomposer SOURCES tst_reportcomposer.cpp
     LIBS talvenor_reportimage_fixture)

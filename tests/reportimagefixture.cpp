@@ -108,17 +108,4 @@ EncodedReportArtwork artwork(const ReportFieldTable& fields)
             encodePng(strip(fields, masteredFill))};
 }
 
-ReportFieldTable withStates(ReportFieldTable fields, const QString& states)
-{
-    for (int k = 0; k < ReportFieldCount; ++k) {
-        std::uint8_t val = 0;
-        if (states == "all")
-            val = std::uint8_t(1 + k % 2);
-        else if (states == "half")
-            val = k % 2 ? 0 : std::uint8_t(1 + (k / 2) % 2);
-        fields[std::size_t(k)].Val = val;
-    }
-    return fields;
-}
-
 } // namespace smallsheet

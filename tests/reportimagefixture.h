@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportfields.h"
+#include "reportstates.h"
 #include "reportimage.h"
 
 #include <QByteArray>
@@ -37,8 +38,6 @@ QPoint rightMark(int sliceWidth);
 QByteArray encodePng(const QImage& image);
 EncodedReportArtwork artwork(const ReportFieldTable& fields);
 
-// Sets every field's Val: "all" alternates 1 and 2, "half" paints every other field, "none".
-ReportFieldTable withStates(ReportFieldTable fields, const QString& states);
 
 // Everything the composition may change for a cell: its frame rectangle.
 QRect cellRect(const TReportField& cell);

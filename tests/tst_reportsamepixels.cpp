@@ -3,6 +3,7 @@
 // as the template has it.
 #include "reportcomposer.h"
 #include "reportimage.h"
+#include "reportstates.h"
 
 #include <QImageReader>
 #include <QPainter>
@@ -14,20 +15,6 @@
 #include <cstring>
 
 namespace {
-
-ReportFieldTable fieldsWithStates(const QString& states)
-{
-    ReportFieldTable fields = arrangeInFieldOrder(levelOrderCells());
-    for (int k = 0; k < ReportFieldCount; ++k) {
-        std::uint8_t val = 0;
-        if (states == "all")
-            val = std::uint8_t(1 + k % 2);
-        else if (states == "half")
-            val = k % 2 ? 0 : std::uint8_t(1 + (k / 2) % 2);
-        fields[std::size_t(k)].Val = val;
-    }
-    return fields;
-}
 
 // "" when the images are equal, else where they first differ.
 QString firstDifference(const QImage& actual, const QImage& expected)
@@ -87,7 +74,7 @@ void TestReportSamePixels::savedReportHasThePlainCompositionsPixels_data()
 void TestReportSamePixels::savedReportHasThePlainCompositionsPixels()
 {
     QFETCH(QString, states);
-    const ReportFieldTable fields = fieldsWithStates(states);
+    const ReportFieldTable fields = withStates(arrangeInFieldOrder(levelOrderCells()), states);
     QTemporaryDir dir;
     const QString path = dir.filePath("Report.png");
     writeReportImage(fields, path);
@@ -110,7 +97,7 @@ void TestReportSamePixels::qpainterDiffersOnlyWhereItLeavesOutAnotherColumn()
     // one a few columns further right in the wide ones, so a plain Qt composition may differ,
     // and only there: in a painted cell, right of the middle, where QPainter still copies the
     // slice's column one to one and ours shows the next one.
-    const ReportFieldTable fields = fieldsWithStates("all");
+    const ReportFieldTable fields = withStates(arrangeInFieldOrder(levelOrderCells()), "all");
     QImage ours = m_sheet;
     composeReport(ours, m_strips[0], m_strips[1], fields);
     QImage painted = m_sheet;
