@@ -6,6 +6,7 @@
 //                                                  at 64 * scale; --pixel magnifies the
 //                                                  64 px renders instead of redrawing them
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -49,7 +50,9 @@ int renderIcons(int size, const QString &outDir, const QStringList &svgs)
         if (!renderSvg(svg, size, image))
             return 1;
         const QString out = outDir + "/" + QFileInfo(svg).completeBaseName() + ".png";
-        if (!image.save(out, "PNG")) {
+        // Renamed into place only when complete, so a parallel step never embeds half a file.
+        QSaveFile file(out);
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
             err() << "iconrender: cannot write " << out << "\n";
             return 1;
         }

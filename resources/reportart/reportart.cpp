@@ -6,15 +6,23 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
 
+// Written under a temporary name and renamed when complete: a parallel build step that
+// embeds the image must never read half a file.
 bool save(const QImage& image, const QString& path, QTextStream& err) {
-    QImageWriter writer(path, "png");
-    if (writer.write(image))
-        return true;
-    err << "Не удалось записать " << path << ": " << writer.errorString() << Qt::endl;
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        QImageWriter writer(&file, "png");
+        if (writer.write(image) && file.commit())
+            return true;
+        err << "Не удалось записать " << path << ": " << writer.errorString() << Qt::endl;
+        return false;
+    }
+    err << "Не удалось записать " << path << ": " << file.errorString() << Qt::endl;
     return false;
 }
 
