@@ -156,7 +156,8 @@ void TestBadContent::brokenQuestionnaire() {
     QVERIFY2(session.unclear.isEmpty(), qPrintable(session.unclear.join(QLatin1Char('\n'))));
     QVERIFY(session.closed);
     if (damage.outcome == Outcome::Works) {
-        QVERIFY2(session.errors.isEmpty(), qPrintable(session.errors.join(QLatin1Char('\n'))));
+        QVERIFY2(session.errors.isEmpty() && session.warnings.isEmpty(),
+                 qPrintable((session.errors + session.warnings).join(QLatin1Char('\n'))));
         QCOMPARE(session.reportMessages.size(), 2);
     } else {
         QVERIFY2(!session.errors.isEmpty(),

@@ -142,7 +142,8 @@ void TestBadFiles::corpus() {
     session.finish();
     QVERIFY2(session.unclear.isEmpty(), qPrintable(session.unclear.join(QLatin1Char('\n'))));
     if (damage.outcome == Outcome::Works)
-        QVERIFY2(session.errors.isEmpty(), qPrintable(session.errors.join(QLatin1Char('\n'))));
+        QVERIFY2(session.errors.isEmpty() && session.warnings.isEmpty(),
+                 qPrintable((session.errors + session.warnings).join(QLatin1Char('\n'))));
     else
         QVERIFY2(!session.errors.isEmpty(),
                  "every step worked: the case belongs to the working files");

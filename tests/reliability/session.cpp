@@ -45,6 +45,10 @@ void Session::collect(const QString& step, int from) {
             errors << line;
             if (!isClearRussian(m.text))
                 unclear << line;
+        } else if (m.caption == QStringLiteral("Внимание") && m.icon == Platform::Icon::Warning) {
+            warnings << line;
+            if (!isClearRussian(m.text))
+                unclear << line;
         } else {
             unclear << QStringLiteral("%1 [caption %2]").arg(line, m.caption);
         }

@@ -41,6 +41,8 @@ public:
     QStringList notices;
     // Error boxes, each as "step: text".
     QStringList errors;
+    // Warnings, such as the close step's when the comments on screen could not be stored.
+    QStringList warnings;
     // Boxes that break the rules: an error in English, a wrong caption or icon.
     QStringList unclear;
 
