@@ -20,6 +20,8 @@
 #include <QSignalBlocker>
 #include <QWheelEvent>
 
+#include <limits>
+
 const QString TfrmMain::Caption = QStringLiteral("Talvenor v3.1.0a");
 
 namespace {
@@ -148,6 +150,8 @@ void TfrmMain::BuildProfileScreen()
         auto* edit = new QLineEdit(box);
         edit->setObjectName(QLatin1String(name));
         edit->setGeometry(91, top, 158, 21);
+        // No length limit: a stored profile text of any length comes back whole when saved.
+        edit->setMaxLength(std::numeric_limits<int>::max());
         return edit;
     };
     auto addDate = [](QGroupBox* box, int top, const char* name) {

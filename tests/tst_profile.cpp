@@ -206,6 +206,7 @@ void TestProfile::textsComeBackUnchanged_data()
     QTest::newRow("statement-like") << "x'); DROP TABLE Profile; --";
     QTest::newRow("backslash and percent") << "C:\\дети\\100%";
     QTest::newRow("blanks around") << "  Анна  ";
+    QTest::newRow("longer than a plain line editor holds") << QString(40000, QChar(0x0416));
 }
 
 void TestProfile::textsComeBackUnchanged()
