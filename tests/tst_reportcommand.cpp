@@ -324,6 +324,26 @@ void startAssessmentAt(AppFixture& f, const QString& file) {
 
 } // namespace
 
+namespace {
+
+// A save that failed: one error box naming the report's path, no partial file beside the
+// program, the last report as it was, and the field values stored all the same.
+void verifyFailedSaveKeptTheOldSheet(AppFixture& f, const QString& file, const QStringList& before,
+                                     const QByteArray& oldSheet)
+{
+    QCOMPARE(f.platform.messages.size(), 1);
+    const ScriptedPlatform::Message error = f.platform.messages.first();
+    QCOMPARE(error.caption, QStringLiteral("Ошибка"));
+    QCOMPARE(error.icon, Platform::Icon::Error);
+    QVERIFY2(error.text.contains(QDir::toNativeSeparators(f.path(QStringLiteral("Report.png")))),
+             qPrintable(error.text));
+    QCOMPARE(folderEntries(f.dir()), before);
+    QCOMPARE(fileBytes(f.path(QStringLiteral("Report.png"))), oldSheet);
+    QCOMPARE(storedFieldVals(file).value(1), 2);
+}
+
+} // namespace
+
 class TestReportCommand : public QObject {
     Q_OBJECT
 
@@ -677,17 +697,7 @@ private slots:
         f.platform.clearMessages();
         f.form->btnReport->click();
 
-        QCOMPARE(f.platform.messages.size(), 1);
-        const ScriptedPlatform::Message error = f.platform.messages.first();
-        QCOMPARE(error.caption, QStringLiteral("Ошибка"));
-        QCOMPARE(error.icon, Platform::Icon::Error);
-        QVERIFY2(
-            error.text.contains(QDir::toNativeSeparators(f.path(QStringLiteral("Report.png")))),
-            qPrintable(error.text));
-        QCOMPARE(folderEntries(f.dir()), before);
-        QCOMPARE(fileBytes(f.path(QStringLiteral("Report.png"))), oldSheet);
-        // The values were computed and stored before the save.
-        QCOMPARE(storedFieldVals(file).value(1), 2);
+        verifyFailedSaveKeptTheOldSheet(f, file, before, oldSheet);
     }
 
     void saveCutShortKeepsTheOldSheet() {
@@ -707,17 +717,7 @@ private slots:
             f.form->btnReport->click();
         }
 
-        QCOMPARE(f.platform.messages.size(), 1);
-        const ScriptedPlatform::Message error = f.platform.messages.first();
-        QCOMPARE(error.caption, QStringLiteral("Ошибка"));
-        QCOMPARE(error.icon, Platform::Icon::Error);
-        QVERIFY2(
-            error.text.contains(QDir::toNativeSeparators(f.path(QStringLiteral("Report.png")))),
-            qPrintable(error.text));
-        // No partial file beside the program, and the last report as it was.
-        QCOMPARE(folderEntries(f.dir()), before);
-        QCOMPARE(fileBytes(f.path(QStringLiteral("Report.png"))), oldSheet);
-        QCOMPARE(storedFieldVals(file).value(1), 2);
+        verifyFailedSaveKeptTheOldSheet(f, file, before, oldSheet);
     }
 
     void reportPathTakenByAFolder() {
