@@ -13,28 +13,17 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include <stdexcept>
 
 namespace {
 
 QStringList column(const QString& dbPath, const QString& sql) {
-    static int counter = 0;
-    const QString name = QStringLiteral("e2e-%1").arg(++counter);
-    QStringList values;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(dbPath);
-        if (!db.open())
-            throw std::runtime_error("cannot open " + dbPath.toStdString());
-        {
-            QSqlQuery query(sql, db);
-            while (query.next())
-                values.append(query.value(0).toString());
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return values;
+    return withTestConnection(dbPath, [&](QSqlDatabase& db) {
+        QStringList values;
+        QSqlQuery query(sql, db);
+        while (query.next())
+            values.append(query.value(0).toString());
+        return values;
+    });
 }
 
 QString currentQuid(const AppFixture& f) {
