@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+// One assessment as it leaves the program: the profile and the 80 report fields with their
+// values, rated skills and comments. Plain values, read once from a file, so that documents,
+// exports and comparisons never touch a database.
+
+// A skill of a field that has a rating row in the file.
+struct RatedSkill
+{
+    int rowId = 0;        // the skill's rowid in the questionnaire, and of its rating row
+    QString question;     // the key of the question that lists it
+    int category = 0;     // 1..9
+    QString text;
+    int rating = 0;       // 0, 1 or 2
+};
+
+// One report field. Its code, caption and level come from the report field table
+// (cellText(num)).
+struct FieldRecord
+{
+    int num = 0;          // 1..80
+    int value = 0;        // the highest rating among its skills, as the report computes it
+    QString comment;      // lines separated by "\n"
+    QVector<RatedSkill> skills;
+};
+
+struct ProfileRecord
+{
+    QString assessorSurname;
+    QString assessorName;
+    QString assessorPatronymic;
+    QDate assessmentDate;
+    QString childSurname;
+    QString childName;
+    QDate birthDate;
+};
+
+struct AssessmentRecord
+{
+    QString file;                 // the assessment file's full path
+    ProfileRecord profile;
+    QVector<FieldRecord> fields;  // 80, in field order (fields[i].num == i + 1)
+
+    // The count of points: the sum of the 80 values (0..160).
+    int points() const
+    {
+        int sum = 0;
+        for (const FieldRecord& field : fields)
+            sum += field.value;
+        return sum;
+    }
+};
