@@ -1,8 +1,8 @@
 #include "reportimage.h"
 
 #include "largebuffer.h"
-#include "pngrowreader.h"
-#include "pngrowwriter.h"
+#include "png/pngrowreader.h"
+#include "png/pngrowwriter.h"
 #include "reportcomposer.h"
 #include "rowbatchqueue.h"
 

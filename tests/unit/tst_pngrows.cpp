@@ -1,8 +1,8 @@
 // The PNG row reader and writer: what they write every decoder reads back the same, and damaged
 // or unsupported files are refused with an error, never a crash.
-#include "pngformat.h"
-#include "pngrowreader.h"
-#include "pngrowwriter.h"
+#include "png/pngformat.h"
+#include "png/pngrowreader.h"
+#include "png/pngrowwriter.h"
 
 #include <QBuffer>
 #include <QColorSpace>
