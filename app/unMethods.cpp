@@ -1,18 +1,12 @@
 #include "unMethods.h"
 
-#include "profiledates.h"
-#include "reportfields.h"
-#include "reportimage.h"
-#include "skillgrouping.h"
-#include "storeerror.h"
+#include "fieldvalues.h"
 #include "unMain.h"
 #include "viewgeometry.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
-#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,8 +15,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-
-#include <unistd.h>
 
 namespace {
 
@@ -49,23 +41,30 @@ QString categoryName(int category)
     return QStringLiteral("Категория %1").arg(category);
 }
 
+QList<QLineEdit*> nameEditors(const TfrmMain& form)
+{
+    return {form.edResSurname, form.edResName, form.edResPatronymic, form.edAsSurname, form.edAsName};
+}
+
 void clearProfile(TfrmMain& form)
 {
-    form.edResSurname->clear();
-    form.edResName->clear();
-    form.edResPatronymic->clear();
+    for (QLineEdit* edit : nameEditors(form))
+        edit->clear();
     form.dtResearch->setDate(QDate::currentDate());
-    form.edAsSurname->clear();
-    form.edAsName->clear();
     form.dtAsBirthday->setDate(QDate::currentDate());
 }
 
-QDate storedDate(const TfrmMain& form, const QString& column, const QString& text)
+ProfileRecord profileOnScreen(const TfrmMain& form)
 {
-    const QDate date = ProfileDates::parse(text, form.platform.shortDateFormat());
-    if (!date.isValid())
-        throw StoreError(QStringLiteral("Дату в поле %1 нельзя прочитать: «%2».").arg(column, text));
-    return date;
+    ProfileRecord profile;
+    profile.assessorSurname = form.edResSurname->text();
+    profile.assessorName = form.edResName->text();
+    profile.assessorPatronymic = form.edResPatronymic->text();
+    profile.assessmentDate = form.dtResearch->date();
+    profile.childSurname = form.edAsSurname->text();
+    profile.childName = form.edAsName->text();
+    profile.birthDate = form.dtAsBirthday->date();
+    return profile;
 }
 
 // Switches to the profile screen for a file that has passed its checks: the view of
@@ -98,19 +97,7 @@ void CreateMatrix(TfrmMain& form)
         &form, dialogSettings(form, QStringLiteral("Талвенор: Создать новую"), QStringLiteral("tlv")));
     if (!path)
         return;
-    if (!CopyTemplate(form, *path)) {
-        form.ShowMessage(QStringLiteral("Не удалось создать новую матрицу!"), QStringLiteral("Ошибка"),
-                         Platform::Icon::Error);
-        return;
-    }
-    const QString problem = AssessmentStore::problemWith(*path, form.platform.shortDateFormat());
-    if (!problem.isEmpty()) {
-        // The copy is ours and useless: a broken template must not leave broken files.
-        QFile::remove(*path);
-        form.ShowError(QStringLiteral("Шаблон Template.dat повреждён, новая матрица не создана. %1")
-                           .arg(problem));
-        return;
-    }
+    form.session.createFromTemplate(*path);
     switchToProfile(form, *path, 0);
 }
 
@@ -119,12 +106,11 @@ void OpenMatrix(TfrmMain& form)
     const auto path = form.platform.askOpenFileName(
         &form, dialogSettings(form, QStringLiteral("Талвенор: Открыть существующую"), QStringLiteral("usr")));
     if (!path) {
-        form.ShowMessage(QStringLiteral("Не удалось открыть матрицу!"), QStringLiteral("Ошибка"),
-                         Platform::Icon::Error);
+        form.ShowError(QStringLiteral("Не удалось открыть матрицу!"));
         return;
     }
     // A file that is not an assessment file is refused before anything switches.
-    const QString problem = AssessmentStore::problemWith(*path, form.platform.shortDateFormat());
+    const QString problem = form.session.problemWith(*path);
     if (!problem.isEmpty()) {
         form.ShowError(problem + QStringLiteral(" Выберите другой файл."));
         return;
@@ -132,55 +118,28 @@ void OpenMatrix(TfrmMain& form)
     switchToProfile(form, *path, 1);
 }
 
-bool CopyTemplate(TfrmMain& form, const QString& destination)
-{
-    QFile source(form.platform.executableDir() + QStringLiteral("Template.dat"));
-    if (destination.isEmpty() || !source.open(QIODevice::ReadOnly))
-        return false;
-    // Created exclusively: an existing file is never overwritten, not even by a race.
-    QFile target(destination);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    const QByteArray bytes = source.readAll();
-    const bool written = source.error() == QFileDevice::NoError && target.write(bytes) == bytes.size() &&
-                         target.flush() && ::fsync(target.handle()) == 0;
-    target.close();
-    if (!written || target.error() != QFileDevice::NoError) {
-        target.remove();
-        return false;
-    }
-    return true;
-}
-
 void OpenUserDB(TfrmMain& form, int mode)
 {
-    form.userDb.connect(form.UserDBPath);
-    if (mode == 0) {
-        clearProfile(form);
-        return;
-    }
-    const std::optional<ProfileRow> profile = form.userDb.readProfile();
+    form.session.openFile(form.UserDBPath, mode == 0 ? AssessmentSession::Origin::Created
+                                                     : AssessmentSession::Origin::Opened);
+    const std::optional<ProfileRecord> profile =
+        mode == 0 ? std::nullopt : form.session.readProfile();
     if (!profile) {
         clearProfile(form);
         return;
     }
-    form.edResSurname->setText(profile->ResSurname);
-    form.edResName->setText(profile->ResName);
-    form.edResPatronymic->setText(profile->ResPatronymic);
-    form.dtResearch->setDate(storedDate(form, QStringLiteral("Research"), profile->Research));
-    form.edAsSurname->setText(profile->AsSurname);
-    form.edAsName->setText(profile->AsName);
-    form.dtAsBirthday->setDate(storedDate(form, QStringLiteral("AsBirthday"), profile->AsBirthday));
+    form.edResSurname->setText(profile->assessorSurname);
+    form.edResName->setText(profile->assessorName);
+    form.edResPatronymic->setText(profile->assessorPatronymic);
+    form.dtResearch->setDate(profile->assessmentDate);
+    form.edAsSurname->setText(profile->childSurname);
+    form.edAsName->setText(profile->childName);
+    form.dtAsBirthday->setDate(profile->birthDate);
 }
 
 bool ProfileComplete(const TfrmMain& form)
 {
-    for (const QLineEdit* edit :
-         {form.edResSurname, form.edResName, form.edResPatronymic, form.edAsSurname, form.edAsName}) {
-        if (edit->text().isEmpty())
-            return false;
-    }
-    return true;
+    return AssessmentSession::profileComplete(profileOnScreen(form));
 }
 
 void SaveProfileAndStart(TfrmMain& form)
@@ -190,18 +149,7 @@ void SaveProfileAndStart(TfrmMain& form)
                          Platform::Icon::Warning);
         return;
     }
-    const QString dateFormat = form.platform.shortDateFormat();
-    ProfileRow profile;
-    profile.ResSurname = form.edResSurname->text();
-    profile.ResName = form.edResName->text();
-    profile.ResPatronymic = form.edResPatronymic->text();
-    profile.Research = ProfileDates::format(form.dtResearch->date(), dateFormat);
-    profile.AsSurname = form.edAsSurname->text();
-    profile.AsName = form.edAsName->text();
-    profile.AsBirthday = ProfileDates::format(form.dtAsBirthday->date(), dateFormat);
-    // An opened file that never got a profile row gets one now instead of losing it.
-    if (form.pnlProfileTag == 0 || form.userDb.updateProfile(profile) == 0)
-        form.userDb.insertProfile(profile);
+    form.session.saveProfile(profileOnScreen(form));
 
     form.HideScreen(form.pnlProfile);
     form.ShowScreen(form.pnlMain);
@@ -217,24 +165,9 @@ int SelectedRating(const QComboBox* selector)
     return selector->findText(selector->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
-QString CommentForStore(const QString& boxText)
-{
-    QString text = boxText;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return text;
-}
-
-QString CommentForBox(const QString& stored)
-{
-    QString text = stored;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
-
 namespace {
 
-QComboBox* makeSelector(TfrmMain& form, QWidget* panel, qint32 rowId, QRect geometry)
+QComboBox* makeSelector(TfrmMain& form, QWidget* panel, const ViewSkill& skill, QRect geometry)
 {
     auto* selector = new QComboBox(panel);
     selector->setEditable(true);
@@ -243,32 +176,30 @@ QComboBox* makeSelector(TfrmMain& form, QWidget* panel, qint32 rowId, QRect geom
     selector->addItems(RatingItems);
     selector->setCurrentIndex(0);
     selector->installEventFilter(&form);
-    const std::optional<int> stored = form.userDb.readValue(rowId);
-    if (!stored)
+    if (!skill.rating)
         return selector; // no rating row: shown, but changing it stores nothing
-    selector->setProperty("Tag", rowId);
-    selector->setCurrentIndex(*stored >= 0 && *stored <= 2 ? *stored : -1);
+    selector->setProperty("Tag", skill.rowId);
+    selector->setCurrentIndex(*skill.rating >= 0 && *skill.rating <= 2 ? *skill.rating : -1);
     // Attached only now, so that showing the stored rating never writes one.
     QObject::connect(selector, &QComboBox::editTextChanged, &form,
                      [&form, selector] { form.ComboBoxChange(selector); });
     return selector;
 }
 
-void buildPanel(TfrmMain& form, const QVector<TMainDBSkills>& rows, const FieldPanelPlan& plan,
-                int top, TFieldHolder& holder)
+void buildPanel(TfrmMain& form, const ViewField& field, int top, TFieldHolder& holder)
 {
     const int width = ViewGeometry::panelWidth(form.scrBox->width());
     auto* panel = new QFrame(form.scrContent);
-    panel->setObjectName(QStringLiteral("pnlField%1").arg(plan.Num));
+    panel->setObjectName(QStringLiteral("pnlField%1").arg(field.num));
     panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     panel->setGeometry(ViewGeometry::Margin, top, width, ViewGeometry::rowTop(0));
     panel->show();
     holder.Panel = panel;
 
     int row = 0;
-    for (const SkillBlockPlan& blockPlan : plan.blocks) {
+    for (const ViewBlock& viewBlock : field.blocks) {
         TSkill block;
-        block.intCat = blockPlan.intCat;
+        block.intCat = viewBlock.category;
         const int headingTop = ViewGeometry::rowTop(row++);
         block.imgCat = new QLabel(panel);
         block.imgCat->setGeometry(ViewGeometry::Margin, headingTop, ViewGeometry::IconSize, ViewGeometry::IconSize);
@@ -278,31 +209,30 @@ void buildPanel(TfrmMain& form, const QVector<TMainDBSkills>& rows, const FieldP
         block.lblCat->setGeometry(ViewGeometry::categoryNameLeft(), headingTop,
                                   ViewGeometry::categoryNameWidth(width), ViewGeometry::RowHeight);
         block.lblCat->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        for (int index : blockPlan.rows) {
-            const TMainDBSkills& skill = rows.at(index);
+        for (const ViewSkill& skill : viewBlock.skills) {
             const int rowTop = ViewGeometry::rowTop(row++);
-            block.RowIDs.append(skill.RowID);
-            block.txtSkills.append(skill.Text);
-            auto* label = new QLabel(skill.Text, panel);
+            block.RowIDs.append(skill.rowId);
+            block.txtSkills.append(skill.text);
+            auto* label = new QLabel(skill.text, panel);
             label->setTextFormat(Qt::PlainText);
             label->setGeometry(ViewGeometry::Margin, rowTop, ViewGeometry::skillLabelWidth(width),
                                ViewGeometry::RowHeight);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             block.lblSkills.append(label);
-            block.cbxSkills.append(makeSelector(form, panel, skill.RowID,
+            block.cbxSkills.append(makeSelector(form, panel, skill,
                                                 {ViewGeometry::selectorLeft(width), rowTop,
                                                  ViewGeometry::selectorWidth(width), ViewGeometry::RowHeight}));
         }
         holder.Skills.append(block);
     }
 
-    const ViewGeometry::PanelLayout layout = ViewGeometry::layoutPanel(plan);
+    const ViewGeometry::PanelLayout layout = ViewGeometry::layoutRows(field.rows());
     holder.memComment = new QPlainTextEdit(panel);
     holder.memComment->setGeometry(ViewGeometry::Margin, layout.commentTop, ViewGeometry::commentWidth(width),
                                    ViewGeometry::CommentHeight);
     holder.memComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     holder.memComment->installEventFilter(&form);
-    holder.memComment->setPlainText(CommentForBox(form.userDb.readFieldComment(plan.Num)));
+    holder.memComment->setPlainText(field.comment);
     panel->resize(width, layout.height);
     // Only the panel's own controls: shown recursively, the selectors' drop-down lists
     // (windows of their own) would open as popups and swallow the next click and wheel turn.
@@ -320,6 +250,19 @@ void fitScrollContent(TfrmMain& form)
     form.scrContent->resize(form.scrBox->viewport()->width(), bottom);
 }
 
+// Frees every panel of the view, whatever happened while it was being left.
+struct ViewRelease
+{
+    TfrmMain& form;
+    ~ViewRelease()
+    {
+        for (TFieldHolder& holder : form.FieldHolders)
+            delete holder.Panel.data();
+        form.FieldHolders.clear();
+        form.scrContent->resize(form.scrBox->viewport()->width(), 0);
+    }
+};
+
 } // namespace
 
 void ShowSkills(TfrmMain& form)
@@ -328,26 +271,23 @@ void ShowSkills(TfrmMain& form)
     if (!form.FieldHolders.isEmpty())
         StoreAndReleaseView(form);
 
-    const QString quid = form.lblQUID->text();
-    form.userDb.setYes(quid);
-    form.btnYes->setEnabled(false);
-    form.btnNo->setEnabled(true);
+    form.session.answerYes();
+    form.ShowButtons();
     form.scrBox->verticalScrollBar()->setValue(0);
 
-    const QVector<TMainDBSkills> rows = form.mainDb.skillsOfQuestion(quid);
-    if (rows.size() <= 0)
+    const QVector<ViewField> fields = form.session.ratingView();
+    if (fields.isEmpty())
         form.ShowMessage(QStringLiteral("cntTable <= 0"), QStringLiteral("Ошибка"), Platform::Icon::Error);
 
-    const QVector<FieldPanelPlan> plans = groupSkills(rows);
     int top = ViewGeometry::Margin;
-    form.FieldHolders.reserve(plans.size());
-    for (const FieldPanelPlan& plan : plans) {
+    form.FieldHolders.reserve(fields.size());
+    for (const ViewField& field : fields) {
         // Registered before its controls exist, so a failed build is still torn down.
         TFieldHolder holder;
-        holder.Num = plan.Num;
+        holder.Num = field.num;
         form.FieldHolders.append(holder);
         try {
-            buildPanel(form, rows, plan, top, form.FieldHolders.last());
+            buildPanel(form, field, top, form.FieldHolders.last());
         } catch (...) {
             fitScrollContent(form);
             throw;
@@ -361,53 +301,30 @@ void ShowSkills(TfrmMain& form)
 void StoreViewComments(TfrmMain& form)
 {
     for (const TFieldHolder& holder : form.FieldHolders) {
-        if (holder.memComment && holder.Panel) {
-            form.userDb.dbUserFQuery.close();
-            form.userDb.setFieldComment(holder.Num, CommentForStore(holder.memComment->toPlainText()));
-        }
+        if (holder.memComment && holder.Panel)
+            form.session.setFieldComment(holder.Num, holder.memComment->toPlainText());
     }
 }
 
 void StoreAndReleaseView(TfrmMain& form)
 {
-    form.AppendLog(QStringLiteral("ClearSkillsAway: lenArr=") + QString::number(form.FieldHolders.size()));
-    std::optional<StoreError> firstFailure;
-    for (int j = 0; j < form.FieldHolders.size(); ++j) {
-        TFieldHolder& holder = form.FieldHolders[j];
-        form.AppendLog(QStringLiteral("ClearSkillsAway: DB_FieldNum=") + QString::number(holder.Num));
-        const QString comment =
-            holder.memComment && holder.Panel ? CommentForStore(holder.memComment->toPlainText()) : QString();
-        holder.MaxNum = 0;
+    QVector<LeftPanel> panels;
+    for (TFieldHolder& holder : form.FieldHolders) {
+        LeftPanel panel;
+        panel.num = holder.Num;
+        if (holder.memComment && holder.Panel)
+            panel.comment = holder.memComment->toPlainText();
         for (const TSkill& block : holder.Skills) {
-            for (const QComboBox* selector : block.cbxSkills) {
-                const int index = SelectedRating(selector);
-                if (index > holder.MaxNum)
-                    holder.MaxNum = index;
-            }
+            for (const QComboBox* selector : block.cbxSkills)
+                panel.shownRatings.append(SelectedRating(selector));
         }
+        holder.MaxNum = FieldValues::valueOf(panel.shownRatings);
         holder.FieldVal = holder.MaxNum;
-        form.AppendLog(QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: %1|%2|%3|%4")
-                           .arg(j)
-                           .arg(holder.Num)
-                           .arg(holder.FieldVal)
-                           .arg(holder.MaxNum));
-        // Every panel is freed, also when its comment cannot be written; the other
-        // comments are still written and the first failure is reported afterwards.
-        try {
-            if (holder.memComment && holder.Panel) {
-                form.userDb.dbUserFQuery.close();
-                form.userDb.setFieldComment(holder.Num, comment);
-            }
-        } catch (const StoreError& error) {
-            if (!firstFailure)
-                firstFailure = error;
-        }
-        delete holder.Panel.data();
+        panels.append(panel);
     }
-    form.FieldHolders.clear();
-    form.scrContent->resize(form.scrBox->viewport()->width(), 0);
-    if (firstFailure)
-        throw *firstFailure;
+    // Every panel is freed, also when a comment could not be stored.
+    const ViewRelease release{form};
+    form.session.leaveView(panels);
 }
 
 void ClearSkillsAway(TfrmMain& form)
@@ -418,13 +335,10 @@ void ClearSkillsAway(TfrmMain& form)
 
 void CheckYesState(TfrmMain& form)
 {
-    form.userDb.dbUserYQuery.close();
-    if (form.userDb.yesState(form.lblQUID->text()) == 1) {
-        form.btnYes->setEnabled(false);
+    const bool answered = form.session.checkYesState();
+    form.ShowButtons();
+    if (answered)
         ShowSkills(form);
-    } else {
-        form.btnYes->setEnabled(true);
-    }
 }
 
 // ---- report ------------------------------------------------------------------------
@@ -438,47 +352,19 @@ void InitArrFields(TfrmMain& form)
 void ArrangeReportFields(TfrmMain& form)
 {
     form.ReportFields = arrangeInFieldOrder(form.LevelCells);
-    form.userDb.connect(form.UserDBPath);
+    form.session.reconnect();
 }
 
 void ResortInternalOutput(TfrmMain& form)
 {
-    // Values from a file changed by other means can be as large as an integer holds: the
-    // sum of 80 of them must not overflow.
-    qint64 points = 0;
-    // Missing artwork ends the command before any value is computed.
-    const EncodedReportArtwork artwork = EncodedReportArtwork::fromResources();
-
-    for (int field = 1; field <= ReportFieldCount; ++field) {
-        const QVector<int> skills = form.mainDb.skillRowIdsOfField(field);
-        int value = 0;
-        for (int rowId : skills) {
-            const int rating = form.userDb.readValue(rowId).value_or(0);
-            if (rating > value)
-                value = rating;
-        }
-        form.userDb.setFieldVal(field, value);
-    }
-
-    const QVector<int> stored = form.userDb.readFieldVals();
-    if (!stored.isEmpty()) {
-        form.AppendLog(QStringLiteral("ResortInternalOutput: cntRepFields=") + QString::number(stored.size()));
-        for (int i = 0; i < stored.size() && i < ReportFieldCount; ++i) {
-            const int value = stored.at(i);
-            // A value no strip exists for leaves the cell as drawn; the count takes it as read.
-            form.ReportFields[i].Val = value >= 0 && value <= 2 ? std::uint8_t(value) : std::uint8_t(0);
-            points += value;
-            form.AppendLog(QStringLiteral("Field[i=%1].Val=%2").arg(i).arg(value));
-        }
-    }
-
-    const QString path = form.platform.executableDir() + QStringLiteral("Report.png");
-    writeReportImage(artwork, form.ReportFields, path);
+    const ReportResult report =
+        form.session.writeReport(form.platform.executableDir() + QStringLiteral("Report.png"));
+    form.ReportFields = report.fields;
 
     if (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    form.ShowMessage(QStringLiteral("Отчет успешно сохранен в файл \"%1\",").arg(path), QStringLiteral("Внимание"),
-                     Platform::Icon::Warning);
-    form.ShowMessage(QStringLiteral("Подсчитано баллов: ") + QString::number(points), QStringLiteral("Уведомление"),
-                     Platform::Icon::Information);
+    form.ShowMessage(QStringLiteral("Отчет успешно сохранен в файл \"%1\",").arg(report.imagePath),
+                     QStringLiteral("Внимание"), Platform::Icon::Warning);
+    form.ShowMessage(QStringLiteral("Подсчитано баллов: ") + QString::number(report.points),
+                     QStringLiteral("Уведомление"), Platform::Icon::Information);
 }

@@ -1,46 +1,18 @@
 #pragma once
 
-#include <QPointer>
+#include "fieldholder.h"
+
 #include <QString>
-#include <QStringList>
-#include <QVector>
 
 class QComboBox;
-class QFrame;
-class QLabel;
-class QPlainTextEdit;
 class TfrmMain;
 
-// One category block of a field panel. The records only refer to controls; the panel
-// owns them.
-struct TSkill
-{
-    qint32 intCat = 0;
-    QLabel* imgCat = nullptr;
-    QLabel* lblCat = nullptr;
-    QVector<qint32> RowIDs;
-    QStringList txtSkills;
-    QVector<QLabel*> lblSkills;
-    QVector<QComboBox*> cbxSkills;
-};
-
-// One field panel of the rating view.
-struct TFieldHolder
-{
-    qint32 Num = 0;
-    qint32 FieldVal = 0;
-    qint32 MaxNum = 0;
-    QPointer<QFrame> Panel;
-    QVector<TSkill> Skills;
-    QPlainTextEdit* memComment = nullptr;
-};
-
-// The routines behind the window's commands. Each acts on the one main window.
+// The window's routines: each reads the widgets of the one main window, calls its assessment
+// session and fills the widgets with what came back.
 
 // File commands and the profile.
 void CreateMatrix(TfrmMain& form);
 void OpenMatrix(TfrmMain& form);
-bool CopyTemplate(TfrmMain& form, const QString& destination);
 void OpenUserDB(TfrmMain& form, int mode);
 bool ProfileComplete(const TfrmMain& form);
 void SaveProfileAndStart(TfrmMain& form);
@@ -62,7 +34,3 @@ int SelectedRating(const QComboBox* selector);
 void InitArrFields(TfrmMain& form);
 void ArrangeReportFields(TfrmMain& form);
 void ResortInternalOutput(TfrmMain& form);
-
-// Comment text as stored (lines separated by CR LF) and as the box shows it.
-QString CommentForStore(const QString& boxText);
-QString CommentForBox(const QString& stored);

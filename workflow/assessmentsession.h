@@ -131,7 +131,6 @@ public:
     // among the field's skills (the first 50 the questionnaire lists), 0 without any. Nothing
     // is stored.
     QVector<int> fieldValues() const;
-    static qint64 pointsOf(const QVector<int>& values);
     // The report command: the field values computed from the ratings; on a file open for
     // writing they are stored in Fields and the sheet is painted from the values as the file
     // then holds them (at most 80 rows, in row order); read-only they are only computed. The
@@ -148,7 +147,7 @@ signals:
 
 private:
     void requireWritable() const;
-    QString describeFile() const;
+    int valueOfField(int fieldNum) const;
 
     QString m_contentPath;
     QString m_templatePath;

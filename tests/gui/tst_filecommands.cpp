@@ -56,8 +56,8 @@ struct WindowState
     {
         WindowState s;
         s.userDbPath = form.UserDBPath;
-        s.connected = form.userDb.isConnected();
-        s.connectedPath = form.userDb.path();
+        s.connected = form.session.isFileOpen();
+        s.connectedPath = form.session.filePath();
         s.choiceVisible = form.pnlMatrixChoice->isVisible();
         s.profileVisible = form.pnlProfile->isVisible();
         s.mainVisible = form.pnlMain->isVisible();
@@ -194,8 +194,8 @@ void TestFileCommands::createCopiesTheTemplateAndShowsAnEmptyProfile()
     QVERIFY(app->platform.messages.isEmpty());
     QCOMPARE(bytesOf(target), bytesOf(app->path(QStringLiteral("Template.dat"))));
     QCOMPARE(app->form->UserDBPath, target);
-    QVERIFY(app->form->userDb.isConnected());
-    QCOMPARE(app->form->userDb.path(), target);
+    QVERIFY(app->form->session.isFileOpen());
+    QCOMPARE(app->form->session.filePath(), target);
     QCOMPARE(app->form->pnlProfileTag, 0);
     QVERIFY(!app->form->pnlMatrixChoice->isVisible());
     QVERIFY(app->form->pnlProfile->isVisible());
@@ -313,7 +313,7 @@ void TestFileCommands::openShowsTheStoredProfile()
 
     QVERIFY(app->platform.messages.isEmpty());
     QCOMPARE(app->form->UserDBPath, file);
-    QCOMPARE(app->form->userDb.path(), file);
+    QCOMPARE(app->form->session.filePath(), file);
     QCOMPARE(app->form->pnlProfileTag, 1);
     QVERIFY(!app->form->pnlMatrixChoice->isVisible());
     QVERIFY(app->form->pnlProfile->isVisible());

@@ -427,7 +427,7 @@ private slots:
         QCOMPARE(form.lblQUID->text(), firstQuestion(f, QStringLiteral("QUID")));
         QVERIFY(!form.btnPrevious->isEnabled());
         QCOMPARE(f.platform.messages.size(), messagesBefore);
-        QVERIFY(!form.userDb.isConnected());
+        QVERIFY(!form.session.isFileOpen());
         QCOMPARE(entries(f.dir()), filesBefore);
         QCOMPARE(fileHash(f.path(QStringLiteral("Talvenor.db"))), contentBefore);
     }

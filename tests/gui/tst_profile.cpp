@@ -247,7 +247,7 @@ void TestProfile::datesKeepFourDigitYears()
     QFETCH(QDate, birthday);
     QFETCH(QString, stored);
 
-    app->platform.dateFormat = localeFormat;
+    app->restartWithDateFormat(localeFormat);
     app->create(QStringLiteral("child.tlv"));
     const QString file = app->form->UserDBPath;
     app->fillProfile();
@@ -284,7 +284,7 @@ void TestProfile::datesFromOtherMachinesAreRead()
     QVERIFY(QFile::copy(app->path(QStringLiteral("Template.dat")), file));
     AppFixture::execSql(file, QStringLiteral("INSERT INTO Profile VALUES ('a', 'b', 'c', ?, 'd', 'e', ?)"),
                         {stored, stored});
-    app->platform.dateFormat = localeFormat;
+    app->restartWithDateFormat(localeFormat);
     app->open(file);
 
     QVERIFY2(app->platform.messages.isEmpty(), qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));

@@ -603,7 +603,7 @@ private slots:
                  qPrintable(error.text));
         QVERIFY2(waitCursorGone, "the error box shows without the wait cursor");
         QCOMPARE(folderEntries(f.dir()), before);
-        QVERIFY(!f.form->userDb.isConnected());
+        QVERIFY(!f.form->session.isFileOpen());
         QCOMPARE(traceOfLastReport(*f.form), QStringList{QStringLiteral("InitArrFields...")});
     }
 

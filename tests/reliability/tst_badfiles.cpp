@@ -129,7 +129,7 @@ void TestBadFiles::corpus() {
         QVERIFY2(session.errors.first().contains(QStringLiteral("bad.tlv")),
                  qPrintable(session.errors.first()));
         QCOMPARE(app.form->UserDBPath, good);
-        QCOMPARE(app.form->userDb.path(), good);
+        QCOMPARE(app.form->session.filePath(), good);
         QVERIFY(app.form->pnlMain->isVisible());
         QVERIFY(!app.form->pnlProfile->isVisible());
         QVERIFY(snapshot(app.dir(), QStringLiteral("bad.tlv")) == before);
@@ -192,7 +192,7 @@ void TestBadFiles::corpus() {
 void TestBadFiles::fileLockedByWriter() {
     AppFixture app;
     app.show();
-    app.form->userDb.dbUserConn.setBusyTimeoutMs(200);
+    app.form->session.setBusyTimeoutMs(200);
     const QString path = app.path(QStringLiteral("busy.tlv"));
     QVERIFY(QFile::copy(app.path(QStringLiteral("Template.dat")), path));
     const QByteArray untouched = bytesOf(path);

@@ -53,7 +53,7 @@ struct DriverLog {
 int countRows(const QString& path, const QString& table) {
     AssessmentStore store;
     store.connect(path);
-    DbQuery query(store.dbUserConn);
+    DbQuery query(store.connection());
     query.open(QStringLiteral("SELECT count(*) AS n FROM ") + table, {});
     return query.integer(0, QStringLiteral("n"));
 }
@@ -126,7 +126,7 @@ void TestCrashSafety::killedWriterLosesNothing() {
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         AssessmentStore store;
         store.connect(path);
-        DbQuery check(store.dbUserConn);
+        DbQuery check(store.connection());
         check.open(QStringLiteral("PRAGMA integrity_check"), {});
         QCOMPARE(check.text(0, QStringLiteral("integrity_check")), QStringLiteral("ok"));
 

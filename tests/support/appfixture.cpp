@@ -34,6 +34,14 @@ void AppFixture::show()
     form->show();
 }
 
+void AppFixture::restartWithDateFormat(const QString& format)
+{
+    form.reset();
+    platform.dateFormat = format;
+    form = std::make_unique<TfrmMain>(platform);
+    show();
+}
+
 void AppFixture::create(const QString& fileName)
 {
     platform.answerNextFileDialog(QFileInfo(fileName).isAbsolute() ? fileName : path(fileName));

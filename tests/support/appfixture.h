@@ -48,6 +48,9 @@ public:
 
     // Shows the window: the show step runs, as at program start.
     void show();
+    // The program started again, shown, on a machine whose short date format is format (the
+    // format is read once, at start).
+    void restartWithDateFormat(const QString& format);
     // Runs the create command with the dialog answering path (a name in the folder).
     void create(const QString& fileName);
     // Runs the open command with the dialog answering path.

@@ -521,7 +521,7 @@ private slots:
             store.connect(path);
             QVERIFY(store.firstQuestion().found);
             const QString message = errorOf([&] {
-                store.dbMainQQuery.execute(QStringLiteral("UPDATE Questions SET Statement = ?"),
+                DbQuery(store.connection()).execute(QStringLiteral("UPDATE Questions SET Statement = ?"),
                                            {QStringLiteral("changed")});
             });
             QVERIFY2(!message.isEmpty(), "a write through the content connection went through");
@@ -637,7 +637,7 @@ private slots:
         QVERIFY(lock.taken());
 
         AssessmentStore store;
-        store.dbUserConn.setBusyTimeoutMs(200);
+        store.setBusyTimeoutMs(200);
         store.connect(path);
         const QString message = errorOf([&] {
             if (write)
