@@ -163,7 +163,7 @@ private slots:
         qApp->notify(receiver, &wheel);
         QCOMPARE(bar->value(), start + 24);
         QCOMPARE(selector->currentIndex(), 0);
-        QCOMPARE(AppFixture::readValue(file, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {rowId})
+        QCOMPARE(TestDb::value(file, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {rowId})
                      .toInt(),
                  0);
     }

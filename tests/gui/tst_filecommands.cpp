@@ -2,6 +2,7 @@
 // existing one. A command that does not get through leaves the file in use, its
 // connection, the screens and any rating view exactly as they were.
 #include "appfixture.h"
+#include "windowtestcase.h"
 #include "workflowfixture.h"
 
 #include <QComboBox>
@@ -93,13 +94,11 @@ void compareStates(const WindowState& now, const WindowState& before)
 
 } // namespace
 
-class TestFileCommands : public QObject
+class TestFileCommands : public WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
 
     void dialogsAreSetUpEachTime();
     void cancelledCreateChangesNothing();
@@ -116,23 +115,15 @@ private slots:
     void profileCoversTheQuestionScreenBehindIt();
 
 private:
+    void prepare() override;
     // The question screen of good.tlv with the view of question 1 on screen and a comment
     // typed into its first field panel.
     void startWithViewOnScreen();
-
-    std::unique_ptr<AppFixture> app;
 };
 
-void TestFileCommands::init()
+void TestFileCommands::prepare()
 {
-    app = std::make_unique<AppFixture>(false);
     questionnaire().writeInto(app->dir());
-}
-
-void TestFileCommands::cleanup()
-{
-    QVERIFY2(app->platform.allAnswersUsed(), "a queued dialog answer was not used");
-    app.reset();
 }
 
 void TestFileCommands::startWithViewOnScreen()
@@ -304,7 +295,7 @@ void TestFileCommands::openShowsTheStoredProfile()
 {
     const QString file = app->path(QStringLiteral("stored.tlv"));
     QVERIFY(QFile::copy(app->path(QStringLiteral("Template.dat")), file));
-    AppFixture::execSql(file, QStringLiteral("INSERT INTO Profile VALUES (?, ?, ?, ?, ?, ?, ?)"),
+    TestDb::exec(file, QStringLiteral("INSERT INTO Profile VALUES (?, ?, ?, ?, ?, ?, ?)"),
                         {QStringLiteral("Петрова"), QStringLiteral("Анна"), QStringLiteral("Сергеевна"),
                          QStringLiteral("01.09.2023"), QStringLiteral("Смирнов"), QStringLiteral("Миша"),
                          QStringLiteral("15.06.2016")});
@@ -382,7 +373,7 @@ void TestFileCommands::badFileLeavesEverythingAsItWas()
         QVERIFY(QDir(app->dir()).mkdir(fileName));
     } else if (kind == QLatin1String("template")) {
         QVERIFY(QFile::copy(app->path(QStringLiteral("Template.dat")), bad));
-        FixtureDb::exec(bad, statements);
+        TestDb::execAll(bad, statements);
     }
     const QByteArray badBytes = bytesOf(bad);
     const WindowState before = WindowState::of(*app->form);
@@ -400,7 +391,7 @@ void TestFileCommands::badFileLeavesEverythingAsItWas()
 
     // The good file is still the one connected: leaving the question stores its comment there.
     app->form->btnNextClick();
-    QCOMPARE(AppFixture::readValue(good, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 12"))
+    QCOMPARE(TestDb::value(good, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 12"))
                  .toString(),
              QStringLiteral("набранный комментарий"));
     QCOMPARE(app->platform.messages.size(), 1);

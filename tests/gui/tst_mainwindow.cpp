@@ -51,14 +51,14 @@ void reach(AppFixture& f, Screen screen)
 
 QString question(const AppFixture& f, const QString& column, const QString& quid)
 {
-    return AppFixture::readValue(f.path(QStringLiteral("Talvenor.db")),
+    return TestDb::value(f.path(QStringLiteral("Talvenor.db")),
                                  QStringLiteral("SELECT %1 FROM Questions WHERE QUID = ?").arg(column), {quid})
         .toString();
 }
 
 QString firstQuestion(const AppFixture& f, const QString& column)
 {
-    return AppFixture::readValue(f.path(QStringLiteral("Talvenor.db")),
+    return TestDb::value(f.path(QStringLiteral("Talvenor.db")),
                                  QStringLiteral("SELECT %1 FROM Questions WHERE rowid = 1").arg(column))
         .toString();
 }
@@ -82,25 +82,6 @@ QStringList texts(const QList<QAction*>& actions)
     for (const QAction* action : actions)
         result.append(action->text());
     return result;
-}
-
-// A small SQLite file written with a connection of its own.
-void writeDb(const QString& path, const QStringList& statements)
-{
-    const QString name = QStringLiteral("mainwindow-fixture");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (!db.open())
-            qFatal("cannot write %s", qPrintable(path));
-        for (const QString& statement : statements) {
-            QSqlQuery query(db);
-            if (!query.exec(statement))
-                qFatal("fixture statement failed: %s", qPrintable(statement));
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
 }
 
 } // namespace
@@ -354,7 +335,7 @@ private slots:
             QCOMPARE(form.lblQUID->text(), firstQuestion(f, QStringLiteral("QUID")));
             QVERIFY(!form.btnPrevious->isEnabled());
         }
-        QCOMPARE(AppFixture::readValue(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = ?"),
+        QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = ?"),
                                        {fieldNum})
                      .toString(),
                  comment);
@@ -372,8 +353,8 @@ private slots:
         form.btnYesClick();
         QVERIFY(!form.FieldHolders.isEmpty());
         // A view over Fields cannot be updated, so every comment write fails.
-        AppFixture::execSql(file, QStringLiteral("ALTER TABLE Fields RENAME TO FieldsStore"));
-        AppFixture::execSql(file, QStringLiteral("CREATE VIEW Fields AS SELECT * FROM FieldsStore"));
+        TestDb::exec(file, QStringLiteral("ALTER TABLE Fields RENAME TO FieldsStore"));
+        TestDb::exec(file, QStringLiteral("CREATE VIEW Fields AS SELECT * FROM FieldsStore"));
         form.btnNext->setEnabled(false);
         form.btnPrevious->setEnabled(true);
         // "Previous" on question 1 stops at its end mark, so the view stays on screen.
@@ -620,10 +601,10 @@ private slots:
         } else if (kind == 3) {
             QVERIFY(QDir(f.dir()).mkdir(QStringLiteral("Talvenor.db")));
         } else if (kind == 4) {
-            writeDb(content, {QStringLiteral("CREATE TABLE Skills (QUID TEXT, FieldNum INTEGER, Level INTEGER, "
+            TestDb::execAll(content, {QStringLiteral("CREATE TABLE Skills (QUID TEXT, FieldNum INTEGER, Level INTEGER, "
                                              "Skill INTEGER, Text TEXT)")});
         } else if (kind == 5) {
-            writeDb(content,
+            TestDb::execAll(content,
                     {QStringLiteral("CREATE TABLE Questions (QUID TEXT, Statement TEXT, Question TEXT, Next TEXT, "
                                     "NoJump TEXT)"),
                      QStringLiteral("INSERT INTO Questions VALUES ('1', 's', 'q', 'C!', 'C!')"),

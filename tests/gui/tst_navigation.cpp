@@ -2,6 +2,7 @@
 // and "A_" compared exactly, links that lead nowhere, duplicate keys, and the close
 // step that performs one more move before the window goes.
 #include "appfixture.h"
+#include "windowtestcase.h"
 #include "workflowfixture.h"
 
 #include <QComboBox>
@@ -38,13 +39,11 @@ QString buttonStates(const TfrmMain& form)
 
 } // namespace
 
-class TestNavigation : public QObject
+class TestNavigation : public WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
 
     void buttonStateTable_data();
     void buttonStateTable();
@@ -62,30 +61,8 @@ private slots:
     void closingWithoutAFileTouchesNothing();
 
 private:
-    void start(const FixtureQuestionnaire& questionnaire);
     void act(const QString& action);
-
-    std::unique_ptr<AppFixture> app;
-    QString file;
 };
-
-void TestNavigation::init()
-{
-    app = std::make_unique<AppFixture>(false);
-}
-
-void TestNavigation::cleanup()
-{
-    QVERIFY2(app->platform.allAnswersUsed(), "a queued dialog answer was not used");
-    app.reset();
-}
-
-void TestNavigation::start(const FixtureQuestionnaire& questionnaire)
-{
-    questionnaire.writeInto(app->dir());
-    file = app->startNewAssessment(QStringLiteral("child.tlv"));
-    QVERIFY(app->platform.messages.isEmpty());
-}
 
 void TestNavigation::act(const QString& action)
 {
@@ -166,7 +143,7 @@ void TestNavigation::endMarkLeavesQuestionAndViewAlone()
     QCOMPARE(app->form->FieldHolders[0].Panel, panel);
     QCOMPARE(app->form->FieldHolders[0].memComment->toPlainText(), QStringLiteral("ещё не сохранено"));
     QCOMPARE(app->form->LogLines(), logBefore);
-    QCOMPARE(AppFixture::readValue(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 30"))
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 30"))
                  .toString(),
              QString());
 }
@@ -227,7 +204,7 @@ void TestNavigation::linkToNowhereEmptiesTheLabels()
     // The teardown still ran: the comment is stored and the view is gone.
     QVERIFY(app->form->FieldHolders.isEmpty());
     QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 0);
-    QCOMPARE(AppFixture::readValue(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 5"))
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 5"))
                  .toString(),
              QStringLiteral("до перехода"));
     QCOMPARE(buttonStates(*app->form), QStringLiteral("+ + + +"));
@@ -270,7 +247,7 @@ void TestNavigation::noMoveKeepsTheYesStateAndWritesNoAnswer()
     act(QStringLiteral("no"));
 
     QCOMPARE(app->form->lblQUID->text(), Q3);
-    QCOMPARE(AppFixture::readValue(file, QStringLiteral("SELECT State FROM Yes WHERE QUID = ?"), {Q1}).toInt(), 1);
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT State FROM Yes WHERE QUID = ?"), {Q1}).toInt(), 1);
     // Only the comment of the field left behind is written.
     QCOMPARE(FixtureDb::writes(file), QStringList{QStringLiteral("Fields|12")});
 }
@@ -309,7 +286,7 @@ void TestNavigation::closeMovesBackWhenPreviousIsEnabled()
 
     QVERIFY(!app->form->isVisible());
     QCOMPARE(app->form->lblQUID->text(), Q1);
-    QCOMPARE(AppFixture::readValue(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 20"))
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 20"))
                  .toString(),
              QStringLiteral("перед закрытием"));
     QVERIFY(app->platform.messages.isEmpty());
@@ -354,7 +331,7 @@ void TestNavigation::closingAtAnEndMarkKeepsTheComment()
     QVERIFY(app->form->close());
 
     QVERIFY(!app->form->isVisible());
-    QCOMPARE(AppFixture::readValue(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 7"))
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 7"))
                  .toString(),
              QStringLiteral("последний комментарий"));
     QVERIFY(app->platform.messages.isEmpty());

@@ -1,6 +1,7 @@
 // What the rating view stores: a rating the moment it changes, every field's comment on
 // each teardown exactly as the box holds it, and nothing of one assessment file in another.
 #include "appfixture.h"
+#include "windowtestcase.h"
 #include "workflowfixture.h"
 
 #include <QComboBox>
@@ -18,13 +19,13 @@ const QString Q2 = QStringLiteral("2");
 
 QString storedComment(const QString& file, int field)
 {
-    return AppFixture::readValue(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = ?"), {field})
+    return TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = ?"), {field})
         .toString();
 }
 
 int storedValue(const QString& file, int rowId)
 {
-    return AppFixture::readValue(file, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {rowId}).toInt();
+    return TestDb::value(file, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {rowId}).toInt();
 }
 
 QStringList tail(const QStringList& lines, int count)
@@ -45,13 +46,11 @@ FixtureQuestionnaire ratedQuestionnaire()
 
 } // namespace
 
-class TestPersistence : public QObject
+class TestPersistence : public WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
 
     void ratingChangeIsWrittenAtOnce_data();
     void ratingChangeIsWrittenAtOnce();
@@ -65,31 +64,7 @@ private slots:
     void failedCommentWriteStillFreesEveryPanel();
     void switchingFilesStoresIntoTheOldFileOnly_data();
     void switchingFilesStoresIntoTheOldFileOnly();
-
-private:
-    void start(const FixtureQuestionnaire& questionnaire, const QString& fileName = QStringLiteral("child.tlv"));
-
-    std::unique_ptr<AppFixture> app;
-    QString file;
 };
-
-void TestPersistence::init()
-{
-    app = std::make_unique<AppFixture>(false);
-}
-
-void TestPersistence::cleanup()
-{
-    QVERIFY2(app->platform.allAnswersUsed(), "a queued dialog answer was not used");
-    app.reset();
-}
-
-void TestPersistence::start(const FixtureQuestionnaire& questionnaire, const QString& fileName)
-{
-    questionnaire.writeInto(app->dir());
-    file = app->startNewAssessment(fileName);
-    QVERIFY(app->platform.messages.isEmpty());
-}
 
 void TestPersistence::ratingChangeIsWrittenAtOnce_data()
 {
@@ -175,9 +150,9 @@ void TestPersistence::teardownTracesEveryPanel()
     for (const QPointer<QFrame>& panel : panels)
         QVERIFY(panel.isNull());
     // The teardown writes no ratings and no field values.
-    QCOMPARE(FixtureDb::rows(file, QStringLiteral("SELECT Value FROM User ORDER BY rowid")),
+    QCOMPARE(TestDb::rows(file, QStringLiteral("SELECT Value FROM User ORDER BY rowid")),
              (QStringList{"1", "2", "0", "0", "0"}));
-    QCOMPARE(FixtureDb::rows(file, QStringLiteral("SELECT DISTINCT FieldVal FROM Fields")), QStringList{"0"});
+    QCOMPARE(TestDb::rows(file, QStringLiteral("SELECT DISTINCT FieldVal FROM Fields")), QStringList{"0"});
 }
 
 void TestPersistence::teardownWithoutViewWritesNothing()
@@ -278,7 +253,7 @@ void TestPersistence::teardownRebuildsForAQuestionAnsweredYes()
 void TestPersistence::failedCommentWriteStillFreesEveryPanel()
 {
     start(ratedQuestionnaire());
-    FixtureDb::exec(file, {QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Fields WHEN NEW.FieldNum = 12 "
+    TestDb::execAll(file, {QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Fields WHEN NEW.FieldNum = 12 "
                                           "BEGIN SELECT RAISE(ABORT, 'disk says no'); END")});
     app->form->FieldHolders[0].memComment->setPlainText(QStringLiteral("не запишется"));
     app->form->FieldHolders[1].memComment->setPlainText(QStringLiteral("запишется"));

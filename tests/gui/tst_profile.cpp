@@ -1,6 +1,7 @@
 // The profile screen: the check that all five names are given, the save that inserts or
 // updates the one Profile row, and texts and dates that come back exactly as typed.
 #include "appfixture.h"
+#include "windowtestcase.h"
 #include "workflowfixture.h"
 
 #include <QDateEdit>
@@ -45,18 +46,16 @@ QStringList shownTexts(const TfrmMain& form)
 
 QStringList profileRows(const QString& file)
 {
-    return FixtureDb::rows(file, QStringLiteral("SELECT rowid, * FROM Profile ORDER BY rowid"));
+    return TestDb::rows(file, QStringLiteral("SELECT rowid, * FROM Profile ORDER BY rowid"));
 }
 
 } // namespace
 
-class TestProfile : public QObject
+class TestProfile : public WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
 
     void incompleteProfileWritesNothing_data();
     void incompleteProfileWritesNothing();
@@ -73,20 +72,13 @@ private slots:
     void openOnTheProfileScreenReplacesTheTypedProfile();
 
 private:
-    std::unique_ptr<AppFixture> app;
+    void prepare() override;
 };
 
-void TestProfile::init()
+void TestProfile::prepare()
 {
-    app = std::make_unique<AppFixture>(false);
     questionnaire().writeInto(app->dir());
     app->show();
-}
-
-void TestProfile::cleanup()
-{
-    QVERIFY2(app->platform.allAnswersUsed(), "a queued dialog answer was not used");
-    app.reset();
 }
 
 void TestProfile::incompleteProfileWritesNothing_data()
@@ -225,7 +217,7 @@ void TestProfile::textsComeBackUnchanged()
     app->open(file);
     QVERIFY(app->platform.messages.isEmpty());
     QCOMPARE(shownTexts(*app->form), texts);
-    QCOMPARE(AppFixture::readValue(file, QStringLiteral("SELECT AsName FROM Profile")).toString(), texts[4]);
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT AsName FROM Profile")).toString(), texts[4]);
 }
 
 void TestProfile::datesKeepFourDigitYears_data()
@@ -254,7 +246,7 @@ void TestProfile::datesKeepFourDigitYears()
     app->form->dtResearch->setDate(QDate(2024, 10, 1));
     app->form->dtAsBirthday->setDate(birthday);
     app->form->btnNextToMainClick();
-    QCOMPARE(AppFixture::readValue(file, QStringLiteral("SELECT AsBirthday FROM Profile")).toString(), stored);
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT AsBirthday FROM Profile")).toString(), stored);
 
     app->form->dtAsBirthday->setDate(QDate(2000, 1, 1));
     app->open(file);
@@ -282,7 +274,7 @@ void TestProfile::datesFromOtherMachinesAreRead()
 
     const QString file = app->path(QStringLiteral("moved.tlv"));
     QVERIFY(QFile::copy(app->path(QStringLiteral("Template.dat")), file));
-    AppFixture::execSql(file, QStringLiteral("INSERT INTO Profile VALUES ('a', 'b', 'c', ?, 'd', 'e', ?)"),
+    TestDb::exec(file, QStringLiteral("INSERT INTO Profile VALUES ('a', 'b', 'c', ?, 'd', 'e', ?)"),
                         {stored, stored});
     app->restartWithDateFormat(localeFormat);
     app->open(file);

@@ -17,7 +17,7 @@
 namespace {
 
 QStringList column(const QString& dbPath, const QString& sql) {
-    return withTestConnection(dbPath, [&](QSqlDatabase& db) {
+    return TestDb::withConnection(dbPath, [&](QSqlDatabase& db) {
         QStringList values;
         QSqlQuery query(sql, db);
         while (query.next())

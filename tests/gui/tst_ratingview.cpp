@@ -2,6 +2,7 @@
 // where they sit, what they show from the assessment file, and that building it writes
 // nothing but the yes state.
 #include "appfixture.h"
+#include "windowtestcase.h"
 #include "workflowfixture.h"
 
 #include <QComboBox>
@@ -66,13 +67,11 @@ bool hasTraceOfRatingWrites(const TfrmMain& form)
 
 } // namespace
 
-class TestRatingView : public QObject
+class TestRatingView : public WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
 
     void yesAnswerShowsStoredRatingsAndComments();
     void buildingWritesOnlyTheYesState();
@@ -95,27 +94,11 @@ private slots:
 
 private:
     void start(const FixtureQuestionnaire& questionnaire);
-
-    std::unique_ptr<AppFixture> app;
-    QString file;
 };
-
-void TestRatingView::init()
-{
-    app = std::make_unique<AppFixture>(false);
-}
-
-void TestRatingView::cleanup()
-{
-    QVERIFY2(app->platform.allAnswersUsed(), "a queued dialog answer was not used");
-    app.reset();
-}
 
 void TestRatingView::start(const FixtureQuestionnaire& questionnaire)
 {
-    questionnaire.writeInto(app->dir());
-    file = app->startNewAssessment(QStringLiteral("child.tlv"));
-    QVERIFY(app->platform.messages.isEmpty());
+    WindowTestCase::start(questionnaire);
     QCOMPARE(app->form->lblQUID->text(), Q1);
 }
 
@@ -141,7 +124,7 @@ void TestRatingView::yesAnswerShowsStoredRatingsAndComments()
     app->form->btnYes->click();
 
     QVERIFY(app->platform.messages.isEmpty());
-    QCOMPARE(AppFixture::readValue(file, QStringLiteral("SELECT State FROM Yes WHERE QUID = ?"), {Q1}).toInt(), 1);
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT State FROM Yes WHERE QUID = ?"), {Q1}).toInt(), 1);
     QVERIFY(!app->form->btnYes->isEnabled());
     QVERIFY(app->form->btnNo->isEnabled());
     QCOMPARE(structureOf(*app->form), QStringLiteral("12(1:1,2 2:3) 13(4:4)"));
@@ -170,12 +153,12 @@ void TestRatingView::buildingWritesOnlyTheYesState()
     q.storedValues = {{1, 2}, {2, 1}, {3, 0}, {4, 2}};
     start(q);
     FixtureDb::recordWrites(file);
-    const QStringList ratingsBefore = FixtureDb::rows(file, QStringLiteral("SELECT rowid, Value FROM User"));
+    const QStringList ratingsBefore = TestDb::rows(file, QStringLiteral("SELECT rowid, Value FROM User"));
 
     app->form->btnYes->click();
 
     QCOMPARE(FixtureDb::writes(file), QStringList{QStringLiteral("Yes|1")});
-    QCOMPARE(FixtureDb::rows(file, QStringLiteral("SELECT rowid, Value FROM User")), ratingsBefore);
+    QCOMPARE(TestDb::rows(file, QStringLiteral("SELECT rowid, Value FROM User")), ratingsBefore);
     QVERIFY(!hasTraceOfRatingWrites(*app->form));
 }
 
@@ -287,7 +270,7 @@ void TestRatingView::storedValueShownInTheSelector()
     FixtureQuestionnaire q;
     q.question(Q1, QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("A_")).skill(Q1, 1, 1);
     start(q);
-    AppFixture::execSql(file, QStringLiteral("UPDATE User SET Value = ? WHERE rowid = 1"), {stored});
+    TestDb::exec(file, QStringLiteral("UPDATE User SET Value = ? WHERE rowid = 1"), {stored});
     FixtureDb::recordWrites(file);
 
     app->form->btnYes->click();
@@ -328,7 +311,7 @@ void TestRatingView::fieldWithoutFieldsRowShowsAnEmptyComment()
     app->form->FieldHolders[1].memComment->setPlainText(QStringLiteral("некуда записать"));
     app->form->btnNext->click();
     QVERIFY(app->platform.messages.isEmpty());
-    QCOMPARE(AppFixture::readValue(file, QStringLiteral("SELECT count(*) FROM Fields WHERE FieldNum = 13")).toInt(),
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT count(*) FROM Fields WHERE FieldNum = 13")).toInt(),
              0);
 }
 
@@ -349,7 +332,7 @@ void TestRatingView::questionWithoutSkillsSaysSo()
     QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 0);
     QVERIFY(!app->form->btnYes->isEnabled());
     QVERIFY(app->form->btnNo->isEnabled());
-    QCOMPARE(AppFixture::readValue(file, QStringLiteral("SELECT State FROM Yes WHERE QUID = ?"), {Q1}).toInt(), 1);
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT State FROM Yes WHERE QUID = ?"), {Q1}).toInt(), 1);
 }
 
 void TestRatingView::onlyTheFirstFiftyRowsAreShown()
@@ -439,7 +422,7 @@ void TestRatingView::categoryOutsideOneToNineStillShowsAndRates()
     QVERIFY(foreign.imgCat->pixmap().isNull());
 
     ViewOnScreen::selectorOf(*app->form, 2)->setCurrentIndex(1);
-    QCOMPARE(AppFixture::readValue(file, QStringLiteral("SELECT Value FROM User WHERE rowid = 2")).toInt(), 1);
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT Value FROM User WHERE rowid = 2")).toInt(), 1);
     QCOMPARE(app->form->LogLines().last(), QStringLiteral("ComboBoxChange: DB_rowid=2"));
 }
 
@@ -465,7 +448,7 @@ void TestRatingView::failedBuildIsTornDownWithoutLosingComments()
     q.storedComments = {{12, QStringLiteral("комментарий поля 12")}, {13, QStringLiteral("комментарий поля 13")}};
     start(q);
     // A rating that is no number stops the build at the second selector of field 12.
-    AppFixture::execSql(file, QStringLiteral("UPDATE User SET Value = 'много' WHERE rowid = 2"));
+    TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 'много' WHERE rowid = 2"));
 
     app->form->btnYes->click();
 
@@ -474,17 +457,17 @@ void TestRatingView::failedBuildIsTornDownWithoutLosingComments()
     QVERIFY(app->form->FieldHolders.size() <= 1);
     QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), app->form->FieldHolders.size());
 
-    AppFixture::execSql(file, QStringLiteral("UPDATE User SET Value = 1 WHERE rowid = 2"));
+    TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 1 WHERE rowid = 2"));
     app->form->btnNext->click();
 
     QCOMPARE(app->platform.messages.size(), 1);
     QVERIFY(app->form->FieldHolders.isEmpty());
     QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 0);
     // The panel without a comment box wrote no empty comment over the stored one.
-    QCOMPARE(AppFixture::readValue(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 12"))
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 12"))
                  .toString(),
              QStringLiteral("комментарий поля 12"));
-    QCOMPARE(AppFixture::readValue(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 13"))
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 13"))
                  .toString(),
              QStringLiteral("комментарий поля 13"));
 

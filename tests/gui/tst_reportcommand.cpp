@@ -3,7 +3,10 @@
 // folder of the program fails it.
 
 #include "appfixture.h"
+#include "lockholder.h"
+#include "questionnairefixture.h"
 #include "reportfields.h"
+#include "reportoracle.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,9 +19,6 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 #include <csignal>
@@ -29,27 +29,26 @@
 
 namespace {
 
-constexpr QRgb White = 0xffffffff;
-constexpr QRgb Emerging = 0xfffde272;
-constexpr QRgb Mastered = 0xfffda872;
-
 // ---- a questionnaire made for the report ------------------------------------------------
 
-struct FixtureSkill {
-    QString quid;
-    int field;
-    int category;
-    std::optional<int> rating; // nullopt: the assessment file has no User row for the skill
-};
-
-// Skill rows in rowid order. Question 1а is small enough for the rating view; 1б and 1в
-// hold the fields with 60 skills each.
-QVector<FixtureSkill> fixtureSkills() {
-    QVector<FixtureSkill> skills;
-    auto add = [&skills](const char* quid, int field, int category, std::optional<int> rating,
-                         int count = 1) {
-        for (int i = 0; i < count; ++i)
-            skills.append({QString::fromUtf8(quid), field, category, rating});
+// Question 1а is small enough for the rating view; 1б and 1в hold the fields with 60 skills
+// each. Every FieldVal of the template starts at 2, so a field the report does not write shows.
+FixtureQuestionnaire reportQuestionnaire()
+{
+    FixtureQuestionnaire q;
+    q.question(QStringLiteral("1а"), QStringLiteral("1б"), QStringLiteral("1б"), QStringLiteral("A_"))
+        .question(QStringLiteral("1б"), QStringLiteral("1в"), QStringLiteral("1в"), QStringLiteral("1а"))
+        .question(QStringLiteral("1в"), QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("1б"));
+    q.initialFieldVal = 2;
+    // Skills in rowid order; a rating of nullopt leaves the skill without a User row.
+    auto add = [&q](const char* quid, int field, int category, std::optional<int> rating, int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            q.skill(QString::fromUtf8(quid), field, category);
+            if (rating)
+                q.storedValues.insert(q.skills.constLast().rowid, *rating);
+            else
+                q.withoutUser.insert(q.skills.constLast().rowid);
+        }
     };
     add("1а", 1, 1, 1); // field 1: rated 1, 2 and 0, so 2
     add("1а", 1, 1, 2);
@@ -68,7 +67,7 @@ QVector<FixtureSkill> fixtureSkills() {
     add("1в", 8, 2, std::nullopt); // field 8: one skill without a rating row, one rated 2
     add("1в", 8, 2, 2);
     // Field 4 has no skills at all.
-    return skills;
+    return q;
 }
 
 // What the report stores for the fixture; every other field gets 0.
@@ -79,86 +78,16 @@ int fixtureValue(int field) {
     return FixtureValues.value(field, 0);
 }
 
-void runStatements(const QString& dbPath, const std::function<void(QSqlQuery&)>& body) {
-    static int counter = 0;
-    const QString name = QStringLiteral("reportcommand-%1").arg(++counter);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(dbPath);
-        if (!db.open())
-            throw std::runtime_error(db.lastError().text().toStdString());
-        {
-            QSqlQuery query(db);
-            body(query);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
-void exec(QSqlQuery& query, const QString& sql, const QVariantList& values = {}) {
-    query.prepare(sql);
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw std::runtime_error(
-            (sql + QStringLiteral(": ") + query.lastError().text()).toStdString());
-}
-
-// Writes Talvenor.db and Template.dat of the fixture questionnaire into folder. Every
-// FieldVal of the template starts at 2, so a field the report does not write shows.
 void writeFixtureQuestionnaire(const QString& folder) {
-    const QVector<FixtureSkill> skills = fixtureSkills();
-    runStatements(QDir(folder).filePath(QStringLiteral("Talvenor.db")), [&skills](QSqlQuery& q) {
-        exec(q, QStringLiteral(
-                    "CREATE TABLE Questions (QUID TEXT, Statement TEXT, Question TEXT, Next TEXT, "
-                    "NoJump TEXT, Previous TEXT)"));
-        exec(q,
-             QStringLiteral(
-                 "CREATE TABLE Skills (QUID TEXT, FieldNum INTEGER, Level INTEGER, Skill INTEGER, "
-                 "Text TEXT)"));
-        const QList<QStringList> questions = {
-            {"1а", "1б", "1б", "A_"}, {"1б", "1в", "1в", "1а"}, {"1в", "C!", "C!", "1б"}};
-        for (const QStringList& row : questions)
-            exec(q, QStringLiteral("INSERT INTO Questions VALUES (?, ?, ?, ?, ?, ?)"),
-                 {row[0], QStringLiteral("Утверждение ") + row[0],
-                  QStringLiteral("Вопрос ") + row[0], row[1], row[2], row[3]});
-        for (int i = 0; i < skills.size(); ++i)
-            exec(q,
-                 QStringLiteral("INSERT INTO Skills (rowid, QUID, FieldNum, Level, Skill, Text) "
-                                "VALUES (?, ?, ?, 1, ?, ?)"),
-                 {i + 1, skills[i].quid, skills[i].field, skills[i].category,
-                  QStringLiteral("Навык %1").arg(i + 1)});
-    });
-    runStatements(QDir(folder).filePath(QStringLiteral("Template.dat")), [&skills](QSqlQuery& q) {
-        exec(q, QStringLiteral(
-                    "CREATE TABLE Profile (ResSurname TEXT, ResName TEXT, ResPatronymic TEXT, "
-                    "Research TEXT, AsSurname TEXT, AsName TEXT, AsBirthday TEXT)"));
-        exec(q, QStringLiteral("CREATE TABLE Yes (QUID TEXT, State INTEGER)"));
-        exec(q, QStringLiteral("CREATE TABLE User (Value INTEGER)"));
-        exec(q, QStringLiteral(
-                    "CREATE TABLE Fields (FieldNum INTEGER, FieldVal INTEGER, FieldComment TEXT)"));
-        for (const char* quid : {"1а", "1б", "1в"})
-            exec(q, QStringLiteral("INSERT INTO Yes VALUES (?, 0)"), {QString::fromUtf8(quid)});
-        for (int i = 0; i < skills.size(); ++i) {
-            if (skills[i].rating)
-                exec(q, QStringLiteral("INSERT INTO User (rowid, Value) VALUES (?, ?)"),
-                     {i + 1, *skills[i].rating});
-        }
-        for (int field = 1; field <= ReportFieldCount; ++field)
-            exec(q, QStringLiteral("INSERT INTO Fields VALUES (?, 2, '')"), {field});
-    });
+    reportQuestionnaire().writeInto(folder);
 }
 
 // ---- reading what the command left ------------------------------------------------------
 
 QVector<int> storedFieldVals(const QString& dbPath) {
     QVector<int> values;
-    runStatements(dbPath, [&values](QSqlQuery& q) {
-        exec(q, QStringLiteral("SELECT FieldVal FROM Fields ORDER BY FieldNum"));
-        while (q.next())
-            values.append(q.value(0).toInt());
-    });
+    for (const QString& value : TestDb::rows(dbPath, QStringLiteral("SELECT FieldVal FROM Fields ORDER BY FieldNum")))
+        values.append(value.toInt());
     return values;
 }
 
@@ -194,81 +123,9 @@ QStringList traceWithoutView(const std::function<int(int)>& valueOfField) {
     return lines;
 }
 
-ReportFieldTable sheetCells() {
-    return arrangeInFieldOrder(levelOrderCells());
-}
-
-QString hex(QRgb colour) {
-    return QString::number(colour, 16);
-}
-
-// Checks the inside of a cell, within its frame: the expected colour covers most of it and
-// the points just inside the four inner corners (away from the printed code and caption),
-// and no pixel shows a fill the cell's state does not call for.
-QString cellProblem(const QImage& sheet, const TReportField& cell, int field, int state) {
-    const QRgb expected = state == 1 ? Emerging : state == 2 ? Mastered : White;
-    const QRect inside(QPoint(cell.Left + 3, cell.Top + 3),
-                       QPoint(cell.Right - 4, cell.Bottom - 3));
-    for (const QPoint& corner :
-         {inside.topLeft() + QPoint(3, 3), inside.topRight() + QPoint(-3, 3),
-          inside.bottomLeft() + QPoint(3, -3), inside.bottomRight() + QPoint(-3, -3)}) {
-        if (sheet.pixel(corner) != expected)
-            return QStringLiteral("field %1: pixel (%2, %3) is %4, not %5")
-                .arg(field)
-                .arg(corner.x())
-                .arg(corner.y())
-                .arg(hex(sheet.pixel(corner)), hex(expected));
-    }
-    qint64 matching = 0;
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(sheet.constScanLine(y));
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QRgb pixel = row[x];
-            if (pixel == expected)
-                ++matching;
-            else if ((pixel == Emerging || pixel == Mastered) && pixel != expected)
-                return QStringLiteral(
-                           "field %1: pixel (%2, %3) has the fill %4 in a cell of state %5")
-                    .arg(field)
-                    .arg(x)
-                    .arg(y)
-                    .arg(hex(pixel))
-                    .arg(state);
-        }
-    }
-    const qint64 area = qint64(inside.width()) * inside.height();
-    if (matching * 2 <= area)
-        return QStringLiteral("field %1: only %2 of %3 inner pixels are %4")
-            .arg(field)
-            .arg(matching)
-            .arg(area)
-            .arg(hex(expected));
-    return {};
-}
-
 // Loads the saved report and checks its format and every cell against the states.
 QStringList sheetProblems(const QString& pngPath, const std::function<int(int)>& stateOfField) {
-    QImage sheet(pngPath);
-    if (sheet.isNull())
-        return {QStringLiteral("%1 cannot be read as an image").arg(pngPath)};
-    QStringList problems;
-    if (sheet.size() != QSize(ReportImageWidth, ReportImageHeight))
-        return {QStringLiteral("size %1 x %2").arg(sheet.width()).arg(sheet.height())};
-    if (!sheet.hasAlphaChannel())
-        problems << QStringLiteral("no alpha channel");
-    if (sheet.dotsPerMeterX() != ReportDotsPerMeter || sheet.dotsPerMeterY() != ReportDotsPerMeter)
-        problems << QStringLiteral("resolution %1 x %2 dots per metre")
-                        .arg(sheet.dotsPerMeterX())
-                        .arg(sheet.dotsPerMeterY());
-    sheet = sheet.convertToFormat(QImage::Format_ARGB32);
-    const ReportFieldTable cells = sheetCells();
-    for (int k = 0; k < ReportFieldCount; ++k) {
-        const QString problem =
-            cellProblem(sheet, cells[std::size_t(k)], k + 1, stateOfField(k + 1));
-        if (!problem.isEmpty())
-            problems << problem;
-    }
-    return problems;
+    return ReportOracle::sheetProblems(pngPath, stateOfField);
 }
 
 // The first row where two images differ, or -1.
@@ -442,7 +299,7 @@ private slots:
         QCOMPARE(traceOfLastReport(*f.form), expected);
 
         // The comment was stored by the teardown, ahead of the values.
-        QCOMPARE(AppFixture::readValue(
+        QCOMPARE(TestDb::value(
                      file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 2")),
                  QVariant(QStringLiteral("Тянется к чашке\r\nи смотрит")));
         QCOMPARE(f.platform.messages.size(), 2);
@@ -476,7 +333,7 @@ private slots:
     void everySkillMasteredGives160() {
         AppFixture f;
         const QString file = f.startNewAssessment();
-        AppFixture::execSql(file, QStringLiteral("UPDATE User SET Value = 2"));
+        TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 2"));
         f.form->mnuReport->trigger();
 
         QCOMPARE(f.platform.messageTexts(),
@@ -497,9 +354,9 @@ private slots:
         QCOMPARE(int(f.form->ReportFields[0].Val), 2);
 
         // Field 1 loses its ratings, field 4 gets a skill's worth of nothing, field 2 is mastered.
-        AppFixture::execSql(file,
+        TestDb::exec(file,
                             QStringLiteral("UPDATE User SET Value = 0 WHERE rowid IN (1, 2, 3)"));
-        AppFixture::execSql(file, QStringLiteral("UPDATE User SET Value = 2 WHERE rowid = 5"));
+        TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 2 WHERE rowid = 5"));
         f.platform.clearMessages();
         f.form->btnReport->click();
 
@@ -526,7 +383,7 @@ private slots:
         writeFixtureQuestionnaire(f.dir());
         f.startNewAssessment();
         f.form->btnYes->click();
-        AppFixture::execSql(f.path(QStringLiteral("Talvenor.db")),
+        TestDb::exec(f.path(QStringLiteral("Talvenor.db")),
                             QStringLiteral("DELETE FROM Skills WHERE QUID = ?"),
                             {QStringLiteral("1а")});
         f.platform.clearMessages();
@@ -565,7 +422,7 @@ private slots:
         QFETCH(int, points);
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
-        AppFixture::execSql(f.path(QStringLiteral("Template.dat")), change);
+        TestDb::exec(f.path(QStringLiteral("Template.dat")), change);
         f.startNewAssessment();
         f.form->btnReport->click();
 
@@ -624,7 +481,7 @@ private slots:
         QVERIFY(!oldSheet.isEmpty());
 
         // A change that a report would store, then the file goes.
-        AppFixture::execSql(file, QStringLiteral("UPDATE User SET Value = 2 WHERE rowid = 4"));
+        TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 2 WHERE rowid = 4"));
         const QString movedTo = f.path(QStringLiteral("moved.tlv"));
         if (moved)
             QVERIFY(QFile::rename(file, movedTo));
@@ -657,19 +514,11 @@ private slots:
     void fileLockedByAnotherProgram() {
         AppFixture f;
         const QString file = f.startNewAssessment();
-        QSqlDatabase other =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-        other.setDatabaseName(file);
-        QVERIFY(other.open());
         {
-            QSqlQuery lock(other);
-            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            LockHolder lock(file);
+            QVERIFY(lock.held());
             f.form->btnReport->click();
-            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
         }
-        other.close();
-        other = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("other"));
 
         QCOMPARE(f.platform.messages.size(), 1);
         const ScriptedPlatform::Message error = f.platform.messages.first();
@@ -690,7 +539,7 @@ private slots:
         const QByteArray oldSheet = fileBytes(f.path(QStringLiteral("Report.png")));
         QVERIFY(!oldSheet.isEmpty());
 
-        AppFixture::execSql(file, QStringLiteral("UPDATE User SET Value = 2 WHERE rowid = 4"));
+        TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 2 WHERE rowid = 4"));
         const QStringList before = folderEntries(f.dir());
         PermissionsGuard guard{f.dir(), QFile::permissions(f.dir())};
         QVERIFY(QFile::setPermissions(f.dir(), QFile::ReadOwner | QFile::ExeOwner));
@@ -709,7 +558,7 @@ private slots:
         const QByteArray oldSheet = fileBytes(f.path(QStringLiteral("Report.png")));
         QVERIFY(oldSheet.size() > 4096);
 
-        AppFixture::execSql(file, QStringLiteral("UPDATE User SET Value = 2 WHERE rowid = 4"));
+        TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 2 WHERE rowid = 4"));
         const QStringList before = folderEntries(f.dir());
         f.platform.clearMessages();
         {

@@ -4,6 +4,7 @@
 // crashes, and no loop of it follows the links far enough to be trapped by a cycle.
 #include "appfixture.h"
 #include "badassessmentfiles.h"
+#include "testdb.h"
 #include "session.h"
 
 #include <QFile>
@@ -15,7 +16,6 @@
 
 namespace {
 
-using BadAssessmentFiles::runSql;
 
 enum class Outcome { Works, Errors };
 
@@ -31,7 +31,7 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 }
 
 ContentDamage bySql(Outcome outcome, const QStringList& statements) {
-    return {outcome, [statements](const QString& path) { runSql(path, statements); }};
+    return {outcome, [statements](const QString& path) { TestDb::execAll(path, statements); }};
 }
 
 // The shipped questionnaire starts 1а -> 1б -> 1в -> 2а ...; question 1а lists skills of field 1.
@@ -167,7 +167,7 @@ void TestBadContent::brokenQuestionnaire() {
     for (const QString& error : std::as_const(session.errors))
         QVERIFY2(error.contains(QStringLiteral("Talvenor.db")), qPrintable(error));
     if (session.ratedRowId > 0)
-        QCOMPARE(AppFixture::readValue(app.path(QStringLiteral("child.tlv")),
+        QCOMPARE(TestDb::value(app.path(QStringLiteral("child.tlv")),
                                        QStringLiteral("SELECT Value FROM User WHERE rowid = ?"),
                                        {session.ratedRowId})
                      .toInt(),
@@ -196,7 +196,7 @@ void TestBadContent::cycleOfLinksIsWalkedOneStepPerMove() {
     QFETCH(QString, link);
     QFETCH(QStringList, visited);
     AppFixture app;
-    runSql(app.path(QStringLiteral("Talvenor.db")),
+    TestDb::execAll(app.path(QStringLiteral("Talvenor.db")),
            {QStringLiteral("UPDATE Questions SET Next = '1а', NoJump = '1а' WHERE QUID = '1в'"),
             QStringLiteral("UPDATE Questions SET Previous = '1в' WHERE QUID = '1а'")});
     app.startNewAssessment();

@@ -4,6 +4,7 @@
 // refused file is left byte for byte as it was, and no record reaches another file.
 #include "appfixture.h"
 #include "badassessmentfiles.h"
+#include "lockholder.h"
 #include "session.h"
 
 #include <QComboBox>
@@ -46,43 +47,13 @@ QByteArray bytesOf(const QString& path) {
 // The count of points the report must show: the first 80 stored field values as read.
 qint64 storedPoints(const QString& path) {
     return qint64(
-        AppFixture::readValue(path, QStringLiteral("SELECT total(FieldVal) FROM "
+        TestDb::value(path, QStringLiteral("SELECT total(FieldVal) FROM "
                                                    "(SELECT FieldVal FROM Fields LIMIT 80)"))
             .toDouble());
 }
 
-// Another program in the middle of a write: a transaction held open on a connection of
-// its own, rolled back when the holder goes.
-class WriteHolder {
-public:
-    WriteHolder(const QString& path, const QString& begin)
-        : m_name(QStringLiteral("holder-%1").arg(++s_serial)) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        m_held =
-            db.open() && !db.exec(begin).lastError().isValid() &&
-            !db.exec(QStringLiteral("UPDATE Fields SET FieldComment = 'чужое' WHERE FieldNum = 2"))
-                 .lastError()
-                 .isValid();
-    }
-    ~WriteHolder() { release(); }
-    bool held() const { return m_held; }
-    void release() {
-        if (!QSqlDatabase::contains(m_name))
-            return;
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.exec(QStringLiteral("ROLLBACK"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-
-private:
-    static inline int s_serial = 0;
-    QString m_name;
-    bool m_held = false;
-};
+// Another program's write under way: the comment of field 2 changed inside its transaction.
+const QStringList ForeignWrite = {QStringLiteral("UPDATE Fields SET FieldComment = 'чужое' WHERE FieldNum = 2")};
 
 } // namespace
 
@@ -152,7 +123,7 @@ void TestBadFiles::corpus() {
 
     if (damage.ratingKept) {
         QVERIFY(session.ratedRowId > 0);
-        QCOMPARE(AppFixture::readValue(path,
+        QCOMPARE(TestDb::value(path,
                                        QStringLiteral("SELECT Value FROM User WHERE rowid = ?"),
                                        {session.ratedRowId})
                      .toInt(),
@@ -160,7 +131,7 @@ void TestBadFiles::corpus() {
     }
     if (damage.commentKept) {
         QVERIFY(session.commentTyped);
-        QCOMPARE(AppFixture::readValue(
+        QCOMPARE(TestDb::value(
                      path, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 1"))
                      .toString(),
                  Session::StoredComment);
@@ -176,12 +147,12 @@ void TestBadFiles::corpus() {
         QVERIFY(session.closed);
     }
     // Nothing of the bad file's session reached the file used before it.
-    QCOMPARE(AppFixture::readValue(
+    QCOMPARE(TestDb::value(
                  good, QStringLiteral("SELECT count(*) FROM Fields WHERE FieldComment <> ''"))
                  .toInt(),
              0);
     QCOMPARE(
-        AppFixture::readValue(good, QStringLiteral("SELECT count(*) FROM User WHERE Value <> 0"))
+        TestDb::value(good, QStringLiteral("SELECT count(*) FROM User WHERE Value <> 0"))
             .toInt(),
         0);
 }
@@ -199,7 +170,7 @@ void TestBadFiles::fileLockedByWriter() {
 
     Session session(app);
     {
-        WriteHolder writer(path, QStringLiteral("BEGIN IMMEDIATE"));
+        LockHolder writer(path, QStringLiteral("BEGIN IMMEDIATE"), ForeignWrite);
         QVERIFY(writer.held());
         session.step(QStringLiteral("open"), [&] { app.open(path); });
         QVERIFY2(session.errors.isEmpty(), qPrintable(session.errors.join(QLatin1Char('\n'))));
@@ -225,18 +196,18 @@ void TestBadFiles::fileLockedByWriter() {
     const QString valueOf = QStringLiteral("SELECT Value FROM User WHERE rowid = ?");
 
     {
-        WriteHolder writer(path, QStringLiteral("BEGIN IMMEDIATE"));
+        LockHolder writer(path, QStringLiteral("BEGIN IMMEDIATE"), ForeignWrite);
         QVERIFY(writer.held());
         session.step(QStringLiteral("rating while busy"), [&] { selector->setCurrentIndex(2); });
         QCOMPARE(session.errors.size(), 1);
         QVERIFY(session.errors.first().contains(QStringLiteral("занят")));
         writer.release();
-        QCOMPARE(AppFixture::readValue(path, valueOf, {rowId}).toInt(), 0);
+        QCOMPARE(TestDb::value(path, valueOf, {rowId}).toInt(), 0);
         // The selector does not claim a rating that the file does not hold.
         QCOMPARE(selector->currentIndex(), 0);
     }
     session.step(QStringLiteral("rating"), [&] { selector->setCurrentIndex(1); });
-    QCOMPARE(AppFixture::readValue(path, valueOf, {rowId}).toInt(), 1);
+    QCOMPARE(TestDb::value(path, valueOf, {rowId}).toInt(), 1);
     QCOMPARE(session.errors.size(), 1);
     QVERIFY2(session.unclear.isEmpty(), qPrintable(session.unclear.join(QLatin1Char('\n'))));
 }
@@ -252,7 +223,7 @@ void TestBadFiles::fileLockedExclusively() {
 
     Session session(app);
     {
-        WriteHolder writer(path, QStringLiteral("BEGIN EXCLUSIVE"));
+        LockHolder writer(path, QStringLiteral("BEGIN EXCLUSIVE"), ForeignWrite);
         QVERIFY(writer.held());
         session.step(QStringLiteral("open"), [&] { app.open(path); });
     }
@@ -316,12 +287,12 @@ void TestBadFiles::fileGoneWhileInUse() {
     QVERIFY(!QFileInfo::exists(path));
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
     if (!movedTo.isEmpty()) {
-        QCOMPARE(AppFixture::readValue(
+        QCOMPARE(TestDb::value(
                      movedTo, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {rowId})
                      .toInt(),
                  1);
         QCOMPARE(
-            AppFixture::readValue(movedTo, QStringLiteral("PRAGMA integrity_check")).toString(),
+            TestDb::value(movedTo, QStringLiteral("PRAGMA integrity_check")).toString(),
             QStringLiteral("ok"));
     }
 }

@@ -1,5 +1,7 @@
 #include "badassessmentfiles.h"
 
+#include "testdb.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -55,23 +57,8 @@ int pageSizeOf(const QByteArray& file) {
 
 // Overwrites the root page of a table with noise: the kind of damage a bad disk leaves.
 void damageRootPage(const QString& path, const QString& table) {
-    int rootPage = 0;
-    {
-        const QString name = QStringLiteral("damage-root");
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.open();
-        {
-            QSqlQuery query(db);
-            query.prepare(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"));
-            query.addBindValue(table);
-            if (query.exec() && query.next())
-                rootPage = query.value(0).toInt();
-        }
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-    }
+    const int rootPage =
+        TestDb::value(path, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table}).toInt();
     if (rootPage < 2)
         throw std::runtime_error("no root page for " + table.toStdString());
     QByteArray file = bytesOf(path);
@@ -84,51 +71,22 @@ void damageRootPage(const QString& path, const QString& table) {
 // the write roll back and puts the copies in place: the state a crash leaves behind.
 void freezeMidWrite(const QString& path, const QStringList& setup, const QStringList& writes,
                     const QStringList& companions) {
-    const QString name = QStringLiteral("mid-write");
     const QString frozen = path + QStringLiteral(".frozen");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (!db.open())
-            throw std::runtime_error("cannot open " + path.toStdString());
-        {
-            QSqlQuery query(db);
-            for (const QString& sql : setup + writes) {
-                if (!query.exec(sql))
-                    throw std::runtime_error(query.lastError().text().toStdString());
-            }
-            for (const QString& suffix : QStringList{QString()} + companions) {
-                QFile::remove(frozen + suffix);
-                if (!QFile::copy(path + suffix, frozen + suffix))
-                    throw std::runtime_error("nothing to copy at " + (path + suffix).toStdString());
-            }
-            query.exec(QStringLiteral("ROLLBACK"));
+        TestDb::Connection db(path);
+        for (const QString& sql : setup + writes)
+            db.exec(sql);
+        for (const QString& suffix : QStringList{QString()} + companions) {
+            QFile::remove(frozen + suffix);
+            if (!QFile::copy(path + suffix, frozen + suffix))
+                throw std::runtime_error("nothing to copy at " + (path + suffix).toStdString());
         }
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
+        QSqlQuery(db.db()).exec(QStringLiteral("ROLLBACK"));
     }
     for (const QString& suffix : QStringList{QString()} + companions) {
         QFile::remove(path + suffix);
         QFile::rename(frozen + suffix, path + suffix);
     }
-}
-
-QVariant readOne(const QString& path, const QString& sql) {
-    const QString name = QStringLiteral("bad-file-read");
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(sql) && query.next())
-                value = query.value(0);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return value;
 }
 
 Damage refused(const QString& name, std::function<void(const QString&)> apply) {
@@ -138,7 +96,7 @@ Damage refused(const QString& name, std::function<void(const QString&)> apply) {
 Damage sql(const QString& name, Outcome outcome, const QStringList& statements,
            bool ratingKept = true, bool commentKept = true) {
     return {name, outcome, ratingKept, commentKept,
-            [statements](const QString& path) { runSql(path, statements); }};
+            [statements](const QString& path) { TestDb::execAll(path, statements); }};
 }
 
 QStringList renameColumn(const QString& table, const QString& column, const QString& to) {
@@ -150,31 +108,6 @@ const QString Profile = QStringLiteral(
     "AsBirthday) VALUES ('Петрова', 'Анна', 'Ивановна', %1, 'Сидоров', 'Петя', %2)");
 
 } // namespace
-
-void runSql(const QString& path, const QStringList& statements) {
-    static int serial = 0;
-    const QString name = QStringLiteral("bad-file-%1").arg(++serial);
-    QString failure;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (!db.open()) {
-            failure = db.lastError().text();
-        } else {
-            QSqlQuery query(db);
-            for (const QString& statement : statements) {
-                if (!query.exec(statement)) {
-                    failure = statement + QStringLiteral(": ") + query.lastError().text();
-                    break;
-                }
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (!failure.isEmpty())
-        throw std::runtime_error(failure.toStdString());
-}
 
 void writeSmallTemplate(const QString& path, int questions, int skillsPerQuestion) {
     QFile::remove(path);
@@ -199,7 +132,7 @@ void writeSmallTemplate(const QString& path, int questions, int skillsPerQuestio
                                      "VALUES (%1, %1, 0, '')")
                           .arg(field);
     statements << QStringLiteral("COMMIT");
-    runSql(path, statements);
+    TestDb::execAll(path, statements);
 }
 
 QVector<Damage> all() {
@@ -249,11 +182,11 @@ QVector<Damage> all() {
                                  QStringLiteral("User"), QStringLiteral("Fields")}) {
         damages << refused(QStringLiteral("missing table %1").arg(table),
                            [table](const QString& path) {
-                               runSql(path, {QStringLiteral("DROP TABLE %1").arg(table)});
+                               TestDb::execAll(path, {QStringLiteral("DROP TABLE %1").arg(table)});
                            });
     }
     damages << refused(QStringLiteral("no tables at all"), [](const QString& path) {
-        runSql(path, {QStringLiteral("DROP TABLE Profile"), QStringLiteral("DROP TABLE Yes"),
+        TestDb::execAll(path, {QStringLiteral("DROP TABLE Profile"), QStringLiteral("DROP TABLE Yes"),
                       QStringLiteral("DROP TABLE User"), QStringLiteral("DROP TABLE Fields"),
                       QStringLiteral("VACUUM")});
     });
@@ -268,7 +201,7 @@ QVector<Damage> all() {
     for (const QStringList& r : renamed) {
         damages << refused(
             QStringLiteral("column %1.%2 named %3").arg(r[0], r[1], r[2]),
-            [r](const QString& path) { runSql(path, renameColumn(r[0], r[1], r[2])); });
+            [r](const QString& path) { TestDb::execAll(path, renameColumn(r[0], r[1], r[2])); });
     }
     damages << sql(QStringLiteral("extra tables and columns"), Outcome::Works,
                    {QStringLiteral("CREATE TABLE Notes (Text TEXT)"),
@@ -288,18 +221,18 @@ QVector<Damage> all() {
                    {Profile.arg(QStringLiteral("'2024-02-01'"), QStringLiteral("'2019-04-03'"))});
     damages << refused(
         QStringLiteral("research date that does not exist"), [](const QString& path) {
-            runSql(path,
+            TestDb::execAll(path,
                    {Profile.arg(QStringLiteral("'31.02.2024'"), QStringLiteral("'03.04.2019'"))});
         });
     damages << refused(QStringLiteral("birth date NULL"), [](const QString& path) {
-        runSql(path, {Profile.arg(QStringLiteral("'01.02.2024'"), QStringLiteral("NULL"))});
+        TestDb::execAll(path, {Profile.arg(QStringLiteral("'01.02.2024'"), QStringLiteral("NULL"))});
     });
     damages << refused(QStringLiteral("birth date a number"), [](const QString& path) {
-        runSql(path, {Profile.arg(QStringLiteral("'01.02.2024'"), QStringLiteral("45123"))});
+        TestDb::execAll(path, {Profile.arg(QStringLiteral("'01.02.2024'"), QStringLiteral("45123"))});
     });
     damages << refused(QStringLiteral("research date of a megabyte"), [longText](
                                                                           const QString& path) {
-        runSql(path,
+        TestDb::execAll(path,
                {Profile.arg(QStringLiteral("'%1'").arg(longText), QStringLiteral("'03.04.2019'"))});
     });
     damages << sql(QStringLiteral("surname of a megabyte"), Outcome::Works,
@@ -416,8 +349,8 @@ QVector<Damage> all() {
         [](const QString& path) {
             // Only the session's own rating is 2; the cut-off write left nothing.
             const int rated =
-                readOne(path, QStringLiteral("SELECT count(*) FROM User WHERE Value = 2")).toInt();
-            const int noise = readOne(path, QStringLiteral("SELECT count(*) FROM Fields "
+                TestDb::value(path, QStringLiteral("SELECT count(*) FROM User WHERE Value = 2")).toInt();
+            const int noise = TestDb::value(path, QStringLiteral("SELECT count(*) FROM Fields "
                                                            "WHERE length(FieldComment) = 1200"))
                                   .toInt();
             return rated == 1 && noise == 0
@@ -442,7 +375,7 @@ QVector<Damage> all() {
         },
         [](const QString& path) {
             const QString comment =
-                readOne(path, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 2"))
+                TestDb::value(path, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 2"))
                     .toString();
             return comment == QStringLiteral("из журнала")
                        ? QString()

@@ -37,9 +37,6 @@ struct Damage {
 // one User row per skill, as the shipped one does.
 QVector<Damage> all();
 
-// Runs statements on a file through a connection of its own, closed before returning.
-void runSql(const QString& path, const QStringList& statements);
-
 // A small template of the program's shape made from nothing: questions "1".."questions",
 // skillsPerQuestion skills each, the 80 fields. Used where the shipped one is not at hand.
 void writeSmallTemplate(const QString& path, int questions = 3, int skillsPerQuestion = 4);

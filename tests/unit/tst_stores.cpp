@@ -4,7 +4,9 @@
 
 #include "assessmentstore.h"
 #include "contentstore.h"
+#include "lockholder.h"
 #include "storeerror.h"
+#include "testdb.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -21,55 +23,12 @@
 
 namespace {
 
-// Runs statements on a file through a connection of its own; creates the file if needed.
+// Runs statements in one transaction on a file through a connection of its own; creates the
+// file if needed.
 void runSql(const QString& path, const QStringList& statements, const QList<QVariantList>& values = {})
 {
-    static int counter = 0;
-    const QString name = QStringLiteral("stores-fixture-%1").arg(++counter);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (!db.open())
-            qFatal("cannot open fixture %s", qPrintable(path));
-        db.transaction();
-        for (int i = 0; i < statements.size(); ++i) {
-            QSqlQuery query(db);
-            if (!query.prepare(statements.at(i)))
-                qFatal("fixture statement: %s", qPrintable(query.lastError().text()));
-            for (const QVariant& v : values.value(i))
-                query.addBindValue(v);
-            if (!query.exec())
-                qFatal("fixture statement: %s", qPrintable(query.lastError().text()));
-        }
-        db.commit();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
-QVariant scalar(const QString& path, const QString& sql, const QVariantList& values = {})
-{
-    static int counter = 0;
-    const QString name = QStringLiteral("stores-read-%1").arg(++counter);
-    QVariant result;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (!db.open())
-            qFatal("cannot open %s", qPrintable(path));
-        QSqlQuery query(db);
-        query.prepare(sql);
-        for (const QVariant& v : values)
-            query.addBindValue(v);
-        if (!query.exec())
-            qFatal("read: %s", qPrintable(query.lastError().text()));
-        if (query.next())
-            result = query.value(0);
-        query.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return result;
+    TestDb::execAll(path, QStringList{QStringLiteral("BEGIN")} + statements + QStringList{QStringLiteral("COMMIT")},
+                    QList<QVariantList>{{}} + values);
 }
 
 const QString QuestionsTable = QStringLiteral(
@@ -101,33 +60,6 @@ QString errorOf(const std::function<void()>& action)
     }
     return {};
 }
-
-// Another program holding a file: an exclusive transaction on a connection of its own.
-class ExclusiveLock
-{
-public:
-    explicit ExclusiveLock(const QString& path) : m_name(QStringLiteral("lock-%1").arg(++s_counter))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        m_taken = db.open() && db.exec(QStringLiteral("BEGIN EXCLUSIVE")).lastError().type() == QSqlError::NoError;
-    }
-    ~ExclusiveLock()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.exec(QStringLiteral("ROLLBACK"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    bool taken() const { return m_taken; }
-
-private:
-    static inline int s_counter = 0;
-    QString m_name;
-    bool m_taken = false;
-};
 
 } // namespace
 
@@ -202,15 +134,15 @@ private slots:
         check(profileOf(QStringLiteral("a")));
         QCOMPARE(store.updateProfile(profileOf(QStringLiteral("b"))), 1);
         check(profileOf(QStringLiteral("b")));
-        QCOMPARE(scalar(path, QStringLiteral("SELECT count(*) FROM Profile")).toInt(), 1);
+        QCOMPARE(TestDb::value(path, QStringLiteral("SELECT count(*) FROM Profile")).toInt(), 1);
 
         store.setFieldComment(7, text);
         QCOMPARE(store.readFieldComment(7), text);
         QCOMPARE(store.readFieldComment(8), QString());
-        QCOMPARE(scalar(path, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 7")).toString(), text);
+        QCOMPARE(TestDb::value(path, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 7")).toString(), text);
         // Nothing of the text ran as a statement.
         QCOMPARE(store.readFieldVals().size(), 80);
-        QCOMPARE(scalar(path, QStringLiteral("SELECT count(*) FROM Profile")).toInt(), 1);
+        QCOMPARE(TestDb::value(path, QStringLiteral("SELECT count(*) FROM Profile")).toInt(), 1);
     }
 
     void keysMatchExactly_data()
@@ -265,7 +197,7 @@ private slots:
         store.connect(assessment);
         store.setYes(key);
         QCOMPARE(store.yesState(key), exists ? 1 : 0);
-        QCOMPARE(scalar(assessment, QStringLiteral("SELECT count(*) FROM Yes WHERE State = 1")).toInt(),
+        QCOMPARE(TestDb::value(assessment, QStringLiteral("SELECT count(*) FROM Yes WHERE State = 1")).toInt(),
                  exists ? 1 : 0);
     }
 
@@ -391,8 +323,8 @@ private slots:
         const QString path = templateCopy();
         AssessmentStore store;
         store.connect(path);
-        const QString firstKey = scalar(path, QStringLiteral("SELECT QUID FROM Yes LIMIT 1")).toString();
-        const int firstSkill = scalar(path, QStringLiteral("SELECT min(rowid) FROM User")).toInt();
+        const QString firstKey = TestDb::value(path, QStringLiteral("SELECT QUID FROM Yes LIMIT 1")).toString();
+        const int firstSkill = TestDb::value(path, QStringLiteral("SELECT min(rowid) FROM User")).toInt();
         QVERIFY(!firstKey.isEmpty());
         QVERIFY(firstSkill > 0);
 
@@ -405,8 +337,8 @@ private slots:
         store.setFieldVal(80, 2);
         QCOMPARE(store.readFieldVals().value(79), 2);
         // Every statement took effect at once, seen from another connection.
-        QCOMPARE(scalar(path, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {firstSkill}).toInt(), 2);
-        QCOMPARE(scalar(path, QStringLiteral("SELECT FieldVal FROM Fields WHERE FieldNum = 80")).toInt(), 2);
+        QCOMPARE(TestDb::value(path, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {firstSkill}).toInt(), 2);
+        QCOMPARE(TestDb::value(path, QStringLiteral("SELECT FieldVal FROM Fields WHERE FieldNum = 80")).toInt(), 2);
     }
 
     // A lookup that finds nothing reads as empty text or 0.
@@ -633,8 +565,8 @@ private slots:
     {
         QFETCH(bool, write);
         const QString path = templateCopy();
-        ExclusiveLock lock(path);
-        QVERIFY(lock.taken());
+        LockHolder lock(path);
+        QVERIFY(lock.held());
 
         AssessmentStore store;
         store.setBusyTimeoutMs(200);
