@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -15,14 +14,22 @@ QtPlatform::QtPlatform() : m_shortDateFormat(QLocale::system().dateFormat(QLocal
 {
 }
 
+QMessageBox::Icon QtPlatform::messageBoxIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Error:
+        return QMessageBox::Critical;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Information:
+        break;
+    }
+    return QMessageBox::Information;
+}
+
 void QtPlatform::showMessage(QWidget* owner, const QString& text, const QString& caption, Icon icon)
 {
-    QMessageBox::Icon boxIcon = QMessageBox::Information;
-    if (icon == Icon::Error)
-        boxIcon = QMessageBox::Critical;
-    else if (icon == Icon::Warning)
-        boxIcon = QMessageBox::Warning;
-    QMessageBox box(boxIcon, caption, text, QMessageBox::Ok, owner);
+    QMessageBox box(messageBoxIcon(icon), caption, text, QMessageBox::Ok, owner);
     box.exec();
 }
 
@@ -35,17 +42,24 @@ QString QtPlatform::qtFilter(const QString& filter)
     return filters.isEmpty() ? filter : filters.join(QStringLiteral(";;"));
 }
 
-namespace {
-
-std::optional<QString> runFileDialog(QWidget* owner, const Platform::FileDialogSettings& settings,
-                                     QFileDialog::AcceptMode mode)
+void QtPlatform::setUpFileDialog(QFileDialog& dialog, const FileDialogSettings& settings, bool save)
 {
-    QFileDialog dialog(owner, settings.title, settings.initialDir, QtPlatform::qtFilter(settings.filter));
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setWindowTitle(settings.title);
+    dialog.setDirectory(settings.initialDir);
+    dialog.setNameFilter(qtFilter(settings.filter));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(settings.defaultExtension);
     // Our own commands decide about existing files: the create command never overwrites.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+}
+
+namespace {
+
+std::optional<QString> runFileDialog(QWidget* owner, const Platform::FileDialogSettings& settings, bool save)
+{
+    QFileDialog dialog(owner);
+    QtPlatform::setUpFileDialog(dialog, settings, save);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
@@ -55,12 +69,12 @@ std::optional<QString> runFileDialog(QWidget* owner, const Platform::FileDialogS
 
 std::optional<QString> QtPlatform::askSaveFileName(QWidget* owner, const FileDialogSettings& settings)
 {
-    return runFileDialog(owner, settings, QFileDialog::AcceptSave);
+    return runFileDialog(owner, settings, true);
 }
 
 std::optional<QString> QtPlatform::askOpenFileName(QWidget* owner, const FileDialogSettings& settings)
 {
-    return runFileDialog(owner, settings, QFileDialog::AcceptOpen);
+    return runFileDialog(owner, settings, false);
 }
 
 void QtPlatform::printerSetup(QWidget* owner)

@@ -2,6 +2,10 @@
 
 #include "platform.h"
 
+#include <QMessageBox>
+
+class QFileDialog;
+
 class QtPlatform : public Platform
 {
 public:
@@ -19,6 +23,11 @@ public:
 
     // "Files (*.tlv)|*.tlv" in the desktop's notation becomes "Files (*.tlv)".
     static QString qtFilter(const QString& filter);
+    // Sets a file dialog up as the file commands show it: title, folder, filter, default
+    // extension, and our own rule about existing files (the create command never overwrites,
+    // so the dialog asks nothing about them).
+    static void setUpFileDialog(QFileDialog& dialog, const FileDialogSettings& settings, bool save);
+    static QMessageBox::Icon messageBoxIcon(Icon icon);
 
 private:
     QString m_shortDateFormat;

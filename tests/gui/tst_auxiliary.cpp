@@ -3,7 +3,6 @@
 // hidden trace box.
 
 #include "appfixture.h"
-#include "qtplatform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -274,25 +273,6 @@ private slots:
         QCOMPARE(notice.text, QStringLiteral("PPI: %1").arg(ppi));
         QCOMPARE(notice.caption, QStringLiteral("Info"));
         QCOMPARE(notice.icon, Platform::Icon::Information);
-    }
-
-    // ---- the desktop's file dialogs -------------------------------------------------------
-
-    void fileFilterInQtNotation_data()
-    {
-        QTest::addColumn<QString>("filter");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("one pair") << "Файлы Талвенор (*.tlv)|*.tlv" << "Файлы Талвенор (*.tlv)";
-        QTest::newRow("two pairs") << "Файлы Талвенор (*.tlv)|*.tlv|Все файлы (*.*)|*.*"
-                                   << "Файлы Талвенор (*.tlv);;Все файлы (*.*)";
-        QTest::newRow("already in Qt notation") << "Файлы (*.tlv)" << "Файлы (*.tlv)";
-    }
-
-    void fileFilterInQtNotation()
-    {
-        QFETCH(QString, filter);
-        QFETCH(QString, expected);
-        QCOMPARE(QtPlatform::qtFilter(filter), expected);
     }
 
     // ---- the hidden button and the trace box ------------------------------------------

@@ -29,57 +29,17 @@
 
 namespace {
 
-// ---- a questionnaire made for the report ------------------------------------------------
+// ---- the questionnaire made for the report (see questionnairefixture.h) ---------------------
 
-// Question 1а is small enough for the rating view; 1б and 1в hold the fields with 60 skills
-// each. Every FieldVal of the template starts at 2, so a field the report does not write shows.
-FixtureQuestionnaire reportQuestionnaire()
-{
-    FixtureQuestionnaire q;
-    q.question(QStringLiteral("1а"), QStringLiteral("1б"), QStringLiteral("1б"), QStringLiteral("A_"))
-        .question(QStringLiteral("1б"), QStringLiteral("1в"), QStringLiteral("1в"), QStringLiteral("1а"))
-        .question(QStringLiteral("1в"), QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("1б"));
-    q.initialFieldVal = 2;
-    // Skills in rowid order; a rating of nullopt leaves the skill without a User row.
-    auto add = [&q](const char* quid, int field, int category, std::optional<int> rating, int count = 1) {
-        for (int i = 0; i < count; ++i) {
-            q.skill(QString::fromUtf8(quid), field, category);
-            if (rating)
-                q.storedValues.insert(q.skills.constLast().rowid, *rating);
-            else
-                q.withoutUser.insert(q.skills.constLast().rowid);
-        }
-    };
-    add("1а", 1, 1, 1); // field 1: rated 1, 2 and 0, so 2
-    add("1а", 1, 1, 2);
-    add("1а", 1, 2, 0);
-    add("1а", 2, 1, 1); // field 2: highest 1
-    add("1а", 2, 3, 0);
-    add("1а", 3, 1, std::nullopt, 2); // field 3: no skill has a rating row, so 0
-    add("1а", 7, 4, 7);               // field 7: a rating no strip exists for
-    add("1а", 80, 9, 2);              // the last field
-    // Fields 5 and 6: 60 skills; the ratings 2 lie beyond the 50th, in the category that
-    // would come first if the rows were sorted by category instead of rowid.
-    add("1б", 5, 9, 1, 50);
-    add("1б", 5, 1, 2, 10);
-    add("1в", 6, 9, 0, 50);
-    add("1в", 6, 1, 2, 10);
-    add("1в", 8, 2, std::nullopt); // field 8: one skill without a rating row, one rated 2
-    add("1в", 8, 2, 2);
-    // Field 4 has no skills at all.
-    return q;
-}
-
-// What the report stores for the fixture; every other field gets 0.
-const QMap<int, int> FixtureValues = {{1, 2}, {2, 1}, {5, 1}, {7, 7}, {8, 2}, {80, 2}};
-constexpr int FixturePoints = 15;
+const QMap<int, int> FixtureValues = reportFixtureValues();
+const int FixturePoints = reportFixturePoints();
 
 int fixtureValue(int field) {
     return FixtureValues.value(field, 0);
 }
 
 void writeFixtureQuestionnaire(const QString& folder) {
-    reportQuestionnaire().writeInto(folder);
+    reportFixture().writeInto(folder);
 }
 
 // ---- reading what the command left ------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <optional>
 #include <stdexcept>
 
 FixtureQuestionnaire& FixtureQuestionnaire::question(const QString& quid, const QString& next,
@@ -80,6 +81,50 @@ void FixtureQuestionnaire::writeInto(const QString& folder) const
 {
     writeContent(QDir(folder).filePath(QStringLiteral("Talvenor.db")));
     writeTemplate(QDir(folder).filePath(QStringLiteral("Template.dat")));
+}
+
+FixtureQuestionnaire reportFixture()
+{
+    FixtureQuestionnaire q;
+    q.question(QStringLiteral("1а"), QStringLiteral("1б"), QStringLiteral("1б"), QStringLiteral("A_"))
+        .question(QStringLiteral("1б"), QStringLiteral("1в"), QStringLiteral("1в"), QStringLiteral("1а"))
+        .question(QStringLiteral("1в"), QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("1б"));
+    q.initialFieldVal = 2;
+    // Skills in rowid order; a rating of nullopt leaves the skill without a User row.
+    auto add = [&q](const char* quid, int field, int category, std::optional<int> rating, int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            q.skill(QString::fromUtf8(quid), field, category);
+            if (rating)
+                q.storedValues.insert(q.skills.constLast().rowid, *rating);
+            else
+                q.withoutUser.insert(q.skills.constLast().rowid);
+        }
+    };
+    add("1а", 1, 1, 1); // field 1: rated 1, 2 and 0, so 2
+    add("1а", 1, 1, 2);
+    add("1а", 1, 2, 0);
+    add("1а", 2, 1, 1); // field 2: highest 1
+    add("1а", 2, 3, 0);
+    add("1а", 3, 1, std::nullopt, 2); // field 3: no skill has a rating row, so 0
+    add("1а", 7, 4, 7);
+    add("1а", 80, 9, 2); // the last field
+    add("1б", 5, 9, 1, 50);
+    add("1б", 5, 1, 2, 10);
+    add("1в", 6, 9, 0, 50);
+    add("1в", 6, 1, 2, 10);
+    add("1в", 8, 2, std::nullopt); // field 8: one skill without a rating row, one rated 2
+    add("1в", 8, 2, 2);
+    return q;
+}
+
+QMap<int, int> reportFixtureValues()
+{
+    return {{1, 2}, {2, 1}, {5, 1}, {7, 7}, {8, 2}, {80, 2}};
+}
+
+int reportFixturePoints()
+{
+    return 15;
 }
 
 void copyShippedDataFiles(const QString& folder)

@@ -61,6 +61,18 @@ public:
     void writeInto(const QString& folder) const;
 };
 
+// The questionnaire the report tests share. Questions 1а, 1б, 1в (next and no lead on, 1в ends
+// both ways). Question 1а is small enough for the rating view (fields 1, 2, 3, 7 and 80); 1б
+// and 1в hold fields 5 and 6 with 60 skills each, whose ratings 2 lie beyond the 50th, in the
+// category that would come first if the rows were sorted by category instead of rowid. Field 3
+// has skills without rating rows, field 7 a rating no strip exists for (7), field 4 no skills
+// at all. Every FieldVal of the template starts at 2, so a field the report does not write
+// shows.
+FixtureQuestionnaire reportFixture();
+// The field values the report computes for it (every other field: 0), and their sum.
+QMap<int, int> reportFixtureValues();
+int reportFixturePoints();
+
 // Copies the shipped Talvenor.db and Template.dat from the build into folder; throws when
 // they are not built.
 void copyShippedDataFiles(const QString& folder);

@@ -1,0 +1,18 @@
+# Fails when BINARY needs a shared library whose name contains FORBIDDEN.
+# Called with -DBINARY=... -DFORBIDDEN=... (e.g. Qt6Widgets).
+find_program(READELF readelf REQUIRED)
+execute_process(COMMAND ${READELF} -d ${BINARY} OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "readelf could not read ${BINARY}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*" needed "${dynamic}")
+if(NOT needed)
+    message(FATAL_ERROR "${BINARY} lists no libraries: nothing was checked")
+endif()
+foreach(line IN LISTS needed)
+    if(line MATCHES "${FORBIDDEN}")
+        message(FATAL_ERROR "${BINARY} links ${FORBIDDEN}: ${line}")
+    endif()
+endforeach()
+list(LENGTH needed count)
+message(STATUS "${BINARY}: ${count} libraries, none of them ${FORBIDDEN}")

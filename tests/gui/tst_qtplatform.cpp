@@ -1,0 +1,107 @@
+// The Qt platform's own settings where they decide what the user meets: how the file dialogs
+// of the two file commands are set up (filter, title, folder, default extension, no overwrite
+// question) and which icon each kind of message box shows.
+#include "qtplatform.h"
+
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString MatrixFilter = QStringLiteral("Файлы Талвенор (*.tlv)|*.tlv");
+
+} // namespace
+
+class TestQtPlatform : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fileFilterInQtNotation_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one pair") << "Файлы Талвенор (*.tlv)|*.tlv" << "Файлы Талвенор (*.tlv)";
+        QTest::newRow("two pairs") << "Файлы Талвенор (*.tlv)|*.tlv|Все файлы (*.*)|*.*"
+                                   << "Файлы Талвенор (*.tlv);;Все файлы (*.*)";
+        QTest::newRow("already in Qt notation") << "Файлы (*.tlv)" << "Файлы (*.tlv)";
+    }
+
+    void fileFilterInQtNotation()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, expected);
+        QCOMPARE(QtPlatform::qtFilter(filter), expected);
+    }
+
+    void fileDialogSetUp_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<int>("acceptMode");
+        QTest::addColumn<int>("fileMode");
+        QTest::newRow("create") << true << QStringLiteral("Талвенор: Создать новую") << QStringLiteral("tlv")
+                                << int(QFileDialog::AcceptSave) << int(QFileDialog::AnyFile);
+        QTest::newRow("open") << false << QStringLiteral("Талвенор: Открыть существующую")
+                              << QStringLiteral("usr") << int(QFileDialog::AcceptOpen)
+                              << int(QFileDialog::ExistingFile);
+    }
+
+    void fileDialogSetUp()
+    {
+        QFETCH(bool, save);
+        QFETCH(QString, title);
+        QFETCH(QString, extension);
+        QFETCH(int, acceptMode);
+        QFETCH(int, fileMode);
+        QTemporaryDir folder;
+        QFileDialog dialog;
+        QtPlatform::setUpFileDialog(dialog, {MatrixFilter, title, folder.path(), extension}, save);
+
+        QCOMPARE(dialog.windowTitle(), title);
+        QCOMPARE(QDir(dialog.directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+        QCOMPARE(dialog.nameFilters(), QStringList{QStringLiteral("Файлы Талвенор (*.tlv)")});
+        QCOMPARE(dialog.defaultSuffix(), extension);
+        QCOMPARE(int(dialog.acceptMode()), acceptMode);
+        QCOMPARE(int(dialog.fileMode()), fileMode);
+        // The create command refuses an existing file itself: the dialog must not ask first.
+        QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+    }
+
+    // A name typed without extension in the real create dialog comes back with ".tlv".
+    void createDialogAddsTheExtension()
+    {
+        QTemporaryDir folder;
+        QFileDialog dialog;
+        QtPlatform::setUpFileDialog(dialog,
+                                    {MatrixFilter, QStringLiteral("Талвенор: Создать новую"), folder.path(),
+                                     QStringLiteral("tlv")},
+                                    true);
+        dialog.show();
+        dialog.selectFile(QStringLiteral("child"));
+        QMetaObject::invokeMethod(&dialog, "accept");
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.selectedFiles(), QStringList{QDir(folder.path()).filePath(QStringLiteral("child.tlv"))});
+    }
+
+    void messageBoxIcons_data()
+    {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("error") << int(Platform::Icon::Error) << int(QMessageBox::Critical);
+        QTest::newRow("warning") << int(Platform::Icon::Warning) << int(QMessageBox::Warning);
+        QTest::newRow("information") << int(Platform::Icon::Information) << int(QMessageBox::Information);
+    }
+
+    void messageBoxIcons()
+    {
+        QFETCH(int, icon);
+        QFETCH(int, expected);
+        QCOMPARE(int(QtPlatform::messageBoxIcon(Platform::Icon(icon))), expected);
+    }
+};
+
+QTEST_MAIN(TestQtPlatform)
+#include "tst_qtplatform.moc"
