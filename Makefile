@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build run test test-asan fuzz bench screenshots clean
+.PHONY: deps configure build run test test-asan fuzz bench screenshots format format-check clean
 
 deps:
 	@scripts/install-deps.sh
@@ -50,6 +50,16 @@ bench: build
 # The file choice, profile and question screens rendered offscreen to build/screenshots/.
 screenshots: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./tools/talvenor_screenshots screenshots
+
+# The sources in the style of .clang-format: format rewrites them, format-check only lists
+# what differs and fails if anything does.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
+
+format: deps
+	clang-format -i $(FORMAT_FILES)
+
+format-check: deps
+	clang-format --dry-run --Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf $(BUILD_DIR)

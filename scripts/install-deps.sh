@@ -2,9 +2,9 @@
 # Installs the Debian packages the build and the tests need, only when one is missing.
 set -euo pipefail
 packages=(
-    cmake make g++ clang
+    cmake make g++ clang clang-format
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev
-    libpng-dev libdeflate-dev zlib1g-dev libisal-dev libbenchmark-dev
+    libpng-dev zlib1g-dev libisal-dev
     fonts-dejavu-core fonts-dejavu-extra
 )
 missing=()

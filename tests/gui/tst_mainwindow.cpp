@@ -2,6 +2,7 @@
 // menu routes, and what happens when the questionnaire database is missing or broken.
 
 #include "appfixture.h"
+#include "storeerror.h"
 
 #include <QAction>
 #include <QApplication>
@@ -370,6 +371,48 @@ private slots:
 
         QVERIFY(form.close());
         QVERIFY(!form.isVisible());
+    }
+
+    // Whatever stops an action reaches the user as an error box with a Russian sentence;
+    // an engine's or library's own words stand in brackets, never alone.
+    void failuresReadAsRussianSentences_data()
+    {
+        QTest::addColumn<QString>("thrown");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("bracketed");
+        QTest::newRow("out of memory") << "bad_alloc" << "Не хватает памяти, чтобы выполнить действие."
+                                       << "(std::bad_alloc)";
+        QTest::newRow("a library's failure") << "runtime_error" << "Действие прервано непредвиденной ошибкой"
+                                             << "(disk controller said no)";
+        QTest::newRow("something that is no exception") << "int" << "Действие прервано непредвиденной ошибкой"
+                                                        << "";
+        QTest::newRow("a store's own sentence") << "StoreError" << "Файл «x.tlv» занят другой программой."
+                                                << "";
+    }
+
+    void failuresReadAsRussianSentences()
+    {
+        QFETCH(QString, thrown);
+        QFETCH(QString, start);
+        QFETCH(QString, bracketed);
+        AppFixture f;
+        const bool done = f.form->Guarded([&thrown] {
+            if (thrown == QLatin1String("bad_alloc"))
+                throw std::bad_alloc();
+            if (thrown == QLatin1String("runtime_error"))
+                throw std::runtime_error("disk controller said no");
+            if (thrown == QLatin1String("int"))
+                throw 42;
+            throw StoreError(QStringLiteral("Файл «x.tlv» занят другой программой."));
+        });
+        QVERIFY(!done);
+        QCOMPARE(f.platform.messages.size(), 1);
+        const ScriptedPlatform::Message box = f.platform.messages.first();
+        QCOMPARE(box.caption, QStringLiteral("Ошибка"));
+        QCOMPARE(box.icon, Platform::Icon::Error);
+        QVERIFY2(box.text.startsWith(start), qPrintable(box.text));
+        if (!bracketed.isEmpty())
+            QVERIFY2(box.text.contains(bracketed), qPrintable(box.text));
     }
 
     void closeWithoutAssessmentFile_data()
