@@ -17,17 +17,6 @@ const QString Q1 = QStringLiteral("1");
 const QString Q2 = QStringLiteral("2");
 const QString Q3 = QStringLiteral("3");
 
-// 1 -> 2 -> 3 by "next", 1 -> 3 by "no"; 3 ends both ways.
-FixtureQuestionnaire chain()
-{
-    FixtureQuestionnaire q;
-    q.question(Q1, Q2, Q3, QStringLiteral("A_"))
-        .question(Q2, Q3, Q3, Q1)
-        .question(Q3, QStringLiteral("C!"), QStringLiteral("C!"), Q2);
-    q.skill(Q1, 12, 1).skill(Q1, 12, 2).skill(Q2, 20, 3).skill(Q3, 30, 9);
-    return q;
-}
-
 // "+" enabled, "-" disabled, for yes, no, next, previous.
 QString buttonStates(const TfrmMain& form)
 {
@@ -115,7 +104,7 @@ void TestNavigation::buttonStateTable()
     QFETCH(QString, quid);
     QFETCH(QString, buttons);
 
-    start(chain());
+    start(chainFixture());
     for (const QString& action : actions)
         act(action);
     QVERIFY2(app->platform.messages.isEmpty(), qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));
@@ -127,7 +116,7 @@ void TestNavigation::buttonStateTable()
 
 void TestNavigation::endMarkLeavesQuestionAndViewAlone()
 {
-    start(chain());
+    start(chainFixture());
     act(QStringLiteral("no"));
     act(QStringLiteral("yes"));
     QCOMPARE(app->form->FieldHolders.size(), 1);
@@ -240,7 +229,7 @@ void TestNavigation::duplicateKeysTakeTheFirstRow()
 
 void TestNavigation::noMoveKeepsTheYesStateAndWritesNoAnswer()
 {
-    start(chain());
+    start(chainFixture());
     act(QStringLiteral("yes"));
     FixtureDb::recordWrites(file);
 
@@ -254,7 +243,7 @@ void TestNavigation::noMoveKeepsTheYesStateAndWritesNoAnswer()
 
 void TestNavigation::comingBackShowsStoredRatingsAndComments()
 {
-    start(chain());
+    start(chainFixture());
     act(QStringLiteral("yes"));
     QComboBox* selector = ViewOnScreen::selectorOf(*app->form, 2);
     QVERIFY(selector);
@@ -275,7 +264,7 @@ void TestNavigation::comingBackShowsStoredRatingsAndComments()
 
 void TestNavigation::closeMovesBackWhenPreviousIsEnabled()
 {
-    FixtureQuestionnaire q = chain();
+    FixtureQuestionnaire q = chainFixture();
     q.answeredYes.insert(Q2);
     start(q);
     act(QStringLiteral("next"));
@@ -294,7 +283,7 @@ void TestNavigation::closeMovesBackWhenPreviousIsEnabled()
 
 void TestNavigation::closeMovesOnEvenWithNextDisabled()
 {
-    start(chain());
+    start(chainFixture());
     for (const char* move : {"no", "next", "previous", "previous", "previous"})
         act(QLatin1String(move));
     QCOMPARE(app->form->lblQUID->text(), Q1);
@@ -339,7 +328,7 @@ void TestNavigation::closingAtAnEndMarkKeepsTheComment()
 
 void TestNavigation::closingWithoutAFileTouchesNothing()
 {
-    chain().writeInto(app->dir());
+    chainFixture().writeInto(app->dir());
     app->show();
     app->platform.answerNextFileDialog(std::nullopt);
     app->form->btnOpenMatrixClick();

@@ -83,6 +83,19 @@ void FixtureQuestionnaire::writeInto(const QString& folder) const
     writeTemplate(QDir(folder).filePath(QStringLiteral("Template.dat")));
 }
 
+FixtureQuestionnaire chainFixture()
+{
+    const QString q1 = QStringLiteral("1");
+    const QString q2 = QStringLiteral("2");
+    const QString q3 = QStringLiteral("3");
+    FixtureQuestionnaire q;
+    q.question(q1, q2, q3, QStringLiteral("A_"))
+        .question(q2, q3, q3, q1)
+        .question(q3, QStringLiteral("C!"), QStringLiteral("C!"), q2);
+    q.skill(q1, 12, 1).skill(q1, 12, 2).skill(q2, 20, 3).skill(q3, 30, 9);
+    return q;
+}
+
 FixtureQuestionnaire reportFixture()
 {
     FixtureQuestionnaire q;

@@ -61,6 +61,11 @@ public:
     void writeInto(const QString& folder) const;
 };
 
+// Three questions "1" -> "2" -> "3" by next, "1" -> "3" by no; "3" ends both ways. Question 1
+// lists skills 1 and 2 of field 12 (categories 1, 2), question 2 skill 3 of field 20, question 3
+// skill 4 of field 30.
+FixtureQuestionnaire chainFixture();
+
 // The questionnaire the report tests share. Questions 1а, 1б, 1в (next and no lead on, 1в ends
 // both ways). Question 1а is small enough for the rating view (fields 1, 2, 3, 7 and 80); 1б
 // and 1в hold fields 5 and 6 with 60 skills each, whose ratings 2 lie beyond the 50th, in the

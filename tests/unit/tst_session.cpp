@@ -104,14 +104,10 @@ QString buttonsOf(const AssessmentSession& session)
     return states.join(QLatin1Char(' '));
 }
 
-// 1 -> 2 -> 3 by "next", 1 -> 3 by "no"; 3 ends both ways; question 2 is answered yes.
+// The chain of three questions, question 2 answered yes.
 FixtureQuestionnaire chain()
 {
-    FixtureQuestionnaire q;
-    q.question(Q1, Q2, Q3, QStringLiteral("A_"))
-        .question(Q2, Q3, Q3, Q1)
-        .question(Q3, QStringLiteral("C!"), QStringLiteral("C!"), Q2);
-    q.skill(Q1, 12, 1).skill(Q1, 12, 2).skill(Q2, 20, 3).skill(Q3, 30, 9);
+    FixtureQuestionnaire q = chainFixture();
     q.answeredYes.insert(Q2);
     return q;
 }
