@@ -1,5 +1,7 @@
 #include "console.h"
 
+#include "wildcards.h"
+
 #include <cstdio>
 
 #ifdef Q_OS_WIN
@@ -48,6 +50,7 @@ QStringList commandLineArguments(int argc, char* argv[])
             arguments.append(QString::fromWCharArray(wide[i]));
         LocalFree(wide);
     }
+    arguments = expandFileWildcards(arguments);
 #else
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

@@ -32,6 +32,7 @@ private:
 bool standardErrorIsTerminal();
 
 // The arguments after the program name, decoded as the system passed them: from the wide
-// command line on Windows, where argv loses every letter outside the ANSI code page, and from
-// the locale's encoding elsewhere. Usable before any application object exists.
+// command line on Windows, where argv loses every letter outside the ANSI code page, with file
+// wildcards expanded as a Unix shell would; from the locale's encoding elsewhere. Usable before
+// any application object exists.
 QStringList commandLineArguments(int argc, char* argv[]);

@@ -1,5 +1,6 @@
 #include "clioptions.h"
 #include "commandline.h"
+#include "wildcards.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -23,6 +24,8 @@ private slots:
     void usageNamesEveryVerbAndOption();
     void pointsAgreeInNumber_data();
     void pointsAgreeInNumber();
+    void wildcardsExpandToFiles_data();
+    void wildcardsExpandToFiles();
 };
 
 void TestCliOptions::parses_data()
@@ -211,6 +214,37 @@ void TestCliOptions::pointsAgreeInNumber()
 {
     QFETCH(int, points);
     QTEST(pointsText(points), "text");
+}
+
+// What a Windows shell leaves to the program; "@" stands for the test's own folder.
+void TestCliOptions::wildcardsExpandToFiles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("every .tlv, by name, folders left out")
+        << QStringList{"report", "@/*.tlv", "--jobs", "2"} << QStringList{"report", "@/а.tlv", "@/б б.tlv", "--jobs", "2"};
+    QTest::newRow("one character") << QStringList{"@/?.tlv"} << QStringList{"@/а.tlv"};
+    QTest::newRow("no match stays, to be reported missing") << QStringList{"@/*.xyz"} << QStringList{"@/*.xyz"};
+    QTest::newRow("plain names stay") << QStringList{"@/в.dat", "@/нет.tlv"} << QStringList{"@/в.dat", "@/нет.tlv"};
+    QTest::newRow("options stay") << QStringList{"--output=@/*.tlv"} << QStringList{"--output=@/*.tlv"};
+}
+
+void TestCliOptions::wildcardsExpandToFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char* name : {"б б.tlv", "а.tlv", "в.dat"}) {
+        QFile file(dir.filePath(QString::fromUtf8(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("папка.tlv")));
+    auto rooted = [&](QStringList list) {
+        list.replaceInStrings(QStringLiteral("@"), dir.path());
+        return list;
+    };
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, expected);
+    QCOMPARE(expandFileWildcards(rooted(arguments)), rooted(expected));
 }
 
 QTEST_GUILESS_MAIN(TestCliOptions)
