@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QStyleHints>
 
+#include <algorithm>
+
 QtPlatform::QtPlatform() : m_shortDateFormat(QLocale::system().dateFormat(QLocale::ShortFormat))
 {
 }
@@ -41,6 +43,8 @@ std::optional<QString> runFileDialog(QWidget* owner, const Platform::FileDialogS
                                      QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(owner, settings.title, settings.initialDir, QtPlatform::qtFilter(settings.filter));
+    if (!settings.fileName.isEmpty())
+        dialog.selectFile(settings.fileName);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(settings.defaultExtension);
@@ -61,6 +65,27 @@ std::optional<QString> QtPlatform::askSaveFileName(QWidget* owner, const FileDia
 std::optional<QString> QtPlatform::askOpenFileName(QWidget* owner, const FileDialogSettings& settings)
 {
     return runFileDialog(owner, settings, QFileDialog::AcceptOpen);
+}
+
+std::optional<Platform::SaveChoice> QtPlatform::askSaveFileAndType(QWidget* owner,
+                                                                   const FileDialogSettings& settings)
+{
+    const QString qtFilters = qtFilter(settings.filter);
+    const QStringList types = qtFilters.split(QStringLiteral(";;"));
+    QFileDialog dialog(owner, settings.title, settings.initialDir, qtFilters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(extensionOfType(settings.filter, 0));
+    // The extension added to a bare name follows the type shown.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& type) {
+        dialog.setDefaultSuffix(extensionOfType(settings.filter, int(types.indexOf(type))));
+    });
+    if (!settings.fileName.isEmpty())
+        dialog.selectFile(settings.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return SaveChoice{dialog.selectedFiles().constFirst(),
+                      std::max(0, int(types.indexOf(dialog.selectedNameFilter())))};
 }
 
 void QtPlatform::printerSetup(QWidget* owner)
