@@ -195,6 +195,7 @@ private slots:
     void reportIsAFullSizeImage();
     void damagedFilesAreRefusedAndLeftAlone();
     void walFileIsReadWithItsJournal();
+    void checkRunsTheFullIntegrityCheck();
     void verbsNeedTheQuestionnaireBesideTheProgram();
     void verbsRunWithoutAnyPlatformPlugin();
 
@@ -694,6 +695,37 @@ void TestCliProgram::walFileIsReadWithItsJournal()
     QCOMPARE(exported.status, 0);
     const QJsonArray fields = QJsonDocument::fromJson(exported.out).array()[0].toObject()["fields"].toArray();
     QCOMPARE(fields[1].toObject()["comment"].toString(), QStringLiteral("из журнала"));
+
+    const QStringList changed = changes(before, snapshot(m_work->path()));
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+}
+
+// Two indexes whose b-trees were swapped: every page is sound, so the quick check made when a
+// file is opened passes, but the indexes no longer match their tables. Only the full
+// integrity check of check sees it; report and export, which never read those tables, work.
+void TestCliProgram::checkRunsTheFullIntegrityCheck()
+{
+    const QString path = write(QStringLiteral("индекс.tlv"), {QStringLiteral("Иванов"), QStringLiteral("Петя"), 1});
+    TestDb::execAll(path, {QStringLiteral("CREATE TABLE Extra1 (a INTEGER)"), QStringLiteral("CREATE INDEX i1 ON Extra1 (a)"),
+                           QStringLiteral("CREATE TABLE Extra2 (a INTEGER)"), QStringLiteral("CREATE INDEX i2 ON Extra2 (a)"),
+                           QStringLiteral("INSERT INTO Extra1 VALUES (1), (2), (3)"),
+                           QStringLiteral("INSERT INTO Extra2 VALUES (7), (8), (9)")});
+    const QString rootOf = QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?");
+    const int root1 = TestDb::value(path, rootOf, {QStringLiteral("i1")}).toInt();
+    const int root2 = TestDb::value(path, rootOf, {QStringLiteral("i2")}).toInt();
+    const QString setRoot = QStringLiteral("UPDATE sqlite_master SET rootpage = ? WHERE name = ?");
+    TestDb::execAll(path, {QStringLiteral("PRAGMA writable_schema = ON"), setRoot, setRoot},
+                    {{}, {root2, QStringLiteral("i1")}, {root1, QStringLiteral("i2")}});
+    const QMap<QString, QByteArray> before = snapshot(m_work->path());
+
+    const Run check = run({QStringLiteral("check"), QStringLiteral("индекс.tlv")});
+    QCOMPARE(check.status, 1);
+    QCOMPARE(check.out, QByteArray());
+    QCOMPARE(check.errLines().size(), 1);
+    QVERIFY2(check.errLines()[0].startsWith(QStringLiteral("индекс.tlv: Файл «индекс.tlv» повреждён: проверка "
+                                                           "целостности SQLite нашла ошибки (row 1 missing from index")),
+             qPrintable(check.errLines()[0]));
+    QCOMPARE(run({QStringLiteral("export"), QStringLiteral("индекс.tlv")}).status, 0);
 
     const QStringList changed = changes(before, snapshot(m_work->path()));
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
