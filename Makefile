@@ -46,6 +46,7 @@ fuzz: deps
 bench: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./bench/talvenor_bench
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./bench/talvenor_bench_view
+	cd $(BUILD_DIR) && ./bench/talvenor_bench_batch
 
 # The file choice, profile and question screens rendered offscreen to build/screenshots/.
 screenshots: build

@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -267,6 +268,7 @@ void TfrmMain::BuildMenu()
     mnuFileSave = makeAction(mnuFile, "mnuFileSave", QStringLiteral("Сохранить"));
     mnuFileSave->setVisible(false);
     mnuFileSave->setEnabled(false);
+    mnuFileExport = makeAction(mnuFile, "mnuFileExport", QStringLiteral("Экспорт…"));
     mnuFileExit = makeAction(mnuFile, "mnuFileExit", QStringLiteral("Выход"));
 
     mnuReport = bar->addAction(QStringLiteral("Отчет"));
@@ -283,6 +285,7 @@ void TfrmMain::BuildMenu()
     connect(mnuFileCreate, &QAction::triggered, this, [this] { btnCreateMatrixClick(); });
     connect(mnuFileOpen, &QAction::triggered, this, [this] { btnOpenMatrixClick(); });
     connect(mnuFileSave, &QAction::triggered, this, [this] { mnuFileSaveClick(); });
+    connect(mnuFileExport, &QAction::triggered, this, [this] { mnuFileExportClick(); });
     connect(mnuFileExit, &QAction::triggered, this, [this] { mnuFileExitClick(); });
     connect(mnuReport, &QAction::triggered, this, [this] { mnuReportClick(); });
     connect(mnuHelpGetPPI, &QAction::triggered, this, [this] { mnuHelpGetPPIClick(); });
@@ -438,6 +441,15 @@ void TfrmMain::btnOpenMatrixClick()
     Guarded([this] { OpenMatrix(*this); });
 }
 
+bool TfrmMain::OpenMatrixFile(const QString& path)
+{
+    bool opened = false;
+    Guarded([this, &path, &opened] {
+        opened = OpenExistingMatrix(*this, path.isEmpty() ? path : QFileInfo(path).absoluteFilePath());
+    });
+    return opened;
+}
+
 void TfrmMain::btnNextToMainClick()
 {
     Guarded([this] { SaveProfileAndStart(*this); });
@@ -498,6 +510,11 @@ void TfrmMain::mnuReportClick()
 {
     // Runs whether or not the button is visible or enabled.
     btnReportClick();
+}
+
+void TfrmMain::mnuFileExportClick()
+{
+    Guarded([this] { ExportAssessment(*this); });
 }
 
 void TfrmMain::mnuFileExitClick()

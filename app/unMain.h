@@ -48,6 +48,11 @@ public:
     // Handlers.
     void btnCreateMatrixClick();
     void btnOpenMatrixClick();
+    // Opens an existing assessment file as «Открыть существующую» does once the file is chosen
+    // (the program started with a file uses it too): a file that cannot serve gets the refusal
+    // box and the screen stays as it was. A relative path is taken from the working folder.
+    // Returns whether the file is now open.
+    bool OpenMatrixFile(const QString& path);
     void btnNextToMainClick();
     void btnYesClick();
     void btnNoClick();
@@ -57,6 +62,7 @@ public:
     void btnDebugClick();
     void mnuReportClick();
     void mnuFileSaveClick() {}
+    void mnuFileExportClick();
     void mnuFileExitClick();
     void mnuHelpGetPPIClick();
     void mnuHelpAboutClick();
@@ -130,6 +136,7 @@ public:
     QAction* mnuFileCreate = nullptr;
     QAction* mnuFileOpen = nullptr;
     QAction* mnuFileSave = nullptr;
+    QAction* mnuFileExport = nullptr;
     QAction* mnuFileExit = nullptr;
     QAction* mnuReport = nullptr;
     QMenu* mnuHelp = nullptr;

@@ -1,18 +1,24 @@
 #include "unMethods.h"
 
+#include "atomicfile.h"
+#include "csvexport.h"
 #include "fieldvalues.h"
+#include "jsonexport.h"
 #include "unMain.h"
 #include "viewgeometry.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -84,7 +90,33 @@ void switchToProfile(TfrmMain& form, const QString& path, int mode)
 
 Platform::FileDialogSettings dialogSettings(const TfrmMain& form, const QString& title, const QString& ext)
 {
-    return {MatrixFilter, title, form.platform.executableDir(), ext};
+    return {MatrixFilter, title, form.platform.executableDir(), ext, QString()};
+}
+
+// The types «Экспорт…» offers, in this order.
+const QString ExportFilter = QStringLiteral("Таблица CSV (*.csv)|*.csv|JSON (*.json)|*.json");
+enum ExportType { CsvType = 0, JsonType = 1 };
+
+// "Фамилия Имя" of the child as stored, fit for a file name; the assessment file's own name
+// when the file holds no names yet.
+QString exportBaseName(const AssessmentRecord& record)
+{
+    QString name = QStringList{record.profile.childSurname.simplified(), record.profile.childName.simplified()}
+                       .join(QLatin1Char(' '))
+                       .trimmed();
+    // Characters no file system takes in a name would make the proposal fail or point elsewhere.
+    static const QRegularExpression notInNames(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    name.replace(notInNames, QStringLiteral("_"));
+    name = name.left(100).trimmed();
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    return name.isEmpty() ? QFileInfo(record.file).completeBaseName() : name;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString canonicalA = QFileInfo(a).canonicalFilePath();
+    return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
 }
 
 } // namespace
@@ -109,13 +141,19 @@ void OpenMatrix(TfrmMain& form)
         form.ShowError(QStringLiteral("Не удалось открыть матрицу!"));
         return;
     }
+    form.OpenMatrixFile(*path);
+}
+
+bool OpenExistingMatrix(TfrmMain& form, const QString& path)
+{
     // A file that is not an assessment file is refused before anything switches.
-    const QString problem = form.session.problemWith(*path);
+    const QString problem = form.session.problemWith(path);
     if (!problem.isEmpty()) {
         form.ShowError(problem + QStringLiteral(" Выберите другой файл."));
-        return;
+        return false;
     }
-    switchToProfile(form, *path, 1);
+    switchToProfile(form, path, 1);
+    return true;
 }
 
 void OpenUserDB(TfrmMain& form, int mode)
@@ -156,6 +194,45 @@ void SaveProfileAndStart(TfrmMain& form)
     form.FormShow();
     form.CenterOnDesktop();
     ClearSkillsAway(form);
+}
+
+void ExportAssessment(TfrmMain& form)
+{
+    if (!form.session.isFileOpen()) {
+        form.ShowMessage(QStringLiteral("Файл оценки не открыт, экспортировать нечего. Создайте новую "
+                                        "матрицу или откройте существующую (меню «Файл»)."),
+                         QStringLiteral("Внимание"), Platform::Icon::Warning);
+        return;
+    }
+    // What the assessor typed last belongs to the assessment: it goes into the file first.
+    StoreViewComments(form);
+    const AssessmentRecord record = form.session.record();
+
+    const QFileInfo assessment(form.session.filePath());
+    Platform::FileDialogSettings settings{ExportFilter, QStringLiteral("Талвенор: Экспорт"),
+                                          assessment.absolutePath(), QStringLiteral("csv"),
+                                          exportBaseName(record) + QStringLiteral(".csv")};
+    const std::optional<Platform::SaveChoice> choice = form.platform.askSaveFileAndType(&form, settings);
+    if (!choice)
+        return;
+    // Written over, the assessment would be lost: its data would become the export's.
+    for (const QString& ownFile : {assessment.filePath(), form.session.contentPath(), form.session.templatePath()}) {
+        if (sameFile(choice->path, ownFile)) {
+            form.ShowError(QStringLiteral("Экспорт нельзя сохранить в файл «%1»: это файл программы или "
+                                          "оценки, и он был бы потерян. Выберите другое имя.")
+                               .arg(QDir::toNativeSeparators(choice->path)));
+            return;
+        }
+    }
+    const QByteArray data = choice->typeIndex == JsonType ? assessmentsToJson({record})
+                                                          : assessmentsToCsv({record});
+    const QString problem = writeFileAtomically(choice->path, data);
+    if (!problem.isEmpty()) {
+        form.ShowError(problem);
+        return;
+    }
+    form.ShowMessage(QStringLiteral("Оценка сохранена в файл «%1».").arg(QDir::toNativeSeparators(choice->path)),
+                     QStringLiteral("Экспорт"), Platform::Icon::Information);
 }
 
 // ---- rating view -------------------------------------------------------------------

@@ -13,6 +13,9 @@ class TfrmMain;
 // File commands and the profile.
 void CreateMatrix(TfrmMain& form);
 void OpenMatrix(TfrmMain& form);
+// The open command once a file is chosen: the file's check with its refusal box (nothing
+// switches then), or the switch to its profile. Returns whether the file is now open.
+bool OpenExistingMatrix(TfrmMain& form, const QString& path);
 void OpenUserDB(TfrmMain& form, int mode);
 bool ProfileComplete(const TfrmMain& form);
 void SaveProfileAndStart(TfrmMain& form);
@@ -29,6 +32,9 @@ void StoreViewComments(TfrmMain& form);
 
 // Rating selector helpers.
 int SelectedRating(const QComboBox* selector);
+
+// «Экспорт…»: the comments on screen stored, then the open assessment saved as CSV or JSON.
+void ExportAssessment(TfrmMain& form);
 
 // The report.
 void InitArrFields(TfrmMain& form);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -18,6 +19,14 @@ public:
         QString title;
         QString initialDir;
         QString defaultExtension;  // without the dot
+        QString fileName;          // the name proposed in initialDir; empty: none
+    };
+
+    // What a save dialog offering several file types returned.
+    struct SaveChoice
+    {
+        QString path;
+        int typeIndex = 0;  // which type of the filter was chosen, from 0
     };
 
     virtual ~Platform() = default;
@@ -28,6 +37,10 @@ public:
     // The chosen full path, or nothing when the user cancelled.
     virtual std::optional<QString> askSaveFileName(QWidget* owner, const FileDialogSettings& settings) = 0;
     virtual std::optional<QString> askOpenFileName(QWidget* owner, const FileDialogSettings& settings) = 0;
+    // A save dialog offering the types of settings.filter with settings.fileName proposed; it
+    // asks before an existing file is replaced, and a name typed without extension gets the
+    // chosen type's. Nothing when the user cancelled.
+    virtual std::optional<SaveChoice> askSaveFileAndType(QWidget* owner, const FileDialogSettings& settings) = 0;
     virtual void printerSetup(QWidget* owner) = 0;
 
     virtual int pixelsPerInch() const = 0;
@@ -37,4 +50,15 @@ public:
     virtual QString executableDir() const = 0;
     // The locale's short date format, as loaded at start.
     virtual QString shortDateFormat() const = 0;
+
+    // The extension (without the dot) of type typeIndex of a filter "Description (*.ext)|*.ext|...";
+    // empty when there is no such type.
+    static QString extensionOfType(const QString& filter, int typeIndex)
+    {
+        const QStringList parts = filter.split(QLatin1Char('|'));
+        const int patternAt = 2 * typeIndex + 1;
+        if (typeIndex < 0 || patternAt >= parts.size())
+            return {};
+        return parts.at(patternAt).section(QLatin1Char('.'), -1).trimmed();
+    }
 };

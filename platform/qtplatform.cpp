@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QStyleHints>
 
+#include <algorithm>
+
 QtPlatform::QtPlatform() : m_shortDateFormat(QLocale::system().dateFormat(QLocale::ShortFormat))
 {
 }
@@ -47,6 +49,8 @@ void QtPlatform::setUpFileDialog(QFileDialog& dialog, const FileDialogSettings& 
     dialog.setWindowTitle(settings.title);
     dialog.setDirectory(settings.initialDir);
     dialog.setNameFilter(qtFilter(settings.filter));
+    if (!settings.fileName.isEmpty())
+        dialog.selectFile(settings.fileName);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(settings.defaultExtension);
@@ -75,6 +79,27 @@ std::optional<QString> QtPlatform::askSaveFileName(QWidget* owner, const FileDia
 std::optional<QString> QtPlatform::askOpenFileName(QWidget* owner, const FileDialogSettings& settings)
 {
     return runFileDialog(owner, settings, false);
+}
+
+std::optional<Platform::SaveChoice> QtPlatform::askSaveFileAndType(QWidget* owner,
+                                                                   const FileDialogSettings& settings)
+{
+    const QString qtFilters = qtFilter(settings.filter);
+    const QStringList types = qtFilters.split(QStringLiteral(";;"));
+    QFileDialog dialog(owner, settings.title, settings.initialDir, qtFilters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(extensionOfType(settings.filter, 0));
+    // The extension added to a bare name follows the type shown.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& type) {
+        dialog.setDefaultSuffix(extensionOfType(settings.filter, int(types.indexOf(type))));
+    });
+    if (!settings.fileName.isEmpty())
+        dialog.selectFile(settings.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return SaveChoice{dialog.selectedFiles().constFirst(),
+                      std::max(0, int(types.indexOf(dialog.selectedNameFilter())))};
 }
 
 void QtPlatform::printerSetup(QWidget* owner)

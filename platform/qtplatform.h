@@ -14,6 +14,7 @@ public:
     void showMessage(QWidget* owner, const QString& text, const QString& caption, Icon icon) override;
     std::optional<QString> askSaveFileName(QWidget* owner, const FileDialogSettings& settings) override;
     std::optional<QString> askOpenFileName(QWidget* owner, const FileDialogSettings& settings) override;
+    std::optional<SaveChoice> askSaveFileAndType(QWidget* owner, const FileDialogSettings& settings) override;
     void printerSetup(QWidget* owner) override;
 
     int pixelsPerInch() const override;

@@ -24,24 +24,37 @@ void ScriptedPlatform::showMessage(QWidget*, const QString& text, const QString&
         onMessage(messages.constLast());
 }
 
-std::optional<QString> ScriptedPlatform::nextAnswer(bool save, const FileDialogSettings& settings)
+ScriptedPlatform::Answer ScriptedPlatform::nextAnswer(const DialogCall& call)
 {
-    dialogs.append({save, settings});
+    dialogs.append(call);
     if (m_answers.isEmpty())
         throw std::logic_error("a file dialog was shown but the test queued no answer");
-    std::optional<QString> answer = m_answers.dequeue();
-    // Like the real dialog, a name typed without extension gets the default one.
-    if (answer && QFileInfo(*answer).suffix().isEmpty() && !settings.defaultExtension.isEmpty())
-        *answer += QLatin1Char('.') + settings.defaultExtension;
+    Answer answer = m_answers.dequeue();
+    // Like the real dialog, a name typed without extension gets the default one, or the
+    // chosen type's where the dialog offers several.
+    const QString extension = call.offersTypes
+                                  ? extensionOfType(call.settings.filter, answer.typeIndex)
+                                  : call.settings.defaultExtension;
+    if (answer.path && QFileInfo(*answer.path).suffix().isEmpty() && !extension.isEmpty())
+        *answer.path += QLatin1Char('.') + extension;
     return answer;
 }
 
 std::optional<QString> ScriptedPlatform::askSaveFileName(QWidget*, const FileDialogSettings& settings)
 {
-    return nextAnswer(true, settings);
+    return nextAnswer({true, settings}).path;
 }
 
 std::optional<QString> ScriptedPlatform::askOpenFileName(QWidget*, const FileDialogSettings& settings)
 {
-    return nextAnswer(false, settings);
+    return nextAnswer({false, settings}).path;
+}
+
+std::optional<Platform::SaveChoice> ScriptedPlatform::askSaveFileAndType(QWidget*,
+                                                                         const FileDialogSettings& settings)
+{
+    const Answer answer = nextAnswer({true, settings, true});
+    if (!answer.path)
+        return std::nullopt;
+    return SaveChoice{*answer.path, answer.typeIndex};
 }

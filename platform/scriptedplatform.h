@@ -23,12 +23,17 @@ public:
     {
         bool save;
         FileDialogSettings settings;
+        bool offersTypes = false;
     };
 
     explicit ScriptedPlatform(const QString& executableDir);
 
-    // Queue the answer of the next file dialog; nullopt means the user cancels.
-    void answerNextFileDialog(const std::optional<QString>& path) { m_answers.enqueue(path); }
+    // Queue the answer of the next file dialog; nullopt means the user cancels. typeIndex: the
+    // file type chosen in a dialog that offers several.
+    void answerNextFileDialog(const std::optional<QString>& path, int typeIndex = 0)
+    {
+        m_answers.enqueue({path, typeIndex});
+    }
     bool allAnswersUsed() const { return m_answers.isEmpty(); }
 
     QList<Message> messages;
@@ -46,6 +51,7 @@ public:
     void showMessage(QWidget* owner, const QString& text, const QString& caption, Icon icon) override;
     std::optional<QString> askSaveFileName(QWidget* owner, const FileDialogSettings& settings) override;
     std::optional<QString> askOpenFileName(QWidget* owner, const FileDialogSettings& settings) override;
+    std::optional<SaveChoice> askSaveFileAndType(QWidget* owner, const FileDialogSettings& settings) override;
     void printerSetup(QWidget*) override { ++printerSetups; }
     int pixelsPerInch() const override { return ppi; }
     int wheelScrollLines() const override { return wheelLines; }
@@ -53,8 +59,13 @@ public:
     QString shortDateFormat() const override { return dateFormat; }
 
 private:
-    std::optional<QString> nextAnswer(bool save, const FileDialogSettings& settings);
+    struct Answer
+    {
+        std::optional<QString> path;
+        int typeIndex = 0;
+    };
+    Answer nextAnswer(const DialogCall& call);
 
     QString m_executableDir;
-    QQueue<std::optional<QString>> m_answers;
+    QQueue<Answer> m_answers;
 };

@@ -170,6 +170,20 @@ QString AssessmentStore::problemWith(const QString& path, const QString& shortDa
     return {};
 }
 
+QStringList AssessmentStore::integrityFindings()
+{
+    // A query of its own: the check must not drop what the other statements keep.
+    DbQuery query(dbUserConn);
+    query.open(QStringLiteral("PRAGMA integrity_check"), {});
+    QStringList findings;
+    for (int i = 0; i < query.rowCount(); ++i) {
+        const QString line = query.text(i, QStringLiteral("integrity_check"));
+        if (line != QLatin1String("ok"))
+            findings.append(line);
+    }
+    return findings;
+}
+
 std::optional<ProfileRow> AssessmentStore::readProfile()
 {
     dbUserPQuery.open(QStringLiteral("SELECT * FROM Profile"), {});

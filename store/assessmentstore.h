@@ -39,6 +39,10 @@ public:
     static QString problemWith(const QString& path, const QString& shortDateFormat,
                                Access access = Access::ReadWrite);
 
+    // What SQLite's full integrity check ("PRAGMA integrity_check") finds wrong in the connected
+    // file, one finding a line (at most the first 80); empty when the file is sound. Only reads.
+    QStringList integrityFindings();
+
     std::optional<ProfileRow> readProfile();
     void insertProfile(const ProfileRow& profile);
     int updateProfile(const ProfileRow& profile);

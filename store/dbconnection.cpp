@@ -1,6 +1,7 @@
 #include "dbconnection.h"
 
 #include "storeerror.h"
+#include "walsnapshot.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -75,10 +76,17 @@ void DbConnection::connectFile()
     if (!info.isFile())
         throw StoreError(QStringLiteral("«%1» не является файлом.").arg(QDir::toNativeSeparators(path)));
 
+    QString source = info.absoluteFilePath();
+    if (m_access == Access::ReadOnly && WalSnapshot::isWalFile(source)) {
+        // A reader of a WAL file would leave a -wal and a -shm beside it: it reads a copy.
+        m_snapshot = std::make_unique<WalSnapshot>(source);
+        source = m_snapshot->copyPath();
+    }
+
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     // A URI with mode=ro or mode=rw makes SQLite refuse to create a missing file,
     // so a file removed after the check above is reported, not silently recreated.
-    QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
+    QString uri = QUrl::fromLocalFile(source).toString(QUrl::FullyEncoded);
     uri += m_access == Access::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw");
     db.setDatabaseName(uri);
     QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs);
@@ -89,6 +97,7 @@ void DbConnection::connectFile()
         const QString reason = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
+        m_snapshot.reset();
         throw StoreError(QStringLiteral("Не удалось открыть файл «%1» (%2).")
                              .arg(QDir::toNativeSeparators(path), reason));
     }
@@ -96,13 +105,14 @@ void DbConnection::connectFile()
 
 void DbConnection::close()
 {
-    if (!QSqlDatabase::contains(m_name))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        db.close();
+    if (QSqlDatabase::contains(m_name)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
     }
-    QSqlDatabase::removeDatabase(m_name);
+    m_snapshot.reset();
 }
 
 bool DbConnection::isOpen() const

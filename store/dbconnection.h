@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class WalSnapshot;
+
 // A named SQLite connection configured by a parameter list ("DriverID=SQLite",
 // "Database=<path>"). Unlike a plain SQLite open it never creates a file: a missing
 // path is an error, and an empty path connects nothing.
@@ -49,4 +53,6 @@ private:
     int m_busyTimeoutMs = DefaultBusyTimeoutMs;
     QStringList m_params;
     QString m_unavailable;
+    // What a read-only connection to a file in WAL mode reads instead of the file.
+    std::unique_ptr<WalSnapshot> m_snapshot;
 };

@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString NextEndMark = QStringLiteral("C!");
@@ -86,6 +88,24 @@ void AssessmentSession::openReadOnly(const QString& path)
     m_origin = Origin::Opened;
     m_access = Access::ReadOnly;
     m_assessment.connect(path, AssessmentStore::Access::ReadOnly);
+}
+
+void AssessmentSession::openQuestionnaire()
+{
+    m_content.connect(m_contentPath);
+}
+
+void AssessmentSession::checkIntegrity() const
+{
+    const QStringList findings = m_assessment.integrityFindings();
+    if (findings.isEmpty())
+        return;
+    // The first findings are enough to tell; a badly damaged file can give hundreds.
+    const qsizetype shown = std::min<qsizetype>(findings.size(), 3);
+    throw StoreError(QStringLiteral("Файл «%1» повреждён: проверка целостности SQLite нашла ошибки "
+                                    "(%2). Восстановите файл из резервной копии.")
+                         .arg(QDir::toNativeSeparators(m_filePath),
+                              findings.mid(0, shown).join(QStringLiteral("; "))));
 }
 
 void AssessmentSession::reconnect()
@@ -175,7 +195,7 @@ void AssessmentSession::startQuestionnaire()
 {
     // Until question 1 is read, no question is current: a failed start leaves none behind.
     m_question = QuestionRow();
-    m_content.connect(m_contentPath);
+    openQuestionnaire();
     m_question = m_content.firstQuestion();
     m_buttons = QuestionButtons();
 }

@@ -62,6 +62,13 @@ public:
     // file changes (a file whose last write was cut off is refused, not recovered). Throws
     // StoreError with the refusal.
     void openReadOnly(const QString& path);
+    // Connects the questionnaire database without moving to any question: enough for the
+    // field values, the report and the record of a file opened read-only.
+    void openQuestionnaire();
+    // Runs SQLite's full integrity check over the open file (slower than the check when it is
+    // opened: every page and index is read). Throws StoreError naming the file and the
+    // engine's findings when any. Changes nothing.
+    void checkIntegrity() const;
     // Connects the open file again, so that a file removed or moved since shows at once.
     void reconnect();
     void closeFile();

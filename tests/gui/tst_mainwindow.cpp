@@ -466,8 +466,9 @@ private slots:
         QCOMPARE(texts(form.menuBar()->actions()),
                  (QStringList{QStringLiteral("Файл"), QStringLiteral("Отчет"), QStringLiteral("Помощь")}));
         QVERIFY(!form.mnuReport->menu());
-        QCOMPARE(texts(form.mnuFile->actions()), (QStringList{QStringLiteral("Создать"), QStringLiteral("Открыть"),
-                                                              QStringLiteral("Сохранить"), QStringLiteral("Выход")}));
+        QCOMPARE(texts(form.mnuFile->actions()),
+                 (QStringList{QStringLiteral("Создать"), QStringLiteral("Открыть"), QStringLiteral("Сохранить"),
+                              QStringLiteral("Экспорт…"), QStringLiteral("Выход")}));
         QCOMPARE(texts(form.mnuHelp->actions()),
                  (QStringList{QStringLiteral("Справка"), QStringLiteral("Узнать PPI"), QStringLiteral("О программе")}));
     }
@@ -492,8 +493,8 @@ private slots:
             QVERIFY(!hidden->isVisible());
             QVERIFY(!hidden->isEnabled());
         }
-        for (QAction* shown : {form.mnuFileCreate, form.mnuFileOpen, form.mnuFileExit, form.mnuReport,
-                               form.mnuHelpGetPPI, form.mnuHelpAbout}) {
+        for (QAction* shown : {form.mnuFileCreate, form.mnuFileOpen, form.mnuFileExport, form.mnuFileExit,
+                               form.mnuReport, form.mnuHelpGetPPI, form.mnuHelpAbout}) {
             QVERIFY(shown->isVisible());
             QVERIFY(shown->isEnabled());
         }

@@ -9,6 +9,10 @@
 void typeText(QWidget* widget, const QString& text)
 {
     for (const QChar ch : text) {
+        if (ch == QLatin1Char('\n')) {
+            QTest::keyClick(widget, Qt::Key_Return);
+            continue;
+        }
         if (ch.unicode() < 128) {
             QTest::keyClick(widget, ch.toLatin1());
             continue;

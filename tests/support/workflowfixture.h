@@ -11,8 +11,8 @@ class QComboBox;
 class QWidget;
 class TfrmMain;
 
-// Types text key by key into a widget, as a person would; also letters beyond Latin-1,
-// which QTest::keyClicks cannot send.
+// Types text key by key into a widget, as a person would (a line break as Return); also
+// letters beyond Latin-1, which QTest::keyClicks cannot send.
 void typeText(QWidget* widget, const QString& text);
 
 // The rating view on screen, read through the records that describe it.

@@ -1,0 +1,294 @@
+#include "clioptions.h"
+
+#include "talvenorversion.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+enum class Option { Output, Format, Jobs, Force };
+
+struct OptionSpec
+{
+    Option option;
+    QLatin1StringView name;
+    bool takesValue;
+};
+
+const OptionSpec Options[] = {
+    {Option::Output, QLatin1StringView("--output"), true},
+    {Option::Format, QLatin1StringView("--format"), true},
+    {Option::Jobs, QLatin1StringView("--jobs"), true},
+    {Option::Force, QLatin1StringView("--force"), false},
+};
+
+struct VerbSpec
+{
+    CliVerb verb;
+    QLatin1StringView name;
+    QList<Option> options;
+};
+
+const VerbSpec Verbs[] = {
+    {CliVerb::Check, QLatin1StringView("check"), {}},
+    {CliVerb::Report, QLatin1StringView("report"), {Option::Output, Option::Format, Option::Jobs}},
+    {CliVerb::Export, QLatin1StringView("export"), {Option::Format, Option::Output}},
+    {CliVerb::Compare, QLatin1StringView("compare"), {Option::Output, Option::Force}},
+};
+
+const QString EndOfOptions = QStringLiteral("--");
+
+bool isHelp(const QString& arg)
+{
+    return arg == QLatin1String("--help") || arg == QLatin1String("-h");
+}
+
+bool isVersion(const QString& arg)
+{
+    return arg == QLatin1String("--version") || arg == QLatin1String("-v");
+}
+
+bool looksLikeOption(const QString& arg)
+{
+    return arg.size() > 1 && arg.startsWith(QLatin1Char('-'));
+}
+
+const VerbSpec* findVerb(const QString& arg)
+{
+    for (const VerbSpec& spec : Verbs) {
+        if (arg == spec.name)
+            return &spec;
+    }
+    return nullptr;
+}
+
+const OptionSpec* findOption(const QString& name)
+{
+    for (const OptionSpec& spec : Options) {
+        if (name == spec.name)
+            return &spec;
+    }
+    return nullptr;
+}
+
+// A lone argument that is not a verb opens the window with that file only when it is
+// plainly meant as one, so that a mistyped verb is reported instead of opening a window.
+bool looksLikeAssessmentFile(const QString& arg)
+{
+    return arg.endsWith(QLatin1String(".tlv"), Qt::CaseInsensitive) || QFileInfo::exists(arg);
+}
+
+CliOptions usageError(const QString& message)
+{
+    CliOptions options;
+    options.usageError = message;
+    return options;
+}
+
+QString verbList()
+{
+    return QStringLiteral("check, report, export, compare");
+}
+
+// The arguments after the verb: options and files, in any order.
+CliOptions parseVerb(const VerbSpec& verb, const QStringList& args)
+{
+    CliOptions options;
+    options.verb = verb.verb;
+    QList<Option> seen;
+    bool optionsEnded = false;
+
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (!optionsEnded && arg == EndOfOptions) {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || !looksLikeOption(arg)) {
+            if (arg.isEmpty())
+                return usageError(QStringLiteral("Пустое имя файла в командной строке."));
+            options.files.append(arg);
+            continue;
+        }
+
+        const qsizetype equals = arg.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? arg : arg.left(equals);
+        const OptionSpec* option = findOption(name);
+        if (!option)
+            return usageError(QStringLiteral("Неизвестный параметр «%1».").arg(name));
+        if (!verb.options.contains(option->option))
+            return usageError(QStringLiteral("Команда %1 не принимает параметр «%2».")
+                                  .arg(verb.name, name));
+        if (seen.contains(option->option))
+            return usageError(QStringLiteral("Параметр «%1» указан дважды.").arg(name));
+        seen.append(option->option);
+
+        QString value;
+        if (!option->takesValue) {
+            if (equals >= 0)
+                return usageError(QStringLiteral("Параметр «%1» указывается без значения.").arg(name));
+        } else if (equals >= 0) {
+            value = arg.mid(equals + 1);
+        } else if (i + 1 < args.size() && !looksLikeOption(args[i + 1])) {
+            value = args[++i];
+        } else {
+            return usageError(QStringLiteral("После параметра «%1» нужно указать значение.").arg(name));
+        }
+        if (option->takesValue && value.isEmpty())
+            return usageError(QStringLiteral("У параметра «%1» пустое значение.").arg(name));
+
+        switch (option->option) {
+        case Option::Output:
+            options.output = value;
+            break;
+        case Option::Format:
+            options.format = value.toLower();
+            break;
+        case Option::Jobs: {
+            bool ok = false;
+            const int jobs = value.toInt(&ok);
+            if (!ok || jobs < 1)
+                return usageError(QStringLiteral("Значение «--jobs» должно быть целым числом "
+                                                 "не меньше 1, а не «%1».")
+                                      .arg(value));
+            options.jobs = jobs;
+            break;
+        }
+        case Option::Force:
+            options.force = true;
+            break;
+        }
+    }
+
+    switch (options.verb) {
+    case CliVerb::Report:
+        if (options.format.isEmpty())
+            options.format = QStringLiteral("png");
+        if (options.format != QLatin1String("png"))
+            return usageError(QStringLiteral("Формат «%1» не поддерживается командой report; "
+                                             "допустимый формат: png.")
+                                  .arg(options.format));
+        break;
+    case CliVerb::Export:
+        // Without --format the file name decides, as the file type does in the window.
+        if (options.format.isEmpty())
+            options.format = options.output.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)
+                                 ? QStringLiteral("csv")
+                                 : QStringLiteral("json");
+        if (options.format != QLatin1String("json") && options.format != QLatin1String("csv"))
+            return usageError(QStringLiteral("Формат «%1» не поддерживается командой export; "
+                                             "допустимые форматы: json, csv.")
+                                  .arg(options.format));
+        break;
+    default:
+        break;
+    }
+
+    if (options.verb == CliVerb::Compare) {
+        if (options.files.size() != 2)
+            return usageError(QStringLiteral("Команде compare нужны ровно два файла оценки."));
+    } else if (options.files.isEmpty()) {
+        return usageError(QStringLiteral("Команде %1 нужен хотя бы один файл оценки.").arg(verb.name));
+    }
+    return options;
+}
+
+} // namespace
+
+CliOptions parseCommandLine(const QStringList& arguments)
+{
+    // --help and --version win wherever they stand before "--", as in most tools.
+    const qsizetype end = arguments.indexOf(EndOfOptions);
+    const QStringList beforeEnd = end < 0 ? arguments : arguments.mid(0, end);
+    CliOptions options;
+    if (std::any_of(beforeEnd.begin(), beforeEnd.end(), isHelp)) {
+        options.verb = CliVerb::Help;
+        return options;
+    }
+    if (std::any_of(beforeEnd.begin(), beforeEnd.end(), isVersion)) {
+        options.verb = CliVerb::Version;
+        return options;
+    }
+    if (arguments.isEmpty())
+        return options;
+
+    const QString& first = arguments.first();
+    if (const VerbSpec* verb = findVerb(first))
+        return parseVerb(*verb, arguments.mid(1));
+
+    // No verb: the window, with at most one file. After "--" an argument is a file
+    // whatever it looks like.
+    QStringList files;
+    bool firstIsLiteral = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (i == end)
+            continue;
+        const bool literal = end >= 0 && i > end;
+        if (!literal && looksLikeOption(arg)) {
+            const QString name = arg.section(QLatin1Char('='), 0, 0);
+            if (findOption(name))
+                return usageError(QStringLiteral("Параметр «%1» указывается после команды (%2).")
+                                      .arg(name, verbList()));
+            return usageError(QStringLiteral("Неизвестный параметр «%1».").arg(name));
+        }
+        if (files.isEmpty())
+            firstIsLiteral = literal;
+        files.append(arg);
+    }
+    if (files.isEmpty())
+        return options;
+    if (files.first().isEmpty())
+        return usageError(QStringLiteral("Пустое имя файла в командной строке."));
+    if (!firstIsLiteral && !looksLikeAssessmentFile(files.first()))
+        return usageError(QStringLiteral("Неизвестная команда «%1». Команды: %2.")
+                              .arg(files.first(), verbList()));
+    if (files.size() > 1)
+        return usageError(QStringLiteral("Окно открывает один файл оценки; чтобы обработать "
+                                         "несколько, укажите команду (%1).")
+                              .arg(verbList()));
+    options.files = files;
+    return options;
+}
+
+QString versionText()
+{
+    return QStringLiteral("Talvenor ") + QLatin1String(TALVENOR_VERSION);
+}
+
+QString usageText()
+{
+    return QStringLiteral(
+        "Использование:\n"
+        "  talvenor                      открыть окно программы\n"
+        "  talvenor ФАЙЛ.tlv             открыть окно с этим файлом оценки\n"
+        "  talvenor check ФАЙЛ...        проверить файлы оценки, в том числе целостность\n"
+        "                                базы SQLite\n"
+        "  talvenor report ФАЙЛ... [--output ПАПКА] [--format png] [--jobs N]\n"
+        "                                сохранить отчет по каждому файлу как\n"
+        "                                ПАПКА/<имя файла>.png (без --output: в папке файла)\n"
+        "  talvenor export ФАЙЛ... [--format json|csv] [--output ПУТЬ]\n"
+        "                                выгрузить оценки целиком в файл ПУТЬ или, без\n"
+        "                                --output, в стандартный вывод\n"
+        "  talvenor compare ФАЙЛ1 ФАЙЛ2 [--output ПУТЬ] [--force]\n"
+        "                                сравнить две оценки\n"
+        "  talvenor --help, -h           эта справка\n"
+        "  talvenor --version, -v        версия программы\n"
+        "\n"
+        "Параметры:\n"
+        "  --output  папка отчетов (report) или файл результата (export, compare)\n"
+        "  --format  png для report; json или csv для export (без --format: csv, если\n"
+        "            ПУТЬ оканчивается на .csv, иначе json)\n"
+        "  --jobs N  сколько файлов обрабатывать одновременно (по умолчанию: по числу ядер)\n"
+        "  --force   заменить уже существующий файл ПУТЬ (compare)\n"
+        "\n"
+        "Файлы оценки открываются только для чтения и не изменяются. Отчет, сохраненный\n"
+        "ранее под тем же именем, заменяется; два файла с одинаковым именем в одном запуске\n"
+        "получают разные имена отчетов: «имя.png» и «имя (2).png».\n"
+        "\n"
+        "Код завершения: 0, если все файлы обработаны; 1, если хотя бы один файл не\n"
+        "обработан (причина выводится в стандартный поток ошибок, остальные файлы\n"
+        "обрабатываются); 2 при ошибке в командной строке.\n");
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the command line asks for. The window verb (no arguments, or one assessment file)
+// is decided here too, before any application object exists, so that the verbs never need
+// a display.
+enum class CliVerb {
+    Window,   // no arguments, or `talvenor FILE.tlv`
+    Help,     // --help, -h
+    Version,  // --version, -v
+    Check,
+    Report,
+    Export,
+    Compare,
+};
+
+// Exit statuses of the command line, the same for every verb.
+enum CliExitCode {
+    ExitSuccess = 0,     // every file succeeded
+    ExitFileFailed = 1,  // at least one file failed; the others were still done
+    ExitUsageError = 2,  // the command line itself is wrong; nothing was done
+};
+
+struct CliOptions
+{
+    CliVerb verb = CliVerb::Window;
+    QStringList files;     // as given; for the window at most one
+    QString output;        // --output: a folder for report, a file for export and compare
+    QString format;        // "png" for report, "json" or "csv" for export; empty otherwise
+    int jobs = 0;          // --jobs; 0: one worker per core
+    bool force = false;    // --force (compare)
+    QString usageError;    // a Russian sentence when the line cannot be run; then exit 2
+
+    bool isUsageError() const { return !usageError.isEmpty(); }
+    bool opensWindow() const { return !isUsageError() && verb == CliVerb::Window; }
+};
+
+// Reads the arguments after the program name. Never touches the files, except that a lone
+// argument that is not a verb is taken for a file to open when it exists or ends in .tlv.
+CliOptions parseCommandLine(const QStringList& arguments);
+
+// The usage in Russian, printed by --help and after every usage error.
+QString usageText();
+
+// "Talvenor 3.1.0a"
+QString versionText();

@@ -1,0 +1,171 @@
+#include "commandline.h"
+
+#include "atomicfile.h"
+#include "batchrunner.h"
+#include "csvexport.h"
+#include "jsonexport.h"
+#include "reportnaming.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+void writeLine(QIODevice* device, const QString& line)
+{
+    device->write((line + QLatin1Char('\n')).toUtf8());
+}
+
+int usageError(const ConsoleStreams& streams, const QString& message)
+{
+    writeLine(streams.err, QStringLiteral("talvenor: ") + message + QLatin1Char('\n'));
+    streams.err->write(usageText().toUtf8());
+    return ExitUsageError;
+}
+
+QString shownPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString sameFileKey(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+int runCheck(const CliOptions& options, const CliServices& services, const ConsoleStreams& streams)
+{
+    BatchRunner runner(streams);
+    runner.setWorkerCount(options.jobs);
+    return runner.run(options.files, [&](const QString& file, int) {
+        services.check(file);
+        return JobResult::success(shownPath(file) + QStringLiteral(": в порядке"));
+    });
+}
+
+// An empty string when the folder is there or could be made, otherwise why not.
+QString prepareReportFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return {};
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir())
+        return QStringLiteral("«%1» — это файл, а не папка; укажите в --output папку для отчетов.")
+            .arg(shownPath(folder));
+    if (!info.exists() && !QDir().mkpath(folder))
+        return QStringLiteral("Не удалось создать папку «%1» для отчетов. Проверьте путь и права "
+                              "на запись.")
+            .arg(shownPath(folder));
+    return {};
+}
+
+int runReport(const CliOptions& options, const CliServices& services, const ConsoleStreams& streams)
+{
+    const QStringList imagePaths = reportOutputPaths(options.files, options.output, options.format);
+    const QString folderProblem = prepareReportFolder(options.output);
+    BatchRunner runner(streams);
+    runner.setWorkerCount(options.jobs);
+    return runner.run(options.files, [&](const QString& file, int index) {
+        if (!folderProblem.isEmpty())
+            return JobResult::failure(folderProblem);
+        const int points = services.report(file, imagePaths[index]);
+        return JobResult::success(QStringLiteral("%1: %2, отчет: %3")
+                                      .arg(shownPath(file), pointsText(points), shownPath(imagePaths[index])));
+    });
+}
+
+int runExport(const CliOptions& options, const CliServices& services, const ConsoleStreams& streams)
+{
+    if (!options.output.isEmpty()) {
+        const QString outputKey = sameFileKey(options.output);
+        for (const QString& file : options.files) {
+            if (sameFileKey(file) == outputKey)
+                return usageError(streams, QStringLiteral("«%1» — один из файлов оценки; укажите для "
+                                                          "экспорта другой путь в --output.")
+                                               .arg(shownPath(options.output)));
+        }
+    }
+
+    // Each job fills only its own slot; the slots are read after every worker has ended.
+    std::vector<std::optional<AssessmentRecord>> loaded(options.files.size());
+    BatchRunner runner(streams);
+    runner.setWorkerCount(options.jobs);
+    const int status = runner.run(options.files, [&](const QString& file, int index) {
+        loaded[index] = services.load(file);
+        return JobResult::success();
+    });
+
+    QList<AssessmentRecord> records;
+    for (std::optional<AssessmentRecord>& record : loaded) {
+        if (record)
+            records.append(std::move(*record));
+    }
+    // When no file could be read there is nothing to export, and an earlier export stays.
+    if (records.isEmpty())
+        return status;
+
+    const QByteArray data = options.format == QLatin1String("csv") ? assessmentsToCsv(records)
+                                                                     : assessmentsToJson(records);
+    if (options.output.isEmpty()) {
+        streams.out->write(data);
+        return status;
+    }
+    const QString problem = writeFileAtomically(options.output, data);
+    if (!problem.isEmpty()) {
+        writeLine(streams.err, shownPath(options.output) + QStringLiteral(": ") + problem);
+        return ExitFileFailed;
+    }
+    return status;
+}
+
+} // namespace
+
+int runCommandLine(const CliOptions& options, const CliServices& services, const ConsoleStreams& streams)
+{
+    if (options.isUsageError())
+        return usageError(streams, options.usageError);
+    switch (options.verb) {
+    case CliVerb::Help:
+        streams.out->write(usageText().toUtf8());
+        return ExitSuccess;
+    case CliVerb::Version:
+        writeLine(streams.out, versionText());
+        return ExitSuccess;
+    case CliVerb::Check:
+        return runCheck(options, services, streams);
+    case CliVerb::Report:
+        return runReport(options, services, streams);
+    case CliVerb::Export:
+        return runExport(options, services, streams);
+    case CliVerb::Compare:
+        if (!services.compare)
+            return usageError(streams, QStringLiteral("Команда compare в этой версии недоступна."));
+        return services.compare(options, streams);
+    case CliVerb::Window:
+        break;
+    }
+    return usageError(streams, QStringLiteral("Окно открывается без команды."));
+}
+
+int runCommandLine(const CliOptions& options, const CliServices& services)
+{
+    StandardConsole console;
+    return runCommandLine(options, services, console.streams());
+}
+
+QString pointsText(int points)
+{
+    const int lastTwo = points % 100;
+    const int last = points % 10;
+    const char* word = "баллов";
+    if (last == 1 && lastTwo != 11)
+        word = "балл";
+    else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        word = "балла";
+    return QString::number(points) + QLatin1Char(' ') + QString::fromUtf8(word);
+}

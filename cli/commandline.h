@@ -1,0 +1,36 @@
+#pragma once
+
+#include "assessmentrecord.h"
+#include "clioptions.h"
+#include "console.h"
+
+#include <QString>
+
+#include <functional>
+
+// What the verbs need from the assessment session. Each function is called on a worker
+// thread, several at once, and must open everything it uses there (its own session and
+// database connections) read-only and close it before it returns. A failure is thrown as an
+// exception whose what() is a Russian sentence in UTF-8 (StoreError is one).
+struct CliServices
+{
+    // Refuses a file that is not a sound assessment file; runs SQLite's integrity check.
+    std::function<void(const QString& file)> check;
+    // Computes the field values from the ratings (stores nothing), writes the report image to
+    // imagePath (atomically) and returns the count of points.
+    std::function<int(const QString& file, const QString& imagePath)> report;
+    // The whole assessment as plain values, field values computed as the report computes them.
+    std::function<AssessmentRecord(const QString& file)> load;
+    // Optional until comparisons exist; returns the exit status.
+    std::function<int(const CliOptions& options, const ConsoleStreams& streams)> compare;
+};
+
+// Runs a command-line verb (anything but the window) and returns the process's exit status:
+// 0 when every file succeeded, 1 when any failed, 2 for a usage error (usage on standard error).
+int runCommandLine(const CliOptions& options, const CliServices& services, const ConsoleStreams& streams);
+
+// The same on the process's standard output and error.
+int runCommandLine(const CliOptions& options, const CliServices& services);
+
+// "57 баллов", "1 балл", "2 балла".
+QString pointsText(int points);

@@ -1,0 +1,127 @@
+#include "csvexport.h"
+
+#include "reportfields.h"
+
+#include <QDir>
+#include <QStringList>
+
+namespace {
+
+const QChar Separator = QLatin1Char(';');
+const QString RowEnd = QStringLiteral("\r\n");
+
+const QStringList Header = {
+    QStringLiteral("Файл"),
+    QStringLiteral("Фамилия"),
+    QStringLiteral("Имя"),
+    QStringLiteral("Дата рождения"),
+    QStringLiteral("Дата оценки"),
+    QStringLiteral("Фамилия специалиста"),
+    QStringLiteral("Имя специалиста"),
+    QStringLiteral("Отчество специалиста"),
+    QStringLiteral("Баллы"),
+    QStringLiteral("Номер поля"),
+    QStringLiteral("Код поля"),
+    QStringLiteral("Уровень"),
+    QStringLiteral("Поле"),
+    QStringLiteral("Категория"),
+    QStringLiteral("Номер навыка"),
+    QStringLiteral("Вопрос"),
+    QStringLiteral("Навык"),
+    QStringLiteral("Оценка"),
+    QStringLiteral("Значение поля"),
+    QStringLiteral("Комментарий к полю"),
+};
+
+QString isoDate(const QDate& date)
+{
+    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
+QString row(const QStringList& cells)
+{
+    QStringList quoted;
+    quoted.reserve(cells.size());
+    for (const QString& cell : cells)
+        quoted.append(csvCell(cell));
+    return quoted.join(Separator) + RowEnd;
+}
+
+QStringList profileCells(const AssessmentRecord& record)
+{
+    const ProfileRecord& profile = record.profile;
+    return {QDir::toNativeSeparators(record.file), profile.childSurname, profile.childName,
+            isoDate(profile.birthDate), isoDate(profile.assessmentDate), profile.assessorSurname,
+            profile.assessorName, profile.assessorPatronymic, QString::number(record.points())};
+}
+
+QStringList fieldCells(const FieldRecord& field)
+{
+    const ReportCellText cell = cellText(field.num);
+    return {QString::number(field.num), cell.code, QString::number(cell.level), cell.caption};
+}
+
+QStringList skillCells(const RatedSkill& skill)
+{
+    return {QString::number(skill.category), QString::number(skill.rowId), skill.question,
+            skill.text, QString::number(skill.rating)};
+}
+
+QStringList fieldResultCells(const FieldRecord& field)
+{
+    return {QString::number(field.value), field.comment};
+}
+
+const QStringList NoSkill(5);
+const QStringList NoField(4);
+const QStringList NoFieldResult(2);
+
+void appendAssessment(QString& text, const AssessmentRecord& record)
+{
+    const QStringList profile = profileCells(record);
+    bool wroteRow = false;
+    for (const FieldRecord& field : record.fields) {
+        const QStringList fieldText = fieldCells(field);
+        const QStringList result = fieldResultCells(field);
+        for (const RatedSkill& skill : field.skills) {
+            text += row(profile + fieldText + skillCells(skill) + result);
+            wroteRow = true;
+        }
+        // A comment on a field without rated skills still leaves the program.
+        if (field.skills.isEmpty() && !field.comment.isEmpty()) {
+            text += row(profile + fieldText + NoSkill + result);
+            wroteRow = true;
+        }
+    }
+    // An assessment without ratings or comments keeps one row, so that no file vanishes.
+    if (!wroteRow)
+        text += row(profile + NoField + NoSkill + NoFieldResult);
+}
+
+} // namespace
+
+QString csvCell(const QString& text)
+{
+    // Line breaks inside a cell are written as LF, the break Excel itself stores for
+    // Alt+Enter: a CR inside a cell shows there as a stray character, while LibreOffice
+    // reads either. Rows still end in CR LF.
+    QString cell = text;
+    cell.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    cell.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const bool needsQuotes = cell.contains(Separator) || cell.contains(QLatin1Char('"'))
+                             || cell.contains(QLatin1Char('\n'));
+    if (!needsQuotes)
+        return cell;
+    cell.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return QLatin1Char('"') + cell + QLatin1Char('"');
+}
+
+QByteArray assessmentsToCsv(const QList<AssessmentRecord>& records)
+{
+    QString text = row(Header);
+    for (const AssessmentRecord& record : records)
+        appendAssessment(text, record);
+    // The byte order mark is what makes Excel read the file as UTF-8 instead of the ANSI
+    // code page, which would garble every Cyrillic letter.
+    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+}

@@ -1,0 +1,82 @@
+#include "jsonexport.h"
+
+#include "reportfields.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QJsonValue isoDate(const QDate& date)
+{
+    return date.isValid() ? QJsonValue(date.toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonObject profileObject(const ProfileRecord& profile)
+{
+    return {
+        {QStringLiteral("surname"), profile.childSurname},
+        {QStringLiteral("name"), profile.childName},
+        // The file keeps no patronymic of the child; the key is there so that scripts can
+        // rely on it.
+        {QStringLiteral("patronymic"), QString()},
+        {QStringLiteral("birthDate"), isoDate(profile.birthDate)},
+        {QStringLiteral("assessmentDate"), isoDate(profile.assessmentDate)},
+        {QStringLiteral("assessorSurname"), profile.assessorSurname},
+        {QStringLiteral("assessorName"), profile.assessorName},
+        {QStringLiteral("assessorPatronymic"), profile.assessorPatronymic},
+    };
+}
+
+QJsonObject skillObject(const RatedSkill& skill)
+{
+    return {
+        {QStringLiteral("rowid"), skill.rowId},
+        {QStringLiteral("question"), skill.question},
+        {QStringLiteral("category"), skill.category},
+        {QStringLiteral("text"), skill.text},
+        {QStringLiteral("rating"), skill.rating},
+    };
+}
+
+QJsonObject fieldObject(const FieldRecord& field)
+{
+    const ReportCellText cell = cellText(field.num);
+    QJsonArray skills;
+    for (const RatedSkill& skill : field.skills)
+        skills.append(skillObject(skill));
+    return {
+        {QStringLiteral("num"), field.num},
+        {QStringLiteral("code"), cell.code},
+        {QStringLiteral("level"), cell.level},
+        {QStringLiteral("caption"), cell.caption},
+        {QStringLiteral("value"), field.value},
+        {QStringLiteral("comment"), field.comment},
+        {QStringLiteral("skills"), skills},
+    };
+}
+
+QJsonObject assessmentObject(const AssessmentRecord& record)
+{
+    QJsonArray fields;
+    for (const FieldRecord& field : record.fields)
+        fields.append(fieldObject(field));
+    return {
+        {QStringLiteral("file"), QDir::toNativeSeparators(record.file)},
+        {QStringLiteral("profile"), profileObject(record.profile)},
+        {QStringLiteral("points"), record.points()},
+        {QStringLiteral("fields"), fields},
+    };
+}
+
+} // namespace
+
+QByteArray assessmentsToJson(const QList<AssessmentRecord>& records)
+{
+    QJsonArray array;
+    for (const AssessmentRecord& record : records)
+        array.append(assessmentObject(record));
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}

@@ -1,0 +1,72 @@
+#include "sessionservices.h"
+
+#include "assessmentsession.h"
+#include "errormessage.h"
+#include "reportimage.h"
+#include "storeerror.h"
+
+#include <QDir>
+#include <QLocale>
+
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+// Our own errors carry their sentence already; anything else (out of memory, a library's
+// fault) becomes the sentence the window would show, so that no line of standard error is in
+// a library's words alone.
+template <typename Body> auto inRussian(Body&& body)
+{
+    try {
+        return body();
+    } catch (const StoreError&) {
+        throw;
+    } catch (const ReportImageError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw std::runtime_error(ErrorMessage::of(error).toStdString());
+    }
+}
+
+} // namespace
+
+ProgramData ProgramData::inFolder(const QString& folder)
+{
+    const QDir dir(folder);
+    return {dir.filePath(QStringLiteral("Talvenor.db")), dir.filePath(QStringLiteral("Template.dat")),
+            QLocale::system().dateFormat(QLocale::ShortFormat)};
+}
+
+CliServices assessmentServices(const ProgramData& data)
+{
+    // Each call's session lives on its stack: both connections close on the thread that
+    // opened them, before the call returns.
+    CliServices services;
+    services.check = [data](const QString& file) {
+        inRussian([&] {
+            AssessmentSession session(data.contentPath, data.templatePath, data.shortDateFormat);
+            session.openReadOnly(file);
+            session.checkIntegrity();
+            session.openQuestionnaire();
+            session.record();
+        });
+    };
+    services.report = [data](const QString& file, const QString& imagePath) {
+        return inRussian([&] {
+            AssessmentSession session(data.contentPath, data.templatePath, data.shortDateFormat);
+            session.openReadOnly(file);
+            session.openQuestionnaire();
+            return int(session.writeReport(imagePath).points);
+        });
+    };
+    services.load = [data](const QString& file) {
+        return inRussian([&] {
+            AssessmentSession session(data.contentPath, data.templatePath, data.shortDateFormat);
+            session.openReadOnly(file);
+            session.openQuestionnaire();
+            return session.record();
+        });
+    };
+    return services;
+}

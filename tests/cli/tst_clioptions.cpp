@@ -1,0 +1,251 @@
+#include "clioptions.h"
+#include "commandline.h"
+#include "wildcards.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(CliVerb)
+
+// The command line as scripts will call it: verbs, options in either form, what is refused.
+class TestCliOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parses_data();
+    void parses();
+    void refuses_data();
+    void refuses();
+    void loneExistingFileOpensWindow();
+    void exitStatusAndStreams_data();
+    void exitStatusAndStreams();
+    void usageNamesEveryVerbAndOption();
+    void pointsAgreeInNumber_data();
+    void pointsAgreeInNumber();
+    void wildcardsExpandToFiles_data();
+    void wildcardsExpandToFiles();
+};
+
+void TestCliOptions::parses_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CliVerb>("verb");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<bool>("force");
+
+    const QString none;
+    QTest::newRow("no arguments: the window") << QStringList() << CliVerb::Window << QStringList() << none << none << 0 << false;
+    QTest::newRow("one .tlv file: the window with it")
+        << QStringList{"Иванов Петя.tlv"} << CliVerb::Window << QStringList{"Иванов Петя.tlv"} << none << none << 0 << false;
+    QTest::newRow("upper-case extension") << QStringList{"/data/A.TLV"} << CliVerb::Window << QStringList{"/data/A.TLV"} << none << none << 0 << false;
+    QTest::newRow("file after -- whatever it looks like") << QStringList{"--", "-странный"} << CliVerb::Window << QStringList{"-странный"} << none << none << 0 << false;
+    QTest::newRow("--help") << QStringList{"--help"} << CliVerb::Help << QStringList() << none << none << 0 << false;
+    QTest::newRow("-h") << QStringList{"-h"} << CliVerb::Help << QStringList() << none << none << 0 << false;
+    QTest::newRow("help after a verb") << QStringList{"report", "a.tlv", "--help"} << CliVerb::Help << QStringList() << none << none << 0 << false;
+    QTest::newRow("help beside a wrong option") << QStringList{"report", "--bogus", "-h"} << CliVerb::Help << QStringList() << none << none << 0 << false;
+    QTest::newRow("--version") << QStringList{"--version"} << CliVerb::Version << QStringList() << none << none << 0 << false;
+    QTest::newRow("-v") << QStringList{"-v"} << CliVerb::Version << QStringList() << none << none << 0 << false;
+    QTest::newRow("help wins over version") << QStringList{"-v", "-h"} << CliVerb::Help << QStringList() << none << none << 0 << false;
+    QTest::newRow("-h after -- is a file") << QStringList{"check", "--", "-h"} << CliVerb::Check << QStringList{"-h"} << none << none << 0 << false;
+
+    QTest::newRow("check many files") << QStringList{"check", "a.tlv", "b c.tlv", "д.tlv"} << CliVerb::Check
+                                      << QStringList{"a.tlv", "b c.tlv", "д.tlv"} << none << none << 0 << false;
+    QTest::newRow("check any file name") << QStringList{"check", "x.dat"} << CliVerb::Check << QStringList{"x.dat"} << none << none << 0 << false;
+
+    QTest::newRow("report: defaults") << QStringList{"report", "a.tlv"} << CliVerb::Report << QStringList{"a.tlv"} << none << "png" << 0 << false;
+    QTest::newRow("report: every option, separate values")
+        << QStringList{"report", "a.tlv", "--output", "Отчеты 2024", "--format", "png", "--jobs", "3", "b.tlv"}
+        << CliVerb::Report << QStringList{"a.tlv", "b.tlv"} << "Отчеты 2024" << "png" << 3 << false;
+    QTest::newRow("report: options with =, before the files")
+        << QStringList{"report", "--output=/tmp/out", "--format=PNG", "--jobs=1", "a.tlv"}
+        << CliVerb::Report << QStringList{"a.tlv"} << "/tmp/out" << "png" << 1 << false;
+    QTest::newRow("report: a file after -- that starts with a dash")
+        << QStringList{"report", "--jobs", "2", "--", "--jobs"} << CliVerb::Report << QStringList{"--jobs"} << none << "png" << 2 << false;
+
+    QTest::newRow("export: json by default") << QStringList{"export", "a.tlv"} << CliVerb::Export << QStringList{"a.tlv"} << none << "json" << 0 << false;
+    QTest::newRow("export: csv asked for") << QStringList{"export", "a.tlv", "--format", "csv"} << CliVerb::Export << QStringList{"a.tlv"} << none << "csv" << 0 << false;
+    QTest::newRow("export: csv from the output's name")
+        << QStringList{"export", "a.tlv", "b.tlv", "--output", "все.CSV"} << CliVerb::Export << QStringList{"a.tlv", "b.tlv"} << "все.CSV" << "csv" << 0 << false;
+    QTest::newRow("export: --format wins over the name")
+        << QStringList{"export", "a.tlv", "--output", "x.csv", "--format", "json"} << CliVerb::Export << QStringList{"a.tlv"} << "x.csv" << "json" << 0 << false;
+
+    QTest::newRow("compare two files") << QStringList{"compare", "a.tlv", "b.tlv"} << CliVerb::Compare << QStringList{"a.tlv", "b.tlv"} << none << none << 0 << false;
+    QTest::newRow("compare: output and force")
+        << QStringList{"compare", "a.tlv", "--force", "b.tlv", "--output", "diff.pdf"} << CliVerb::Compare << QStringList{"a.tlv", "b.tlv"} << "diff.pdf" << none << 0 << true;
+}
+
+void TestCliOptions::parses()
+{
+    QFETCH(QStringList, arguments);
+    const CliOptions options = parseCommandLine(arguments);
+    QVERIFY2(!options.isUsageError(), qPrintable(options.usageError));
+    QTEST(options.verb, "verb");
+    QTEST(options.files, "files");
+    QTEST(options.output, "output");
+    QTEST(options.format, "format");
+    QTEST(options.jobs, "jobs");
+    QTEST(options.force, "force");
+    QCOMPARE(options.opensWindow(), options.verb == CliVerb::Window);
+}
+
+void TestCliOptions::refuses_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("unknown verb") << QStringList{"repotr", "a.tlv"} << "Неизвестная команда «repotr». Команды: check, report, export, compare.";
+    QTest::newRow("lone mistyped verb") << QStringList{"chek"} << "Неизвестная команда «chek». Команды: check, report, export, compare.";
+    QTest::newRow("verbs are lower case") << QStringList{"Check", "a.tlv"} << "Неизвестная команда «Check». Команды: check, report, export, compare.";
+    QTest::newRow("window with two files") << QStringList{"a.tlv", "b.tlv"} << "Окно открывает один файл оценки; чтобы обработать несколько, укажите команду (check, report, export, compare).";
+    QTest::newRow("unknown option without verb") << QStringList{"--frobnicate"} << "Неизвестный параметр «--frobnicate».";
+    QTest::newRow("option before the verb") << QStringList{"--output", "d", "report", "a.tlv"} << "Параметр «--output» указывается после команды (check, report, export, compare).";
+    QTest::newRow("check without files") << QStringList{"check"} << "Команде check нужен хотя бы один файл оценки.";
+    QTest::newRow("report with options only") << QStringList{"report", "--jobs", "2"} << "Команде report нужен хотя бы один файл оценки.";
+    QTest::newRow("export without files") << QStringList{"export", "--format", "csv"} << "Команде export нужен хотя бы один файл оценки.";
+    QTest::newRow("compare with one file") << QStringList{"compare", "a.tlv"} << "Команде compare нужны ровно два файла оценки.";
+    QTest::newRow("compare with three files") << QStringList{"compare", "a.tlv", "b.tlv", "c.tlv"} << "Команде compare нужны ровно два файла оценки.";
+    QTest::newRow("unknown option") << QStringList{"report", "a.tlv", "--colour"} << "Неизвестный параметр «--colour».";
+    QTest::newRow("short options are not ours") << QStringList{"report", "a.tlv", "-o", "d"} << "Неизвестный параметр «-o».";
+    QTest::newRow("check takes no options") << QStringList{"check", "a.tlv", "--output", "d"} << "Команда check не принимает параметр «--output».";
+    QTest::newRow("export has no --jobs") << QStringList{"export", "a.tlv", "--jobs", "2"} << "Команда export не принимает параметр «--jobs».";
+    QTest::newRow("report has no --force") << QStringList{"report", "a.tlv", "--force"} << "Команда report не принимает параметр «--force».";
+    QTest::newRow("option twice") << QStringList{"report", "a.tlv", "--output", "a", "--output=b"} << "Параметр «--output» указан дважды.";
+    QTest::newRow("value missing at the end") << QStringList{"report", "a.tlv", "--output"} << "После параметра «--output» нужно указать значение.";
+    QTest::newRow("value missing before an option") << QStringList{"report", "a.tlv", "--output", "--jobs", "2"} << "После параметра «--output» нужно указать значение.";
+    QTest::newRow("empty value") << QStringList{"export", "a.tlv", "--output="} << "У параметра «--output» пустое значение.";
+    QTest::newRow("flag with a value") << QStringList{"compare", "a.tlv", "b.tlv", "--force=yes"} << "Параметр «--force» указывается без значения.";
+    QTest::newRow("jobs zero") << QStringList{"report", "a.tlv", "--jobs", "0"} << "Значение «--jobs» должно быть целым числом не меньше 1, а не «0».";
+    QTest::newRow("jobs negative") << QStringList{"report", "a.tlv", "--jobs=-2"} << "Значение «--jobs» должно быть целым числом не меньше 1, а не «-2».";
+    QTest::newRow("jobs not a number") << QStringList{"report", "a.tlv", "--jobs", "два"} << "Значение «--jobs» должно быть целым числом не меньше 1, а не «два».";
+    QTest::newRow("report as pdf") << QStringList{"report", "a.tlv", "--format", "pdf"} << "Формат «pdf» не поддерживается командой report; допустимый формат: png.";
+    QTest::newRow("export as xml") << QStringList{"export", "a.tlv", "--format", "xml"} << "Формат «xml» не поддерживается командой export; допустимые форматы: json, csv.";
+    QTest::newRow("empty file name") << QStringList{"check", "a.tlv", ""} << "Пустое имя файла в командной строке.";
+}
+
+void TestCliOptions::refuses()
+{
+    QFETCH(QStringList, arguments);
+    const CliOptions options = parseCommandLine(arguments);
+    QVERIFY(options.isUsageError());
+    QTEST(options.usageError, "message");
+    QVERIFY(!options.opensWindow());
+}
+
+// A file the assessor renamed (no .tlv) still opens in the window when it exists, while an
+// unknown word that names no file is reported as a mistyped verb.
+void TestCliOptions::loneExistingFileOpensWindow()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("оценка копия"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    const CliOptions options = parseCommandLine({path});
+    QVERIFY2(options.opensWindow(), qPrintable(options.usageError));
+    QCOMPARE(options.files, QStringList{path});
+    QVERIFY(parseCommandLine({dir.filePath(QStringLiteral("нет такого"))}).isUsageError());
+}
+
+// What reaches which stream, and the exit status, for the verbs that need no assessment.
+void TestCliOptions::exitStatusAndStreams_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("errStart");
+
+    QTest::newRow("help on stdout") << QStringList{"-h"} << 0 << usageText() << QString();
+    QTest::newRow("version on stdout") << QStringList{"--version"} << 0 << "Talvenor 3.1.0a\n" << QString();
+    QTest::newRow("usage error on stderr with the usage")
+        << QStringList{"report"} << 2 << QString()
+        << "talvenor: Команде report нужен хотя бы один файл оценки.\n\n" + usageText();
+    QTest::newRow("compare is not there yet") << QStringList{"compare", "a.tlv", "b.tlv"} << 2 << QString()
+                                              << "talvenor: Команда compare в этой версии недоступна.\n\n" + usageText();
+}
+
+void TestCliOptions::exitStatusAndStreams()
+{
+    QFETCH(QStringList, arguments);
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const int status = runCommandLine(parseCommandLine(arguments), CliServices(), {&out, &err, false});
+    QTEST(status, "status");
+    QTEST(QString::fromUtf8(out.data()), "out");
+    QTEST(QString::fromUtf8(err.data()), "errStart");
+}
+
+void TestCliOptions::usageNamesEveryVerbAndOption()
+{
+    const QString usage = usageText();
+    for (const char* word : {"talvenor check ФАЙЛ...", "talvenor report ФАЙЛ...", "talvenor export ФАЙЛ...",
+                             "talvenor compare ФАЙЛ1 ФАЙЛ2", "talvenor ФАЙЛ.tlv", "--output", "--format",
+                             "--jobs N", "--force", "--help, -h", "--version, -v", "json|csv"})
+        QVERIFY2(usage.contains(QString::fromUtf8(word)), word);
+    QCOMPARE(versionText(), QStringLiteral("Talvenor 3.1.0a"));
+}
+
+void TestCliOptions::pointsAgreeInNumber_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0 << "0 баллов";
+    QTest::newRow("1") << 1 << "1 балл";
+    QTest::newRow("2") << 2 << "2 балла";
+    QTest::newRow("4") << 4 << "4 балла";
+    QTest::newRow("5") << 5 << "5 баллов";
+    QTest::newRow("11") << 11 << "11 баллов";
+    QTest::newRow("12") << 12 << "12 баллов";
+    QTest::newRow("21") << 21 << "21 балл";
+    QTest::newRow("104") << 104 << "104 балла";
+    QTest::newRow("111") << 111 << "111 баллов";
+    QTest::newRow("160") << 160 << "160 баллов";
+}
+
+void TestCliOptions::pointsAgreeInNumber()
+{
+    QFETCH(int, points);
+    QTEST(pointsText(points), "text");
+}
+
+// What a Windows shell leaves to the program; "@" stands for the test's own folder.
+void TestCliOptions::wildcardsExpandToFiles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("every .tlv, by name, folders left out")
+        << QStringList{"report", "@/*.tlv", "--jobs", "2"} << QStringList{"report", "@/а.tlv", "@/б б.tlv", "--jobs", "2"};
+    QTest::newRow("one character") << QStringList{"@/?.tlv"} << QStringList{"@/а.tlv"};
+    QTest::newRow("no match stays, to be reported missing") << QStringList{"@/*.xyz"} << QStringList{"@/*.xyz"};
+    QTest::newRow("plain names stay") << QStringList{"@/в.dat", "@/нет.tlv"} << QStringList{"@/в.dat", "@/нет.tlv"};
+    QTest::newRow("options stay") << QStringList{"--output=@/*.tlv"} << QStringList{"--output=@/*.tlv"};
+}
+
+void TestCliOptions::wildcardsExpandToFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char* name : {"б б.tlv", "а.tlv", "в.dat"}) {
+        QFile file(dir.filePath(QString::fromUtf8(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("папка.tlv")));
+    auto rooted = [&](QStringList list) {
+        list.replaceInStrings(QStringLiteral("@"), dir.path());
+        return list;
+    };
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, expected);
+    QCOMPARE(expandFileWildcards(rooted(arguments)), rooted(expected));
+}
+
+QTEST_GUILESS_MAIN(TestCliOptions)
+#include "tst_clioptions.moc"

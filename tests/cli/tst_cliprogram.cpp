@@ -1,0 +1,770 @@
+// The command line of the real program, run as a user runs it: a copy of the executable with
+// its data files in a folder of its own, no display (DISPLAY and QT_QPA_PLATFORM unset), and
+// assessment files written by the test. Every run checks the exit status and both streams,
+// and that no byte of the folder it worked in changed except the files it was asked to write.
+#include "badassessmentfiles.h"
+#include "csvreader.h"
+#include "questionnairefixture.h"
+#include "reportfields.h"
+#include "testdb.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+// ---- the assessments the test writes ----------------------------------------------------
+
+// A sound assessment: the shipped template with a profile, every skill rated by a rule of its
+// own, and comments that hold what a CSV must quote.
+struct Child
+{
+    QString surname;
+    QString name;
+    int seed = 0;
+};
+
+int ratingOf(qint64 rowId, int seed)
+{
+    return int((rowId * 7 + seed) % 3);
+}
+
+const QString TrickyComment = QStringLiteral("Говорит «мама»; тянется к \"игрушке\"\nвторая строка;\n\"третья\"");
+
+QString commentOfField(int num, const Child& child)
+{
+    if (num == 1)
+        return TrickyComment;
+    if (num == 40)
+        return QStringLiteral("Комментарий для ") + child.surname;
+    return {};
+}
+
+// One skill of the questionnaire as the program reads it.
+struct ContentSkill
+{
+    qint64 rowId = 0;
+    QString quid;
+    int category = 0;
+    QString text;
+};
+
+// What the program's questionnaire holds, by field.
+using Questionnaire = QMap<int, QVector<ContentSkill>>;
+
+Questionnaire readQuestionnaire(const QString& contentPath)
+{
+    return TestDb::withConnection(contentPath, [](QSqlDatabase& db) {
+        Questionnaire skills;
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("SELECT rowid, FieldNum, QUID, Skill, Text FROM Skills ORDER BY rowid")))
+            throw std::runtime_error("cannot read the questionnaire");
+        while (query.next()) {
+            skills[query.value(1).toInt()].append(
+                {query.value(0).toLongLong(), query.value(2).toString(), query.value(3).toInt(),
+                 query.value(4).toString()});
+        }
+        return skills;
+    });
+}
+
+struct ExpectedField
+{
+    int value = 0;
+    QMap<qint64, int> ratings;  // rowid -> rating
+};
+
+ExpectedField expectedField(const Questionnaire& questionnaire, int num, int seed)
+{
+    ExpectedField field;
+    for (const ContentSkill& skill : questionnaire.value(num)) {
+        field.ratings.insert(skill.rowId, ratingOf(skill.rowId, seed));
+        field.value = std::max(field.value, ratingOf(skill.rowId, seed));
+    }
+    return field;
+}
+
+int expectedPoints(const Questionnaire& questionnaire, int seed)
+{
+    int points = 0;
+    for (int num = 1; num <= ReportFieldCount; ++num)
+        points += expectedField(questionnaire, num, seed).value;
+    return points;
+}
+
+QString pointsText(int points)
+{
+    const int lastTwo = points % 100;
+    const int last = points % 10;
+    if (last == 1 && lastTwo != 11)
+        return QStringLiteral("%1 балл").arg(points);
+    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        return QStringLiteral("%1 балла").arg(points);
+    return QStringLiteral("%1 баллов").arg(points);
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file under folder with the hash of its bytes (a folder as "<folder>").
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(folder).relativeFilePath(path);
+        files.insert(relative, it.fileInfo().isDir()
+                                   ? QByteArray("<folder>")
+                                   : QCryptographicHash::hash(bytesOf(path), QCryptographicHash::Sha256));
+    }
+    return files;
+}
+
+// What changed between two snapshots, for a failure message.
+QStringList changes(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after)
+{
+    QStringList changed;
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (!after.contains(it.key()))
+            changed << QStringLiteral("removed: ") + it.key();
+        else if (after.value(it.key()) != it.value())
+            changed << QStringLiteral("changed: ") + it.key();
+    }
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        if (!before.contains(it.key()))
+            changed << QStringLiteral("new: ") + it.key();
+    }
+    return changed;
+}
+
+// ---- running the program ----------------------------------------------------------------
+
+struct Run
+{
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+
+    QStringList outLines() const { return lines(out); }
+    QStringList errLines() const { return lines(err); }
+    static QStringList lines(const QByteArray& bytes)
+    {
+        QStringList all = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+        if (!all.isEmpty() && all.constLast().isEmpty())
+            all.removeLast();
+        return all;
+    }
+};
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+class TestCliProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void verbs_data();
+    void verbs();
+    void exportedJsonHoldsTheRatings();
+    void exportedCsvReadsBack();
+    void reportIsAFullSizeImage();
+    void damagedFilesAreRefusedAndLeftAlone();
+    void walFileIsReadWithItsJournal();
+    void checkRunsTheFullIntegrityCheck();
+    void verbsNeedTheQuestionnaireBesideTheProgram();
+    void verbsRunWithoutAnyPlatformPlugin();
+
+private:
+    // Runs the program in the work folder (relative paths start there).
+    Run run(const QStringList& arguments, const QProcessEnvironment& extra = {}) const;
+    Run runProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& extra) const;
+    // A copy of the shipped template at relative, as the damages of the corpus expect it.
+    QString copyTemplate(const QString& relative) const;
+    // A sound assessment of child at relative.
+    QString write(const QString& relative, const Child& child) const;
+    QString work(const QString& relative) const { return m_work->filePath(relative); }
+
+    QTemporaryDir m_programDir;
+    QString m_program;
+    QMap<QString, QByteArray> m_programFiles;
+    Questionnaire m_questionnaire;
+    std::unique_ptr<QTemporaryDir> m_work;
+};
+
+void TestCliProgram::initTestCase()
+{
+    QVERIFY(m_programDir.isValid());
+    // The program and its data files in a folder of their own: build/bin is never written.
+    m_program = m_programDir.filePath(QStringLiteral("talvenor"));
+    QVERIFY(QFile::copy(QStringLiteral(TALVENOR_PROGRAM), m_program));
+    copyShippedDataFiles(m_programDir.path());
+    m_questionnaire = readQuestionnaire(m_programDir.filePath(QStringLiteral("Talvenor.db")));
+    QVERIFY(m_questionnaire.size() > 10);
+    // The values below are taken over every skill of a field: as the program does while no
+    // field lists more than it reads.
+    for (const auto& skills : std::as_const(m_questionnaire))
+        QVERIFY(skills.size() <= 50);
+    m_programFiles = snapshot(m_programDir.path());
+}
+
+void TestCliProgram::init()
+{
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_work->isValid());
+}
+
+void TestCliProgram::cleanupTestCase()
+{
+    // Nothing is written beside the program: no report, no journal, no copy.
+    const QStringList changed = changes(m_programFiles, snapshot(m_programDir.path()));
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+}
+
+Run TestCliProgram::run(const QStringList& arguments, const QProcessEnvironment& extra) const
+{
+    return runProgram(m_program, arguments, extra);
+}
+
+Run TestCliProgram::runProgram(const QString& program, const QStringList& arguments,
+                               const QProcessEnvironment& extra) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // No display of any kind: the verbs must not need one.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    environment.insert(extra);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_work->path());
+    process.start(program, arguments);
+    Run result;
+    if (!process.waitForFinished(240000)) {
+        process.kill();
+        process.waitForFinished();
+        qWarning("the program did not end");
+        return result;
+    }
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    // A crash has no exit status to compare.
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return result;
+}
+
+QString TestCliProgram::copyTemplate(const QString& relative) const
+{
+    const QString path = work(relative);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())
+        || !QFile::copy(m_programDir.filePath(QStringLiteral("Template.dat")), path))
+        throw std::runtime_error("cannot copy the template");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+QString TestCliProgram::write(const QString& relative, const Child& child) const
+{
+    const QString path = copyTemplate(relative);
+    QStringList statements = {
+        QStringLiteral("BEGIN"), QStringLiteral("DELETE FROM Profile"),
+        QStringLiteral("INSERT INTO Profile (ResSurname, ResName, ResPatronymic, Research, AsSurname, "
+                       "AsName, AsBirthday) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        QStringLiteral("UPDATE User SET Value = (rowid * 7 + ?) % 3")};
+    QList<QVariantList> values = {{},
+                                  {},
+                                  {QStringLiteral("Смирнова"), QStringLiteral("Ольга"), QStringLiteral("Ивановна"),
+                                   QStringLiteral("10.09.2023"), child.surname, child.name,
+                                   QStringLiteral("05.03.2017")},
+                                  {child.seed}};
+    for (int num = 1; num <= ReportFieldCount; ++num) {
+        const QString comment = commentOfField(num, child);
+        if (comment.isEmpty())
+            continue;
+        // The file keeps a comment's lines separated by CR LF.
+        statements << QStringLiteral("UPDATE Fields SET FieldComment = ? WHERE FieldNum = ?");
+        values << QVariantList{QString(comment).replace(QLatin1Char('\n'), QStringLiteral("\r\n")), num};
+    }
+    statements << QStringLiteral("COMMIT");
+    values << QVariantList{};
+    TestDb::execAll(path, statements, values);
+    return path;
+}
+
+// ---- every verb over good and bad files --------------------------------------------------
+
+// Files are given as "good:PATH" or "bad:DAMAGE:PATH", relative to the work folder, which is
+// also the program's working folder. In arguments and expected lines {fN} is the N-th file's
+// path as given, {pN} its points as the report line writes them.
+void TestCliProgram::verbs_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("outLines");
+    QTest::addColumn<QStringList>("errLines");  // each a start of a line; "usage" for the usage text
+    QTest::addColumn<QStringList>("written");   // files the run may add, relative to the work folder
+
+    const QString good = QStringLiteral("good:");
+    const QString usage = QStringLiteral("usage");
+    using L = QStringList;
+
+    QTest::newRow("check: Cyrillic folder with spaces")
+        << L{good + "Оценки 2024/Иванов Петя.tlv"} << L{"check", "{f0}"} << 0 << L{"{f0}: в порядке"} << L{} << L{};
+    QTest::newRow("check: good and bad mixed, every file done")
+        << L{good + "а.tlv", "bad:random bytes:б б.tlv", good + "в.tlv", "bad:truncated to half:г.tlv"}
+        << L{"check", "{f0}", "{f1}", "{f2}", "{f3}"} << 1 << L{"{f0}: в порядке", "{f2}: в порядке"}
+        << L{"{f1}: Файл «{f1}»", "{f3}: Файл «{f3}»"} << L{};
+    QTest::newRow("check: missing file")
+        << L{} << L{"check", "нет такого.tlv"} << 1 << L{}
+        << L{"нет такого.tlv: Файл «нет такого.tlv» не найден."} << L{};
+    QTest::newRow("check: a name that starts with a dash, after --")
+        << L{good + "-Петров.tlv"} << L{"check", "--", "{f0}"} << 0 << L{"{f0}: в порядке"} << L{} << L{};
+    QTest::newRow("check: a file with a hot journal is refused, not recovered")
+        << L{"bad:hot journal of a write cut off by a crash:Сидоров.tlv"} << L{"check", "{f0}"} << 1 << L{}
+        << L{"{f0}: Последняя запись в файл «{f0}» не была завершена"} << L{};
+
+    QTest::newRow("report: beside the file")
+        << L{good + "Оценки 2024/Иванов Петя.tlv"} << L{"report", "{f0}"} << 0
+        << L{"{f0}: {p0}, отчет: {dir}/Оценки 2024/Иванов Петя.png"} << L{} << L{"Оценки 2024/Иванов Петя.png"};
+    QTest::newRow("report: two of one name into one folder, two at once")
+        << L{good + "а/Иванов.tlv", good + "б/Иванов.tlv"}
+        << L{"report", "{f0}", "{f1}", "--output", "Отчеты 2024", "--jobs", "2"} << 0
+        << L{"{f0}: {p0}, отчет: Отчеты 2024/Иванов.png", "{f1}: {p1}, отчет: Отчеты 2024/Иванов (2).png"}
+        << L{} << L{"Отчеты 2024", "Отчеты 2024/Иванов.png", "Отчеты 2024/Иванов (2).png"};
+    QTest::newRow("report: good and bad mixed")
+        << L{good + "Аня.tlv", "bad:text file:Боря.tlv", good + "Вера.tlv"}
+        << L{"report", "--jobs=2", "{f0}", "{f1}", "{f2}", "--output=отчеты"} << 1
+        << L{"{f0}: {p0}, отчет: отчеты/Аня.png", "{f2}: {p2}, отчет: отчеты/Вера.png"}
+        << L{"{f1}: Файл «{f1}» не является файлом оценки"}
+        << L{"отчеты", "отчеты/Аня.png", "отчеты/Вера.png"};
+
+    QTest::newRow("export: to a file, a bad one among them")
+        << L{good + "Аня.tlv", "bad:damaged page of User:Боря.tlv"}
+        << L{"export", "{f0}", "{f1}", "--output", "выгрузка 1.json"} << 1 << L{} << L{"{f1}: "}
+        << L{"выгрузка 1.json"};
+    QTest::newRow("export: nothing readable writes nothing")
+        << L{"bad:empty file:Боря.tlv"} << L{"export", "{f0}", "--output", "выгрузка.csv"} << 1 << L{}
+        << L{"{f0}: "} << L{};
+
+    QTest::newRow("usage: --help") << L{} << L{"--help"} << 0 << L{"Использование:"} << L{} << L{};
+    QTest::newRow("usage: --version") << L{} << L{"-v"} << 0 << L{"Talvenor 3.1.0a"} << L{} << L{};
+    QTest::newRow("usage: unknown verb")
+        << L{good + "а.tlv"} << L{"chek", "{f0}"} << 2 << L{} << L{"talvenor: Неизвестная команда «chek»", usage}
+        << L{};
+    QTest::newRow("usage: unknown option")
+        << L{good + "а.tlv"} << L{"check", "--fast", "{f0}"} << 2 << L{}
+        << L{"talvenor: Неизвестный параметр «--fast».", usage} << L{};
+    QTest::newRow("usage: no files") << L{} << L{"report", "--jobs", "2"} << 2 << L{}
+                                      << L{"talvenor: Команде report нужен хотя бы один файл оценки.", usage}
+                                      << L{};
+    QTest::newRow("usage: jobs not a number")
+        << L{good + "а.tlv"} << L{"report", "{f0}", "--jobs", "два"} << 2 << L{}
+        << L{"talvenor: Значение «--jobs» должно быть целым числом", usage} << L{};
+    QTest::newRow("usage: export over its own input")
+        << L{good + "а.tlv"} << L{"export", "{f0}", "--output", "./{f0}"} << 2 << L{}
+        << L{"talvenor: «./{f0}» — один из файлов оценки", usage} << L{};
+    QTest::newRow("usage: compare not yet there")
+        << L{good + "а.tlv", good + "б.tlv"} << L{"compare", "{f0}", "{f1}"} << 2 << L{}
+        << L{"talvenor: Команда compare в этой версии недоступна.", usage} << L{};
+}
+
+void TestCliProgram::verbs()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QStringList, outLines);
+    QFETCH(QStringList, errLines);
+    QFETCH(QStringList, written);
+
+    const QVector<BadAssessmentFiles::Damage> damages = BadAssessmentFiles::all();
+    QStringList paths;
+    QStringList points;
+    for (int i = 0; i < files.size(); ++i) {
+        const QStringList spec = files[i].split(QLatin1Char(':'));
+        const QString relative = spec.constLast();
+        paths << relative;
+        const Child child{QFileInfo(relative).completeBaseName(), QStringLiteral("Петя"), i + 1};
+        points << pointsText(expectedPoints(m_questionnaire, child.seed));
+        if (spec.first() == QLatin1String("bad")) {
+            const auto damage = std::find_if(damages.begin(), damages.end(),
+                                             [&](const auto& d) { return d.name == spec.at(1); });
+            QVERIFY2(damage != damages.end(), qPrintable(spec.at(1)));
+            damage->apply(copyTemplate(relative));
+        } else {
+            write(relative, child);
+        }
+    }
+    const auto expand = [&](QString text) {
+        for (int i = 0; i < paths.size(); ++i) {
+            text.replace(QStringLiteral("{f%1}").arg(i), native(paths[i]));
+            text.replace(QStringLiteral("{p%1}").arg(i), points[i]);
+        }
+        return text.replace(QStringLiteral("{dir}"), native(m_work->path()));
+    };
+    QStringList args;
+    for (const QString& argument : arguments)
+        args << expand(argument);
+
+    const QMap<QString, QByteArray> before = snapshot(m_work->path());
+    const Run result = run(args);
+    const QString out = QString::fromUtf8(result.out);
+    const QString err = QString::fromUtf8(result.err);
+    QVERIFY2(result.status == status, qPrintable(QStringLiteral("status %1\nout: %2\nerr: %3")
+                                                     .arg(result.status).arg(out, err)));
+
+    // Standard output: exactly the lines expected (an export's data is read in its own tests).
+    const bool exportToOutput = args.first() == QLatin1String("export") && !args.contains(QStringLiteral("--output"));
+    if (!exportToOutput) {
+        QStringList expectedOut;
+        for (const QString& line : outLines)
+            expectedOut << expand(line);
+        if (args.first() == QLatin1String("--help"))
+            QVERIFY(result.outLines().contains(QStringLiteral("Использование:")));
+        else
+            QCOMPARE(result.outLines(), expectedOut);
+    }
+    // Standard error: one line per failure, naming the file; the usage after a usage error.
+    const QStringList errors = result.errLines();
+    if (errLines.contains(QStringLiteral("usage"))) {
+        QVERIFY2(errors.value(0).startsWith(expand(errLines.first())), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("\nИспользование:\n")), qPrintable(err));
+        QCOMPARE(result.out, QByteArray());
+    } else {
+        QCOMPARE(errors.size(), errLines.size());
+        for (int i = 0; i < errLines.size(); ++i)
+            QVERIFY2(errors[i].startsWith(expand(errLines[i])), qPrintable(errors[i]));
+    }
+
+    // The inputs and everything else in the folder byte for byte as they were; only the files
+    // asked for are new.
+    QMap<QString, QByteArray> after = snapshot(m_work->path());
+    for (const QString& output : written) {
+        QVERIFY2(after.contains(output) && !before.contains(output), qPrintable(output + " was not written"));
+        after.remove(output);
+    }
+    const QStringList changed = changes(before, after);
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+}
+
+// ---- the exports read back -----------------------------------------------------------------
+
+void TestCliProgram::exportedJsonHoldsTheRatings()
+{
+    const QList<Child> children = {{QStringLiteral("Иванов"), QStringLiteral("Петя"), 1},
+                                   {QStringLiteral("Ёлкина"), QStringLiteral("Мария-Анна"), 2}};
+    const QStringList files = {QStringLiteral("Оценки 2024/Иванов Петя.tlv"), QStringLiteral("Ёлкина.tlv")};
+    for (int i = 0; i < files.size(); ++i)
+        write(files[i], children[i]);
+
+    const Run result = run({QStringLiteral("export"), files[0], files[1]});
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.status, 0);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(result.out, &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    const QJsonArray assessments = document.array();
+    QCOMPARE(assessments.size(), 2);
+
+    for (int i = 0; i < files.size(); ++i) {
+        const QJsonObject assessment = assessments[i].toObject();
+        const Child& child = children[i];
+        QCOMPARE(assessment["file"].toString(), files[i]);
+        const QJsonObject profile = assessment["profile"].toObject();
+        QCOMPARE(profile["surname"].toString(), child.surname);
+        QCOMPARE(profile["name"].toString(), child.name);
+        QCOMPARE(profile["birthDate"].toString(), QStringLiteral("2017-03-05"));
+        QCOMPARE(profile["assessmentDate"].toString(), QStringLiteral("2023-09-10"));
+        QCOMPARE(profile["assessorSurname"].toString(), QStringLiteral("Смирнова"));
+        QCOMPARE(profile["assessorName"].toString(), QStringLiteral("Ольга"));
+        QCOMPARE(assessment["points"].toInt(), expectedPoints(m_questionnaire, child.seed));
+
+        const QJsonArray fields = assessment["fields"].toArray();
+        QCOMPARE(fields.size(), ReportFieldCount);
+        for (int num = 1; num <= ReportFieldCount; ++num) {
+            const QJsonObject field = fields[num - 1].toObject();
+            const ExpectedField expected = expectedField(m_questionnaire, num, child.seed);
+            QCOMPARE(field["num"].toInt(), num);
+            QCOMPARE(field["code"].toString(), cellText(num).code);
+            QCOMPARE(field["value"].toInt(), expected.value);
+            QCOMPARE(field["comment"].toString(), commentOfField(num, child));
+            const QJsonArray skills = field["skills"].toArray();
+            QCOMPARE(skills.size(), expected.ratings.size());
+            const QVector<ContentSkill> content = m_questionnaire.value(num);
+            for (int k = 0; k < skills.size(); ++k) {
+                const QJsonObject skill = skills[k].toObject();
+                QCOMPARE(skill["rowid"].toInteger(), content[k].rowId);
+                QCOMPARE(skill["rating"].toInt(), expected.ratings.value(content[k].rowId));
+                QCOMPARE(skill["question"].toString(), content[k].quid);
+                QCOMPARE(skill["category"].toInt(), content[k].category);
+                QCOMPARE(skill["text"].toString(), content[k].text);
+            }
+        }
+    }
+}
+
+void TestCliProgram::exportedCsvReadsBack()
+{
+    const QList<Child> children = {{QStringLiteral("Иванов"), QStringLiteral("Петя"), 1},
+                                   {QStringLiteral("Петрова; \"Лиса\""), QStringLiteral("Аня"), 2}};
+    const QStringList files = {QStringLiteral("Иванов Петя.tlv"), QStringLiteral("Петрова.tlv")};
+    for (int i = 0; i < files.size(); ++i)
+        write(files[i], children[i]);
+    const QString target = QStringLiteral("выгрузка; все.csv");
+
+    const Run result = run({QStringLiteral("export"), files[0], files[1], QStringLiteral("--output"), target});
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out, QByteArray());
+    const QByteArray bytes = bytesOf(work(target));
+    QVERIFY2(bytes.startsWith("\xEF\xBB\xBF"), "a spreadsheet program reads UTF-8 only after a byte order mark");
+    const CsvTable table = readCsv(bytes.mid(3));
+    QVERIFY2(table.error.isEmpty(), qPrintable(table.error));
+
+    const QStringList header = table.rows.value(0);
+    const auto column = [&](const char* name) { return int(header.indexOf(QString::fromUtf8(name))); };
+    const int file = column("Файл"), surname = column("Фамилия"), fieldNum = column("Номер поля"),
+              rowId = column("Номер навыка"), rating = column("Оценка"), value = column("Значение поля"),
+              comment = column("Комментарий к полю");
+    for (int index : {file, surname, fieldNum, rowId, rating, value, comment})
+        QVERIFY2(index >= 0, qPrintable(header.join(QLatin1Char('|'))));
+
+    // One row per rated skill (the template has a rating row for every skill), and one for a
+    // comment of a field without skills.
+    int expectedRows = 1;
+    for (const Child& child : children) {
+        for (int num = 1; num <= ReportFieldCount; ++num) {
+            const int skills = int(m_questionnaire.value(num).size());
+            expectedRows += skills > 0 ? skills : (commentOfField(num, child).isEmpty() ? 0 : 1);
+        }
+    }
+    QCOMPARE(table.rows.size(), expectedRows);
+    for (int r = 1; r < table.rows.size(); ++r) {
+        const QStringList& row = table.rows[r];
+        QCOMPARE(row.size(), header.size());
+        const int childIndex = int(files.indexOf(row[file]));
+        QVERIFY2(childIndex >= 0, qPrintable(row[file]));
+        const Child& child = children[childIndex];
+        const int num = row[fieldNum].toInt();
+        QCOMPARE(row[surname], child.surname);
+        if (!row[rowId].isEmpty())
+            QCOMPARE(row[rating].toInt(), ratingOf(row[rowId].toLongLong(), child.seed));
+        QCOMPARE(row[value].toInt(), expectedField(m_questionnaire, num, child.seed).value);
+        // Quotes, semicolons and line breaks come back as they were typed.
+        QCOMPARE(row[comment], commentOfField(num, child));
+    }
+}
+
+void TestCliProgram::reportIsAFullSizeImage()
+{
+    const Child child{QStringLiteral("Иванов"), QStringLiteral("Петя"), 3};
+    write(QStringLiteral("Иванов.tlv"), child);
+    // An earlier report of the same name is replaced whole.
+    QFile earlier(work(QStringLiteral("Иванов.png")));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier report");
+    earlier.close();
+
+    const Run result = run({QStringLiteral("report"), QStringLiteral("Иванов.tlv")});
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.outLines(), QStringList{QStringLiteral("Иванов.tlv: %1, отчет: %2")
+                                                .arg(pointsText(expectedPoints(m_questionnaire, child.seed)),
+                                                     native(work(QStringLiteral("Иванов.png"))))});
+    QImageReader image(work(QStringLiteral("Иванов.png")));
+    QCOMPARE(image.format(), QByteArray("png"));
+    QCOMPARE(image.size(), QSize(ReportImageWidth, ReportImageHeight));
+    // Nothing but the report is left in the folder: no temporary file.
+    QCOMPARE(QDir(m_work->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// ---- the reliability corpus --------------------------------------------------------------
+
+// Every damaged file of the corpus through every verb in one run each: each file gets exactly
+// one line, a file the window refuses is refused here too, the three verbs agree about every
+// file (check passes exactly the files report and export can read), and no byte of any of
+// them changes.
+void TestCliProgram::damagedFilesAreRefusedAndLeftAlone()
+{
+    const QVector<BadAssessmentFiles::Damage> damages = BadAssessmentFiles::all();
+    QStringList paths;
+    for (int i = 0; i < damages.size(); ++i) {
+        // A folder each: some damages leave a journal beside the file.
+        const QString relative = QStringLiteral("%1/файл оценки.tlv").arg(i, 2, 10, QLatin1Char('0'));
+        damages[i].apply(copyTemplate(relative));
+        paths << relative;
+    }
+    const QMap<QString, QByteArray> before = snapshot(m_work->path());
+
+    QMap<QString, QList<bool>> verdicts;  // per verb, whether each file passed
+    for (const QString& verb : {QStringLiteral("check"), QStringLiteral("report"), QStringLiteral("export")}) {
+        QStringList arguments = {verb};
+        arguments << paths;
+        if (verb == QLatin1String("report"))
+            arguments << QStringLiteral("--output") << QStringLiteral("отчеты") << QStringLiteral("--jobs")
+                      << QStringLiteral("2");
+        else if (verb == QLatin1String("export"))
+            arguments << QStringLiteral("--output") << QStringLiteral("выгрузка.json");
+        const Run result = run(arguments);
+        QVERIFY2(result.status == 1, qPrintable(verb + QStringLiteral(": status %1").arg(result.status)));
+
+        const QStringList outLines = result.outLines();
+        const QStringList errLines = result.errLines();
+        QList<bool> passed;
+        QJsonArray exported = QJsonDocument::fromJson(bytesOf(work(QStringLiteral("выгрузка.json")))).array();
+        QStringList exportedFiles;
+        for (const QJsonValue& assessment : std::as_const(exported))
+            exportedFiles << assessment.toObject()["file"].toString();
+        for (int i = 0; i < paths.size(); ++i) {
+            const QString prefix = native(paths[i]) + QStringLiteral(": ");
+            const auto linesOf = [&](const QStringList& lines) {
+                return std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(prefix); });
+            };
+            const bool ok = verb == QLatin1String("export") ? exportedFiles.contains(native(paths[i]))
+                                                            : linesOf(outLines) == 1;
+            const qsizetype failures = linesOf(errLines);
+            QVERIFY2(ok != (failures == 1) && failures <= 1,
+                     qPrintable(QStringLiteral("%1, %2: %3 failure lines").arg(verb, damages[i].name).arg(failures)));
+            if (damages[i].outcome == BadAssessmentFiles::Outcome::Refused)
+                QVERIFY2(!ok, qPrintable(verb + QStringLiteral(" passed ") + damages[i].name));
+            passed << ok;
+        }
+        // Every failure line is a Russian sentence, and there is nothing else on the stream.
+        QCOMPARE(errLines.size(), passed.count(false));
+        static const QRegularExpression cyrillic(QStringLiteral("[а-яА-Я]"));
+        for (const QString& line : errLines)
+            QVERIFY2(line.contains(cyrillic), qPrintable(line));
+        verdicts.insert(verb, passed);
+    }
+    for (int i = 0; i < paths.size(); ++i) {
+        QVERIFY2(verdicts[QStringLiteral("check")][i] == verdicts[QStringLiteral("report")][i]
+                     && verdicts[QStringLiteral("check")][i] == verdicts[QStringLiteral("export")][i],
+                 qPrintable(QStringLiteral("the verbs disagree about %1").arg(damages[i].name)));
+    }
+
+    QMap<QString, QByteArray> after = snapshot(m_work->path());
+    for (auto it = after.begin(); it != after.end();) {
+        const bool output = it.key().startsWith(QStringLiteral("отчеты")) || it.key() == QStringLiteral("выгрузка.json");
+        it = output ? after.erase(it) : std::next(it);
+    }
+    const QStringList changed = changes(before, after);
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+}
+
+// SQLite gives a reader of a file in WAL mode a -wal and a -shm beside it; the verbs read
+// such a file whole, the commits in its -wal included, and leave nothing behind.
+void TestCliProgram::walFileIsReadWithItsJournal()
+{
+    const QVector<BadAssessmentFiles::Damage> damages = BadAssessmentFiles::all();
+    const auto damage = std::find_if(damages.begin(), damages.end(), [](const auto& d) {
+        return d.name == QLatin1String("WAL with a commit not yet copied into the file");
+    });
+    QVERIFY(damage != damages.end());
+    damage->apply(copyTemplate(QStringLiteral("журнал.tlv")));
+    QVERIFY(QFileInfo::exists(work(QStringLiteral("журнал.tlv-wal"))));
+    const QMap<QString, QByteArray> before = snapshot(m_work->path());
+
+    const Run check = run({QStringLiteral("check"), QStringLiteral("журнал.tlv")});
+    QCOMPARE(check.err, QByteArray());
+    QCOMPARE(check.status, 0);
+    const Run exported = run({QStringLiteral("export"), QStringLiteral("журнал.tlv")});
+    QCOMPARE(exported.status, 0);
+    const QJsonArray fields = QJsonDocument::fromJson(exported.out).array()[0].toObject()["fields"].toArray();
+    QCOMPARE(fields[1].toObject()["comment"].toString(), QStringLiteral("из журнала"));
+
+    const QStringList changed = changes(before, snapshot(m_work->path()));
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+}
+
+// Two indexes whose b-trees were swapped: every page is sound, so the quick check made when a
+// file is opened passes, but the indexes no longer match their tables. Only the full
+// integrity check of check sees it; report and export, which never read those tables, work.
+void TestCliProgram::checkRunsTheFullIntegrityCheck()
+{
+    const QString path = write(QStringLiteral("индекс.tlv"), {QStringLiteral("Иванов"), QStringLiteral("Петя"), 1});
+    TestDb::execAll(path, {QStringLiteral("CREATE TABLE Extra1 (a INTEGER)"), QStringLiteral("CREATE INDEX i1 ON Extra1 (a)"),
+                           QStringLiteral("CREATE TABLE Extra2 (a INTEGER)"), QStringLiteral("CREATE INDEX i2 ON Extra2 (a)"),
+                           QStringLiteral("INSERT INTO Extra1 VALUES (1), (2), (3)"),
+                           QStringLiteral("INSERT INTO Extra2 VALUES (7), (8), (9)")});
+    const QString rootOf = QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?");
+    const int root1 = TestDb::value(path, rootOf, {QStringLiteral("i1")}).toInt();
+    const int root2 = TestDb::value(path, rootOf, {QStringLiteral("i2")}).toInt();
+    const QString setRoot = QStringLiteral("UPDATE sqlite_master SET rootpage = ? WHERE name = ?");
+    TestDb::execAll(path, {QStringLiteral("PRAGMA writable_schema = ON"), setRoot, setRoot},
+                    {{}, {root2, QStringLiteral("i1")}, {root1, QStringLiteral("i2")}});
+    const QMap<QString, QByteArray> before = snapshot(m_work->path());
+
+    const Run check = run({QStringLiteral("check"), QStringLiteral("индекс.tlv")});
+    QCOMPARE(check.status, 1);
+    QCOMPARE(check.out, QByteArray());
+    QCOMPARE(check.errLines().size(), 1);
+    QVERIFY2(check.errLines()[0].startsWith(QStringLiteral("индекс.tlv: Файл «индекс.tlv» повреждён: проверка "
+                                                           "целостности SQLite нашла ошибки (row 1 missing from index")),
+             qPrintable(check.errLines()[0]));
+    QCOMPARE(run({QStringLiteral("export"), QStringLiteral("индекс.tlv")}).status, 0);
+
+    const QStringList changed = changes(before, snapshot(m_work->path()));
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+}
+
+// ---- the program's own folder ----------------------------------------------------------------
+
+void TestCliProgram::verbsNeedTheQuestionnaireBesideTheProgram()
+{
+    write(QStringLiteral("Иванов.tlv"), {QStringLiteral("Иванов"), QStringLiteral("Петя"), 1});
+    QTemporaryDir alone;
+    const QString program = alone.filePath(QStringLiteral("talvenor"));
+    QVERIFY(QFile::copy(m_program, program));
+
+    for (const QString& verb : {QStringLiteral("check"), QStringLiteral("report"), QStringLiteral("export")}) {
+        const Run result = runProgram(program, {verb, QStringLiteral("Иванов.tlv")}, {});
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.out, QByteArray());
+        const QStringList errors = result.errLines();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].startsWith(QStringLiteral("Иванов.tlv: ")) && errors[0].contains(QStringLiteral("Talvenor.db")),
+                 qPrintable(errors[0]));
+    }
+    QVERIFY(!QFileInfo::exists(alone.filePath(QStringLiteral("Talvenor.db"))));
+    QVERIFY(!QFileInfo::exists(work(QStringLiteral("Иванов.png"))));
+}
+
+// A platform plugin that does not exist would end any program that makes a GUI application.
+void TestCliProgram::verbsRunWithoutAnyPlatformPlugin()
+{
+    write(QStringLiteral("Иванов.tlv"), {QStringLiteral("Иванов"), QStringLiteral("Петя"), 1});
+    QProcessEnvironment noPlugin;
+    noPlugin.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    for (const QString& verb : {QStringLiteral("check"), QStringLiteral("report"), QStringLiteral("export")}) {
+        const Run result = run({verb, QStringLiteral("Иванов.tlv")}, noPlugin);
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.status, 0);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCliProgram)
+#include "tst_cliprogram.moc"

@@ -1,0 +1,259 @@
+#include "csvexport.h"
+#include "csvreader.h"
+#include "jsonexport.h"
+#include "reportfields.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QtTest>
+
+namespace {
+
+// A comment with everything a spreadsheet can trip on: quotes, separators, line breaks.
+const QString TrickyComment = QStringLiteral("Говорит «мама» и \"дай\"; иногда жестом;\nвторая строка\n\nпосле пустой строки");
+
+// An assessment written by hand: three rated skills in two fields, one field with a comment
+// and no rated skill, and the rest empty.
+AssessmentRecord ratedAssessment()
+{
+    AssessmentRecord record;
+    record.file = QStringLiteral("/data/Оценки 2024/Иванов; Петя.tlv");
+    record.profile.assessorSurname = QStringLiteral("Смирнова");
+    record.profile.assessorName = QStringLiteral("Анна");
+    record.profile.assessorPatronymic = QStringLiteral("Петровна");
+    record.profile.assessmentDate = QDate(2024, 3, 5);
+    record.profile.childSurname = QStringLiteral("Иванов");
+    record.profile.childName = QStringLiteral("Петя \"Петруша\"");
+    record.profile.birthDate = QDate(2019, 11, 30);
+    for (int num = 1; num <= ReportFieldCount; ++num) {
+        FieldRecord field;
+        field.num = num;
+        record.fields.append(field);
+    }
+    FieldRecord& first = record.fields[0];
+    first.value = 2;
+    first.comment = TrickyComment;
+    first.skills = {{12, QStringLiteral("1а"), 1, QStringLiteral("Напрягается; выгибается"), 2},
+                    {15, QStringLiteral("1а"), 2, QStringLiteral("Плачет \"от голода\"\nили боли"), 1}};
+    record.fields[4].comment = QStringLiteral("только комментарий");
+    FieldRecord& last = record.fields[79];
+    last.value = 0;
+    last.skills = {{700, QStringLiteral("7д"), 9, QStringLiteral("Строит фразы"), 0}};
+    return record;
+}
+
+// A file with a profile that holds no dates and nothing rated or written.
+AssessmentRecord emptyAssessment()
+{
+    AssessmentRecord record;
+    record.file = QStringLiteral("/data/пустая.tlv");
+    record.profile.childSurname = QStringLiteral("Петрова");
+    for (int num = 1; num <= ReportFieldCount; ++num) {
+        FieldRecord field;
+        field.num = num;
+        record.fields.append(field);
+    }
+    return record;
+}
+
+QSet<QString> keysOf(const QJsonObject& object)
+{
+    const QStringList keys = object.keys();
+    return QSet<QString>(keys.begin(), keys.end());
+}
+
+} // namespace
+
+class TestExportFormats : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void jsonReadsBackAsTheRecord();
+    void jsonKeepsEveryKeyOfAnEmptyAssessment();
+    void csvReadsBackAsTheRecord();
+    void csvIsForARussianSpreadsheet();
+    void csvKeepsCommentsWithoutRatingsAndEmptyFiles();
+    void csvCellQuoting_data();
+    void csvCellQuoting();
+};
+
+void TestExportFormats::jsonReadsBackAsTheRecord()
+{
+    const AssessmentRecord record = ratedAssessment();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(assessmentsToJson({record, emptyAssessment()}), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QVERIFY(document.isArray());
+    QCOMPARE(document.array().size(), 2);
+
+    const QJsonObject object = document.array().at(0).toObject();
+    QCOMPARE(keysOf(object), (QSet<QString>{"file", "profile", "points", "fields"}));
+    QCOMPARE(object["file"].toString(), QDir::toNativeSeparators(record.file));
+    QCOMPARE(object["points"].toInt(), 2);
+
+    const QJsonObject profile = object["profile"].toObject();
+    QCOMPARE(keysOf(profile), (QSet<QString>{"surname", "name", "patronymic", "birthDate", "assessmentDate",
+                                             "assessorSurname", "assessorName", "assessorPatronymic"}));
+    QCOMPARE(profile["surname"].toString(), QStringLiteral("Иванов"));
+    QCOMPARE(profile["name"].toString(), QStringLiteral("Петя \"Петруша\""));
+    QVERIFY(profile["patronymic"].isString());
+    QCOMPARE(profile["patronymic"].toString(), QString());
+    QCOMPARE(profile["birthDate"].toString(), QStringLiteral("2019-11-30"));
+    QCOMPARE(profile["assessmentDate"].toString(), QStringLiteral("2024-03-05"));
+    QCOMPARE(profile["assessorSurname"].toString(), QStringLiteral("Смирнова"));
+    QCOMPARE(profile["assessorName"].toString(), QStringLiteral("Анна"));
+    QCOMPARE(profile["assessorPatronymic"].toString(), QStringLiteral("Петровна"));
+
+    const QJsonArray fields = object["fields"].toArray();
+    QCOMPARE(fields.size(), ReportFieldCount);
+    for (int i = 0; i < ReportFieldCount; ++i) {
+        const FieldRecord& expected = record.fields[i];
+        const QJsonObject field = fields[i].toObject();
+        const ReportCellText cell = cellText(i + 1);
+        QCOMPARE(keysOf(field), (QSet<QString>{"num", "code", "level", "caption", "value", "comment", "skills"}));
+        QCOMPARE(field["num"].toInt(), i + 1);
+        QCOMPARE(field["code"].toString(), cell.code);
+        QCOMPARE(field["level"].toInt(), cell.level);
+        QCOMPARE(field["caption"].toString(), cell.caption);
+        QCOMPARE(field["value"].toInt(), expected.value);
+        QCOMPARE(field["comment"].toString(), expected.comment);
+        const QJsonArray skills = field["skills"].toArray();
+        QCOMPARE(skills.size(), expected.skills.size());
+        for (int k = 0; k < skills.size(); ++k) {
+            const QJsonObject skill = skills[k].toObject();
+            QCOMPARE(keysOf(skill), (QSet<QString>{"rowid", "question", "category", "text", "rating"}));
+            QCOMPARE(skill["rowid"].toInt(), expected.skills[k].rowId);
+            QCOMPARE(skill["question"].toString(), expected.skills[k].question);
+            QCOMPARE(skill["category"].toInt(), expected.skills[k].category);
+            QCOMPARE(skill["text"].toString(), expected.skills[k].text);
+            QCOMPARE(skill["rating"].toInt(), expected.skills[k].rating);
+        }
+    }
+    // The codes are the report's: "A1" for field 1, "C1" again for field 9 a level higher.
+    QCOMPARE(fields[0].toObject()["code"].toString(), QStringLiteral("A1"));
+    QCOMPARE(fields[8].toObject()["code"].toString(), QStringLiteral("C1"));
+    QCOMPARE(fields[0].toObject()["comment"].toString(), TrickyComment);
+}
+
+// Scripts may rely on every key: a date the file does not hold is null, not a missing key.
+void TestExportFormats::jsonKeepsEveryKeyOfAnEmptyAssessment()
+{
+    const QJsonDocument document = QJsonDocument::fromJson(assessmentsToJson({emptyAssessment()}));
+    const QJsonObject object = document.array().at(0).toObject();
+    QCOMPARE(object["points"].toInt(), 0);
+    const QJsonObject profile = object["profile"].toObject();
+    QVERIFY(profile.contains("birthDate") && profile["birthDate"].isNull());
+    QVERIFY(profile.contains("assessmentDate") && profile["assessmentDate"].isNull());
+    QCOMPARE(profile["patronymic"].toString(), QString());
+    QCOMPARE(object["fields"].toArray().size(), ReportFieldCount);
+    QVERIFY(object["fields"].toArray().at(0).toObject()["skills"].isArray());
+
+    QCOMPARE(QJsonDocument::fromJson(assessmentsToJson({})).array().size(), 0);
+}
+
+void TestExportFormats::csvReadsBackAsTheRecord()
+{
+    const AssessmentRecord record = ratedAssessment();
+    const CsvTable table = readCsv(assessmentsToCsv({record}).mid(3));
+    QVERIFY2(table.error.isEmpty(), qPrintable(table.error));
+    QCOMPARE(table.rows.size(), 1 + 4);
+    const QStringList header = table.rows.first();
+    for (const QStringList& row : table.rows)
+        QCOMPARE(row.size(), header.size());
+
+    auto column = [&](int row, const char* name) {
+        const qsizetype at = header.indexOf(QString::fromUtf8(name));
+        return at < 0 ? QStringLiteral("<no column %1>").arg(QString::fromUtf8(name)) : table.rows[row][at];
+    };
+    QCOMPARE(column(1, "Файл"), QDir::toNativeSeparators(record.file));
+    QCOMPARE(column(1, "Фамилия"), QStringLiteral("Иванов"));
+    QCOMPARE(column(1, "Имя"), QStringLiteral("Петя \"Петруша\""));
+    QCOMPARE(column(1, "Дата рождения"), QStringLiteral("2019-11-30"));
+    QCOMPARE(column(1, "Дата оценки"), QStringLiteral("2024-03-05"));
+    QCOMPARE(column(1, "Фамилия специалиста"), QStringLiteral("Смирнова"));
+    QCOMPARE(column(1, "Имя специалиста"), QStringLiteral("Анна"));
+    QCOMPARE(column(1, "Отчество специалиста"), QStringLiteral("Петровна"));
+    QCOMPARE(column(1, "Баллы"), QStringLiteral("2"));
+
+    // One row per rated skill, in field order, each with its field's value and comment.
+    struct Expected { const char* field; QString code; const char* category; const char* rowid;
+                      const char* question; QString skill; const char* rating; const char* value; QString comment; };
+    const Expected expected[] = {
+        {"1", QStringLiteral("A1"), "1", "12", "1а", QStringLiteral("Напрягается; выгибается"), "2", "2", TrickyComment},
+        {"1", QStringLiteral("A1"), "2", "15", "1а", QStringLiteral("Плачет \"от голода\"\nили боли"), "1", "2", TrickyComment},
+        {"5", cellText(5).code, "", "", "", QString(), "", "0", QStringLiteral("только комментарий")},
+        {"80", cellText(80).code, "9", "700", "7д", QStringLiteral("Строит фразы"), "0", "0", QString()},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const int row = i + 1;
+        const Expected& e = expected[i];
+        QCOMPARE(column(row, "Номер поля"), QString::fromUtf8(e.field));
+        QCOMPARE(column(row, "Код поля"), e.code);
+        QCOMPARE(column(row, "Уровень"), QString::number(cellText(column(row, "Номер поля").toInt()).level));
+        QCOMPARE(column(row, "Поле"), cellText(column(row, "Номер поля").toInt()).caption);
+        QCOMPARE(column(row, "Категория"), QString::fromUtf8(e.category));
+        QCOMPARE(column(row, "Номер навыка"), QString::fromUtf8(e.rowid));
+        QCOMPARE(column(row, "Вопрос"), QString::fromUtf8(e.question));
+        QCOMPARE(column(row, "Навык"), e.skill);
+        QCOMPARE(column(row, "Оценка"), QString::fromUtf8(e.rating));
+        QCOMPARE(column(row, "Значение поля"), QString::fromUtf8(e.value));
+        QCOMPARE(column(row, "Комментарий к полю"), e.comment);
+    }
+}
+
+void TestExportFormats::csvIsForARussianSpreadsheet()
+{
+    const QByteArray csv = assessmentsToCsv({ratedAssessment()});
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(csv.endsWith("\r\n"));
+    QVERIFY(csv.mid(3).startsWith(QStringLiteral("Файл;Фамилия;Имя;").toUtf8()));
+    // Line breaks inside cells are LF only; the only CRs are the row ends.
+    QCOMPARE(csv.count('\r'), qsizetype(1 + 4));
+    QVERIFY(!csv.contains("\r\r"));
+}
+
+void TestExportFormats::csvKeepsCommentsWithoutRatingsAndEmptyFiles()
+{
+    const CsvTable table = readCsv(assessmentsToCsv({emptyAssessment(), ratedAssessment()}).mid(3));
+    QVERIFY2(table.error.isEmpty(), qPrintable(table.error));
+    QCOMPARE(table.rows.size(), 1 + 1 + 4);
+    const QStringList emptyRow = table.rows[1];
+    QCOMPARE(emptyRow[0], QDir::toNativeSeparators(emptyAssessment().file));
+    QCOMPARE(emptyRow[1], QStringLiteral("Петрова"));
+    QCOMPARE(emptyRow[3], QString());  // no birth date
+    for (qsizetype i = 9; i < emptyRow.size(); ++i)
+        QCOMPARE(emptyRow[i], QString());
+    QCOMPARE(table.rows[2][0], QDir::toNativeSeparators(ratedAssessment().file));
+
+    const CsvTable headerOnly = readCsv(assessmentsToCsv({}).mid(3));
+    QVERIFY(headerOnly.error.isEmpty());
+    QCOMPARE(headerOnly.rows.size(), 1);
+}
+
+void TestExportFormats::csvCellQuoting_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("plain") << "Иванов" << "Иванов";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("spaces stay bare") << " а б " << " а б ";
+    QTest::newRow("comma needs nothing") << "а, б" << "а, б";
+    QTest::newRow("separator") << "а;б" << "\"а;б\"";
+    QTest::newRow("quote doubled") << "«а» \"б\"" << "\"«а» \"\"б\"\"\"";
+    QTest::newRow("line break") << "а\nб" << "\"а\nб\"";
+    QTest::newRow("windows line break becomes LF") << "а\r\nб" << "\"а\nб\"";
+    QTest::newRow("old mac line break becomes LF") << "а\rб" << "\"а\nб\"";
+    QTest::newRow("only a quote") << "\"" << "\"\"\"\"";
+}
+
+void TestExportFormats::csvCellQuoting()
+{
+    QFETCH(QString, text);
+    QTEST(csvCell(text), "cell");
+}
+
+QTEST_GUILESS_MAIN(TestExportFormats)
+#include "tst_exportformats.moc"
