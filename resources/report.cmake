@@ -1,12 +1,17 @@
-# The report template and the two palette strips, drawn at build time by our own generator
-# from the report field table, embedded as REPORT, PAL1 and PAL2.
-add_executable(talvenor_reportart
-    ${CMAKE_CURRENT_SOURCE_DIR}/reportart/reportart.cpp
+# The drawing of the report sheet: used at build time for the embedded images and at run time
+# for the chart of the report documents.
+add_library(talvenor_artwork STATIC
     ${CMAKE_CURRENT_SOURCE_DIR}/reportart/reportartwork.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/reportart/reportfonts.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/reportart/textblock.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/reportart/hyphenation.cpp)
-target_link_libraries(talvenor_reportart PRIVATE talvenor_logic Qt6::Gui)
+target_include_directories(talvenor_artwork PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/reportart)
+target_link_libraries(talvenor_artwork PUBLIC talvenor_logic Qt6::Gui)
+
+# The report template and the two palette strips, drawn at build time by our own generator
+# from the report field table, embedded as REPORT, PAL1 and PAL2.
+add_executable(talvenor_reportart ${CMAKE_CURRENT_SOURCE_DIR}/reportart/reportart.cpp)
+target_link_libraries(talvenor_reportart PRIVATE talvenor_artwork)
 # A build tool, not part of the program: keep it out of build/bin.
 set_target_properties(talvenor_reportart PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 
