@@ -9,3 +9,16 @@ target_include_directories(talvenor_document_fixture PUBLIC ${CMAKE_CURRENT_LIST
 add_executable(talvenor_document_samples ${CMAKE_CURRENT_LIST_DIR}/documentsamples.cpp)
 target_link_libraries(talvenor_document_samples PRIVATE talvenor_document_fixture)
 set_target_properties(talvenor_document_samples PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+
+add_library(talvenor_poppler_tools STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/popplertools.h ${CMAKE_CURRENT_LIST_DIR}/popplertools.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/documentprobe.h ${CMAKE_CURRENT_LIST_DIR}/documentprobe.cpp)
+target_link_libraries(talvenor_poppler_tools PUBLIC talvenor_logic Qt6::Gui)
+target_include_directories(talvenor_poppler_tools PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+
+talvenor_add_test(tst_documentfunctions SOURCES tst_documentfunctions.cpp
+    LIBS talvenor_document_fixture)
+talvenor_add_test(tst_reportdocument SOURCES tst_reportdocument.cpp
+    LIBS talvenor_document_fixture talvenor_poppler_tools)
+talvenor_add_test(tst_comparisondocument SOURCES tst_comparisondocument.cpp
+    LIBS talvenor_document_fixture talvenor_poppler_tools)
