@@ -14,14 +14,14 @@ const char* const skillTexts[] = {
     "Повторяет действие, если взрослый ждет ответа",
 };
 
+} // namespace
+
 void setValue(FieldRecord& field, int value) {
     field.value = value;
     const int ratings[] = {value, std::min(value, 1), 0};
     for (int i = 0; i < field.skills.size(); ++i)
         field.skills[i].rating = ratings[i];
 }
-
-} // namespace
 
 ProfileRecord profile() {
     ProfileRecord p;

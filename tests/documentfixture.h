@@ -16,6 +16,9 @@ ProfileRecord profile();
 AssessmentRecord record(const std::function<int(int num)>& valueOf,
                         const ProfileRecord& profile = documentfixture::profile());
 
+// Sets the field's value and its skills' ratings as record() does.
+void setValue(FieldRecord& field, int value);
+
 AssessmentRecord noneRated();
 AssessmentRecord allMastered();
 // Values 0, 1, 2 in turn by field number (field 1 is 1, field 2 is 2, field 3 is 0...), and a

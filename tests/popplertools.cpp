@@ -70,9 +70,11 @@ QString lastError() {
     return errorText;
 }
 
-QString text(const QByteArray& pdf, int firstPage, int lastPage) {
+QString text(const QByteArray& pdf, int firstPage, int lastPage, Order order) {
     QStringList args{QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"),
                      QString::number(firstPage)};
+    if (order == Order::Layout)
+        args << QStringLiteral("-layout");
     if (lastPage > 0)
         args << QStringLiteral("-l") << QString::number(lastPage);
     return QString::fromUtf8(run(QStringLiteral("pdftotext"), args, pdf, QStringLiteral("out.txt")));

@@ -16,8 +16,11 @@ namespace poppler {
 QString lastError();
 
 // The text as pdftotext extracts it, UTF-8, pages in order; first and last page 1-based,
-// 0 for "to the end".
-QString text(const QByteArray& pdf, int firstPage = 1, int lastPage = 0);
+// 0 for "to the end". In reading order, or with layout in the rows of the page, so that texts
+// side by side come out on one line.
+enum class Order { Reading, Layout };
+QString text(const QByteArray& pdf, int firstPage = 1, int lastPage = 0,
+             Order order = Order::Reading);
 
 // Every word with its box in points (1/72 inch), origin at the page's top-left corner.
 struct Word {
