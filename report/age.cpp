@@ -13,8 +13,8 @@ std::optional<Age> ageAt(const QDate& birth, const QDate& date) {
 }
 
 QString ageText(const Age& age) {
-    const QString years = countOf(age.years, QStringLiteral("год"), QStringLiteral("года"),
-                                  QStringLiteral("лет"));
+    const QString years =
+        countOf(age.years, QStringLiteral("год"), QStringLiteral("года"), QStringLiteral("лет"));
     const QString months = countOf(age.months, QStringLiteral("месяц"), QStringLiteral("месяца"),
                                    QStringLiteral("месяцев"));
     if (age.years == 0)

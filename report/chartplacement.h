@@ -15,7 +15,7 @@ public:
 
     qreal scale() const { return m_scale; }
     QTransform sheetToPage() const;
-    QRectF pageRect() const; // the drawn area on the page
+    QRectF pageRect() const;             // the drawn area on the page
     QRectF cellRect(int fieldNum) const; // the cell's frame on the page
     QRectF levelRow(int level) const;    // the level's row (1..7) on the page, full chart width
 

@@ -15,7 +15,7 @@ using namespace DocumentParts;
 
 namespace {
 
-constexpr qreal headerIndent = 480;      // two swatches and the arrow between them
+constexpr qreal headerIndent = 480; // two swatches and the arrow between them
 constexpr qreal changeColumnWidth = 2300; // "Не используется → На стадии становления"
 
 // One field of both assessments side by side.
@@ -129,10 +129,10 @@ void drawCellMark(QPainter& painter, const TReportField& cell, int earlier, int 
     drawOutline(painter, frame, gain);
     drawArrow(painter,
               QRectF(frame.left() + markInset, frame.top() + markInset, markSize, markSize), gain);
-    drawCornerValue(painter,
-                    QRectF(frame.right() - markInset - markSize, frame.top() + markInset,
-                           markSize, markSize),
-                    earlier);
+    drawCornerValue(
+        painter,
+        QRectF(frame.right() - markInset - markSize, frame.top() + markInset, markSize, markSize),
+        earlier);
 }
 
 void drawLegendMarks(QPainter& painter, const ReportArtwork& artwork) {
@@ -144,10 +144,10 @@ void drawLegendMarks(QPainter& painter, const ReportArtwork& artwork) {
         painter.fillRect(swatch, Qt::white);
         drawOutline(painter, swatch, i == 0);
         const qreal size = 60;
-        drawArrow(painter,
-                  QRectF(swatch.center().x() - size / 2, swatch.center().y() - size / 2, size,
-                         size),
-                  i == 0);
+        drawArrow(
+            painter,
+            QRectF(swatch.center().x() - size / 2, swatch.center().y() - size / 2, size, size),
+            i == 0);
         artwork.drawLegendEntry(painter, row, labels[i]);
     }
 }
@@ -166,7 +166,8 @@ QString summary(const QList<FieldChange>& changes, bool sameDay) {
     sentences << QStringLiteral("Цвет клетки — значение повторной оценки.");
     if (gains + losses == 0) {
         sentences << (skillsOnly == 0
-                          ? QStringLiteral("Изменений нет: значения полей и оценки навыков совпадают.")
+                          ? QStringLiteral(
+                                "Изменений нет: значения полей и оценки навыков совпадают.")
                           : QStringLiteral("Значения полей не изменились; оценки навыков "
                                            "изменились в %1.")
                                 .arg(countOf(skillsOnly, QStringLiteral("поле"),
@@ -226,18 +227,17 @@ void addFirstPage(DocumentFlow& flow, const AssessmentRecord& earlier,
                  const ReportFieldTable cells = arrangeInFieldOrder(levelOrderCells());
                  for (const FieldChange& change : changes)
                      if (change.valueChanged())
-                         drawCellMark(painter, cells[change.num - 1], change.earlier,
-                                      change.later);
+                         drawCellMark(painter, cells[change.num - 1], change.earlier, change.later);
                  drawLegendMarks(painter, style.artwork);
              });
 }
 
-void addComment(DocumentFlow& flow, const QString& label, const QString& comment, qreal left) {
+void addComment(DocumentFlow& flow, const QString& label, const QString& comment, qreal left,
+                qreal width) {
     const QString text = trimmedComment(comment);
     if (text.trimmed().isEmpty())
         return;
     const DocumentStyle& style = documentStyle();
-    const qreal width = flow.area().right() - left;
     flow.addSpace(50);
     flow.keepTogether(300);
     flow.addText(TextBox(label, style.small, width, style.muted), left);
@@ -256,10 +256,9 @@ void addField(DocumentFlow& flow, const FieldChange& change, const ProfileRecord
     const TextBox title(QStringLiteral("%1   %2").arg(cell.code, cell.caption), style.fieldHeading,
                         textWidth, style.ink, Qt::AlignLeft,
                         {TextBox::Span{0, int(cell.code.size()), style.fieldHeading, style.muted}});
-    const QString valueText = change.valueChanged()
-                                  ? ratingChange(change.earlier, change.later)
-                                  : QStringLiteral("%1 (без изменений)")
-                                        .arg(ratingWords(change.later));
+    const QString valueText =
+        change.valueChanged() ? ratingChange(change.earlier, change.later)
+                              : QStringLiteral("%1 (без изменений)").arg(ratingWords(change.later));
     const TextBox value(valueText, style.bodyBold, changeColumnWidth, style.ink);
     const qreal lineHeight = TextBox(QStringLiteral("М"), style.body, 1000, style.ink).height();
 
@@ -284,6 +283,11 @@ void addField(DocumentFlow& flow, const FieldChange& change, const ProfileRecord
                     painter.fillPath(arrow, Qt::black);
                 });
     flow.addSpace(30);
+    flow.setRunningHead(TextBox(QStringLiteral("Уровень %1 · %2   %3 (продолжение)")
+                                    .arg(cell.level)
+                                    .arg(cell.code, cell.caption),
+                                style.small, area.width(), style.muted),
+                        textLeft);
 
     if (!change.changedSkills.isEmpty()) {
         flow.addText(TextBox(QStringLiteral("Изменились оценки навыков"), style.small, textWidth,
@@ -297,13 +301,15 @@ void addField(DocumentFlow& flow, const FieldChange& change, const ProfileRecord
             flow.addSpace(12);
         }
     }
-    addComment(flow,
-               QStringLiteral("Комментарий первой оценки (%1)").arg(documentDate(first.assessmentDate)),
-               change.earlierComment, textLeft);
+    addComment(
+        flow,
+        QStringLiteral("Комментарий первой оценки (%1)").arg(documentDate(first.assessmentDate)),
+        change.earlierComment, textLeft, textWidth);
     addComment(flow,
                QStringLiteral("Комментарий повторной оценки (%1)")
                    .arg(documentDate(second.assessmentDate)),
-               change.laterComment, textLeft);
+               change.laterComment, textLeft, textWidth);
+    flow.clearRunningHead();
 }
 
 void addFieldPages(DocumentFlow& flow, const AssessmentRecord& earlier,

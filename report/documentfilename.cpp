@@ -32,8 +32,9 @@ QString replaceForbidden(QString text) {
 }
 
 bool reservedOnWindows(const QString& stem) {
-    static const QRegularExpression reserved(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$"),
-                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reserved(
+        QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$"),
+        QRegularExpression::CaseInsensitiveOption);
     return reserved.match(stem.section(QLatin1Char('.'), 0, 0).trimmed()).hasMatch();
 }
 
@@ -73,17 +74,17 @@ QString safeFileName(const QString& stem, const QString& ending, const QString& 
 
 QString reportFileName(const ProfileRecord& profile) {
     const QString date = dateText(profile.assessmentDate);
-    const QString ending = (date.isEmpty() ? QString() : QLatin1Char(' ') + date) +
-                           QStringLiteral(".pdf");
+    const QString ending =
+        (date.isEmpty() ? QString() : QLatin1Char(' ') + date) + QStringLiteral(".pdf");
     return safeFileName(joined({profile.childSurname, profile.childName}), ending,
                         QStringLiteral("Отчет"));
 }
 
 QString comparisonFileName(const AssessmentRecord& a, const AssessmentRecord& b) {
     const auto [earlier, later] = inDateOrder(a, b);
-    const QString dates = joined({dateText(earlier->profile.assessmentDate),
-                                  dateText(later->profile.assessmentDate)})
-                              .replace(QLatin1Char(' '), QStringLiteral(" - "));
+    const QString dates =
+        joined({dateText(earlier->profile.assessmentDate), dateText(later->profile.assessmentDate)})
+            .replace(QLatin1Char(' '), QStringLiteral(" - "));
     const QString ending =
         (dates.isEmpty() ? QString() : QLatin1Char(' ') + dates) + QStringLiteral(".pdf");
     const QString child = joined({later->profile.childSurname, later->profile.childName});

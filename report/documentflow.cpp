@@ -17,6 +17,21 @@ void DocumentFlow::newPage() {
     m_pages.addPage();
     m_y = m_area.top();
     m_pageEmpty = true;
+    if (m_runningHead.lineCount() == 0)
+        return;
+    const TextBox head = m_runningHead;
+    const QPointF at(m_runningHeadLeft, m_y);
+    m_pages.add([head, at](QPainter& painter) { head.draw(painter, at); });
+    m_y += head.height() + 40; // the page still counts as empty: nothing of its own is on it
+}
+
+void DocumentFlow::setRunningHead(const TextBox& head, qreal left) {
+    m_runningHead = head;
+    m_runningHeadLeft = left;
+}
+
+void DocumentFlow::clearRunningHead() {
+    m_runningHead = TextBox();
 }
 
 void DocumentFlow::keepTogether(qreal height) {
@@ -65,9 +80,8 @@ void DocumentFlow::addRow(const QList<Column>& columns,
             // Drawn so that this line's baseline lands on the row's, wherever it lay in its box.
             const QPointF origin(column.left,
                                  top + ascent - box.lineAscent(line) - box.lineTop(line));
-            m_pages.add([box, line, origin](QPainter& painter) {
-                box.drawLine(painter, line, origin);
-            });
+            m_pages.add(
+                [box, line, origin](QPainter& painter) { box.drawLine(painter, line, origin); });
         }
         if (line == 0 && first)
             m_pages.add([first, top](QPainter& painter) { first(painter, top); });

@@ -20,6 +20,10 @@ public:
     QRectF area() const { return m_area; }
 
     void newPage();
+    // A line printed at the top of every page the flow starts from now on, so that a field
+    // whose text runs on over pages says whose it is; an empty text stops it.
+    void setRunningHead(const TextBox& head, qreal left);
+    void clearRunningHead();
     // Starts a new page unless height fits below the current position or the page is empty,
     // so that a heading never stands alone at the foot of a page.
     void keepTogether(qreal height);
@@ -43,4 +47,6 @@ private:
     QRectF m_area;
     qreal m_y = 0;
     bool m_pageEmpty = true;
+    TextBox m_runningHead;
+    qreal m_runningHeadLeft = 0;
 };

@@ -59,8 +59,8 @@ void DocumentPages::paintFooter(QPainter& painter, int page) const {
 }
 
 void DocumentPages::paint(QPagedPaintDevice* device) const {
-    device->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                      QMarginsF(0, 0, 0, 0)));
+    device->setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
     QPainter painter;
     if (!painter.begin(device))
         throw DocumentError(QStringLiteral("Не удалось начать вывод документа: устройство вывода "

@@ -27,8 +27,8 @@ QString childName(const ProfileRecord& profile) {
 }
 
 QString assessorName(const ProfileRecord& profile) {
-    const QString name = joinedParts(
-        {profile.assessorSurname, profile.assessorName, profile.assessorPatronymic});
+    const QString name =
+        joinedParts({profile.assessorSurname, profile.assessorName, profile.assessorPatronymic});
     return name.isEmpty() ? QStringLiteral("не указан") : name;
 }
 

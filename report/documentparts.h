@@ -28,7 +28,7 @@ struct Heading {
     QString kind;
     QString name;
     QList<std::pair<Fact, Fact>> facts;
-    QString note;                // a paragraph under the facts, may be empty
+    QString note; // a paragraph under the facts, may be empty
     QString pointsLabel;
     QString points;
 };

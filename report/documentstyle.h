@@ -12,19 +12,19 @@
 // sheet itself, so the chart needs no other scale than the one that fits it on the page.
 struct DocumentStyle {
     static constexpr int PageWidth = 7016, PageHeight = 4961; // A4 landscape
-    static constexpr int MarginLeft = 354, MarginRight = 354;  // 15 mm
-    static constexpr int MarginTop = 307;                       // 13 mm
-    static constexpr int FooterTop = PageHeight - 400;          // the footer's rule
+    static constexpr int MarginLeft = 354, MarginRight = 354; // 15 mm
+    static constexpr int MarginTop = 307;                     // 13 mm
+    static constexpr int FooterTop = PageHeight - 400;        // the footer's rule
     static constexpr int ContentBottom = FooterTop - 90;
     static QRectF contentArea();
 
-    QFont kicker;       // the kind of document above the name
-    QFont title;        // the child's name
-    QFont points;       // the count of points in the heading
+    QFont kicker; // the kind of document above the name
+    QFont title;  // the child's name
+    QFont points; // the count of points in the heading
     QFont body;
     QFont bodyBold;
-    QFont small;        // labels, notes
-    QFont levelPoints;  // the points beside each level of the chart
+    QFont small;       // labels, notes
+    QFont levelPoints; // the points beside each level of the chart
     QFont levelHeading;
     QFont fieldHeading;
     QFont footer;

@@ -20,8 +20,8 @@ QString comparable(const QString& name) {
 QString describe(const AssessmentRecord& record) {
     if (!record.file.isEmpty())
         return QStringLiteral("«%1»").arg(QFileInfo(record.file).fileName());
-    return QStringLiteral("оценки от %1").arg(record.profile.assessmentDate.toString(
-        QStringLiteral("dd.MM.yyyy")));
+    return QStringLiteral("оценки от %1")
+        .arg(record.profile.assessmentDate.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 QSet<int> skillIds(const FieldRecord& field) {
@@ -75,9 +75,11 @@ QuestionnaireMatch sameQuestionnaire(const AssessmentRecord& a, const Assessment
         const QSet<int> onlyA = idsA - idsB;
         const QSet<int> onlyB = idsB - idsA;
         if (!onlyA.isEmpty())
-            differences << QStringLiteral("навыки %1 есть только в %2").arg(listOf(onlyA), describe(a));
+            differences
+                << QStringLiteral("навыки %1 есть только в %2").arg(listOf(onlyA), describe(a));
         if (!onlyB.isEmpty())
-            differences << QStringLiteral("навыки %1 есть только в %2").arg(listOf(onlyB), describe(b));
+            differences
+                << QStringLiteral("навыки %1 есть только в %2").arg(listOf(onlyB), describe(b));
         return {false, prefix + QStringLiteral("в поле %1 %2. Сравнивать можно только оценки "
                                                "по одному вопроснику.")
                                     .arg(fieldName(k + 1), differences.join(QStringLiteral(", ")))};
@@ -85,8 +87,8 @@ QuestionnaireMatch sameQuestionnaire(const AssessmentRecord& a, const Assessment
     return {};
 }
 
-std::pair<const AssessmentRecord*, const AssessmentRecord*>
-inDateOrder(const AssessmentRecord& a, const AssessmentRecord& b) {
+std::pair<const AssessmentRecord*, const AssessmentRecord*> inDateOrder(const AssessmentRecord& a,
+                                                                        const AssessmentRecord& b) {
     if (b.profile.assessmentDate < a.profile.assessmentDate)
         return {&b, &a};
     return {&a, &b};

@@ -21,5 +21,5 @@ QuestionnaireMatch sameQuestionnaire(const AssessmentRecord& a, const Assessment
 
 // The two assessments, earlier first by their assessment dates; on the same date in the order
 // given.
-std::pair<const AssessmentRecord*, const AssessmentRecord*>
-inDateOrder(const AssessmentRecord& a, const AssessmentRecord& b);
+std::pair<const AssessmentRecord*, const AssessmentRecord*> inDateOrder(const AssessmentRecord& a,
+                                                                        const AssessmentRecord& b);

@@ -58,12 +58,16 @@ void addField(DocumentFlow& flow, const FieldRecord& field) {
     flow.keepTogether(title.height() + 3 * lineHeight);
     const int fieldValue = field.value;
     const qreal swatchSize = 150;
-    flow.addRow({{title, textLeft}, {value, ratingLeft}},
-                [area, fieldValue, swatchSize](QPainter& painter, qreal top) {
-                    drawSwatch(painter, QRectF(area.left(), top, swatchSize, swatchSize),
-                               fieldValue);
-                });
+    flow.addRow({{title, textLeft}, {value, ratingLeft}}, [area, fieldValue, swatchSize](
+                                                              QPainter& painter, qreal top) {
+        drawSwatch(painter, QRectF(area.left(), top, swatchSize, swatchSize), fieldValue);
+    });
     flow.addSpace(30);
+    flow.setRunningHead(TextBox(QStringLiteral("Уровень %1 · %2   %3 (продолжение)")
+                                    .arg(cell.level)
+                                    .arg(cell.code, cell.caption),
+                                style.small, area.width(), style.muted),
+                        textLeft);
 
     for (const RatedSkill& skill : field.skills) {
         const TextBox text(skill.text, style.body, textWidth, style.ink);
@@ -74,13 +78,14 @@ void addField(DocumentFlow& flow, const FieldRecord& field) {
     }
 
     const QString comment = trimmedComment(field.comment);
-    if (comment.trimmed().isEmpty())
-        return;
-    flow.addSpace(50);
-    flow.keepTogether(2 * lineHeight);
-    flow.addText(TextBox(QStringLiteral("Комментарий"), style.small, textWidth, style.muted),
-                 textLeft);
-    flow.addText(TextBox(comment, style.body, area.right() - textLeft, style.ink), textLeft);
+    if (!comment.trimmed().isEmpty()) {
+        flow.addSpace(50);
+        flow.keepTogether(2 * lineHeight);
+        flow.addText(TextBox(QStringLiteral("Комментарий"), style.small, textWidth, style.muted),
+                     textLeft);
+        flow.addText(TextBox(comment, style.body, textWidth, style.ink), textLeft);
+    }
+    flow.clearRunningHead();
 }
 
 void addFieldPages(DocumentFlow& flow, const AssessmentRecord& record) {

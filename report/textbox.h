@@ -29,7 +29,7 @@ public:
             Qt::Alignment alignment = Qt::AlignLeft, const QList<Span>& spans = {});
 
     int lineCount() const;
-    qreal lineTop(int line) const;    // from the box's top
+    qreal lineTop(int line) const; // from the box's top
     qreal lineHeight(int line) const;
     qreal lineAscent(int line) const;
     qreal height() const;

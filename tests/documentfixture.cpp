@@ -103,9 +103,9 @@ AssessmentRecord sample() {
         "после показа взрослым.");
     result.fields[20].comment = QStringLiteral(
         "Тянет взрослого за руку к шкафу с игрушками. Указательный жест пока не использует.");
-    result.fields[35].comment = QStringLiteral(
-        "Выбирает из двух карточек с картинками, если предметы лежат рядом.\n"
-        "С тремя карточками ошибается, смотрит на взрослого.");
+    result.fields[35].comment =
+        QStringLiteral("Выбирает из двух карточек с картинками, если предметы лежат рядом.\n"
+                       "С тремя карточками ошибается, смотрит на взрослого.");
     return result;
 }
 
@@ -122,8 +122,8 @@ AssessmentRecord sampleLater() {
     setValue(result.fields[8], 1); // a loss: the refusal is shown less clearly again
     result.fields[8].comment = QStringLiteral(
         "После болезни чаще плачет, чем отталкивает предмет. Вернуться к жесту «нет».");
-    result.fields[35].comment = QStringLiteral(
-        "Выбирает из трех карточек и приносит карточку взрослому.");
+    result.fields[35].comment =
+        QStringLiteral("Выбирает из трех карточек и приносит карточку взрослому.");
     return result;
 }
 

@@ -34,8 +34,8 @@ public:
 private:
     QImage m_page;
     qreal m_pixelsPerPoint = 1;
-    qreal m_scale = 1;    // points per sheet pixel
-    QPointF m_offset;     // page point of sheet (0, 0)
+    qreal m_scale = 1; // points per sheet pixel
+    QPointF m_offset;  // page point of sheet (0, 0)
 };
 
 // Whether two colours differ by at most tolerance in every channel.

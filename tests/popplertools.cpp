@@ -77,14 +77,15 @@ QString text(const QByteArray& pdf, int firstPage, int lastPage, Order order) {
         args << QStringLiteral("-layout");
     if (lastPage > 0)
         args << QStringLiteral("-l") << QString::number(lastPage);
-    return QString::fromUtf8(run(QStringLiteral("pdftotext"), args, pdf, QStringLiteral("out.txt")));
+    return QString::fromUtf8(
+        run(QStringLiteral("pdftotext"), args, pdf, QStringLiteral("out.txt")));
 }
 
 Words words(const QByteArray& pdf) {
     const QString html = QString::fromUtf8(
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"),
-                                          QStringLiteral("UTF-8")},
-            pdf, QStringLiteral("out.html")));
+        run(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8")}, pdf,
+            QStringLiteral("out.html")));
     static const QRegularExpression item(
         QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|"
                        "<word xMin=\"([\\d.-]+)\" yMin=\"([\\d.-]+)\" xMax=\"([\\d.-]+)\" "

@@ -60,9 +60,9 @@ QString words(int rating) {
 
 QString change(int earlier, int later) {
     const int d = later - earlier;
-    const QString sign = d > 0 ? QStringLiteral("+%1").arg(d)
-                       : d < 0 ? QStringLiteral("−%1").arg(-d)
-                               : QStringLiteral("±0");
+    const QString sign = d > 0   ? QStringLiteral("+%1").arg(d)
+                         : d < 0 ? QStringLiteral("−%1").arg(-d)
+                                 : QStringLiteral("±0");
     return QStringLiteral("%1 → %2 (%3)").arg(earlier).arg(later).arg(sign);
 }
 
@@ -131,7 +131,8 @@ void TestComparisonDocument::heading() {
     QList<std::pair<qreal, QString>> lines;
     for (const poppler::Word& word : all.words) {
         if (word.page != 1 || word.box.left() < chart.rightEdgeInPoints() ||
-            word.box.top() < chart.topEdgeInPoints() || word.box.bottom() > chart.bottomEdgeInPoints())
+            word.box.top() < chart.topEdgeInPoints() ||
+            word.box.bottom() > chart.bottomEdgeInPoints())
             continue;
         auto line = std::find_if(lines.begin(), lines.end(), [&](const auto& l) {
             return std::abs(l.first - word.box.top()) < 2;
@@ -177,8 +178,8 @@ void TestComparisonDocument::changedFieldsWithSkillsAndComments() {
         const int num = it.key();
         const int from = earlier.fields[num - 1].value, to = it.value();
         const ReportCellText cell = cellText(num);
-        const QString heading = QStringLiteral("%1 %2 %3 → %4")
-                                    .arg(cell.code, cell.caption, words(from), words(to));
+        const QString heading =
+            QStringLiteral("%1 %2 %3 → %4").arg(cell.code, cell.caption, words(from), words(to));
         QVERIFY2(rest.contains(heading), qPrintable(QStringLiteral("missing: ") + heading));
         QVERIFY(rest.contains(QStringLiteral("Уровень %1. ").arg(cell.level)));
         // The first skill is rated as the value, the second up to 1: the first always changed.
@@ -208,7 +209,8 @@ void TestComparisonDocument::skillChangeWithoutValueChangeIsListed() {
     QVERIFY2(rest.contains(QStringLiteral("Усвоено (без изменений)")), qPrintable(rest));
     QVERIFY(rest.contains(QStringLiteral("Повторяет действие, если взрослый ждет ответа "
                                          "Не используется → Усвоено")));
-    QVERIFY(flat(poppler::text(pdf, 1, 1)).contains(QStringLiteral("Значения полей не изменились")));
+    QVERIFY(
+        flat(poppler::text(pdf, 1, 1)).contains(QStringLiteral("Значения полей не изменились")));
 }
 
 void TestComparisonDocument::noChangeIsOnePage() {
@@ -256,12 +258,12 @@ void TestComparisonDocument::marks() {
                                   .arg(to);
         QVERIFY2(closeColours(chart.fillOf(num), fills[to]), qPrintable(where));
         // The outline in the gap left of the cell; the arrow's top and bottom rows.
-        const double outline = chart.darkShare(QPointF(c.Left - 17, c.Top + 40),
-                                               QPointF(c.Left - 17, c.Bottom - 40));
-        const double arrowTop = chart.darkShare(QPointF(c.Left + 12, c.Top + 20),
-                                                QPointF(c.Left + 64, c.Top + 20));
-        const double arrowBottom = chart.darkShare(QPointF(c.Left + 12, c.Top + 56),
-                                                   QPointF(c.Left + 64, c.Top + 56));
+        const double outline =
+            chart.darkShare(QPointF(c.Left - 17, c.Top + 40), QPointF(c.Left - 17, c.Bottom - 40));
+        const double arrowTop =
+            chart.darkShare(QPointF(c.Left + 12, c.Top + 20), QPointF(c.Left + 64, c.Top + 20));
+        const double arrowBottom =
+            chart.darkShare(QPointF(c.Left + 12, c.Top + 56), QPointF(c.Left + 64, c.Top + 56));
         const QString found = QStringLiteral("%1: outline %2, arrow rows %3 and %4")
                                   .arg(where)
                                   .arg(outline)
@@ -276,7 +278,7 @@ void TestComparisonDocument::marks() {
         QVERIFY2(closeColours(cornerColour, fills[from]),
                  qPrintable(where + QStringLiteral(": corner ") + cornerColour.name()));
         if (to > from) {
-            QVERIFY2(outline > 0.9, qPrintable(found));            // solid
+            QVERIFY2(outline > 0.9, qPrintable(found));              // solid
             QVERIFY2(arrowBottom > 2 * arrowTop, qPrintable(found)); // pointing up
         } else {
             QVERIFY2(outline > 0.3 && outline < 0.8, qPrintable(found)); // dashed
@@ -288,11 +290,11 @@ void TestComparisonDocument::marks() {
 void TestComparisonDocument::legendExplainsTheMarks() {
     const QString text =
         flat(poppler::text(comparisonDocumentPdf(earlierRecord(), laterRecord(both())), 1, 1));
-    for (const char* label : {"Не используется", "На стадии становления", "Усвоено",
-                              "Рост; в углу — цвет первой оценки",
-                              "Снижение; в углу — цвет первой оценки",
-                              "Цвет клетки — значение повторной оценки.",
-                              "Значение изменилось у 6 полей: рост — 3, снижение — 3."})
+    for (const char* label :
+         {"Не используется", "На стадии становления", "Усвоено",
+          "Рост; в углу — цвет первой оценки", "Снижение; в углу — цвет первой оценки",
+          "Цвет клетки — значение повторной оценки.",
+          "Значение изменилось у 6 полей: рост — 3, снижение — 3."})
         QVERIFY2(text.contains(QString::fromUtf8(label)), label);
 }
 

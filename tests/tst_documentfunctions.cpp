@@ -94,10 +94,12 @@ void TestDocumentFunctions::plurals_data() {
     QTest::addColumn<QString>("years");
     QTest::addColumn<QString>("months");
     const QList<std::tuple<int, const char*, const char*>> rows = {
-        {0, "0 лет", "0 месяцев"},    {1, "1 год", "1 месяц"},      {2, "2 года", "2 месяца"},
-        {4, "4 года", "4 месяца"},    {5, "5 лет", "5 месяцев"},    {11, "11 лет", "11 месяцев"},
-        {12, "12 лет", "12 месяцев"}, {14, "14 лет", "14 месяцев"}, {21, "21 год", "21 месяц"},
-        {22, "22 года", "22 месяца"}, {25, "25 лет", "25 месяцев"}, {101, "101 год", "101 месяц"},
+        {0, "0 лет", "0 месяцев"},       {1, "1 год", "1 месяц"},
+        {2, "2 года", "2 месяца"},       {4, "4 года", "4 месяца"},
+        {5, "5 лет", "5 месяцев"},       {11, "11 лет", "11 месяцев"},
+        {12, "12 лет", "12 месяцев"},    {14, "14 лет", "14 месяцев"},
+        {21, "21 год", "21 месяц"},      {22, "22 года", "22 месяца"},
+        {25, "25 лет", "25 месяцев"},    {101, "101 год", "101 месяц"},
         {111, "111 лет", "111 месяцев"}, {112, "112 лет", "112 месяцев"},
     };
     for (const auto& [n, years, months] : rows)
@@ -175,23 +177,35 @@ void TestDocumentFunctions::reportFileName_data() {
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("fileName");
     const QDate date(2024, 6, 20);
-    QTest::newRow("plain") << "Иванов" << "Петр" << date << "Иванов Петр 20.06.2024.pdf";
-    QTest::newRow("spaces simplified") << "  Иванов " << " Петр  Ильич" << date
-                                       << "Иванов Петр Ильич 20.06.2024.pdf";
-    QTest::newRow("no name") << "Иванов" << "" << date << "Иванов 20.06.2024.pdf";
-    QTest::newRow("no surname") << "" << "Петр" << date << "Петр 20.06.2024.pdf";
-    QTest::newRow("no date") << "Иванов" << "Петр" << QDate() << "Иванов Петр.pdf";
-    QTest::newRow("nothing") << "" << " " << QDate() << "Отчет.pdf";
-    QTest::newRow("only a date") << "" << "" << date << "Отчет 20.06.2024.pdf";
+    QTest::newRow("plain") << "Иванов"
+                           << "Петр" << date << "Иванов Петр 20.06.2024.pdf";
+    QTest::newRow("spaces simplified")
+        << "  Иванов "
+        << " Петр  Ильич" << date << "Иванов Петр Ильич 20.06.2024.pdf";
+    QTest::newRow("no name") << "Иванов"
+                             << "" << date << "Иванов 20.06.2024.pdf";
+    QTest::newRow("no surname") << ""
+                                << "Петр" << date << "Петр 20.06.2024.pdf";
+    QTest::newRow("no date") << "Иванов"
+                             << "Петр" << QDate() << "Иванов Петр.pdf";
+    QTest::newRow("nothing") << ""
+                             << " " << QDate() << "Отчет.pdf";
+    QTest::newRow("only a date") << ""
+                                 << "" << date << "Отчет 20.06.2024.pdf";
     QTest::newRow("forbidden characters")
-        << "Ива\\нов/Сидо:ров*" << "П?е\"т<р>|" << date << "Ива_нов_Сидо_ров_ П_е_т_р__ 20.06.2024.pdf";
-    QTest::newRow("control characters") << "Ива\tнов\x01" << "Петр\x7f" << date
-                                        << "Ива нов_ Петр_ 20.06.2024.pdf";
-    QTest::newRow("quotes and apostrophe allowed") << "О'Нил «Младший»" << "Ёжик" << date
-                                                   << "О'Нил «Младший» Ёжик 20.06.2024.pdf";
-    QTest::newRow("no hidden file") << "..Иванов" << "Петр" << date << "Иванов Петр 20.06.2024.pdf";
-    QTest::newRow("device name on Windows") << "" << "con" << QDate() << "_con.pdf";
-    QTest::newRow("slashes only") << "//" << "" << date << "__ 20.06.2024.pdf";
+        << "Ива\\нов/Сидо:ров*"
+        << "П?е\"т<р>|" << date << "Ива_нов_Сидо_ров_ П_е_т_р__ 20.06.2024.pdf";
+    QTest::newRow("control characters") << "Ива\tнов\x01"
+                                        << "Петр\x7f" << date << "Ива нов_ Петр_ 20.06.2024.pdf";
+    QTest::newRow("quotes and apostrophe allowed")
+        << "О'Нил «Младший»"
+        << "Ёжик" << date << "О'Нил «Младший» Ёжик 20.06.2024.pdf";
+    QTest::newRow("no hidden file") << "..Иванов"
+                                    << "Петр" << date << "Иванов Петр 20.06.2024.pdf";
+    QTest::newRow("device name on Windows") << ""
+                                            << "con" << QDate() << "_con.pdf";
+    QTest::newRow("slashes only") << "//"
+                                  << "" << date << "__ 20.06.2024.pdf";
 }
 
 void TestDocumentFunctions::reportFileName() {
@@ -205,8 +219,8 @@ void TestDocumentFunctions::reportFileName() {
 }
 
 void TestDocumentFunctions::longNameKeepsDateAndFitsFileSystems() {
-    ProfileRecord profile = child(QString(300, QChar(0x0416)), QStringLiteral("Петр"),
-                                  QDate(2019, 3, 12));
+    ProfileRecord profile =
+        child(QString(300, QChar(0x0416)), QStringLiteral("Петр"), QDate(2019, 3, 12));
     profile.childSurname += QString::fromUtf8("\U0001F600"); // a pair of UTF-16 units at the cut
     const QString name = ::reportFileName(profile);
     QVERIFY2(name.toUtf8().size() <= 250, qPrintable(name));
@@ -249,8 +263,8 @@ void TestDocumentFunctions::sameChild_data() {
 void TestDocumentFunctions::sameChild() {
     QFETCH(ProfileRecord, other);
     QFETCH(bool, same);
-    const ProfileRecord first = child(QStringLiteral("Иванов"), QStringLiteral("Петр"),
-                                      QDate(2019, 3, 12));
+    const ProfileRecord first =
+        child(QStringLiteral("Иванов"), QStringLiteral("Петр"), QDate(2019, 3, 12));
     QCOMPARE(::sameChild(first, other), same);
     QCOMPARE(::sameChild(other, first), same);
 }

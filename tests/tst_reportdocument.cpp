@@ -47,6 +47,23 @@ QByteArray pdfOf(const AssessmentRecord& record) {
     return reportDocumentPdf(record);
 }
 
+// The text of all pages without what every page repeats (footer, the running head over a
+// field that goes on from the page before), so that a comment split by a page break reads on.
+QString bodyText(const QByteArray& pdf, const ProfileRecord& profile) {
+    const QString name = profile.childSurname + QLatin1Char(' ') + profile.childName;
+    QStringList kept;
+    for (int page = 1; page <= poppler::pageCount(pdf); ++page)
+        for (const QString& line : poppler::text(pdf, page, page).split(QLatin1Char('\n'))) {
+            const QString trimmed = line.trimmed();
+            if (trimmed == name || trimmed.startsWith(QStringLiteral("Отчет об оценке от")) ||
+                trimmed.startsWith(QStringLiteral("стр. ")) ||
+                trimmed.endsWith(QStringLiteral("(продолжение)")))
+                continue;
+            kept << trimmed;
+        }
+    return flat(kept.join(QLatin1Char(' ')));
+}
+
 // Every comment line, as pdftotext gives it with the layout's line breaks flattened.
 QStringList commentLines(const AssessmentRecord& record) {
     QStringList lines;
@@ -106,7 +123,7 @@ void TestReportDocument::headingAndComments_data() {
 void TestReportDocument::headingAndComments() {
     QFETCH(AssessmentRecord, record);
     const QByteArray pdf = pdfOf(record);
-    const QString text = flat(poppler::text(pdf));
+    const QString text = bodyText(pdf, record.profile);
     QVERIFY2(!text.isEmpty(), qPrintable(poppler::lastError()));
     const ProfileRecord& p = record.profile;
     const QString page1 = flat(poppler::text(pdf, 1, 1));
@@ -116,8 +133,9 @@ void TestReportDocument::headingAndComments() {
                            p.birthDate.toString(QStringLiteral("dd.MM.yyyy"))));
     QVERIFY(page1.contains(QStringLiteral("Дата оценки: ") +
                            p.assessmentDate.toString(QStringLiteral("dd.MM.yyyy"))));
-    const QString assessor = flat(QStringList{p.assessorSurname, p.assessorName,
-                                              p.assessorPatronymic}.join(QLatin1Char(' ')));
+    const QString assessor =
+        flat(QStringList{p.assessorSurname, p.assessorName, p.assessorPatronymic}.join(
+            QLatin1Char(' ')));
     QVERIFY2(page1.contains(QStringLiteral("Специалист: ") + assessor), qPrintable(page1));
     // 31.12.2022 to 29.02.2024: the last day of February completes the month.
     const QString age = p.birthDate == QDate(2022, 12, 31) ? QStringLiteral("1 год 2 месяца")
@@ -158,8 +176,8 @@ void TestReportDocument::levelPointsBesideTheirRows() {
         if (w.page == 1 && w.box.left() > chart.rightEdgeInPoints() &&
             w.box.top() > chart.topEdgeInPoints() && w.box.bottom() < chart.bottomEdgeInPoints() &&
             words.words[i + 1].text == QStringLiteral("из"))
-            found << std::make_pair(w.box.top(), w.text + QStringLiteral(" из ") +
-                                                     words.words[i + 2].text);
+            found << std::make_pair(w.box.top(),
+                                    w.text + QStringLiteral(" из ") + words.words[i + 2].text);
     }
     std::sort(found.begin(), found.end());
     int expectedPoints[7] = {};
@@ -216,7 +234,8 @@ void TestReportDocument::fieldPagesListFieldsWithValueOrComment() {
     for (const poppler::Word& word : poppler::words(pdf).words)
         if (word.page == 2)
             tops.insert(word.text, word.box.top());
-    const qreal pitch = tops.value(QStringLiteral("Четвертая")) - tops.value(QStringLiteral("Третья"));
+    const qreal pitch =
+        tops.value(QStringLiteral("Четвертая")) - tops.value(QStringLiteral("Третья"));
     const qreal gap = tops.value(QStringLiteral("Третья")) - tops.value(QStringLiteral("Первая"));
     QVERIFY2(pitch > 5 && std::abs(gap - 2 * pitch) < 0.2 * pitch,
              qPrintable(QStringLiteral("line pitch %1, gap %2").arg(pitch).arg(gap)));
@@ -244,10 +263,9 @@ void TestReportDocument::longCommentRunsOverPagesWhole() {
     const AssessmentRecord record = withLongComment();
     const QByteArray pdf = pdfOf(record);
     const int longPages = poppler::pageCount(pdf);
-    QVERIFY2(longPages >= shortPages + 3, qPrintable(QStringLiteral("%1 pages, %2 without it")
-                                                         .arg(longPages)
-                                                         .arg(shortPages)));
-    const QString text = flat(poppler::text(pdf));
+    QVERIFY2(longPages >= shortPages + 3,
+             qPrintable(QStringLiteral("%1 pages, %2 without it").arg(longPages).arg(shortPages)));
+    const QString text = bodyText(pdf, record.profile);
     const QString comment = record.fields[2].comment;
     int lines = 0;
     for (const QString& line : comment.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -255,6 +273,12 @@ void TestReportDocument::longCommentRunsOverPagesWhole() {
         ++lines;
     }
     QVERIFY(lines > 150);
+    // A page that goes on with the comment says whose it is.
+    const QString head =
+        QStringLiteral("Уровень 1 · A3 Проявляет интерес к другим людям (продолжение)");
+    QVERIFY2(flat(poppler::text(pdf, 3, 3)).startsWith(head),
+             qPrintable(poppler::text(pdf, 3, 3).left(200)));
+    QVERIFY(!flat(poppler::text(pdf, 2, 2)).contains(QStringLiteral("(продолжение)")));
 }
 
 void TestReportDocument::nothingOutsideThePages_data() {
@@ -287,8 +311,8 @@ void TestReportDocument::nothingOutsideThePages() {
         QVERIFY(!image.isNull());
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
-                const bool inBand = x < band || y < band || x >= image.width() - band ||
-                                    y >= image.height() - band;
+                const bool inBand =
+                    x < band || y < band || x >= image.width() - band || y >= image.height() - band;
                 if (inBand && qGray(image.pixel(x, y)) < 250)
                     QFAIL(qPrintable(QStringLiteral("page %1 has ink at (%2, %3), in its margin")
                                          .arg(page)

@@ -106,7 +106,8 @@ bool ReportArtwork::layOut(QStringList& problems) {
 }
 
 bool ReportArtwork::legendLabelFits(const QString& label) const {
-    const qreal right = legendLabelLeft + QFontMetricsF(m_fonts.legendLabel).horizontalAdvance(label);
+    const qreal right =
+        legendLabelLeft + QFontMetricsF(m_fonts.legendLabel).horizontalAdvance(label);
     return right <= drawnArea.right();
 }
 
