@@ -283,11 +283,7 @@ void addField(DocumentFlow& flow, const FieldChange& change, const ProfileRecord
                     painter.fillPath(arrow, Qt::black);
                 });
     flow.addSpace(30);
-    flow.setRunningHead(TextBox(QStringLiteral("Уровень %1 · %2   %3 (продолжение)")
-                                    .arg(cell.level)
-                                    .arg(cell.code, cell.caption),
-                                style.small, area.width(), style.muted),
-                        textLeft);
+    continueField(flow, change.num);
 
     if (!change.changedSkills.isEmpty()) {
         flow.addText(TextBox(QStringLiteral("Изменились оценки навыков"), style.small, textWidth,
@@ -309,7 +305,7 @@ void addField(DocumentFlow& flow, const FieldChange& change, const ProfileRecord
                QStringLiteral("Комментарий повторной оценки (%1)")
                    .arg(documentDate(second.assessmentDate)),
                change.laterComment, textLeft, textWidth);
-    flow.clearRunningHead();
+    continueLevel(flow, cell.level);
 }
 
 void addFieldPages(DocumentFlow& flow, const AssessmentRecord& earlier,

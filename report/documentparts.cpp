@@ -149,6 +149,7 @@ void addLevelHeading(DocumentFlow& flow, int level, const QString& right) {
     const TextBox points(right, style.body, rightWidth, style.muted, Qt::AlignRight);
 
     // The heading, its rule and the first field's heading with a few lines stay together.
+    flow.clearRunningHead();
     flow.addSpace(200);
     flow.keepTogether(title.height() + 60 + 700);
     flow.addRow({{title, area.left()}, {points, area.right() - rightWidth}});
@@ -156,6 +157,33 @@ void addLevelHeading(DocumentFlow& flow, int level, const QString& right) {
     flow.addBlock(80, [area, rule](QPainter& painter, qreal top) {
         drawRule(painter, area.left(), area.right(), top + 25, rule);
     });
+    continueLevel(flow, level);
+}
+
+namespace {
+
+void setContinuation(DocumentFlow& flow, const QString& text) {
+    const DocumentStyle& style = documentStyle();
+    flow.setRunningHead(TextBox(text + QStringLiteral(" (продолжение)"), style.small,
+                                flow.area().width(), style.muted),
+                        flow.area().left());
+}
+
+QString levelName(int level) {
+    const ReportLevel& row = reportLevels()[level - 1];
+    return QStringLiteral("Уровень %1. %2").arg(row.number).arg(row.label);
+}
+
+} // namespace
+
+void continueLevel(DocumentFlow& flow, int level) {
+    setContinuation(flow, levelName(level));
+}
+
+void continueField(DocumentFlow& flow, int fieldNum) {
+    const ReportCellText cell = cellText(fieldNum);
+    setContinuation(flow, QStringLiteral("%1 · %2 %3").arg(levelName(cell.level), cell.code,
+                                                            cell.caption));
 }
 
 void drawSwatch(QPainter& painter, const QRectF& box, int value) {

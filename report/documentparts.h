@@ -44,6 +44,11 @@ void addChart(DocumentFlow& flow, const CellFills& fills, const std::array<QStri
 // with the first lines after it.
 void addLevelHeading(DocumentFlow& flow, int level, const QString& right);
 
+// The running head of the pages that go on with a level, or with a field of it:
+// "Уровень 3. Нестандартное общение · C5 Делает выбор (продолжение)".
+void continueLevel(DocumentFlow& flow, int level);
+void continueField(DocumentFlow& flow, int fieldNum);
+
 // A swatch of a value's colour in a 2-unit frame.
 void drawSwatch(QPainter& painter, const QRectF& box, int value);
 

@@ -63,11 +63,7 @@ void addField(DocumentFlow& flow, const FieldRecord& field) {
         drawSwatch(painter, QRectF(area.left(), top, swatchSize, swatchSize), fieldValue);
     });
     flow.addSpace(30);
-    flow.setRunningHead(TextBox(QStringLiteral("Уровень %1 · %2   %3 (продолжение)")
-                                    .arg(cell.level)
-                                    .arg(cell.code, cell.caption),
-                                style.small, area.width(), style.muted),
-                        textLeft);
+    continueField(flow, field.num);
 
     for (const RatedSkill& skill : field.skills) {
         const TextBox text(skill.text, style.body, textWidth, style.ink);
@@ -85,7 +81,7 @@ void addField(DocumentFlow& flow, const FieldRecord& field) {
                      textLeft);
         flow.addText(TextBox(comment, style.body, textWidth, style.ink), textLeft);
     }
-    flow.clearRunningHead();
+    continueLevel(flow, cell.level);
 }
 
 void addFieldPages(DocumentFlow& flow, const AssessmentRecord& record) {

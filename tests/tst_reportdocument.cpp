@@ -275,7 +275,8 @@ void TestReportDocument::longCommentRunsOverPagesWhole() {
     QVERIFY(lines > 150);
     // A page that goes on with the comment says whose it is.
     const QString head =
-        QStringLiteral("Уровень 1 · A3 Проявляет интерес к другим людям (продолжение)");
+        QStringLiteral("Уровень 1. Ненамеренное поведение · A3 Проявляет интерес к другим людям "
+                       "(продолжение)");
     QVERIFY2(flat(poppler::text(pdf, 3, 3)).startsWith(head),
              qPrintable(poppler::text(pdf, 3, 3).left(200)));
     QVERIFY(!flat(poppler::text(pdf, 2, 2)).contains(QStringLiteral("(продолжение)")));
