@@ -26,6 +26,11 @@ QString flat(const QString& text) {
     return text.simplified();
 }
 
+QString withoutSpaces(QString text) {
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
 AssessmentRecord withNames() {
     AssessmentRecord record = documentfixture::mixed();
     record.profile.childSurname = QStringLiteral("Петров-Водкин/Смирнов");
@@ -34,6 +39,8 @@ AssessmentRecord withNames() {
     record.profile.assessorPatronymic.clear();
     record.profile.birthDate = QDate(2022, 12, 31);
     record.profile.assessmentDate = QDate(2024, 2, 29);
+    // A word longer than a line is broken where it must be, not pushed off the page.
+    record.fields[5].comment = QStringLiteral("Без пробелов:\n") + QString(3000, QChar(0x0436));
     return record;
 }
 
@@ -52,8 +59,8 @@ QByteArray pdfOf(const AssessmentRecord& record) {
 QString bodyText(const QByteArray& pdf, const ProfileRecord& profile) {
     const QString name = profile.childSurname + QLatin1Char(' ') + profile.childName;
     QStringList kept;
-    for (int page = 1; page <= poppler::pageCount(pdf); ++page)
-        for (const QString& line : poppler::text(pdf, page, page).split(QLatin1Char('\n'))) {
+    for (const QString& page : poppler::text(pdf).split(QLatin1Char('\f')))
+        for (const QString& line : page.split(QLatin1Char('\n'))) {
             const QString trimmed = line.trimmed();
             if (trimmed == name || trimmed.startsWith(QStringLiteral("Отчет об оценке от")) ||
                 trimmed.startsWith(QStringLiteral("стр. ")) ||
@@ -143,8 +150,11 @@ void TestReportDocument::headingAndComments() {
     QVERIFY2(page1.contains(QStringLiteral("Возраст на дату оценки: ") + age), qPrintable(page1));
     QVERIFY(page1.contains(QStringLiteral("%1 из 160").arg(record.points())));
 
+    // Compared without spaces: where a line breaks, pdftotext puts a space or none.
+    const QString compact = withoutSpaces(text);
     for (const QString& line : commentLines(record))
-        QVERIFY2(text.contains(flat(line)), qPrintable(QStringLiteral("missing: ") + line));
+        QVERIFY2(compact.contains(withoutSpaces(line)),
+                 qPrintable(QStringLiteral("missing: ") + line.left(200)));
 
     // The footer of every page names the child and counts the pages.
     const int pages = poppler::pageCount(pdf);
