@@ -22,3 +22,18 @@ talvenor_add_test(tst_reportdocument SOURCES tst_reportdocument.cpp
     LIBS talvenor_document_fixture talvenor_poppler_tools)
 talvenor_add_test(tst_comparisondocument SOURCES tst_comparisondocument.cpp
     LIBS talvenor_document_fixture talvenor_poppler_tools)
+
+# Not part of the normal build: refreshes the first pages of the sample documents that the
+# README shows (docs/report-document.png, docs/comparison-document.png).
+set(document_samples_dir ${CMAKE_BINARY_DIR}/document-samples)
+add_custom_target(document-pictures
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${document_samples_dir}
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+        $<TARGET_FILE:talvenor_document_samples> ${document_samples_dir}
+    COMMAND pdftoppm -png -f 1 -l 1 -singlefile -scale-to-x 1200 -scale-to-y -1
+        ${document_samples_dir}/report.pdf ${CMAKE_SOURCE_DIR}/docs/report-document
+    COMMAND pdftoppm -png -f 1 -l 1 -singlefile -scale-to-x 1200 -scale-to-y -1
+        ${document_samples_dir}/comparison.pdf ${CMAKE_SOURCE_DIR}/docs/comparison-document
+    DEPENDS talvenor_document_samples
+    COMMENT "Writing docs/report-document.png and docs/comparison-document.png"
+    VERBATIM)
