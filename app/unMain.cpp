@@ -1,5 +1,6 @@
 #include "unMain.h"
 
+#include "documentcommands.h"
 #include "storeerror.h"
 #include "talvenorversion.h"
 #include "unAbout.h"
@@ -267,6 +268,11 @@ void TfrmMain::BuildMenu()
     mnuFileSave = makeAction(mnuFile, "mnuFileSave", QStringLiteral("Сохранить"));
     mnuFileSave->setVisible(false);
     mnuFileSave->setEnabled(false);
+    mnuFile->addSeparator();
+    mnuFileSaveReport = makeAction(mnuFile, "mnuFileSaveReport", QStringLiteral("Сохранить отчет…"));
+    mnuFilePrintReport = makeAction(mnuFile, "mnuFilePrintReport", QStringLiteral("Печать отчета…"));
+    mnuFileCompare = makeAction(mnuFile, "mnuFileCompare", QStringLiteral("Сравнить с другой оценкой…"));
+    mnuFile->addSeparator();
     mnuFileExit = makeAction(mnuFile, "mnuFileExit", QStringLiteral("Выход"));
 
     mnuReport = bar->addAction(QStringLiteral("Отчет"));
@@ -283,6 +289,9 @@ void TfrmMain::BuildMenu()
     connect(mnuFileCreate, &QAction::triggered, this, [this] { btnCreateMatrixClick(); });
     connect(mnuFileOpen, &QAction::triggered, this, [this] { btnOpenMatrixClick(); });
     connect(mnuFileSave, &QAction::triggered, this, [this] { mnuFileSaveClick(); });
+    connect(mnuFileSaveReport, &QAction::triggered, this, [this] { mnuFileSaveReportClick(); });
+    connect(mnuFilePrintReport, &QAction::triggered, this, [this] { mnuFilePrintReportClick(); });
+    connect(mnuFileCompare, &QAction::triggered, this, [this] { mnuFileCompareClick(); });
     connect(mnuFileExit, &QAction::triggered, this, [this] { mnuFileExitClick(); });
     connect(mnuReport, &QAction::triggered, this, [this] { mnuReportClick(); });
     connect(mnuHelpGetPPI, &QAction::triggered, this, [this] { mnuHelpGetPPIClick(); });
@@ -498,6 +507,21 @@ void TfrmMain::mnuReportClick()
 {
     // Runs whether or not the button is visible or enabled.
     btnReportClick();
+}
+
+void TfrmMain::mnuFileSaveReportClick()
+{
+    Guarded([this] { SaveReportDocument(*this); });
+}
+
+void TfrmMain::mnuFilePrintReportClick()
+{
+    Guarded([this] { PrintReportDocument(*this); });
+}
+
+void TfrmMain::mnuFileCompareClick()
+{
+    Guarded([this] { CompareWithOtherAssessment(*this); });
 }
 
 void TfrmMain::mnuFileExitClick()

@@ -57,6 +57,9 @@ public:
     void btnDebugClick();
     void mnuReportClick();
     void mnuFileSaveClick() {}
+    void mnuFileSaveReportClick();
+    void mnuFilePrintReportClick();
+    void mnuFileCompareClick();
     void mnuFileExitClick();
     void mnuHelpGetPPIClick();
     void mnuHelpAboutClick();
@@ -130,6 +133,9 @@ public:
     QAction* mnuFileCreate = nullptr;
     QAction* mnuFileOpen = nullptr;
     QAction* mnuFileSave = nullptr;
+    QAction* mnuFileSaveReport = nullptr;
+    QAction* mnuFilePrintReport = nullptr;
+    QAction* mnuFileCompare = nullptr;
     QAction* mnuFileExit = nullptr;
     QAction* mnuReport = nullptr;
     QMenu* mnuHelp = nullptr;

@@ -2,14 +2,35 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QSettings>
 #include <QStyleHints>
+#include <QUrl>
+
+namespace {
+
+QMessageBox::Icon boxIcon(Platform::Icon icon)
+{
+    if (icon == Platform::Icon::Error)
+        return QMessageBox::Critical;
+    if (icon == Platform::Icon::Warning)
+        return QMessageBox::Warning;
+    return QMessageBox::Information;
+}
+
+// One file for the few remembered values (Talvenor/Talvenor.ini in the user's settings folder),
+// named after the program, not after whatever organisation the application object names.
+const QString SettingsName = QStringLiteral("Talvenor");
+
+} // namespace
 
 QtPlatform::QtPlatform() : m_shortDateFormat(QLocale::system().dateFormat(QLocale::ShortFormat))
 {
@@ -17,13 +38,31 @@ QtPlatform::QtPlatform() : m_shortDateFormat(QLocale::system().dateFormat(QLocal
 
 void QtPlatform::showMessage(QWidget* owner, const QString& text, const QString& caption, Icon icon)
 {
-    QMessageBox::Icon boxIcon = QMessageBox::Information;
-    if (icon == Icon::Error)
-        boxIcon = QMessageBox::Critical;
-    else if (icon == Icon::Warning)
-        boxIcon = QMessageBox::Warning;
-    QMessageBox box(boxIcon, caption, text, QMessageBox::Ok, owner);
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, owner);
     box.exec();
+}
+
+bool QtPlatform::showMessageWithAction(QWidget* owner, const QString& text, const QString& caption,
+                                       Icon icon, const QString& actionText)
+{
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, owner);
+    QPushButton* action = box.addButton(actionText, QMessageBox::ActionRole);
+    box.setDefaultButton(action);
+    box.exec();
+    return box.clickedButton() == action;
+}
+
+bool QtPlatform::askToProceed(QWidget* owner, const QString& text, const QString& caption,
+                              const QString& acceptText)
+{
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, owner);
+    QPushButton* accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    // Enter must not do what cannot be undone without a look.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == accept;
 }
 
 QString QtPlatform::qtFilter(const QString& filter)
@@ -44,6 +83,8 @@ std::optional<QString> runFileDialog(QWidget* owner, const Platform::FileDialogS
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(settings.defaultExtension);
+    if (!settings.fileName.isEmpty())
+        dialog.selectFile(settings.fileName);
     // Our own commands decide about existing files: the create command never overwrites.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -68,6 +109,29 @@ void QtPlatform::printerSetup(QWidget* owner)
     QPrinter printer;
     QPrintDialog dialog(&printer, owner);
     dialog.exec();
+}
+
+bool QtPlatform::askPrint(QWidget* owner, QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, owner);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtPlatform::openFile(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString QtPlatform::setting(const QString& key) const
+{
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, SettingsName, SettingsName);
+    return settings.value(key).toString();
+}
+
+void QtPlatform::setSetting(const QString& key, const QString& value)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, SettingsName, SettingsName);
+    settings.setValue(key, value);
 }
 
 int QtPlatform::pixelsPerInch() const

@@ -423,8 +423,12 @@ private slots:
         QCOMPARE(texts(form.menuBar()->actions()),
                  (QStringList{QStringLiteral("Файл"), QStringLiteral("Отчет"), QStringLiteral("Помощь")}));
         QVERIFY(!form.mnuReport->menu());
-        QCOMPARE(texts(form.mnuFile->actions()), (QStringList{QStringLiteral("Создать"), QStringLiteral("Открыть"),
-                                                              QStringLiteral("Сохранить"), QStringLiteral("Выход")}));
+        // The document commands between the file commands and "Выход", set apart by separators.
+        QCOMPARE(texts(form.mnuFile->actions()),
+                 (QStringList{QStringLiteral("Создать"), QStringLiteral("Открыть"), QStringLiteral("Сохранить"),
+                              QString(), QStringLiteral("Сохранить отчет…"), QStringLiteral("Печать отчета…"),
+                              QStringLiteral("Сравнить с другой оценкой…"), QString(),
+                              QStringLiteral("Выход")}));
         QCOMPARE(texts(form.mnuHelp->actions()),
                  (QStringList{QStringLiteral("Справка"), QStringLiteral("Узнать PPI"), QStringLiteral("О программе")}));
     }
@@ -449,7 +453,8 @@ private slots:
             QVERIFY(!hidden->isVisible());
             QVERIFY(!hidden->isEnabled());
         }
-        for (QAction* shown : {form.mnuFileCreate, form.mnuFileOpen, form.mnuFileExit, form.mnuReport,
+        for (QAction* shown : {form.mnuFileCreate, form.mnuFileOpen, form.mnuFileSaveReport,
+                               form.mnuFilePrintReport, form.mnuFileCompare, form.mnuFileExit, form.mnuReport,
                                form.mnuHelpGetPPI, form.mnuHelpAbout}) {
             QVERIFY(shown->isVisible());
             QVERIFY(shown->isEnabled());
