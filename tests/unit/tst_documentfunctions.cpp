@@ -2,6 +2,7 @@
 // names, whether two assessments belong together, the points of each level, and the atomic
 // file writer (its refused case run as an unprivileged user, since root writes anywhere).
 #include "age.h"
+#include "comparisoncheck.h"
 #include "comparisondocument.h"
 #include "documenterror.h"
 #include "documentfile.h"
@@ -80,6 +81,9 @@ private slots:
     void otherQuestionnaireNamesTheField();
     void otherFieldCountIsRefused();
     void dateOrder();
+    void comparisonCheck_data();
+    void comparisonCheck();
+    void compareAssessmentsRefusesOrMakesTheDocument();
     void pointsChange_data();
     void pointsChange();
     void levelPointsAndMaximums();
@@ -317,6 +321,88 @@ void TestDocumentFunctions::dateOrder() {
     const AssessmentRecord sameDay = june;
     QCOMPARE(inDateOrder(june, sameDay).first, &june);
     QCOMPARE(inDateOrder(sameDay, june).first, &sameDay);
+}
+
+void TestDocumentFunctions::comparisonCheck_data() {
+    QTest::addColumn<QString>("change"); // what makes b differ from a
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("differentChildren");
+    QTest::newRow("one child, two dates") << "later" << "" << "";
+    QTest::newRow("the same date") << "" << "" << "";
+    QTest::newRow("one file twice") << "same file" << "выбран дважды" << "";
+    QTest::newRow("no profile in the second") << "no date" << "нет анкеты с датой оценки" << "";
+    QTest::newRow("another questionnaire") << "questionnaire" << "разным вопросникам" << "";
+    QTest::newRow("another child") << "child" << "" << "разным детям";
+    // The questionnaire is decided first: another child does not matter then.
+    QTest::newRow("another child and questionnaire")
+        << "child questionnaire" << "разным вопросникам" << "";
+}
+
+void TestDocumentFunctions::comparisonCheck() {
+    QFETCH(QString, change);
+    QFETCH(QString, refusal);
+    QFETCH(QString, differentChildren);
+    // Real files, so that one file named twice by different paths is seen as one.
+    QTemporaryDir dir;
+    AssessmentRecord a = documentfixture::mixed();
+    AssessmentRecord b = documentfixture::mixed();
+    a.file = dir.filePath(QStringLiteral("a.tlv"));
+    b.file = dir.filePath(QStringLiteral("b.tlv"));
+    for (const QString& file : {a.file, b.file}) {
+        QFile touch(file);
+        QVERIFY(touch.open(QIODevice::WriteOnly));
+    }
+    if (change.contains(QStringLiteral("later")))
+        b.profile.assessmentDate = QDate(2025, 1, 15);
+    if (change.contains(QStringLiteral("same file")))
+        b.file = dir.path() + QStringLiteral("/./a.tlv");
+    if (change.contains(QStringLiteral("no date")))
+        b.profile = ProfileRecord();
+    if (change.contains(QStringLiteral("questionnaire")))
+        b.fields[3].skills[0].rowId = 7777;
+    if (change.contains(QStringLiteral("child")))
+        b.profile = child(QStringLiteral("Сидорова"), QStringLiteral("Мария"), QDate(2018, 5, 4));
+
+    const ComparisonCheck check = checkComparison(a, b);
+    QVERIFY2(refusal.isEmpty() ? check.refusal.isEmpty() : check.refusal.contains(refusal),
+             qPrintable(check.refusal));
+    QVERIFY2(differentChildren.isEmpty() ? check.differentChildren.isEmpty()
+                                         : check.differentChildren.contains(differentChildren),
+             qPrintable(check.differentChildren));
+    // A refusal or a warning names the files it is about.
+    if (!check.differentChildren.isEmpty()) {
+        for (const QString& named : {QDir::toNativeSeparators(a.file), QDir::toNativeSeparators(b.file),
+                                     QStringLiteral("Иванов Петр"), QStringLiteral("Сидорова Мария"),
+                                     QStringLiteral("04.05.2018")})
+            QVERIFY2(check.differentChildren.contains(named), qPrintable(check.differentChildren));
+    }
+}
+
+// The command line's way in: the PDF bytes or the reason there are none, another child compared
+// only when asked for.
+void TestDocumentFunctions::compareAssessmentsRefusesOrMakesTheDocument() {
+    const AssessmentRecord a = assessedOn(QDate(2024, 6, 20));
+    AssessmentRecord b = assessedOn(QDate(2024, 1, 12));
+    b.file = QStringLiteral("/data/январь.tlv");
+
+    ComparisonOutcome outcome = compareAssessments(a, b, DifferentChildren::Refuse);
+    QVERIFY2(outcome.refusal.isEmpty(), qPrintable(outcome.refusal));
+    QVERIFY(outcome.pdf.startsWith("%PDF"));
+    QCOMPARE(outcome.fileName, comparisonFileName(a, b));
+
+    b.profile = child(QStringLiteral("Сидорова"), QStringLiteral("Мария"), QDate(2018, 5, 4));
+    outcome = compareAssessments(a, b, DifferentChildren::Refuse);
+    QVERIFY(outcome.pdf.isEmpty());
+    QVERIFY(outcome.fileName.isEmpty());
+    QCOMPARE(outcome.refusal, checkComparison(a, b).differentChildren);
+    outcome = compareAssessments(a, b, DifferentChildren::Compare);
+    QVERIFY(outcome.refusal.isEmpty());
+    QVERIFY(outcome.pdf.startsWith("%PDF"));
+
+    b.fields[0].skills.clear();
+    outcome = compareAssessments(a, b, DifferentChildren::Compare);
+    QVERIFY(outcome.pdf.isEmpty());
+    QCOMPARE(outcome.refusal, ::sameQuestionnaire(a, b).reason);
 }
 
 void TestDocumentFunctions::pointsChange_data() {
