@@ -45,6 +45,7 @@ fuzz: deps
 
 bench: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./bench/talvenor_bench
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./bench/talvenor_bench_document
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./bench/talvenor_bench_view
 	cd $(BUILD_DIR) && ./bench/talvenor_bench_batch
 

@@ -1,5 +1,6 @@
 #include "unMain.h"
 
+#include "documentcommands.h"
 #include "storeerror.h"
 #include "talvenorversion.h"
 #include "unAbout.h"
@@ -268,7 +269,12 @@ void TfrmMain::BuildMenu()
     mnuFileSave = makeAction(mnuFile, "mnuFileSave", QStringLiteral("Сохранить"));
     mnuFileSave->setVisible(false);
     mnuFileSave->setEnabled(false);
+    mnuFile->addSeparator();
+    mnuFileSaveReport = makeAction(mnuFile, "mnuFileSaveReport", QStringLiteral("Сохранить отчет…"));
+    mnuFilePrintReport = makeAction(mnuFile, "mnuFilePrintReport", QStringLiteral("Печать отчета…"));
+    mnuFileCompare = makeAction(mnuFile, "mnuFileCompare", QStringLiteral("Сравнить с другой оценкой…"));
     mnuFileExport = makeAction(mnuFile, "mnuFileExport", QStringLiteral("Экспорт…"));
+    mnuFile->addSeparator();
     mnuFileExit = makeAction(mnuFile, "mnuFileExit", QStringLiteral("Выход"));
 
     mnuReport = bar->addAction(QStringLiteral("Отчет"));
@@ -286,6 +292,9 @@ void TfrmMain::BuildMenu()
     connect(mnuFileOpen, &QAction::triggered, this, [this] { btnOpenMatrixClick(); });
     connect(mnuFileSave, &QAction::triggered, this, [this] { mnuFileSaveClick(); });
     connect(mnuFileExport, &QAction::triggered, this, [this] { mnuFileExportClick(); });
+    connect(mnuFileSaveReport, &QAction::triggered, this, [this] { mnuFileSaveReportClick(); });
+    connect(mnuFilePrintReport, &QAction::triggered, this, [this] { mnuFilePrintReportClick(); });
+    connect(mnuFileCompare, &QAction::triggered, this, [this] { mnuFileCompareClick(); });
     connect(mnuFileExit, &QAction::triggered, this, [this] { mnuFileExitClick(); });
     connect(mnuReport, &QAction::triggered, this, [this] { mnuReportClick(); });
     connect(mnuHelpGetPPI, &QAction::triggered, this, [this] { mnuHelpGetPPIClick(); });
@@ -515,6 +524,21 @@ void TfrmMain::mnuReportClick()
 void TfrmMain::mnuFileExportClick()
 {
     Guarded([this] { ExportAssessment(*this); });
+}
+
+void TfrmMain::mnuFileSaveReportClick()
+{
+    Guarded([this] { SaveReportDocument(*this); });
+}
+
+void TfrmMain::mnuFilePrintReportClick()
+{
+    Guarded([this] { PrintReportDocument(*this); });
+}
+
+void TfrmMain::mnuFileCompareClick()
+{
+    Guarded([this] { CompareWithOtherAssessment(*this); });
 }
 
 void TfrmMain::mnuFileExitClick()

@@ -63,6 +63,9 @@ public:
     void mnuReportClick();
     void mnuFileSaveClick() {}
     void mnuFileExportClick();
+    void mnuFileSaveReportClick();
+    void mnuFilePrintReportClick();
+    void mnuFileCompareClick();
     void mnuFileExitClick();
     void mnuHelpGetPPIClick();
     void mnuHelpAboutClick();
@@ -137,6 +140,9 @@ public:
     QAction* mnuFileOpen = nullptr;
     QAction* mnuFileSave = nullptr;
     QAction* mnuFileExport = nullptr;
+    QAction* mnuFileSaveReport = nullptr;
+    QAction* mnuFilePrintReport = nullptr;
+    QAction* mnuFileCompare = nullptr;
     QAction* mnuFileExit = nullptr;
     QAction* mnuReport = nullptr;
     QMenu* mnuHelp = nullptr;

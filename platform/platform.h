@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 // The few things the program takes from the desktop, behind one interface so that
@@ -34,6 +35,14 @@ public:
     // A modal message box owned by owner, with one OK button.
     virtual void showMessage(QWidget* owner, const QString& text, const QString& caption,
                              Icon icon) = 0;
+    // A modal message box with OK and a second button labelled actionText; true when the user
+    // chose that button.
+    virtual bool showMessageWithAction(QWidget* owner, const QString& text, const QString& caption,
+                                       Icon icon, const QString& actionText) = 0;
+    // A modal question with a button labelled acceptText and «Отмена»; true when the user
+    // accepted.
+    virtual bool askToProceed(QWidget* owner, const QString& text, const QString& caption,
+                              const QString& acceptText) = 0;
     // The chosen full path, or nothing when the user cancelled.
     virtual std::optional<QString> askSaveFileName(QWidget* owner, const FileDialogSettings& settings) = 0;
     virtual std::optional<QString> askOpenFileName(QWidget* owner, const FileDialogSettings& settings) = 0;
@@ -42,6 +51,17 @@ public:
     // chosen type's. Nothing when the user cancelled.
     virtual std::optional<SaveChoice> askSaveFileAndType(QWidget* owner, const FileDialogSettings& settings) = 0;
     virtual void printerSetup(QWidget* owner) = 0;
+    // The system's print dialog for printer; true when the user chose to print, with printer
+    // set up as chosen.
+    virtual bool askPrint(QWidget* owner, QPrinter& printer) = 0;
+    // Opens a file in the program the system uses for its type; false when none could be
+    // started.
+    virtual bool openFile(const QString& path) = 0;
+
+    // Small values the program remembers between runs (the last folder chosen, say); empty
+    // when nothing is remembered under key.
+    virtual QString setting(const QString& key) const = 0;
+    virtual void setSetting(const QString& key, const QString& value) = 0;
 
     virtual int pixelsPerInch() const = 0;
     // Lines to scroll per wheel notch; -1 when the system scrolls a page per notch.

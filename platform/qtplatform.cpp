@@ -2,13 +2,25 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QLocale>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QSettings>
 #include <QStyleHints>
+#include <QUrl>
+
+namespace {
+
+// One file for the few remembered values (Talvenor/Talvenor.ini in the user's settings folder),
+// named after the program, not after whatever organisation the application object names.
+const QString SettingsName = QStringLiteral("Talvenor");
+
+} // namespace
 
 #include <algorithm>
 
@@ -33,6 +45,29 @@ void QtPlatform::showMessage(QWidget* owner, const QString& text, const QString&
 {
     QMessageBox box(messageBoxIcon(icon), caption, text, QMessageBox::Ok, owner);
     box.exec();
+}
+
+bool QtPlatform::showMessageWithAction(QWidget* owner, const QString& text, const QString& caption,
+                                       Icon icon, const QString& actionText)
+{
+    QMessageBox box(messageBoxIcon(icon), caption, text, QMessageBox::Ok, owner);
+    QPushButton* action = box.addButton(actionText, QMessageBox::ActionRole);
+    box.setDefaultButton(action);
+    box.exec();
+    return box.clickedButton() == action;
+}
+
+bool QtPlatform::askToProceed(QWidget* owner, const QString& text, const QString& caption,
+                              const QString& acceptText)
+{
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, owner);
+    QPushButton* accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    // Enter must not do what cannot be undone without a look.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == accept;
 }
 
 QString QtPlatform::qtFilter(const QString& filter)
@@ -107,6 +142,29 @@ void QtPlatform::printerSetup(QWidget* owner)
     QPrinter printer;
     QPrintDialog dialog(&printer, owner);
     dialog.exec();
+}
+
+bool QtPlatform::askPrint(QWidget* owner, QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, owner);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtPlatform::openFile(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString QtPlatform::setting(const QString& key) const
+{
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, SettingsName, SettingsName);
+    return settings.value(key).toString();
+}
+
+void QtPlatform::setSetting(const QString& key, const QString& value)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, SettingsName, SettingsName);
+    settings.setValue(key, value);
 }
 
 int QtPlatform::pixelsPerInch() const

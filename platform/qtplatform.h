@@ -12,10 +12,18 @@ public:
     QtPlatform();
 
     void showMessage(QWidget* owner, const QString& text, const QString& caption, Icon icon) override;
+    bool showMessageWithAction(QWidget* owner, const QString& text, const QString& caption, Icon icon,
+                               const QString& actionText) override;
+    bool askToProceed(QWidget* owner, const QString& text, const QString& caption,
+                      const QString& acceptText) override;
     std::optional<QString> askSaveFileName(QWidget* owner, const FileDialogSettings& settings) override;
     std::optional<QString> askOpenFileName(QWidget* owner, const FileDialogSettings& settings) override;
     std::optional<SaveChoice> askSaveFileAndType(QWidget* owner, const FileDialogSettings& settings) override;
     void printerSetup(QWidget* owner) override;
+    bool askPrint(QWidget* owner, QPrinter& printer) override;
+    bool openFile(const QString& path) override;
+    QString setting(const QString& key) const override;
+    void setSetting(const QString& key, const QString& value) override;
 
     int pixelsPerInch() const override;
     int wheelScrollLines() const override;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPrinter>
 #include <stdexcept>
 
 ScriptedPlatform::ScriptedPlatform(const QString& executableDir)
@@ -17,11 +18,51 @@ QStringList ScriptedPlatform::messageTexts() const
     return texts;
 }
 
-void ScriptedPlatform::showMessage(QWidget*, const QString& text, const QString& caption, Icon icon)
+void ScriptedPlatform::record(const Message& message)
 {
-    messages.append({text, caption, icon});
+    messages.append(message);
     if (onMessage)
         onMessage(messages.constLast());
+}
+
+void ScriptedPlatform::showMessage(QWidget*, const QString& text, const QString& caption, Icon icon)
+{
+    record({text, caption, icon});
+}
+
+bool ScriptedPlatform::showMessageWithAction(QWidget*, const QString& text, const QString& caption,
+                                             Icon icon, const QString& actionText)
+{
+    record({text, caption, icon, actionText});
+    return !m_actionAnswers.isEmpty() && m_actionAnswers.dequeue();
+}
+
+bool ScriptedPlatform::askToProceed(QWidget*, const QString& text, const QString& caption,
+                                    const QString& acceptText)
+{
+    record({text, caption, Icon::Warning, acceptText, true});
+    if (m_questionAnswers.isEmpty())
+        throw std::logic_error("a question was asked but the test queued no answer");
+    return m_questionAnswers.dequeue();
+}
+
+bool ScriptedPlatform::askPrint(QWidget*, QPrinter& printer)
+{
+    ++printDialogs;
+    if (m_printAnswers.isEmpty())
+        throw std::logic_error("a print dialog was shown but the test queued no answer");
+    const std::optional<QString> pdfPath = m_printAnswers.dequeue();
+    if (!pdfPath)
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(*pdfPath);
+    return true;
+}
+
+bool ScriptedPlatform::openFile(const QString& path)
+{
+    openedFiles.append(path);
+    return openFileWorks;
 }
 
 ScriptedPlatform::Answer ScriptedPlatform::nextAnswer(const DialogCall& call)

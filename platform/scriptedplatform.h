@@ -3,13 +3,14 @@
 #include "platform.h"
 
 #include <QList>
+#include <QMap>
 #include <QQueue>
 #include <QStringList>
 
 #include <functional>
 
-// A platform for tests: records every message box and answers file dialogs from a
-// queue. A test checks at its end that every queued answer was used.
+// A platform for tests: records every message box and answers file dialogs, questions and
+// print dialogs from queues. A test checks at its end that every queued answer was used.
 class ScriptedPlatform : public Platform
 {
 public:
@@ -18,6 +19,10 @@ public:
         QString text;
         QString caption;
         Icon icon;
+        // The second button of a message with an action, or the accept button of a question;
+        // empty for a plain message box.
+        QString actionText = {};
+        bool question = false;
     };
     struct DialogCall
     {
@@ -34,11 +39,29 @@ public:
     {
         m_answers.enqueue({path, typeIndex});
     }
-    bool allAnswersUsed() const { return m_answers.isEmpty(); }
+    // Queue the answer of the next question (askToProceed): true accepts, false cancels.
+    void answerNextQuestion(bool accept) { m_questionAnswers.enqueue(accept); }
+    // Queue the choice in the next message with an action: true presses the action button.
+    // Without a queued choice such a message is closed with OK.
+    void answerNextAction(bool chooseAction) { m_actionAnswers.enqueue(chooseAction); }
+    // Queue the answer of the next print dialog: the printer prints into a PDF file at path;
+    // nullopt means the user cancels.
+    void answerNextPrintDialog(const std::optional<QString>& pdfPath) { m_printAnswers.enqueue(pdfPath); }
+    bool allAnswersUsed() const
+    {
+        return m_answers.isEmpty() && m_questionAnswers.isEmpty() && m_actionAnswers.isEmpty() &&
+               m_printAnswers.isEmpty();
+    }
 
     QList<Message> messages;
     QList<DialogCall> dialogs;
     int printerSetups = 0;
+    int printDialogs = 0;
+    // Files the program asked the system to open, and whether that works.
+    QStringList openedFiles;
+    bool openFileWorks = true;
+    // What setting() reads and setSetting() writes.
+    QMap<QString, QString> settings;
     int ppi = 96;
     int wheelLines = 3;
     QString dateFormat = QStringLiteral("dd.MM.yyyy");
@@ -49,10 +72,18 @@ public:
     void clearMessages() { messages.clear(); }
 
     void showMessage(QWidget* owner, const QString& text, const QString& caption, Icon icon) override;
+    bool showMessageWithAction(QWidget* owner, const QString& text, const QString& caption, Icon icon,
+                               const QString& actionText) override;
+    bool askToProceed(QWidget* owner, const QString& text, const QString& caption,
+                      const QString& acceptText) override;
     std::optional<QString> askSaveFileName(QWidget* owner, const FileDialogSettings& settings) override;
     std::optional<QString> askOpenFileName(QWidget* owner, const FileDialogSettings& settings) override;
     std::optional<SaveChoice> askSaveFileAndType(QWidget* owner, const FileDialogSettings& settings) override;
     void printerSetup(QWidget*) override { ++printerSetups; }
+    bool askPrint(QWidget* owner, QPrinter& printer) override;
+    bool openFile(const QString& path) override;
+    QString setting(const QString& key) const override { return settings.value(key); }
+    void setSetting(const QString& key, const QString& value) override { settings.insert(key, value); }
     int pixelsPerInch() const override { return ppi; }
     int wheelScrollLines() const override { return wheelLines; }
     QString executableDir() const override { return m_executableDir; }
@@ -68,4 +99,8 @@ private:
 
     QString m_executableDir;
     QQueue<Answer> m_answers;
+    QQueue<bool> m_questionAnswers;
+    QQueue<bool> m_actionAnswers;
+    QQueue<std::optional<QString>> m_printAnswers;
+    void record(const Message& message);
 };

@@ -6,6 +6,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev
     libpng-dev zlib1g-dev libisal-dev
     fonts-dejavu-core fonts-dejavu-extra
+    poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

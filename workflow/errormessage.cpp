@@ -1,5 +1,6 @@
 #include "errormessage.h"
 
+#include "documenterror.h"
 #include "reportimage.h"
 #include "storeerror.h"
 
@@ -13,6 +14,8 @@ QString of(const std::exception& error)
         return store->message();
     if (const auto* report = dynamic_cast<const ReportImageError*>(&error))
         return report->message();
+    if (const auto* document = dynamic_cast<const DocumentError*>(&error))
+        return document->message();
     const QString words = QString::fromUtf8(error.what());
     if (dynamic_cast<const std::bad_alloc*>(&error))
         return QStringLiteral("Не хватает памяти, чтобы выполнить действие. Закройте другие "

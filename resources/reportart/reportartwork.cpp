@@ -33,7 +33,7 @@ const GroupBox groupBoxes[] = {
 
 // The legend right of levels 1 and 2: one swatch per rating, in rating order, its label beside it.
 constexpr int swatchLeft = 4782, swatchRight = 4902, swatchHeight = 120;
-constexpr int swatchTops[] = {236, 413, 590};
+constexpr int firstSwatchTop = 236, swatchPitch = 177;
 const char* const ratingLabels[] = {"Не используется", "На стадии становления", "Усвоено"};
 constexpr int legendLabelLeft = swatchRight + 1 + 64;
 
@@ -99,13 +99,16 @@ bool ReportArtwork::layOut(QStringList& problems) {
     for (int group = 0; group < int(std::size(groupBoxes)); ++group)
         layOutGroup(group, problems);
     for (const char* label : ratingLabels) {
-        const qreal right =
-            legendLabelLeft +
-            QFontMetricsF(m_fonts.legendLabel).horizontalAdvance(QString::fromUtf8(label));
-        if (right > drawnArea.right())
+        if (!legendLabelFits(QString::fromUtf8(label)))
             problems << QStringLiteral("«%1» выходит за край листа").arg(QString::fromUtf8(label));
     }
     return problems.isEmpty();
+}
+
+bool ReportArtwork::legendLabelFits(const QString& label) const {
+    const qreal right =
+        legendLabelLeft + QFontMetricsF(m_fonts.legendLabel).horizontalAdvance(label);
+    return right <= drawnArea.right();
 }
 
 bool ReportArtwork::layOutCell(int fieldNum, const QRect& frame, QStringList& problems) {
@@ -189,18 +192,52 @@ void ReportArtwork::drawGroupRow(QPainter& painter) const {
     }
 }
 
+QRect ReportArtwork::legendSwatch(int row) {
+    const int top = firstSwatchTop + row * swatchPitch;
+    return edges(swatchLeft, top, swatchRight, top + swatchHeight - 1);
+}
+
+void ReportArtwork::drawLegendEntry(QPainter& painter, int row, const QString& label) const {
+    const QRect swatch = legendSwatch(row);
+    drawFrame(painter, swatch);
+    const TextStack stack = {TextBlock{m_fonts.legendLabel, {label}, 0}};
+    drawStackLeft(painter, stack, legendLabelLeft,
+                  centredTop(stack, swatch.top(), swatch.bottom()));
+}
+
 void ReportArtwork::drawLegend(QPainter& painter) const {
     const QColor fills[] = {QColor(255, 255, 255), emergingFill, masteredFill};
     for (int rating = 0; rating < 3; ++rating) {
-        const QRect swatch = edges(swatchLeft, swatchTops[rating], swatchRight,
-                                   swatchTops[rating] + swatchHeight - 1);
-        painter.fillRect(swatch, fills[rating]);
-        drawFrame(painter, swatch);
-        const TextStack label = {
-            TextBlock{m_fonts.legendLabel, {QString::fromUtf8(ratingLabels[rating])}, 0}};
-        drawStackLeft(painter, label, legendLabelLeft,
-                      centredTop(label, swatch.top(), swatch.bottom()));
+        painter.fillRect(legendSwatch(rating), fills[rating]);
+        drawLegendEntry(painter, rating, QString::fromUtf8(ratingLabels[rating]));
     }
+}
+
+void ReportArtwork::drawCells(QPainter& painter, const CellFills& fills) const {
+    const ReportFieldTable fields = arrangeInFieldOrder(levelOrderCells());
+    for (int k = 0; k < ReportFieldCount; ++k) {
+        const TReportField& cell = fields[k];
+        const QRect frame = edges(cell.Left, cell.Top, cell.Right, cell.Bottom);
+        if (fills[k].isValid())
+            painter.fillRect(frame, fills[k]);
+        drawFrame(painter, frame);
+        drawCellText(painter, k + 1, frame.topLeft());
+    }
+}
+
+QRect ReportArtwork::sheetDrawnArea() {
+    return drawnArea;
+}
+
+void ReportArtwork::drawSheet(QPainter& painter, const CellFills& fills) const {
+    painter.save();
+    preparePainter(painter);
+    painter.setClipRect(drawnArea, Qt::IntersectClip);
+    drawLevelColumn(painter);
+    drawCells(painter, fills);
+    drawGroupRow(painter);
+    drawLegend(painter);
+    painter.restore();
 }
 
 QImage ReportArtwork::reportTemplate() const {
@@ -211,17 +248,7 @@ QImage ReportArtwork::reportTemplate() const {
     image.setColorSpace(QColorSpace::SRgb);
 
     QPainter painter(&image);
-    preparePainter(painter);
-    painter.setClipRect(drawnArea);
-    drawLevelColumn(painter);
-    const ReportFieldTable fields = arrangeInFieldOrder(levelOrderCells());
-    for (int k = 0; k < ReportFieldCount; ++k) {
-        const TReportField& cell = fields[k];
-        drawFrame(painter, edges(cell.Left, cell.Top, cell.Right, cell.Bottom));
-        drawCellText(painter, k + 1, QPoint(cell.Left, cell.Top));
-    }
-    drawGroupRow(painter);
-    drawLegend(painter);
+    drawSheet(painter, CellFills{}); // every cell white: the strips paint them
     return image;
 }
 

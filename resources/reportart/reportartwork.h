@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reportfields.h"
 #include "reportfonts.h"
 #include "textblock.h"
 
@@ -14,15 +15,36 @@
 inline const QColor emergingFill{253, 226, 114};
 inline const QColor masteredFill{253, 168, 114};
 
-// Draws the report template and the palette strips. Every text is laid out once and drawn the
-// same way in the template and in the strips, so that a painted cell differs from the white one
-// only by its colour.
+// The fill of each cell in field order when the sheet is drawn; an invalid colour leaves the
+// cell as white as the ground.
+using CellFills = std::array<QColor, ReportFieldCount>;
+
+// Draws the report sheet: the template and the palette strips embedded in the program, and the
+// chart of the report documents. Every text is laid out once and drawn the same way everywhere,
+// so that a painted cell differs from the white one only by its colour.
 class ReportArtwork {
 public:
     explicit ReportArtwork(const ReportFonts& fonts);
 
     // Breaks every text into lines; false, with the texts that do not fit listed in problems.
     bool layOut(QStringList& problems);
+
+    // The whole sheet in sheet pixels (600 dpi, origin at the sheet's top-left corner) onto any
+    // painter, which may scale it onto a page: label column, the 80 cells filled as fills says,
+    // group row and legend. Nothing is drawn outside sheetDrawnArea(). The painter's state is
+    // restored afterwards.
+    void drawSheet(QPainter& painter, const CellFills& fills) const;
+    static QRect sheetDrawnArea();
+
+    // The legend: rows 0 to 2 are the ratings in rating order; the swatches of rows 3 and 4
+    // below them stay free for other marks a document explains.
+    static constexpr int LegendRowCount = 5;
+    static QRect legendSwatch(int row);
+    // Frames the swatch of row and prints label beside it; the caller paints the swatch first.
+    void drawLegendEntry(QPainter& painter, int row, const QString& label) const;
+    // Whether label, printed beside a swatch, ends inside the sheet's drawn area.
+    bool legendLabelFits(const QString& label) const;
+    const ReportFonts& fonts() const { return m_fonts; }
 
     // 7016 x 4961, RGBA, opaque, 600 dpi: label column, the 80 cells, group row and legend.
     QImage reportTemplate() const;
@@ -50,6 +72,7 @@ private:
     void drawLevelColumn(QPainter& painter) const;
     void drawGroupRow(QPainter& painter) const;
     void drawLegend(QPainter& painter) const;
+    void drawCells(QPainter& painter, const CellFills& fills) const;
 
     ReportFonts m_fonts;
     std::array<CellText, 80> m_cells;

@@ -466,9 +466,12 @@ private slots:
         QCOMPARE(texts(form.menuBar()->actions()),
                  (QStringList{QStringLiteral("Файл"), QStringLiteral("Отчет"), QStringLiteral("Помощь")}));
         QVERIFY(!form.mnuReport->menu());
+        // The document commands between the file commands and "Выход", set apart by separators.
         QCOMPARE(texts(form.mnuFile->actions()),
                  (QStringList{QStringLiteral("Создать"), QStringLiteral("Открыть"), QStringLiteral("Сохранить"),
-                              QStringLiteral("Экспорт…"), QStringLiteral("Выход")}));
+                              QString(), QStringLiteral("Сохранить отчет…"), QStringLiteral("Печать отчета…"),
+                              QStringLiteral("Сравнить с другой оценкой…"), QStringLiteral("Экспорт…"), QString(),
+                              QStringLiteral("Выход")}));
         QCOMPARE(texts(form.mnuHelp->actions()),
                  (QStringList{QStringLiteral("Справка"), QStringLiteral("Узнать PPI"), QStringLiteral("О программе")}));
     }
@@ -493,8 +496,9 @@ private slots:
             QVERIFY(!hidden->isVisible());
             QVERIFY(!hidden->isEnabled());
         }
-        for (QAction* shown : {form.mnuFileCreate, form.mnuFileOpen, form.mnuFileExport, form.mnuFileExit,
-                               form.mnuReport, form.mnuHelpGetPPI, form.mnuHelpAbout}) {
+        for (QAction* shown : {form.mnuFileCreate, form.mnuFileOpen, form.mnuFileSaveReport,
+                               form.mnuFilePrintReport, form.mnuFileCompare, form.mnuFileExport, form.mnuFileExit, form.mnuReport,
+                               form.mnuHelpGetPPI, form.mnuHelpAbout}) {
             QVERIFY(shown->isVisible());
             QVERIFY(shown->isEnabled());
         }

@@ -1,0 +1,186 @@
+#include "documentcommands.h"
+
+#include "comparisoncheck.h"
+#include "documentfile.h"
+#include "documentfilename.h"
+#include "documentfolder.h"
+#include "recordreader.h"
+#include "reportdocument.h"
+#include "storeerror.h"
+#include "unMain.h"
+#include "unMethods.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+
+namespace {
+
+const QString PdfFilter = QStringLiteral("Документы PDF (*.pdf)|*.pdf");
+const QString MatrixFilter = QStringLiteral("Файлы Талвенор (*.tlv)|*.tlv");
+const QString Attention = QStringLiteral("Внимание");
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// False, after saying so, when no assessment file is open.
+bool requireOpenFile(TfrmMain& form, const QString& refusal)
+{
+    if (form.session.isFileOpen())
+        return true;
+    form.ShowMessage(refusal, Attention, Platform::Icon::Warning);
+    return false;
+}
+
+// The open assessment with the comments on screen stored first; nothing when its profile was
+// never stored (a document without the child's name and dates is no document), after saying
+// so.
+std::optional<AssessmentRecord> openAssessment(TfrmMain& form)
+{
+    StoreViewComments(form);
+    if (!form.session.readProfile()) {
+        form.ShowMessage(QStringLiteral("В файле «%1» еще нет анкеты ребенка: заполните ее и нажмите "
+                                        "«Далее», затем повторите.")
+                             .arg(shown(form.session.filePath())),
+                         Attention, Platform::Icon::Warning);
+        return std::nullopt;
+    }
+    return form.session.record();
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+// What saveDocument() needs to know about one document.
+struct DocumentToSave
+{
+    QByteArray pdf;
+    QString proposedName;
+    QString dialogTitle;
+    QString savedText; // "... «%1»." with the path
+    // The assessment files it is made from, which it must never replace.
+    QStringList assessmentFiles;
+};
+
+// Asks where to save the document, proposing its name in the documents' folder, and writes it
+// there atomically; then says where it lies and offers to open it. An existing file is replaced
+// only when the user agrees, an assessment file never.
+void saveDocument(TfrmMain& form, const DocumentToSave& document)
+{
+    const QString assessmentFile = form.session.filePath();
+    DocumentFolder folder(form.platform);
+    const std::optional<QString> path = form.platform.askSaveFileName(
+        &form, {PdfFilter, document.dialogTitle, folder.proposed(assessmentFile), QStringLiteral("pdf"),
+                document.proposedName});
+    if (!path)
+        return;
+    if (QFileInfo::exists(*path)) {
+        for (const QString& source : document.assessmentFiles) {
+            if (samePath(*path, source)) {
+                form.ShowMessage(QStringLiteral("«%1» — файл оценки, документ не может занять его "
+                                                "место. Выберите другое имя файла.")
+                                     .arg(shown(*path)),
+                                 Attention, Platform::Icon::Warning);
+                return;
+            }
+        }
+        if (!form.platform.askToProceed(
+                &form, QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(shown(*path)),
+                Attention, QStringLiteral("Заменить")))
+            return;
+    }
+    writeDocumentFile(document.pdf, *path);
+    folder.remember(*path, assessmentFile);
+
+    const bool open = form.platform.showMessageWithAction(
+        &form, document.savedText.arg(shown(*path)), QStringLiteral("Уведомление"),
+        Platform::Icon::Information, QStringLiteral("Открыть"));
+    if (open && !form.platform.openFile(*path))
+        form.ShowMessage(QStringLiteral("Не удалось открыть файл «%1»: в системе не нашлось программы "
+                                        "для просмотра PDF. Откройте файл из папки сами.")
+                             .arg(shown(*path)),
+                         Attention, Platform::Icon::Warning);
+}
+
+const QString NoFileForReport = QStringLiteral(
+    "Файл оценки не открыт, отчет составить не из чего. Создайте новую оценку или откройте "
+    "существующую, затем повторите.");
+
+} // namespace
+
+void SaveReportDocument(TfrmMain& form)
+{
+    if (!requireOpenFile(form, NoFileForReport))
+        return;
+    const std::optional<AssessmentRecord> record = openAssessment(form);
+    if (!record)
+        return;
+    saveDocument(form, {reportDocumentPdf(*record), reportFileName(record->profile),
+                        QStringLiteral("Талвенор: Сохранить отчет"),
+                        QStringLiteral("Отчет сохранен в файл «%1»."), {record->file}});
+}
+
+void PrintReportDocument(TfrmMain& form)
+{
+    if (!requireOpenFile(form, NoFileForReport))
+        return;
+    const std::optional<AssessmentRecord> record = openAssessment(form);
+    if (!record)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    // The dialog shows the page the document is laid out on; the print queue shows its name.
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(QFileInfo(reportFileName(record->profile)).completeBaseName());
+    if (!form.platform.askPrint(&form, printer))
+        return;
+    paintReportDocument(*record, &printer);
+}
+
+void CompareWithOtherAssessment(TfrmMain& form)
+{
+    if (!requireOpenFile(form, QStringLiteral("Файл оценки не открыт, сравнивать не с чем. Откройте "
+                                              "одну из оценок ребенка, затем выберите другую для "
+                                              "сравнения.")))
+        return;
+    StoreViewComments(form);
+    const std::optional<QString> otherPath = form.platform.askOpenFileName(
+        &form, {MatrixFilter, QStringLiteral("Талвенор: Сравнить с другой оценкой"),
+                QFileInfo(form.session.filePath()).absolutePath(), QStringLiteral("tlv")});
+    if (!otherPath)
+        return;
+
+    const AssessmentRecord current = form.session.record();
+    AssessmentRecord other;
+    try {
+        other = readAssessmentRecord(form.session.contentPath(), *otherPath, form.session.shortDateFormat());
+    } catch (const StoreError& error) {
+        form.ShowError(error.message() + QStringLiteral(" Выберите другой файл оценки."));
+        return;
+    }
+
+    const ComparisonCheck check = checkComparison(current, other);
+    if (!check.refusal.isEmpty()) {
+        form.ShowMessage(check.refusal, Attention, Platform::Icon::Warning);
+        return;
+    }
+    if (!check.differentChildren.isEmpty() &&
+        !form.platform.askToProceed(&form, check.differentChildren + QStringLiteral(" Сравнить их все равно?"),
+                                    Attention, QStringLiteral("Сравнить")))
+        return;
+    const ComparisonOutcome comparison = compareAssessments(current, other, DifferentChildren::Compare);
+    if (!comparison.refusal.isEmpty()) {
+        form.ShowMessage(comparison.refusal, Attention, Platform::Icon::Warning);
+        return;
+    }
+    saveDocument(form, {comparison.pdf, comparison.fileName,
+                        QStringLiteral("Талвенор: Сохранить сравнение"),
+                        QStringLiteral("Сравнение сохранено в файл «%1»."), {current.file, other.file}});
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "assessmentrecord.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QPagedPaintDevice;
+
+// The comparison of two assessments of one child, A4 landscape, in the style of the report
+// document. Which assessment is the earlier is decided by their assessment dates, not by the
+// order of the arguments. Page 1: the child's name, both dates and the ages at each, the points
+// of each with the difference ("84 → 101 (+17)"), also for every level, and the chart of the
+// 80 cells in the colours of the later values; a changed cell is outlined (solid for a gain,
+// dashed for a loss) and carries an arrow and the colour of its earlier value in its corners,
+// so a gain and a loss are told apart in black and white too. Then, level by level, every field
+// whose value or skill ratings changed: both values, the changed skills, both comments.
+//
+// The records are not checked here: whether they name the same child and follow the same
+// questionnaire (recordcomparison.h) is for the caller to ask first. Every function throws
+// DocumentError as the report document's do.
+
+QByteArray comparisonDocumentPdf(const AssessmentRecord& a, const AssessmentRecord& b);
+void paintComparisonDocument(const AssessmentRecord& a, const AssessmentRecord& b,
+                             QPagedPaintDevice* device);
+void saveComparisonDocument(const AssessmentRecord& a, const AssessmentRecord& b,
+                            const QString& path);
+
+// "84 → 101 (+17)", "12 → 9 (−3)", "5 → 5 (±0)".
+QString pointsChange(int earlier, int later);

@@ -1,0 +1,209 @@
+#include "documentparts.h"
+
+#include <QPainter>
+#include <QStringList>
+
+namespace DocumentParts {
+
+namespace {
+
+QString joinedParts(const QStringList& parts) {
+    QStringList kept;
+    for (const QString& part : parts)
+        if (!part.simplified().isEmpty())
+            kept << part.simplified();
+    return kept.join(QLatin1Char(' '));
+}
+
+void drawRule(QPainter& painter, qreal left, qreal right, qreal y, const QColor& colour) {
+    painter.fillRect(QRectF(left, y, right - left, 3), colour);
+}
+
+} // namespace
+
+QString childName(const ProfileRecord& profile) {
+    const QString name = joinedParts({profile.childSurname, profile.childName});
+    return name.isEmpty() ? QStringLiteral("Имя ребенка не указано") : name;
+}
+
+QString assessorName(const ProfileRecord& profile) {
+    const QString name =
+        joinedParts({profile.assessorSurname, profile.assessorName, profile.assessorPatronymic});
+    return name.isEmpty() ? QStringLiteral("не указан") : name;
+}
+
+TextBox labelled(const QString& label, const QString& value, qreal width) {
+    const DocumentStyle& style = documentStyle();
+    const QString prefix = label + QStringLiteral(": ");
+    return TextBox(prefix + value, style.body, width, style.ink, Qt::AlignLeft,
+                   {TextBox::Span{0, int(prefix.size()), style.body, style.muted}});
+}
+
+void addHeading(DocumentFlow& flow, const Heading& heading) {
+    const DocumentStyle& style = documentStyle();
+    const QRectF area = flow.area();
+    const qreal rightWidth = 1700;
+    const qreal leftWidth = area.width() - rightWidth - 200;
+    const qreal columnGap = 150;
+    const qreal firstColumnWidth = (leftWidth - columnGap) * 0.55;
+    const qreal secondColumnLeft = firstColumnWidth + columnGap;
+    const qreal secondColumnWidth = leftWidth - secondColumnLeft;
+
+    const TextBox kind(heading.kind, style.kicker, leftWidth, style.muted);
+    const TextBox name(heading.name, style.title, leftWidth, style.ink);
+    const qreal nameTop = kind.height() + 20;
+    const qreal factGap = 25;
+    qreal y = nameTop + name.height() + 60;
+
+    // Each row of facts as tall as its taller cell, so the columns stay in line.
+    struct PlacedFact {
+        TextBox box;
+        QPointF at;
+    };
+    QList<PlacedFact> facts;
+    for (const auto& [left, right] : heading.facts) {
+        qreal rowHeight = 0;
+        if (!left.label.isEmpty()) {
+            facts << PlacedFact{labelled(left.label, left.value, firstColumnWidth), QPointF(0, y)};
+            rowHeight = facts.last().box.height();
+        }
+        if (!right.label.isEmpty()) {
+            facts << PlacedFact{labelled(right.label, right.value, secondColumnWidth),
+                                QPointF(secondColumnLeft, y)};
+            rowHeight = std::max(rowHeight, facts.last().box.height());
+        }
+        y += rowHeight + factGap;
+    }
+    const TextBox pointsLabel(heading.pointsLabel, style.kicker, rightWidth, style.muted,
+                              Qt::AlignRight);
+    const TextBox points(heading.points, style.points, rightWidth, style.ink, Qt::AlignRight);
+    const qreal rightHeight = pointsLabel.height() + 20 + points.height();
+
+    // The note runs under the points too when the facts already reach below them.
+    const qreal noteTop = y + 20;
+    const qreal noteWidth = noteTop > rightHeight + 40 ? area.width() : leftWidth;
+    const TextBox note(heading.note, style.body, noteWidth, style.ink);
+    const qreal leftHeight = heading.note.isEmpty() ? y : noteTop + note.height();
+    const qreal ruleTop = std::max(leftHeight, rightHeight) + 70;
+    const QColor rule = style.rule;
+    const bool hasNote = !heading.note.isEmpty();
+
+    flow.addBlock(ruleTop + 3, [=](QPainter& painter, qreal top) {
+        const qreal left = area.left();
+        kind.draw(painter, QPointF(left, top));
+        name.draw(painter, QPointF(left, top + nameTop));
+        for (const PlacedFact& fact : facts)
+            fact.box.draw(painter, QPointF(left, top) + fact.at);
+        if (hasNote)
+            note.draw(painter, QPointF(left, top + noteTop));
+        const qreal right = area.right() - rightWidth;
+        pointsLabel.draw(painter, QPointF(right, top));
+        points.draw(painter, QPointF(right, top + pointsLabel.height() + 20));
+        drawRule(painter, area.left(), area.right(), top + ruleTop, rule);
+    });
+    flow.addSpace(130);
+}
+
+void addChart(DocumentFlow& flow, const CellFills& fills, const std::array<QString, 7>& levelTexts,
+              const QString& levelColumnLabel, const std::function<void(QPainter&)>& marks) {
+    const DocumentStyle& style = documentStyle();
+    const qreal columnWidth = 1050;
+    const qreal columnGap = 130;
+    auto placementHere = [&] {
+        const QRectF area = flow.area();
+        return ChartPlacement(QRectF(area.left(), flow.top(),
+                                     area.width() - columnWidth - columnGap, flow.remaining()));
+    };
+    ChartPlacement placement = placementHere();
+    // Below about half its size the captions would be too small to read: then the chart gets
+    // a page of its own.
+    if (placement.scale() < 0.5) {
+        flow.newPage();
+        placement = placementHere();
+    }
+    const QRectF chart = placement.pageRect();
+    const qreal columnLeft = chart.right() + columnGap;
+    QList<TextBox> texts;
+    for (const QString& text : levelTexts)
+        texts << TextBox(text, style.levelPoints, columnWidth, style.ink);
+    const TextBox label(levelColumnLabel, style.small, columnWidth, style.muted);
+
+    flow.addBlock(chart.height(), [=, &style](QPainter& painter, qreal) {
+        placement.draw(painter, style.artwork, fills, marks);
+        label.draw(painter, QPointF(columnLeft, chart.top()));
+        for (int level = 1; level <= ReportLevelCount; ++level) {
+            const TextBox& text = texts[level - 1];
+            const QRectF row = placement.levelRow(level);
+            text.draw(painter, QPointF(columnLeft, row.center().y() - text.height() / 2));
+        }
+    });
+}
+
+void addLevelHeading(DocumentFlow& flow, int level, const QString& right) {
+    const DocumentStyle& style = documentStyle();
+    const QRectF area = flow.area();
+    const qreal rightWidth = 2400;
+    const ReportLevel& row = reportLevels()[level - 1];
+    const TextBox title(QStringLiteral("Уровень %1. %2").arg(row.number).arg(row.label),
+                        style.levelHeading, area.width() - rightWidth - 100, style.ink);
+    const TextBox points(right, style.body, rightWidth, style.muted, Qt::AlignRight);
+
+    // The heading, its rule and the first field's heading with a few lines stay together.
+    flow.clearRunningHead();
+    flow.addSpace(200);
+    flow.keepTogether(title.height() + 60 + 700);
+    flow.addRow({{title, area.left()}, {points, area.right() - rightWidth}});
+    const QColor rule = style.rule;
+    flow.addBlock(80, [area, rule](QPainter& painter, qreal top) {
+        drawRule(painter, area.left(), area.right(), top + 25, rule);
+    });
+    continueLevel(flow, level);
+}
+
+namespace {
+
+void setContinuation(DocumentFlow& flow, const QString& text) {
+    const DocumentStyle& style = documentStyle();
+    flow.setRunningHead(TextBox(text + QStringLiteral(" (продолжение)"), style.small,
+                                flow.area().width(), style.muted),
+                        flow.area().left());
+}
+
+QString levelName(int level) {
+    const ReportLevel& row = reportLevels()[level - 1];
+    return QStringLiteral("Уровень %1. %2").arg(row.number).arg(row.label);
+}
+
+} // namespace
+
+void continueLevel(DocumentFlow& flow, int level) {
+    setContinuation(flow, levelName(level));
+}
+
+void continueField(DocumentFlow& flow, int fieldNum) {
+    const ReportCellText cell = cellText(fieldNum);
+    setContinuation(flow, QStringLiteral("%1 · %2 %3").arg(levelName(cell.level), cell.code,
+                                                            cell.caption));
+}
+
+void drawSwatch(QPainter& painter, const QRectF& box, int value) {
+    const QColor fill = valueFill(value);
+    painter.fillRect(box, fill.isValid() ? fill : QColor(Qt::white));
+    const qreal line = 5;
+    const QColor ink(Qt::black);
+    painter.fillRect(QRectF(box.left(), box.top(), box.width(), line), ink);
+    painter.fillRect(QRectF(box.left(), box.bottom() - line, box.width(), line), ink);
+    painter.fillRect(QRectF(box.left(), box.top(), line, box.height()), ink);
+    painter.fillRect(QRectF(box.right() - line, box.top(), line, box.height()), ink);
+}
+
+QString trimmedComment(const QString& comment) {
+    QStringList lines = comment.split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.first().trimmed().isEmpty())
+        lines.removeFirst();
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace DocumentParts

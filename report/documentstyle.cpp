@@ -1,0 +1,78 @@
+#include "documentstyle.h"
+
+#include "documenterror.h"
+
+#include <memory>
+
+namespace {
+
+QFont dejaVu(const char* style, double points) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleName(QString::fromLatin1(style));
+    font.setPixelSize(qRound(points * 600.0 / 72.0));
+    // Laid out with the outlines' own metrics, which are also what the PDF and a printer use.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(true);
+    return font;
+}
+
+} // namespace
+
+QRectF DocumentStyle::contentArea() {
+    return QRectF(QPointF(MarginLeft, MarginTop), QPointF(PageWidth - MarginRight, ContentBottom));
+}
+
+DocumentStyle::DocumentStyle(const ReportFonts& fonts)
+    : kicker(dejaVu("Bold", 9)), title(dejaVu("Bold", 20)), points(dejaVu("Bold", 20)),
+      body(dejaVu("Book", 10)), bodyBold(dejaVu("Bold", 10)), small(dejaVu("Book", 8.5)),
+      levelPoints(dejaVu("Bold", 11)), levelHeading(dejaVu("Bold", 14)),
+      fieldHeading(dejaVu("Bold", 11)), footer(dejaVu("Book", 8)), artwork(fonts) {
+}
+
+const DocumentStyle& documentStyle() {
+    // Made on first use, once the application (and so the font database) exists; a failure is
+    // not kept, so a later call after the fonts were installed can succeed.
+    static std::unique_ptr<DocumentStyle> style;
+    if (style)
+        return *style;
+    ReportFonts fonts;
+    QString error;
+    if (!ReportFonts::load(fonts, error))
+        throw DocumentError(error + QStringLiteral(". Установите шрифты и повторите."));
+    auto made = std::make_unique<DocumentStyle>(fonts);
+    QStringList problems;
+    if (!made->artwork.layOut(problems))
+        throw DocumentError(QStringLiteral("Тексты диаграммы не помещаются в свои клетки: %1.")
+                                .arg(problems.join(QStringLiteral("; "))));
+    style = std::move(made);
+    return *style;
+}
+
+QColor valueFill(int value) {
+    switch (value) {
+    case 1:
+        return emergingFill;
+    case 2:
+        return masteredFill;
+    default:
+        return QColor();
+    }
+}
+
+QString ratingWords(int rating) {
+    switch (rating) {
+    case 0:
+        return QStringLiteral("Не используется");
+    case 1:
+        return QStringLiteral("На стадии становления");
+    case 2:
+        return QStringLiteral("Усвоено");
+    default:
+        return QStringLiteral("недопустимая оценка %1").arg(rating);
+    }
+}
+
+QString documentDate(const QDate& date) {
+    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy"))
+                          : QStringLiteral("дата не указана");
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "popplertools.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QRgb>
+
+// Finds the chart of the 80 cells on page 1 of a rendered document and reads it back, from the
+// outside: the scale and the left edge from the printed codes of the first and the last cell
+// (A1 and C17 of level 7), the top edge from the frame above the first "Уровень" label.
+class ChartProbe {
+public:
+    // False, with the reason in error, when the chart cannot be found.
+    bool find(const poppler::Words& words, const QImage& page1, int dpi, QString& error);
+
+    // Page pixel of a point given in report-sheet pixels.
+    QPoint pixelOf(const QPointF& sheetPoint) const;
+    // A point inside the field's cell where no text is printed: in the middle, above the
+    // bottom frame and below the caption.
+    QPointF blankPointOf(int fieldNum) const;
+    // The colour at the field's blank point, or an invalid colour when the 3 x 3 pixels around
+    // it differ (the point hit an edge).
+    QColor fillOf(int fieldNum) const;
+    // The share of dark pixels (0..1) along a line between two sheet points.
+    double darkShare(const QPointF& from, const QPointF& to) const;
+    // Where the chart's drawn area lies on the page, in points.
+    qreal rightEdgeInPoints() const;
+    qreal topEdgeInPoints() const;
+    qreal bottomEdgeInPoints() const;
+
+    const QImage& image() const { return m_page; }
+
+private:
+    QImage m_page;
+    qreal m_pixelsPerPoint = 1;
+    qreal m_scale = 1; // points per sheet pixel
+    QPointF m_offset;  // page point of sheet (0, 0)
+};
+
+// Whether two colours differ by at most tolerance in every channel.
+bool closeColours(const QColor& a, const QColor& b, int tolerance = 3);
