@@ -1,6 +1,7 @@
 #include "unMain.h"
 
 #include "documentcommands.h"
+#include "ratingguidancedialog.h"
 #include "storeerror.h"
 #include "talvenorversion.h"
 #include "unAbout.h"
@@ -285,6 +286,8 @@ void TfrmMain::BuildMenu()
     mnuHelpContents = makeAction(mnuHelp, "mnuHelpContents", QStringLiteral("Справка"));
     mnuHelpContents->setVisible(false);
     mnuHelpContents->setEnabled(false);
+    connect(makeAction(mnuHelp, "mnuHelpRating", QStringLiteral("Как оценивать")), &QAction::triggered, this,
+            [this] { RatingGuidanceDialog::showFor(this); });
     mnuHelpGetPPI = makeAction(mnuHelp, "mnuHelpGetPPI", QStringLiteral("Узнать PPI"));
     mnuHelpAbout = makeAction(mnuHelp, "mnuHelpAbout", QStringLiteral("О программе"));
 

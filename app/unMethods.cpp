@@ -4,6 +4,7 @@
 #include "csvexport.h"
 #include "fieldvalues.h"
 #include "jsonexport.h"
+#include "ratingguidance.h"
 #include "unMain.h"
 #include "viewgeometry.h"
 
@@ -251,6 +252,7 @@ QComboBox* makeSelector(TfrmMain& form, QWidget* panel, const ViewSkill& skill, 
     selector->setInsertPolicy(QComboBox::NoInsert);
     selector->setGeometry(geometry);
     selector->addItems(RatingItems);
+    selector->setToolTip(RatingGuidance::plainText());
     selector->setCurrentIndex(0);
     selector->installEventFilter(&form);
     if (!skill.rating)

@@ -34,6 +34,9 @@ public:
         StatementTooWide,   // the statement does not fit its one-line label
         QuestionTooTall,    // the question does not fit its wrapped label
         SkillTextTooWide,   // a skill text does not fit its one-line label
+        DuplicateSkillText, // two skills of one field read the same
+        ChildishWording,    // a diminutive or infant-only word
+        WordFormsMixed,     // one level both folds and splits the forms of a word
     };
     Q_ENUM(Kind)
 

@@ -2,6 +2,7 @@
 
 #include "contentstore.h"
 #include "reportfields.h"
+#include "wordingcheck.h"
 
 #include <QHash>
 #include <QMap>
@@ -46,6 +47,7 @@ public:
             checkCategoriesUsed();
         }
         checkFieldLimits();
+        m_problems += checkWording(Questionnaire{m_questions});
         return m_problems;
     }
 

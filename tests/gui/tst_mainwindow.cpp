@@ -473,7 +473,8 @@ private slots:
                               QStringLiteral("Сравнить с другой оценкой…"), QStringLiteral("Экспорт…"), QString(),
                               QStringLiteral("Выход")}));
         QCOMPARE(texts(form.mnuHelp->actions()),
-                 (QStringList{QStringLiteral("Справка"), QStringLiteral("Узнать PPI"), QStringLiteral("О программе")}));
+                 (QStringList{QStringLiteral("Справка"), QStringLiteral("Как оценивать"), QStringLiteral("Узнать PPI"),
+                              QStringLiteral("О программе")}));
     }
 
     void hiddenItemsStayHiddenOnEveryScreen_data()

@@ -93,11 +93,33 @@ QString removeQuestion(QString source, int field) {
     return source.remove(from, to - from);
 }
 
+// Skills with texts of their own: two skills of one field never read the same.
 QString skillLines(int field, int category, int count) {
+    static int serial = 0;
     QString lines;
     for (int i = 0; i < count; ++i)
-        lines += QStringLiteral("%1 | %2 | Добавочный навык %3\n").arg(field).arg(category).arg(i);
+        lines += QStringLiteral("%1 | %2 | Добавочный навык %3\n")
+                     .arg(field)
+                     .arg(category)
+                     .arg(++serial);
     return lines;
+}
+
+// The number of the last line of a source that reads exactly as given.
+int lastLineOf(const QString& source, const QString& line) {
+    const QStringList lines = source.split(QLatin1Char('\n'));
+    for (int i = lines.size() - 1; i >= 0; --i)
+        if (lines[i] == line)
+            return i + 1;
+    Q_ASSERT(false);
+    return 0;
+}
+
+// A source with some lines replaced, each given as "old line" → "new line".
+QString withLines(QString source, const QList<QPair<QString, QString>>& changes) {
+    for (const auto& [from, to] : changes)
+        source = replaced(source, from + QLatin1Char('\n'), to + QLatin1Char('\n'));
+    return source;
 }
 
 // A small questionnaire for the width checks, with one text replaced by the row's.
@@ -127,6 +149,8 @@ private slots:
     void brokenContentIsReported_data();
     void brokenContentIsReported();
     void draftNeedsNoCoverage();
+    void wordingFaultsAreRefusedAtTheirLine_data();
+    void wordingFaultsAreRefusedAtTheirLine();
     void categoriesFitLevels();
 
     void textsTooLargeAreReported_data();
@@ -343,8 +367,102 @@ void TestContentSource::draftNeedsNoCoverage() {
     QCOMPARE(kindsOf(check(draft)),
              QStringList({"CategoryUnused", "FieldTooFewSkills", "FieldUncovered"}));
     // A draft still has to hold together.
-    QCOMPARE(kindsOf(check(draft + "1 | 9 | t\n", ValidationScope::Draft)),
+    QCOMPARE(kindsOf(check(draft + "1 | 9 | u\n", ValidationScope::Draft)),
              QStringList({"CategoryLevel"}));
+}
+
+void TestContentSource::wordingFaultsAreRefusedAtTheirLine_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("kind"); // empty: the wording is accepted
+    QTest::addColumn<int>("line");
+    const QString valid = validSource();
+    const auto row = [](const char* name, const QString& source, const QString& kind,
+                        const QString& atLine) {
+        QTest::newRow(name) << source << kind
+                            << (atLine.isEmpty() ? 0 : lastLineOf(source, atLine));
+    };
+
+    // The same skill twice in one field.
+    row("same text in one field, other case and punctuation",
+        withLines(valid, {{"5 | 4 | Навык 5-3", "5 | 4 | навык 5 — 1!"}}), "DuplicateSkillText",
+        "5 | 4 | навык 5 — 1!");
+    row("same text with «ё» and «е»",
+        withLines(valid, {{"9 | 6 | Навык 9-2", "9 | 6 | Просит ещё раз"},
+                          {"9 | 6 | Навык 9-3", "9 | 6 | просит еще раз"}}),
+        "DuplicateSkillText", "9 | 6 | просит еще раз");
+    row("same text in two questions of one field",
+        appendToQuestion(valid, 6, "5 | 2 | Навык 5-1\n"), "DuplicateSkillText",
+        "5 | 2 | Навык 5-1");
+    row("same text in two fields", withLines(valid, {{"6 | 2 | Навык 6-1", "6 | 2 | Навык 5-1"}}),
+        "", "");
+    row("texts that differ in one word",
+        withLines(valid, {{"5 | 4 | Навык 5-3", "5 | 4 | Навык 5-1 снова"}}), "", "");
+
+    // Words that make the text sound as if it were about an infant.
+    row("diminutive in a skill",
+        withLines(valid, {{"3 | 1 | Навык 3-1", "3 | 1 | Бьёт ножками по столу"}}),
+        "ChildishWording", "3 | 1 | Бьёт ножками по столу");
+    row("infant-only word in a skill, capitalised",
+        withLines(valid, {{"2 | 2 | Навык 2-2", "2 | 2 | Гулит, когда сыт"}}), "ChildishWording",
+        "2 | 2 | Гулит, когда сыт");
+    row("infant-only word in a question",
+        withLines(valid, {{"Question: Вопрос о поле 2?", "Question: Спокоен ли он в кроватке?"}}),
+        "ChildishWording", "QUID: 2");
+    row("diminutive in a statement",
+        withLines(valid, {{"Statement: Поле 80", "Statement: Рассказы о книжках"}}),
+        "ChildishWording", "QUID: 80");
+    row("ordinary names of toys and a child's own word",
+        withLines(valid, {{"37 | 9 | Навык 37-1", "37 | 9 | Просит: «дай машинку, мишку и кубик»"},
+                          {"49 | 8 | Навык 49-1", "49 | 8 | Называет близкого «мамочка»"}}),
+        "", "");
+
+    // The forms of a word on one level: folded into one skill or split, not both.
+    row("split in one field, folded in another",
+        withLines(valid,
+                  {{"11 | 8 | Навык 11-1", "11 | 8 | Говорит «нет» устно"},
+                   {"11 | 8 | Навык 11-2", "11 | 8 | Показывает «нет» на жестовом языке"},
+                   {"16 | 8 | Навык 16-1", "16 | 8 | Говорит «ещё» устно или на жестовом языке"}}),
+        "WordFormsMixed", "16 | 8 | Говорит «ещё» устно или на жестовом языке");
+    row("split and folded in one field",
+        withLines(valid, {{"21 | 8 | Навык 21-1", "21 | 8 | Называет занятие устно"},
+                          {"21 | 8 | Навык 21-2", "21 | 8 | Выбирает занятие на коммуникаторе"},
+                          {"21 | 8 | Навык 21-3",
+                           "21 | 8 | Просит занятие письменно или на коммуникаторе"}}),
+        "WordFormsMixed", "21 | 8 | Просит занятие письменно или на коммуникаторе");
+    row("folded only",
+        withLines(valid,
+                  {{"16 | 8 | Навык 16-1", "16 | 8 | Говорит «ещё» устно или на жестовом языке"},
+                   {"11 | 8 | Навык 11-1", "11 | 8 | Говорит «нет» устно"}}),
+        "", "");
+    row("split on one level, folded on another",
+        withLines(valid,
+                  {{"11 | 8 | Навык 11-1", "11 | 8 | Говорит «нет» устно"},
+                   {"11 | 8 | Навык 11-2", "11 | 8 | Показывает «нет» жестовым языком"},
+                   {"12 | 9 | Навык 12-1", "12 | 9 | Отказывается фразой устно или письменно"}}),
+        "", "");
+    row("plural of «жест» is no form of a word",
+        withLines(valid, {{"11 | 8 | Навык 11-1", "11 | 8 | Говорит «нет» устно"},
+                          {"11 | 8 | Навык 11-2", "11 | 8 | Знает много жестов и звуков"},
+                          {"16 | 8 | Навык 16-1", "16 | 8 | Говорит «ещё» устно или письменно"}}),
+        "", "");
+}
+
+// The build refuses a questionnaire with any of these faults, draft or not, and names the line.
+void TestContentSource::wordingFaultsAreRefusedAtTheirLine() {
+    QFETCH(QString, source);
+    QFETCH(QString, kind);
+    QFETCH(int, line);
+    QVERIFY2(source != validSource(), "the fixture changes the valid questionnaire");
+    QVERIFY(kind.isEmpty() || line > 0);
+    for (const ValidationScope scope : {ValidationScope::Complete, ValidationScope::Draft}) {
+        const ContentProblems problems = check(source, scope);
+        QVERIFY2(kindsOf(problems) == (kind.isEmpty() ? QStringList() : QStringList{kind}),
+                 qPrintable(describe(problems).join('\n')));
+        for (const ContentProblem& p : problems) {
+            QCOMPARE(p.line, line);
+            QVERIFY(!p.message.isEmpty());
+        }
+    }
 }
 
 void TestContentSource::categoriesFitLevels() {

@@ -1,0 +1,233 @@
+#include "wordingcheck.h"
+
+#include "questionnairevalidator.h"
+
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace {
+
+using Kind = ContentProblem::Kind;
+
+// Beginnings of words that make a text sound as if it were about an infant: diminutives
+// of body parts, food and toys, and things only an infant has or does. Forms that are the
+// ordinary name of a thing («машинка», «мишка», «кубик») and a child's own affectionate
+// words («мамочка») are left out on purpose. Written with «е» for «ё».
+const QStringList ChildishStems = {
+    QStringLiteral("кроватк"), QStringLiteral("колыбел"),  QStringLiteral("погремушк"),
+    QStringLiteral("пустышк"), QStringLiteral("подвеск"),  QStringLiteral("укачива"),
+    QStringLiteral("манеж"),   QStringLiteral("пеленк"),   QStringLiteral("бутылочк"),
+    QStringLiteral("ножк"),    QStringLiteral("ручонк"),   QStringLiteral("пальчик"),
+    QStringLiteral("животик"), QStringLiteral("мячик"),    QStringLiteral("книжк"),
+    QStringLiteral("собачк"),  QStringLiteral("кошечк"),   QStringLiteral("зайчик"),
+    QStringLiteral("ложечк"),  QStringLiteral("чашечк"),   QStringLiteral("водичк"),
+    QStringLiteral("кашк"),    QStringLiteral("игрушечк"), QStringLiteral("песенк"),
+    QStringLiteral("потешк"),  QStringLiteral("ладушк"),   QStringLiteral("малыш"),
+    QStringLiteral("гули"),    QStringLiteral("агука"),    QStringLiteral("ням"),
+};
+
+const QString SpokenForm = QStringLiteral("устно");
+const QString SignedForm = QStringLiteral("на жестовом языке");
+const QString WrittenForm = QStringLiteral("письменно");
+const QString DeviceForm = QStringLiteral("на коммуникаторе");
+
+QString folded(const QString& text) {
+    QString result = text.toLower();
+    result.replace(QChar(u'ё'), QChar(u'е'));
+    return result;
+}
+
+QStringList lettersOnlyWords(const QString& text) {
+    static const QRegularExpression word(QStringLiteral("\\p{L}+"));
+    QStringList words;
+    for (auto it = word.globalMatch(text); it.hasNext();)
+        words << it.next().captured();
+    return words;
+}
+
+bool startsWithAny(const QString& word, std::initializer_list<const char16_t*> stems) {
+    for (const char16_t* stem : stems)
+        if (word.startsWith(QString::fromUtf16(stem)))
+            return true;
+    return false;
+}
+
+QString linesText(const QList<int>& lines) {
+    QStringList numbers;
+    for (int line : lines)
+        numbers << QString::number(line);
+    return numbers.join(QStringLiteral(", "));
+}
+
+QString quoted(const QStringList& items) {
+    return QStringLiteral("«%1»").arg(items.join(QStringLiteral("», «")));
+}
+
+class WordingCheck {
+public:
+    explicit WordingCheck(const QList<SourceQuestion>& questions) : m_questions(questions) {}
+
+    ContentProblems run() {
+        for (const SourceQuestion& q : m_questions) {
+            checkChildish(q.statement, q.line);
+            checkChildish(q.question, q.line);
+            for (const SourceSkill& s : q.skills) {
+                checkDuplicate(s);
+                checkChildish(s.text, s.line);
+                collectForms(s);
+            }
+        }
+        checkFormTreatment();
+        return m_problems;
+    }
+
+private:
+    void add(Kind kind, int line, const QString& message) {
+        m_problems.append(ContentProblem{kind, line, message});
+    }
+
+    // Two skills of one field that read the same are one skill rated twice.
+    void checkDuplicate(const SourceSkill& s) {
+        const QString key = comparableText(s.text);
+        if (key.isEmpty())
+            return; // an empty text is reported as such
+        QHash<QString, int>& seen = m_textsOfField[s.fieldNum];
+        const auto first = seen.constFind(key);
+        if (first == seen.constEnd()) {
+            seen.insert(key, s.line);
+            return;
+        }
+        add(Kind::DuplicateSkillText, s.line,
+            QStringLiteral("навык повторяет навык поля %1 из строки %2 (тексты совпадают без "
+                           "учёта регистра, знаков препинания и «ё»); уберите один из них")
+                .arg(s.fieldNum)
+                .arg(*first));
+    }
+
+    void checkChildish(const QString& text, int line) {
+        const QStringList words = childishWordsIn(text);
+        if (words.isEmpty())
+            return;
+        add(Kind::ChildishWording, line,
+            QStringLiteral("%1 %2 — %3; опишите поведение нейтрально, чтобы текст подходил "
+                           "ребёнку любого возраста")
+                .arg(words.size() == 1 ? QStringLiteral("слово") : QStringLiteral("слова"),
+                     quoted(words),
+                     words.size() == 1 ? QStringLiteral("уменьшительное или младенческое")
+                                       : QStringLiteral("уменьшительные или младенческие")));
+    }
+
+    void collectForms(const SourceSkill& s) {
+        const QStringList forms = wordFormsNamedIn(s.text);
+        const int level = fieldLevel(s.fieldNum);
+        if (forms.size() == 1)
+            m_singleFormSkills[level][s.fieldNum].append({forms.first(), s.line});
+        else if (forms.size() > 1)
+            m_foldingSkills[level].append({forms.join(QStringLiteral(", ")), s.line});
+    }
+
+    // On one level the forms of a word are either folded into one skill or split into
+    // skills of their own, never both: otherwise a child who signs gets more chances to
+    // score in some fields than in others.
+    void checkFormTreatment() {
+        for (auto level = m_foldingSkills.constBegin(); level != m_foldingSkills.constEnd();
+             ++level) {
+            const auto splitField = firstSplitField(level.key());
+            if (!splitField)
+                continue;
+            for (const FormUse& fold : level.value())
+                add(Kind::WordFormsMixed, fold.line,
+                    QStringLiteral("навык объединяет формы слова (%1), а поле %2 того же уровня "
+                                   "делит их на отдельные навыки (строки %3); на одном уровне "
+                                   "формы либо всегда объединяются, либо всегда делятся")
+                        .arg(fold.forms)
+                        .arg(splitField->first)
+                        .arg(linesText(splitField->second)));
+        }
+    }
+
+    struct FormUse {
+        QString forms;
+        int line = 0;
+    };
+
+    // The first field of the level (by number) whose single-form skills name two different
+    // forms, with the lines of those skills.
+    std::optional<std::pair<int, QList<int>>> firstSplitField(int level) const {
+        const QMap<int, QList<FormUse>> fields = m_singleFormSkills.value(level);
+        for (auto field = fields.constBegin(); field != fields.constEnd(); ++field) {
+            QStringList forms;
+            QList<int> lines;
+            for (const FormUse& use : field.value()) {
+                if (!forms.contains(use.forms))
+                    forms << use.forms;
+                lines << use.line;
+            }
+            if (forms.size() > 1)
+                return std::make_pair(field.key(), lines);
+        }
+        return std::nullopt;
+    }
+
+    const QList<SourceQuestion>& m_questions;
+    QHash<int, QHash<QString, int>> m_textsOfField; // field → comparable text → first line
+    QMap<int, QMap<int, QList<FormUse>>> m_singleFormSkills; // level → field → uses
+    QMap<int, QList<FormUse>> m_foldingSkills;               // level → uses
+    ContentProblems m_problems;
+};
+
+} // namespace
+
+QString comparableText(const QString& text) {
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : folded(text))
+        result += c.isLetterOrNumber() ? c : QChar(u' ');
+    return result.simplified();
+}
+
+QStringList childishWordsIn(const QString& text) {
+    QStringList found;
+    for (const QString& word : lettersOnlyWords(text)) {
+        const QString key = folded(word);
+        for (const QString& stem : ChildishStems) {
+            if (key.startsWith(stem)) {
+                found << word;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+QStringList wordFormsNamedIn(const QString& text) {
+    const QStringList words = lettersOnlyWords(folded(text));
+    bool spoken = false, signed_ = false, written = false, device = false;
+    for (int i = 0; i < words.size(); ++i) {
+        const QString& word = words[i];
+        spoken = spoken || word.startsWith(u"устн");
+        written = written || startsWithAny(word, {u"письменн", u"напечатанн", u"написанн"});
+        device = device || word.startsWith(u"коммуникатор");
+        // «жестов» alone is also the plural of «жест»; only the sign language or a sign name
+        // is the signed form of a word.
+        if (word.startsWith(u"жестов") && i + 1 < words.size())
+            signed_ = signed_ || startsWithAny(words[i + 1], {u"язык", u"имя", u"имен"});
+    }
+    QStringList forms;
+    if (spoken)
+        forms << SpokenForm;
+    if (signed_)
+        forms << SignedForm;
+    if (written)
+        forms << WrittenForm;
+    if (device)
+        forms << DeviceForm;
+    return forms;
+}
+
+ContentProblems checkWording(const Questionnaire& questionnaire) {
+    return WordingCheck(questionnaire.questions).run();
+}
