@@ -1,5 +1,6 @@
 #include "unMain.h"
 
+#include "datalocation.h"
 #include "unAbout.h"
 #include "windowfont.h"
 
@@ -361,7 +362,7 @@ void TfrmMain::FormShow()
     lblQUID->clear();
     lblStatement->clear();
     lblQuestion->clear();
-    mainDb.connect(platform.executableDir() + QStringLiteral("Talvenor.db"));
+    mainDb.connect(findDataFile(QStringLiteral("Talvenor.db"), platform.executableDir()));
     ShowQuestion(mainDb.firstQuestion());
     btnYes->setEnabled(true);
     btnNo->setEnabled(true);

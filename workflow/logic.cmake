@@ -1,7 +1,4 @@
-# The report image: PNG rows inflated and deflated with ISA-L, chunk CRCs from zlib, two threads.
-find_package(ZLIB REQUIRED)
+# The report image: PNG rows inflated and deflated with ISA-L or zlib, chunk CRCs from zlib, two threads.
+include(${CMAKE_SOURCE_DIR}/cmake/deflate.cmake)
 find_package(Threads REQUIRED)
-find_path(ISAL_INCLUDE_DIR isa-l/igzip_lib.h REQUIRED)
-find_library(ISAL_LIBRARY isal REQUIRED)
-target_include_directories(talvenor_logic PRIVATE ${ISAL_INCLUDE_DIR})
-target_link_libraries(talvenor_logic PUBLIC ${ISAL_LIBRARY} ZLIB::ZLIB Threads::Threads)
+target_link_libraries(talvenor_logic PUBLIC talvenor_deflate Threads::Threads)

@@ -1,5 +1,7 @@
 #include "unMethods.h"
 
+#include "datalocation.h"
+#include "flushtodisk.h"
 #include "profiledates.h"
 #include "reportfields.h"
 #include "reportimage.h"
@@ -21,8 +23,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-
-#include <unistd.h>
 
 namespace {
 
@@ -134,7 +134,7 @@ void OpenMatrix(TfrmMain& form)
 
 bool CopyTemplate(TfrmMain& form, const QString& destination)
 {
-    QFile source(form.platform.executableDir() + QStringLiteral("Template.dat"));
+    QFile source(findDataFile(QStringLiteral("Template.dat"), form.platform.executableDir()));
     if (destination.isEmpty() || !source.open(QIODevice::ReadOnly))
         return false;
     // Created exclusively: an existing file is never overwritten, not even by a race.
@@ -143,7 +143,7 @@ bool CopyTemplate(TfrmMain& form, const QString& destination)
         return false;
     const QByteArray bytes = source.readAll();
     const bool written = source.error() == QFileDevice::NoError && target.write(bytes) == bytes.size() &&
-                         target.flush() && ::fsync(target.handle()) == 0;
+                         flushToDisk(target);
     target.close();
     if (!written || target.error() != QFileDevice::NoError) {
         target.remove();
