@@ -6,7 +6,8 @@ add_executable(talvenor_reportart
     ${CMAKE_CURRENT_SOURCE_DIR}/reportart/reportfonts.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/reportart/textblock.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/reportart/hyphenation.cpp)
-target_link_libraries(talvenor_reportart PRIVATE talvenor_logic Qt6::Gui)
+include(${CMAKE_SOURCE_DIR}/cmake/dejavufonts.cmake)
+target_link_libraries(talvenor_reportart PRIVATE talvenor_logic talvenor_dejavu_fonts Qt6::Gui)
 # A build tool, not part of the program: keep it out of build/bin.
 set_target_properties(talvenor_reportart PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 

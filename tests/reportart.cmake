@@ -10,5 +10,6 @@ add_dependencies(tst_reportart talvenor_report_art)
 # Line breaking of the printed texts, built from the generator's own sources.
 set(reportart_sources ${CMAKE_SOURCE_DIR}/resources/reportart)
 talvenor_add_test(tst_reporttextwrap SOURCES tst_reporttextwrap.cpp
-    ${reportart_sources}/textblock.cpp ${reportart_sources}/hyphenation.cpp LIBS Qt6::Gui)
+    ${reportart_sources}/textblock.cpp ${reportart_sources}/hyphenation.cpp
+    LIBS talvenor_dejavu_fonts Qt6::Gui)
 target_include_directories(tst_reporttextwrap PRIVATE ${reportart_sources})
