@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build run test test-asan fuzz bench screenshots clean
+.PHONY: deps configure build run test test-asan test-zlib fuzz bench screenshots install package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -31,6 +31,15 @@ test-asan:
 	@$(SANITIZER_ENV) $(MAKE) --no-print-directory test BUILD_DIR=$(ASAN_BUILD_DIR) \
 		CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVENOR_SANITIZE=ON"
 
+# The image and report tests again with ISA-L switched off, so the zlib path that builds
+# without it is tested too (in build-zlib/).
+ZLIB_BUILD_DIR ?= build-zlib
+
+test-zlib: deps
+	@cmake -S . -B $(ZLIB_BUILD_DIR) $(CMAKE_FLAGS) -DTALVENOR_USE_ISAL=OFF >/dev/null
+	@cmake --build $(ZLIB_BUILD_DIR) -j $(JOBS)
+	cd $(ZLIB_BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest -R 'png|report' --output-on-failure -j $(JOBS)
+
 # A short fuzzing run over the assessment file check and reads: the store built by clang with
 # libFuzzer and the sanitizers, seeds made by code, FUZZ_SECONDS of fuzzing. Only the fuzzer's
 # own targets are built in this folder.
@@ -50,6 +59,16 @@ bench: build
 # The file choice, profile and question screens rendered offscreen to build/screenshots/.
 screenshots: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./tools/talvenor_screenshots screenshots
+
+# Installs under PREFIX; DESTDIR stages the files elsewhere (make install DESTDIR=/tmp/stage).
+PREFIX ?= /usr/local
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+# The Debian package, in build/packages/.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD_DIR)
