@@ -12,8 +12,9 @@
 bool loadQtTranslations(QCoreApplication& app, const QString& exeDir)
 {
     const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const QDir executable(QDir::fromNativeSeparators(exeDir));
     const QStringList folders = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-                                 QDir(QDir::fromNativeSeparators(exeDir)).filePath(QStringLiteral("translations"))};
+                                 executable.filePath(QStringLiteral("translations")), executable.path()};
     // qtbase holds the dialogs and buttons; qt_ru, the catalog a deployment tool merges, includes it.
     for (const QString& catalog : {QStringLiteral("qtbase"), QStringLiteral("qt")}) {
         for (const QString& folder : folders) {
