@@ -1,5 +1,7 @@
 #include "unAbout.h"
 
+#include "talvenorversion.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QHideEvent>
@@ -46,7 +48,7 @@ void TfrmAbout::FormShow()
 {
     setWindowTitle(QStringLiteral("О программе"));
     lblProgramName->setText(QStringLiteral("Talvenor"));
-    lblProgramVersion->setText(QStringLiteral("3.1.0a"));
+    lblProgramVersion->setText(QStringLiteral(TALVENOR_VERSION));
 }
 
 void TfrmAbout::showEvent(QShowEvent* event)

@@ -1,6 +1,8 @@
 #include "unMain.h"
 
 #include "datalocation.h"
+#include "storeerror.h"
+#include "talvenorversion.h"
 #include "unAbout.h"
 #include "windowfont.h"
 
@@ -23,7 +25,7 @@
 
 #include <limits>
 
-const QString TfrmMain::Caption = QStringLiteral("Talvenor v3.1.0a");
+const QString TfrmMain::Caption = QStringLiteral("Talvenor v" TALVENOR_VERSION);
 
 namespace {
 
@@ -65,11 +67,11 @@ QAction* makeAction(QMenu* menu, const char* name, const QString& text)
 
 // After a rating could not be stored the selector shows again what the file holds (nothing
 // when that cannot be read either), so the screen never claims a rating the file lacks.
-void showStoredRating(AssessmentStore& store, QComboBox* selector)
+void showStoredRating(const AssessmentSession& session, QComboBox* selector)
 {
     int index = -1;
     try {
-        const std::optional<int> value = store.readValue(selector->property("Tag").toInt());
+        const std::optional<int> value = session.rating(selector->property("Tag").toInt());
         if (value && *value >= 0 && *value <= 2)
             index = *value;
     } catch (const StoreError&) {
@@ -84,9 +86,13 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
     : QMainWindow(parent,
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      platform(platformLayer)
+      platform(platformLayer),
+      session(findDataFile(QStringLiteral("Talvenor.db"), platformLayer.executableDir()),
+              findDataFile(QStringLiteral("Template.dat"), platformLayer.executableDir()),
+              platformLayer.shortDateFormat())
 {
     setObjectName(QStringLiteral("frmMain"));
+    connect(&session, &AssessmentSession::trace, this, &TfrmMain::AppendLog);
     setFont(windowFont());
 
     client = new QWidget(this);
@@ -350,7 +356,6 @@ void TfrmMain::HideScreen(QWidget* panel)
 
 void TfrmMain::ShowQuestion(const QuestionRow& question)
 {
-    currentQuestion = question;
     lblQUID->setText(question.QUID);
     lblStatement->setText(question.Statement);
     lblQuestion->setText(question.Question);
@@ -362,18 +367,24 @@ void TfrmMain::FormShow()
     lblQUID->clear();
     lblStatement->clear();
     lblQuestion->clear();
-    mainDb.connect(findDataFile(QStringLiteral("Talvenor.db"), platform.executableDir()));
-    ShowQuestion(mainDb.firstQuestion());
-    btnYes->setEnabled(true);
-    btnNo->setEnabled(true);
-    btnNext->setEnabled(true);
-    btnPrevious->setEnabled(false);
+    session.startQuestionnaire();
+    ShowQuestion(session.currentQuestion());
+    ShowButtons();
+}
+
+void TfrmMain::ShowButtons()
+{
+    const QuestionButtons buttons = session.buttons();
+    btnYes->setEnabled(buttons.yes);
+    btnNo->setEnabled(buttons.no);
+    btnNext->setEnabled(buttons.next);
+    btnPrevious->setEnabled(buttons.previous);
 }
 
 void TfrmMain::FormCloseQuery(bool& canClose)
 {
     // Without an assessment file there is nothing to store and no database to touch.
-    if (!userDb.isConnected())
+    if (!session.isFileOpen())
         return;
     // A failed move (a broken questionnaire, say) must not trap the window: it is
     // reported, and the window still closes once the comments on screen are stored.
@@ -441,32 +452,26 @@ void TfrmMain::btnYesClick()
 
 void TfrmMain::btnNextClick()
 {
-    Guarded([this] { RunMove(Move::Next); });
+    Guarded([this] { RunMove(AssessmentSession::Move::Next); });
 }
 
 void TfrmMain::btnNoClick()
 {
-    Guarded([this] { RunMove(Move::No); });
+    Guarded([this] { RunMove(AssessmentSession::Move::No); });
 }
 
 void TfrmMain::btnPreviousClick()
 {
-    Guarded([this] { RunMove(Move::Previous); });
+    Guarded([this] { RunMove(AssessmentSession::Move::Previous); });
 }
 
-void TfrmMain::RunMove(Move move)
+void TfrmMain::RunMove(AssessmentSession::Move move)
 {
-    const QString link = move == Move::Next     ? currentQuestion.Next
-                         : move == Move::No     ? currentQuestion.NoJump
-                                                : currentQuestion.Previous;
-    const QString endMark = move == Move::Previous ? QStringLiteral("A_") : QStringLiteral("C!");
-    if (link == endMark) {
-        (move == Move::Previous ? btnPrevious : btnNext)->setEnabled(false);
+    const bool moved = session.move(move);
+    ShowButtons();
+    if (!moved)
         return;
-    }
-    ShowQuestion(mainDb.questionByKey(link));
-    if (move != Move::Previous)
-        btnPrevious->setEnabled(true);
+    ShowQuestion(session.currentQuestion());
     ClearSkillsAway(*this);
 }
 
@@ -525,19 +530,10 @@ void TfrmMain::mnuHelpAboutClick()
 
 void TfrmMain::ComboBoxChange(QComboBox* sender)
 {
-    const bool stored = Guarded([this, sender] {
-        const int key = sender->property("Tag").toInt();
-        const int rating = SelectedRating(sender);
-        userDb.dbUserUQuery.close();
-        if (rating >= 0 && rating <= 2) {
-            AppendLog(QStringLiteral("ComboBoxChange: DB_rowid=") + QString::number(key));
-            userDb.setValue(key, rating);
-        } else {
-            userDb.setValue(key, 0);
-        }
-    });
+    const bool stored = Guarded(
+        [this, sender] { session.setRating(sender->property("Tag").toInt(), SelectedRating(sender)); });
     if (!stored)
-        showStoredRating(userDb, sender);
+        showStoredRating(session, sender);
 }
 
 bool TfrmMain::scrBoxMouseWheel(int wheelDelta, const QPoint& screenPos)

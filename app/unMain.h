@@ -1,9 +1,8 @@
 #pragma once
 
-#include "assessmentstore.h"
-#include "contentstore.h"
+#include "assessmentsession.h"
+#include "errormessage.h"
 #include "platform.h"
-#include "storeerror.h"
 #include "reportfields.h"
 #include "unMethods.h"
 
@@ -22,8 +21,8 @@ class QPushButton;
 class QScrollArea;
 class TfrmAbout;
 
-// The one working window: three screens (file choice, profile, questions) as panels
-// of the client area, the menu, and every database component of the program.
+// The one working window: three screens (file choice, profile, questions) as panels of the
+// client area, and the menu. What it shows comes from its assessment session.
 class TfrmMain : public QMainWindow
 {
     Q_OBJECT
@@ -79,12 +78,13 @@ public:
 
     // Puts a question's texts on the question screen.
     void ShowQuestion(const QuestionRow& question);
+    // Enables the question buttons as the session's last step left them.
+    void ShowButtons();
 
     Platform& platform;
-    ContentStore mainDb;
-    AssessmentStore userDb;
+    // The assessment in progress: both data files, the current question, the button states.
+    AssessmentSession session;
     QString UserDBPath;
-    QuestionRow currentQuestion;
     QVector<TFieldHolder> FieldHolders;
     ReportFieldTable LevelCells{};
     ReportFieldTable ReportFields{};
@@ -145,10 +145,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Move { Next, No, Previous };
     // Set once a close was refused because the comments on screen could not be stored.
     bool m_closeRefusedForComments = false;
-    void RunMove(Move move);
+    void RunMove(AssessmentSession::Move move);
 
     void BuildFileChoiceScreen();
     void BuildProfileScreen();
@@ -161,12 +160,10 @@ template <typename Action> bool TfrmMain::Guarded(Action&& action)
     try {
         action();
         return true;
-    } catch (const StoreError& error) {
-        ShowError(error.message());
     } catch (const std::exception& error) {
-        ShowError(QString::fromUtf8(error.what()));
+        ShowError(ErrorMessage::of(error));
     } catch (...) {
-        ShowError(QStringLiteral("Непредвиденная ошибка."));
+        ShowError(ErrorMessage::unknown());
     }
     return false;
 }

@@ -47,9 +47,10 @@ AssessmentStore::AssessmentStore()
 {
 }
 
-void AssessmentStore::connect(const QString& path)
+void AssessmentStore::connect(const QString& path, Access access)
 {
     disconnect();
+    dbUserConn.setAccess(access);
     dbUserConn.setParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + path});
     dbUserConn.open();
 }
@@ -63,7 +64,8 @@ void AssessmentStore::disconnect()
     dbUserConn.close();
 }
 
-QString AssessmentStore::problemWith(const QString& path, const QString& shortDateFormat)
+QString AssessmentStore::problemWith(const QString& path, const QString& shortDateFormat,
+                                     Access access)
 {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
@@ -73,19 +75,28 @@ QString AssessmentStore::problemWith(const QString& path, const QString& shortDa
         return QStringLiteral("«%1» не является файлом.").arg(shown);
     if (!info.isReadable())
         return QStringLiteral("Нет доступа к файлу «%1».").arg(shown);
-    if (!info.isWritable())
-        return QStringLiteral("Файл «%1» доступен только для чтения: оценки в нём нельзя "
-                              "сохранить. Снимите защиту от записи или скопируйте файл.")
-            .arg(shown);
-    if (!QFileInfo(info.absolutePath()).isWritable())
-        return QStringLiteral("Папка файла «%1» недоступна для записи: оценки нельзя будет "
-                              "сохранить. Переместите файл в другую папку.")
-            .arg(shown);
-
-    // A write cut off by a crash leaves a journal that only a connection allowed to write
-    // may play back; the read-only probe below would refuse the file because of it.
-    if (QFileInfo::exists(path + QStringLiteral("-journal")))
-        rollBackInterruptedWrite(path);
+    const QString journal = path + QStringLiteral("-journal");
+    if (access == Access::ReadOnly) {
+        // Playing the journal back would change the file: a reader leaves that to the window.
+        if (QFileInfo(journal).size() > 0)
+            return QStringLiteral("Последняя запись в файл «%1» не была завершена (рядом лежит "
+                                  "«%2»). Откройте файл в окне программы, чтобы восстановить "
+                                  "его, и повторите.")
+                .arg(shown, QDir::toNativeSeparators(journal));
+    } else {
+        if (!info.isWritable())
+            return QStringLiteral("Файл «%1» доступен только для чтения: оценки в нём нельзя "
+                                  "сохранить. Снимите защиту от записи или скопируйте файл.")
+                .arg(shown);
+        if (!QFileInfo(info.absolutePath()).isWritable())
+            return QStringLiteral("Папка файла «%1» недоступна для записи: оценки нельзя будет "
+                                  "сохранить. Переместите файл в другую папку.")
+                .arg(shown);
+        // A write cut off by a crash leaves a journal that only a connection allowed to write
+        // may play back; the read-only probe below would refuse the file because of it.
+        if (QFileInfo::exists(journal))
+            rollBackInterruptedWrite(path);
+    }
 
     DbConnection probe(DbConnection::uniqueName(QStringLiteral("probe")),
                        DbConnection::Access::ReadOnly, ReadLimit);

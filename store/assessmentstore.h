@@ -16,19 +16,28 @@ public:
     // A read walks at most the first 80 rows: the 80 report fields.
     static constexpr int ReadLimit = 80;
 
+    using Access = DbConnection::Access;
+
     AssessmentStore();
 
     // Connects the file named by path; the parameter list reads
-    // "DriverID=SQLite", "Database=<path>".
-    void connect(const QString& path);
+    // "DriverID=SQLite", "Database=<path>". Read-only, every write is refused by the engine.
+    void connect(const QString& path, Access access = Access::ReadWrite);
     void disconnect();
     bool isConnected() const { return dbUserConn.isOpen(); }
+    bool isReadOnly() const { return dbUserConn.access() == Access::ReadOnly; }
     QString path() const { return dbUserConn.databasePath(); }
+    // How long a statement waits for a lock another program holds on the file.
+    void setBusyTimeoutMs(int ms) { dbUserConn.setBusyTimeoutMs(ms); }
+    // The connection itself, for tests and tools that run statements of their own on it.
+    DbConnection& connection() { return dbUserConn; }
 
-    // Tells why a file cannot serve as an assessment file, in a sentence for the user,
-    // or gives an empty text when it can. Reads the file through a separate read-only
-    // connection and changes nothing in it.
-    static QString problemWith(const QString& path, const QString& shortDateFormat);
+    // Tells why a file cannot serve as an assessment file opened with access, in a sentence
+    // for the user, or gives an empty text when it can. Reads the file through a separate
+    // read-only connection. For writing, a hot journal that a crash left is played back
+    // first; for reading only, nothing in the folder changes and such a file is refused.
+    static QString problemWith(const QString& path, const QString& shortDateFormat,
+                               Access access = Access::ReadWrite);
 
     std::optional<ProfileRow> readProfile();
     void insertProfile(const ProfileRow& profile);
@@ -46,6 +55,7 @@ public:
     void setFieldVal(int fieldNum, int value);
     QVector<int> readFieldVals();
 
+private:
     DbConnection dbUserConn;
     DbQuery dbUserPQuery;
     DbQuery dbUserYQuery;

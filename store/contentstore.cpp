@@ -60,6 +60,17 @@ QuestionRow ContentStore::questionByKey(const QString& quid)
 QVector<TMainDBSkills> ContentStore::skillsOfQuestion(const QString& quid)
 {
     dbMainSQuery.open(QStringLiteral("SELECT rowid AS rowid, * FROM Skills WHERE QUID = ?"), {quid});
+    return readSkills();
+}
+
+QVector<TMainDBSkills> ContentStore::skillsOfField(int fieldNum)
+{
+    dbMainSQuery.open(QStringLiteral("SELECT rowid AS rowid, * FROM Skills WHERE FieldNum = ?"), {fieldNum});
+    return readSkills();
+}
+
+QVector<TMainDBSkills> ContentStore::readSkills()
+{
     QVector<TMainDBSkills> skills;
     for (int i = 0; i < dbMainSQuery.rowCount(); ++i) {
         TMainDBSkills s;

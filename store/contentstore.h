@@ -24,11 +24,18 @@ public:
     QuestionRow questionByKey(const QString& quid);
     QVector<TMainDBSkills> skillsOfQuestion(const QString& quid);
     QVector<int> skillRowIdsOfField(int fieldNum);
+    // The skill rows of a field, in the same order and with the same limit.
+    QVector<TMainDBSkills> skillsOfField(int fieldNum);
+
+    // The connection itself, for tests that run statements of their own on it.
+    DbConnection& connection() { return dbMainConn; }
+
+private:
+    QVector<TMainDBSkills> readSkills();
 
     DbConnection dbMainConn;
     DbQuery dbMainQQuery;
     DbQuery dbMainSQuery;
 
-private:
     QuestionRow currentRow() const;
 };

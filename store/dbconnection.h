@@ -17,6 +17,10 @@ public:
     DbConnection(const DbConnection&) = delete;
     DbConnection& operator=(const DbConnection&) = delete;
 
+    // Takes effect at the next open.
+    void setAccess(Access access) { m_access = access; }
+    Access access() const { return m_access; }
+
     void setParams(const QStringList& params);
     QStringList params() const { return m_params; }
     QString databasePath() const;

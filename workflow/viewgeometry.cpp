@@ -2,14 +2,21 @@
 
 namespace ViewGeometry {
 
-PanelLayout layoutPanel(const FieldPanelPlan& panel)
+PanelLayout layoutRows(int rows)
 {
     PanelLayout layout;
-    for (const SkillBlockPlan& block : panel.blocks)
-        layout.rows += 1 + block.rows.size();
+    layout.rows = rows;
     layout.commentTop = rowTop(layout.rows);
     layout.height = layout.commentTop + CommentHeight + Margin;
     return layout;
+}
+
+PanelLayout layoutPanel(const FieldPanelPlan& panel)
+{
+    int rows = 0;
+    for (const SkillBlockPlan& block : panel.blocks)
+        rows += 1 + block.rows.size();
+    return layoutRows(rows);
 }
 
 QVector<int> panelTops(const QVector<int>& panelHeights)

@@ -30,6 +30,8 @@ struct PanelLayout
     int height = 0;
 };
 
+// A panel with rows heading and skill rows before its comment box.
+PanelLayout layoutRows(int rows);
 PanelLayout layoutPanel(const FieldPanelPlan& panel);
 // Top of every panel: the first at 8, each next one 8 below the previous panel's bottom.
 QVector<int> panelTops(const QVector<int>& panelHeights);

@@ -3,6 +3,7 @@
 //
 //   fuzzseeds <folder>
 #include "badassessmentfiles.h"
+#include "testdb.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,7 +40,7 @@ int main(int argc, char* argv[]) {
     try {
         BadAssessmentFiles::writeSmallTemplate(base);
         QFile::copy(base, out.filePath(QStringLiteral("seed-template")));
-        BadAssessmentFiles::runSql(
+        TestDb::execAll(
             base, {QStringLiteral("INSERT INTO Profile VALUES ('Петрова', 'Анна', 'Ивановна', "
                                   "'01.02.2024', 'Сидоров', 'Петя', '2019-04-03')"),
                    QStringLiteral("UPDATE User SET Value = rowid % 3"),

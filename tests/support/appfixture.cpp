@@ -1,26 +1,17 @@
 #include "appfixture.h"
 
-#include <QDir>
+#include "questionnairefixture.h"
+
 #include <QFileInfo>
-#include <QFile>
 #include <QLineEdit>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTest>
 #include <stdexcept>
 
 AppFixture::AppFixture(bool copyContent) : platform(m_dir.path())
 {
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary folder");
-    if (copyContent) {
-        for (const char* name : {"Talvenor.db", "Template.dat"}) {
-            const QString source = QStringLiteral(TALVENOR_BIN_DIR "/") + QLatin1String(name);
-            if (!QFile::copy(source, m_dir.filePath(QLatin1String(name))))
-                throw std::runtime_error("cannot copy the shipped data files; build the talvenor_data target");
-        }
-    }
+    if (copyContent)
+        copyShippedDataFiles(m_dir.path());
     form = std::make_unique<TfrmMain>(platform);
 }
 
@@ -32,6 +23,14 @@ AppFixture::~AppFixture()
 void AppFixture::show()
 {
     form->show();
+}
+
+void AppFixture::restartWithDateFormat(const QString& format)
+{
+    form.reset();
+    platform.dateFormat = format;
+    form = std::make_unique<TfrmMain>(platform);
+    show();
 }
 
 void AppFixture::create(const QString& fileName)
@@ -60,37 +59,4 @@ QString AppFixture::startNewAssessment(const QString& fileName)
     fillProfile();
     form->btnNextToMainClick();
     return path(fileName);
-}
-
-QVariant AppFixture::readValue(const QString& dbPath, const QString& sql, const QVariantList& values)
-{
-    return withTestConnection(dbPath, [&](QSqlDatabase& db) {
-        QVariant result;
-        {
-            QSqlQuery query(db);
-            query.prepare(sql);
-            for (const QVariant& v : values)
-                query.addBindValue(v);
-            if (!query.exec())
-                throw std::runtime_error(query.lastError().text().toStdString());
-            if (query.next())
-                result = query.value(0);
-        }
-        return result;
-    });
-}
-
-void AppFixture::execSql(const QString& dbPath, const QString& sql, const QVariantList& values)
-{
-    withTestConnection(dbPath, [&](QSqlDatabase& db) {
-        {
-            QSqlQuery query(db);
-            query.prepare(sql);
-            for (const QVariant& v : values)
-                query.addBindValue(v);
-            if (!query.exec())
-                throw std::runtime_error(query.lastError().text().toStdString());
-        }
-        return 0;
-    });
 }

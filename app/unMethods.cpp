@@ -1,0 +1,370 @@
+#include "unMethods.h"
+
+#include "fieldvalues.h"
+#include "unMain.h"
+#include "viewgeometry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+
+const QString MatrixFilter = QStringLiteral("Файлы Талвенор (*.tlv)|*.tlv");
+
+const QStringList RatingItems = {QStringLiteral("Не используется"),
+                                 QStringLiteral("На стадии становления"), QStringLiteral("Усвоено")};
+
+const QStringList CategoryNames = {QStringLiteral("Телодвижения"),
+                                   QStringLiteral("Ранние звуки"),
+                                   QStringLiteral("Выражения лица"),
+                                   QStringLiteral("Визуальные"),
+                                   QStringLiteral("Простые жесты"),
+                                   QStringLiteral("Стандартные жесты и голосовые звуки"),
+                                   QStringLiteral("Конкретные символы"),
+                                   QStringLiteral("Абстрактные символы"),
+                                   QStringLiteral("Язык")};
+
+QString categoryName(int category)
+{
+    if (category >= 1 && category <= CategoryNames.size())
+        return CategoryNames.at(category - 1);
+    // Rows from a foreign questionnaire still show and can be rated.
+    return QStringLiteral("Категория %1").arg(category);
+}
+
+QList<QLineEdit*> nameEditors(const TfrmMain& form)
+{
+    return {form.edResSurname, form.edResName, form.edResPatronymic, form.edAsSurname, form.edAsName};
+}
+
+void clearProfile(TfrmMain& form)
+{
+    for (QLineEdit* edit : nameEditors(form))
+        edit->clear();
+    form.dtResearch->setDate(QDate::currentDate());
+    form.dtAsBirthday->setDate(QDate::currentDate());
+}
+
+ProfileRecord profileOnScreen(const TfrmMain& form)
+{
+    ProfileRecord profile;
+    profile.assessorSurname = form.edResSurname->text();
+    profile.assessorName = form.edResName->text();
+    profile.assessorPatronymic = form.edResPatronymic->text();
+    profile.assessmentDate = form.dtResearch->date();
+    profile.childSurname = form.edAsSurname->text();
+    profile.childName = form.edAsName->text();
+    profile.birthDate = form.dtAsBirthday->date();
+    return profile;
+}
+
+// Switches to the profile screen for a file that has passed its checks: the view of
+// the previous file is settled into that file before the new one is connected.
+void switchToProfile(TfrmMain& form, const QString& path, int mode)
+{
+    if (!form.FieldHolders.isEmpty())
+        form.Guarded([&form] { StoreAndReleaseView(form); });
+    form.HideScreen(form.pnlMatrixChoice);
+    form.pnlProfileTag = mode;
+    form.UserDBPath = path;
+    OpenUserDB(form, mode);
+    form.ShowScreen(form.pnlProfile);
+    form.FormShow();
+    form.CenterOnDesktop();
+}
+
+Platform::FileDialogSettings dialogSettings(const TfrmMain& form, const QString& title, const QString& ext)
+{
+    return {MatrixFilter, title, form.platform.executableDir(), ext};
+}
+
+} // namespace
+
+// ---- file commands and profile -----------------------------------------------------
+
+void CreateMatrix(TfrmMain& form)
+{
+    const auto path = form.platform.askSaveFileName(
+        &form, dialogSettings(form, QStringLiteral("Талвенор: Создать новую"), QStringLiteral("tlv")));
+    if (!path)
+        return;
+    form.session.createFromTemplate(*path);
+    switchToProfile(form, *path, 0);
+}
+
+void OpenMatrix(TfrmMain& form)
+{
+    const auto path = form.platform.askOpenFileName(
+        &form, dialogSettings(form, QStringLiteral("Талвенор: Открыть существующую"), QStringLiteral("usr")));
+    if (!path) {
+        form.ShowError(QStringLiteral("Не удалось открыть матрицу!"));
+        return;
+    }
+    // A file that is not an assessment file is refused before anything switches.
+    const QString problem = form.session.problemWith(*path);
+    if (!problem.isEmpty()) {
+        form.ShowError(problem + QStringLiteral(" Выберите другой файл."));
+        return;
+    }
+    switchToProfile(form, *path, 1);
+}
+
+void OpenUserDB(TfrmMain& form, int mode)
+{
+    form.session.openFile(form.UserDBPath, mode == 0 ? AssessmentSession::Origin::Created
+                                                     : AssessmentSession::Origin::Opened);
+    const std::optional<ProfileRecord> profile =
+        mode == 0 ? std::nullopt : form.session.readProfile();
+    if (!profile) {
+        clearProfile(form);
+        return;
+    }
+    form.edResSurname->setText(profile->assessorSurname);
+    form.edResName->setText(profile->assessorName);
+    form.edResPatronymic->setText(profile->assessorPatronymic);
+    form.dtResearch->setDate(profile->assessmentDate);
+    form.edAsSurname->setText(profile->childSurname);
+    form.edAsName->setText(profile->childName);
+    form.dtAsBirthday->setDate(profile->birthDate);
+}
+
+bool ProfileComplete(const TfrmMain& form)
+{
+    return AssessmentSession::profileComplete(profileOnScreen(form));
+}
+
+void SaveProfileAndStart(TfrmMain& form)
+{
+    if (!ProfileComplete(form)) {
+        form.ShowMessage(QStringLiteral("Все поля обязательны для заполнения!"), QStringLiteral("Внимание"),
+                         Platform::Icon::Warning);
+        return;
+    }
+    form.session.saveProfile(profileOnScreen(form));
+
+    form.HideScreen(form.pnlProfile);
+    form.ShowScreen(form.pnlMain);
+    form.FormShow();
+    form.CenterOnDesktop();
+    ClearSkillsAway(form);
+}
+
+// ---- rating view -------------------------------------------------------------------
+
+int SelectedRating(const QComboBox* selector)
+{
+    return selector->findText(selector->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+namespace {
+
+QComboBox* makeSelector(TfrmMain& form, QWidget* panel, const ViewSkill& skill, QRect geometry)
+{
+    auto* selector = new QComboBox(panel);
+    selector->setEditable(true);
+    selector->setInsertPolicy(QComboBox::NoInsert);
+    selector->setGeometry(geometry);
+    selector->addItems(RatingItems);
+    selector->setCurrentIndex(0);
+    selector->installEventFilter(&form);
+    if (!skill.rating)
+        return selector; // no rating row: shown, but changing it stores nothing
+    selector->setProperty("Tag", skill.rowId);
+    selector->setCurrentIndex(*skill.rating >= 0 && *skill.rating <= 2 ? *skill.rating : -1);
+    // Attached only now, so that showing the stored rating never writes one.
+    QObject::connect(selector, &QComboBox::editTextChanged, &form,
+                     [&form, selector] { form.ComboBoxChange(selector); });
+    return selector;
+}
+
+void buildPanel(TfrmMain& form, const ViewField& field, int top, TFieldHolder& holder)
+{
+    const int width = ViewGeometry::panelWidth(form.scrBox->width());
+    auto* panel = new QFrame(form.scrContent);
+    panel->setObjectName(QStringLiteral("pnlField%1").arg(field.num));
+    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    panel->setGeometry(ViewGeometry::Margin, top, width, ViewGeometry::rowTop(0));
+    panel->show();
+    holder.Panel = panel;
+
+    int row = 0;
+    for (const ViewBlock& viewBlock : field.blocks) {
+        TSkill block;
+        block.intCat = viewBlock.category;
+        const int headingTop = ViewGeometry::rowTop(row++);
+        block.imgCat = new QLabel(panel);
+        block.imgCat->setGeometry(ViewGeometry::Margin, headingTop, ViewGeometry::IconSize, ViewGeometry::IconSize);
+        if (block.intCat >= 1 && block.intCat <= 9)
+            block.imgCat->setPixmap(QPixmap(QStringLiteral(":/SKILLCAT%1").arg(block.intCat - 1)));
+        block.lblCat = new QLabel(categoryName(block.intCat), panel);
+        block.lblCat->setGeometry(ViewGeometry::categoryNameLeft(), headingTop,
+                                  ViewGeometry::categoryNameWidth(width), ViewGeometry::RowHeight);
+        block.lblCat->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        for (const ViewSkill& skill : viewBlock.skills) {
+            const int rowTop = ViewGeometry::rowTop(row++);
+            block.RowIDs.append(skill.rowId);
+            block.txtSkills.append(skill.text);
+            auto* label = new QLabel(skill.text, panel);
+            label->setTextFormat(Qt::PlainText);
+            label->setGeometry(ViewGeometry::Margin, rowTop, ViewGeometry::skillLabelWidth(width),
+                               ViewGeometry::RowHeight);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            block.lblSkills.append(label);
+            block.cbxSkills.append(makeSelector(form, panel, skill,
+                                                {ViewGeometry::selectorLeft(width), rowTop,
+                                                 ViewGeometry::selectorWidth(width), ViewGeometry::RowHeight}));
+        }
+        holder.Skills.append(block);
+    }
+
+    const ViewGeometry::PanelLayout layout = ViewGeometry::layoutRows(field.rows());
+    holder.memComment = new QPlainTextEdit(panel);
+    holder.memComment->setGeometry(ViewGeometry::Margin, layout.commentTop, ViewGeometry::commentWidth(width),
+                                   ViewGeometry::CommentHeight);
+    holder.memComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    holder.memComment->installEventFilter(&form);
+    holder.memComment->setPlainText(field.comment);
+    panel->resize(width, layout.height);
+    // Only the panel's own controls: shown recursively, the selectors' drop-down lists
+    // (windows of their own) would open as popups and swallow the next click and wheel turn.
+    for (QWidget* child : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        child->show();
+}
+
+void fitScrollContent(TfrmMain& form)
+{
+    int bottom = 0;
+    for (const TFieldHolder& holder : form.FieldHolders) {
+        if (holder.Panel)
+            bottom = std::max(bottom, holder.Panel->geometry().bottom() + 1 + ViewGeometry::Margin);
+    }
+    form.scrContent->resize(form.scrBox->viewport()->width(), bottom);
+}
+
+// Frees every panel of the view, whatever happened while it was being left.
+struct ViewRelease
+{
+    TfrmMain& form;
+    ~ViewRelease()
+    {
+        for (TFieldHolder& holder : form.FieldHolders)
+            delete holder.Panel.data();
+        form.FieldHolders.clear();
+        form.scrContent->resize(form.scrBox->viewport()->width(), 0);
+    }
+};
+
+} // namespace
+
+void ShowSkills(TfrmMain& form)
+{
+    // A view still on screen is settled first, so that no panel is left orphaned.
+    if (!form.FieldHolders.isEmpty())
+        StoreAndReleaseView(form);
+
+    form.session.answerYes();
+    form.ShowButtons();
+    form.scrBox->verticalScrollBar()->setValue(0);
+
+    const QVector<ViewField> fields = form.session.ratingView();
+    if (fields.isEmpty())
+        form.ShowMessage(QStringLiteral("cntTable <= 0"), QStringLiteral("Ошибка"), Platform::Icon::Error);
+
+    int top = ViewGeometry::Margin;
+    form.FieldHolders.reserve(fields.size());
+    for (const ViewField& field : fields) {
+        // Registered before its controls exist, so a failed build is still torn down.
+        TFieldHolder holder;
+        holder.Num = field.num;
+        form.FieldHolders.append(holder);
+        try {
+            buildPanel(form, field, top, form.FieldHolders.last());
+        } catch (...) {
+            fitScrollContent(form);
+            throw;
+        }
+        top += form.FieldHolders.last().Panel->height() + ViewGeometry::Margin;
+    }
+    fitScrollContent(form);
+    form.scrBox->setFocus();
+}
+
+void StoreViewComments(TfrmMain& form)
+{
+    for (const TFieldHolder& holder : form.FieldHolders) {
+        if (holder.memComment && holder.Panel)
+            form.session.setFieldComment(holder.Num, holder.memComment->toPlainText());
+    }
+}
+
+void StoreAndReleaseView(TfrmMain& form)
+{
+    QVector<LeftPanel> panels;
+    for (TFieldHolder& holder : form.FieldHolders) {
+        LeftPanel panel;
+        panel.num = holder.Num;
+        if (holder.memComment && holder.Panel)
+            panel.comment = holder.memComment->toPlainText();
+        for (const TSkill& block : holder.Skills) {
+            for (const QComboBox* selector : block.cbxSkills)
+                panel.shownRatings.append(SelectedRating(selector));
+        }
+        holder.MaxNum = FieldValues::valueOf(panel.shownRatings);
+        holder.FieldVal = holder.MaxNum;
+        panels.append(panel);
+    }
+    // Every panel is freed, also when a comment could not be stored.
+    const ViewRelease release{form};
+    form.session.leaveView(panels);
+}
+
+void ClearSkillsAway(TfrmMain& form)
+{
+    StoreAndReleaseView(form);
+    CheckYesState(form);
+}
+
+void CheckYesState(TfrmMain& form)
+{
+    const bool answered = form.session.checkYesState();
+    form.ShowButtons();
+    if (answered)
+        ShowSkills(form);
+}
+
+// ---- report ------------------------------------------------------------------------
+
+void InitArrFields(TfrmMain& form)
+{
+    form.LevelCells = levelOrderCells();
+    form.AppendLog(QStringLiteral("InitArrFields..."));
+}
+
+void ArrangeReportFields(TfrmMain& form)
+{
+    form.ReportFields = arrangeInFieldOrder(form.LevelCells);
+    form.session.reconnect();
+}
+
+void ResortInternalOutput(TfrmMain& form)
+{
+    const ReportResult report =
+        form.session.writeReport(form.platform.executableDir() + QStringLiteral("Report.png"));
+    form.ReportFields = report.fields;
+
+    if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    form.ShowMessage(QStringLiteral("Отчет успешно сохранен в файл \"%1\",").arg(report.imagePath),
+                     QStringLiteral("Внимание"), Platform::Icon::Warning);
+    form.ShowMessage(QStringLiteral("Подсчитано баллов: ") + QString::number(report.points),
+                     QStringLiteral("Уведомление"), Platform::Icon::Information);
+}

@@ -1,0 +1,357 @@
+// Moves through the questionnaire: the button states they leave, the end marks "C!"
+// and "A_" compared exactly, links that lead nowhere, duplicate keys, and the close
+// step that performs one more move before the window goes.
+#include "appfixture.h"
+#include "windowtestcase.h"
+#include "workflowfixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const QString Q1 = QStringLiteral("1");
+const QString Q2 = QStringLiteral("2");
+const QString Q3 = QStringLiteral("3");
+
+// 1 -> 2 -> 3 by "next", 1 -> 3 by "no"; 3 ends both ways.
+FixtureQuestionnaire chain()
+{
+    FixtureQuestionnaire q;
+    q.question(Q1, Q2, Q3, QStringLiteral("A_"))
+        .question(Q2, Q3, Q3, Q1)
+        .question(Q3, QStringLiteral("C!"), QStringLiteral("C!"), Q2);
+    q.skill(Q1, 12, 1).skill(Q1, 12, 2).skill(Q2, 20, 3).skill(Q3, 30, 9);
+    return q;
+}
+
+// "+" enabled, "-" disabled, for yes, no, next, previous.
+QString buttonStates(const TfrmMain& form)
+{
+    QStringList states;
+    for (const QPushButton* button : {form.btnYes, form.btnNo, form.btnNext, form.btnPrevious})
+        states.append(button->isEnabled() ? QStringLiteral("+") : QStringLiteral("-"));
+    return states.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class TestNavigation : public WindowTestCase
+{
+    Q_OBJECT
+
+private slots:
+
+    void buttonStateTable_data();
+    void buttonStateTable();
+    void endMarkLeavesQuestionAndViewAlone();
+    void nearMissesAreLookedUp_data();
+    void nearMissesAreLookedUp();
+    void linkToNowhereEmptiesTheLabels();
+    void duplicateKeysTakeTheFirstRow();
+    void noMoveKeepsTheYesStateAndWritesNoAnswer();
+    void comingBackShowsStoredRatingsAndComments();
+    void closeMovesBackWhenPreviousIsEnabled();
+    void closeMovesOnEvenWithNextDisabled();
+    void closingAtAnEndMarkKeepsTheComment_data();
+    void closingAtAnEndMarkKeepsTheComment();
+    void closingWithoutAFileTouchesNothing();
+
+private:
+    void act(const QString& action);
+};
+
+void TestNavigation::act(const QString& action)
+{
+    TfrmMain& form = *app->form;
+    if (action == QLatin1String("next"))
+        form.btnNext->click();
+    else if (action == QLatin1String("no"))
+        form.btnNo->click();
+    else if (action == QLatin1String("previous"))
+        form.btnPrevious->click();
+    else if (action == QLatin1String("yes"))
+        form.btnYes->click();
+    else if (action == QLatin1String("reopen")) {
+        app->open(file);
+        form.btnNextToMain->click();
+    } else
+        QFAIL(qPrintable(QStringLiteral("unknown action ") + action));
+}
+
+void TestNavigation::buttonStateTable_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("quid");
+    QTest::addColumn<QString>("buttons"); // yes no next previous
+
+    QTest::newRow("show step") << QStringList{} << Q1 << "+ + + -";
+    QTest::newRow("next move enables previous") << QStringList{"next"} << Q2 << "+ + + +";
+    QTest::newRow("no move enables previous") << QStringList{"no"} << Q3 << "+ + + +";
+    QTest::newRow("previous move leaves previous enabled") << QStringList{"next", "previous"} << Q1 << "+ + + +";
+    QTest::newRow("previous at A_ disables previous only")
+        << QStringList{"next", "previous", "previous"} << Q1 << "+ + + -";
+    QTest::newRow("next at C! disables next") << QStringList{"no", "next"} << Q3 << "+ + - +";
+    QTest::newRow("no at C! disables next, not no") << QStringList{"no", "no"} << Q3 << "+ + - +";
+    QTest::newRow("next stays disabled through later moves")
+        << QStringList{"no", "next", "previous", "previous"} << Q1 << "+ + - +";
+    QTest::newRow("no still moves with next disabled")
+        << QStringList{"no", "next", "previous", "previous", "no"} << Q3 << "+ + - +";
+    QTest::newRow("yes answer disables yes") << QStringList{"yes"} << Q1 << "- + + -";
+    QTest::newRow("yes state off on a question not answered") << QStringList{"yes", "next"} << Q2 << "+ + + +";
+    QTest::newRow("yes state on when coming back") << QStringList{"yes", "next", "previous"} << Q1 << "- + + +";
+    QTest::newRow("no leaves the yes button of the next question")
+        << QStringList{"no", "yes", "previous", "no"} << Q3 << "- + + +";
+    QTest::newRow("show step resets after a file command")
+        << QStringList{"no", "next", "yes", "reopen"} << Q1 << "+ + + -";
+}
+
+void TestNavigation::buttonStateTable()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(QString, quid);
+    QFETCH(QString, buttons);
+
+    start(chain());
+    for (const QString& action : actions)
+        act(action);
+    QVERIFY2(app->platform.messages.isEmpty(), qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));
+    QCOMPARE(app->form->lblQUID->text(), quid);
+    QCOMPARE(app->form->lblStatement->text(), QStringLiteral("Утверждение %1").arg(quid));
+    QCOMPARE(app->form->lblQuestion->text(), QStringLiteral("Вопрос %1?").arg(quid));
+    QCOMPARE(buttonStates(*app->form), buttons);
+}
+
+void TestNavigation::endMarkLeavesQuestionAndViewAlone()
+{
+    start(chain());
+    act(QStringLiteral("no"));
+    act(QStringLiteral("yes"));
+    QCOMPARE(app->form->FieldHolders.size(), 1);
+    const QPointer<QFrame> panel = app->form->FieldHolders[0].Panel;
+    app->form->FieldHolders[0].memComment->setPlainText(QStringLiteral("ещё не сохранено"));
+    const QStringList logBefore = app->form->LogLines();
+
+    act(QStringLiteral("next"));
+    act(QStringLiteral("no"));
+
+    QCOMPARE(app->form->lblQUID->text(), Q3);
+    QCOMPARE(app->form->FieldHolders.size(), 1);
+    QCOMPARE(app->form->FieldHolders[0].Panel, panel);
+    QCOMPARE(app->form->FieldHolders[0].memComment->toPlainText(), QStringLiteral("ещё не сохранено"));
+    QCOMPARE(app->form->LogLines(), logBefore);
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 30"))
+                 .toString(),
+             QString());
+}
+
+void TestNavigation::nearMissesAreLookedUp_data()
+{
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<QString>("link");
+
+    QTest::newRow("next to c!") << "next" << "c!";
+    QTest::newRow("next to 'C! '") << "next" << "C! ";
+    QTest::newRow("next to ' C!'") << "next" << " C!";
+    QTest::newRow("next to A_") << "next" << "A_";
+    QTest::newRow("no to c!") << "no" << "c!";
+    QTest::newRow("no to 'C! '") << "no" << "C! ";
+    QTest::newRow("previous to a_") << "previous" << "a_";
+    QTest::newRow("previous to 'A_ '") << "previous" << "A_ ";
+    QTest::newRow("previous to C!") << "previous" << "C!";
+}
+
+void TestNavigation::nearMissesAreLookedUp()
+{
+    QFETCH(QString, move);
+    QFETCH(QString, link);
+
+    FixtureQuestionnaire q;
+    // The link is set on the second question so that "previous" starts enabled.
+    q.question(Q1, Q2, Q2, QStringLiteral("A_"))
+        .question(Q2, move == QLatin1String("next") ? link : Q1, move == QLatin1String("no") ? link : Q1,
+                  move == QLatin1String("previous") ? link : Q1)
+        .question(link, QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("A_"),
+                  QStringLiteral("найден по ключу"));
+    start(q);
+    act(QStringLiteral("next"));
+    QCOMPARE(app->form->lblQUID->text(), Q2);
+
+    act(move);
+
+    QCOMPARE(app->form->lblQUID->text(), link);
+    QCOMPARE(app->form->lblStatement->text(), QStringLiteral("найден по ключу"));
+    QCOMPARE(buttonStates(*app->form), QStringLiteral("+ + + +"));
+}
+
+void TestNavigation::linkToNowhereEmptiesTheLabels()
+{
+    FixtureQuestionnaire q;
+    q.question(Q1, QStringLiteral("нет такого"), Q1, QStringLiteral("A_")).skill(Q1, 5, 1);
+    q.answeredYes.insert(Q1);
+    start(q);
+    QCOMPARE(app->form->FieldHolders.size(), 1);
+    app->form->FieldHolders[0].memComment->setPlainText(QStringLiteral("до перехода"));
+
+    act(QStringLiteral("next"));
+
+    QCOMPARE(app->form->lblQUID->text(), QString());
+    QCOMPARE(app->form->lblStatement->text(), QString());
+    QCOMPARE(app->form->lblQuestion->text(), QString());
+    // The teardown still ran: the comment is stored and the view is gone.
+    QVERIFY(app->form->FieldHolders.isEmpty());
+    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 0);
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 5"))
+                 .toString(),
+             QStringLiteral("до перехода"));
+    QCOMPARE(buttonStates(*app->form), QStringLiteral("+ + + +"));
+
+    // Every later move reads empty links and finds nothing again.
+    for (const char* move : {"next", "no", "previous"}) {
+        act(QLatin1String(move));
+        QCOMPARE(app->form->lblQUID->text(), QString());
+        QCOMPARE(app->form->LogLines().last(), QStringLiteral("ClearSkillsAway: lenArr=0"));
+    }
+    QVERIFY(app->platform.messages.isEmpty());
+
+    act(QStringLiteral("reopen"));
+    QCOMPARE(app->form->lblQUID->text(), Q1);
+}
+
+void TestNavigation::duplicateKeysTakeTheFirstRow()
+{
+    FixtureQuestionnaire q;
+    q.question(Q1, Q2, Q2, QStringLiteral("A_"))
+        .question(Q2, QStringLiteral("C!"), Q1, Q1, QStringLiteral("первая строка"))
+        .question(Q2, Q3, Q3, Q1, QStringLiteral("вторая строка"))
+        .question(Q3, QStringLiteral("C!"), QStringLiteral("C!"), Q2);
+    start(q);
+
+    act(QStringLiteral("next"));
+    QCOMPARE(app->form->lblStatement->text(), QStringLiteral("первая строка"));
+    // The move reads its link from the row it loaded, not from the labels.
+    act(QStringLiteral("next"));
+    QCOMPARE(app->form->lblQUID->text(), Q2);
+    QVERIFY(!app->form->btnNext->isEnabled());
+}
+
+void TestNavigation::noMoveKeepsTheYesStateAndWritesNoAnswer()
+{
+    start(chain());
+    act(QStringLiteral("yes"));
+    FixtureDb::recordWrites(file);
+
+    act(QStringLiteral("no"));
+
+    QCOMPARE(app->form->lblQUID->text(), Q3);
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT State FROM Yes WHERE QUID = ?"), {Q1}).toInt(), 1);
+    // Only the comment of the field left behind is written.
+    QCOMPARE(FixtureDb::writes(file), QStringList{QStringLiteral("Fields|12")});
+}
+
+void TestNavigation::comingBackShowsStoredRatingsAndComments()
+{
+    start(chain());
+    act(QStringLiteral("yes"));
+    QComboBox* selector = ViewOnScreen::selectorOf(*app->form, 2);
+    QVERIFY(selector);
+    selector->setCurrentIndex(2);
+    app->form->FieldHolders[0].memComment->setPlainText(QStringLiteral("говорит «мама»"));
+
+    act(QStringLiteral("next"));
+    QVERIFY(app->form->FieldHolders.isEmpty());
+    act(QStringLiteral("previous"));
+
+    QCOMPARE(app->form->lblQUID->text(), Q1);
+    QVERIFY(!app->form->btnYes->isEnabled());
+    QCOMPARE(app->form->FieldHolders.size(), 1);
+    QCOMPARE(ViewOnScreen::selectorOf(*app->form, 1)->currentText(), QStringLiteral("Не используется"));
+    QCOMPARE(ViewOnScreen::selectorOf(*app->form, 2)->currentText(), QStringLiteral("Усвоено"));
+    QCOMPARE(app->form->FieldHolders[0].memComment->toPlainText(), QStringLiteral("говорит «мама»"));
+}
+
+void TestNavigation::closeMovesBackWhenPreviousIsEnabled()
+{
+    FixtureQuestionnaire q = chain();
+    q.answeredYes.insert(Q2);
+    start(q);
+    act(QStringLiteral("next"));
+    QCOMPARE(app->form->FieldHolders.size(), 1);
+    app->form->FieldHolders[0].memComment->setPlainText(QStringLiteral("перед закрытием"));
+
+    QVERIFY(app->form->close());
+
+    QVERIFY(!app->form->isVisible());
+    QCOMPARE(app->form->lblQUID->text(), Q1);
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 20"))
+                 .toString(),
+             QStringLiteral("перед закрытием"));
+    QVERIFY(app->platform.messages.isEmpty());
+}
+
+void TestNavigation::closeMovesOnEvenWithNextDisabled()
+{
+    start(chain());
+    for (const char* move : {"no", "next", "previous", "previous", "previous"})
+        act(QLatin1String(move));
+    QCOMPARE(app->form->lblQUID->text(), Q1);
+    QCOMPARE(buttonStates(*app->form), QStringLiteral("+ + - -"));
+
+    QVERIFY(app->form->close());
+
+    QVERIFY(!app->form->isVisible());
+    QCOMPARE(app->form->lblQUID->text(), Q2);
+}
+
+void TestNavigation::closingAtAnEndMarkKeepsTheComment_data()
+{
+    QTest::addColumn<QStringList>("moves");
+    QTest::newRow("next at C!") << QStringList{};
+    QTest::newRow("previous at A_") << QStringList{"next", "previous"};
+}
+
+void TestNavigation::closingAtAnEndMarkKeepsTheComment()
+{
+    QFETCH(QStringList, moves);
+    FixtureQuestionnaire q;
+    q.question(Q1, QStringLiteral("C!"), Q2, QStringLiteral("A_")).question(Q2, Q1, Q1, Q1);
+    q.questions[0].Next = moves.isEmpty() ? QStringLiteral("C!") : Q2;
+    q.skill(Q1, 7, 5);
+    q.answeredYes.insert(Q1);
+    start(q);
+    for (const QString& move : moves)
+        act(move);
+    QCOMPARE(app->form->lblQUID->text(), Q1);
+    QCOMPARE(app->form->FieldHolders.size(), 1);
+    app->form->FieldHolders[0].memComment->setPlainText(QStringLiteral("последний комментарий"));
+
+    QVERIFY(app->form->close());
+
+    QVERIFY(!app->form->isVisible());
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 7"))
+                 .toString(),
+             QStringLiteral("последний комментарий"));
+    QVERIFY(app->platform.messages.isEmpty());
+}
+
+void TestNavigation::closingWithoutAFileTouchesNothing()
+{
+    chain().writeInto(app->dir());
+    app->show();
+    app->platform.answerNextFileDialog(std::nullopt);
+    app->form->btnOpenMatrixClick();
+    app->platform.clearMessages();
+
+    QVERIFY(app->form->close());
+
+    QVERIFY(!app->form->isVisible());
+    QVERIFY(app->platform.messages.isEmpty());
+    QCOMPARE(app->form->memLog->toPlainText(), QString());
+    QCOMPARE(app->form->lblQUID->text(), Q1);
+}
+
+QTEST_MAIN(TestNavigation)
+#include "tst_navigation.moc"

@@ -1,0 +1,330 @@
+// What the rating view stores: a rating the moment it changes, every field's comment on
+// each teardown exactly as the box holds it, and nothing of one assessment file in another.
+#include "appfixture.h"
+#include "windowtestcase.h"
+#include "workflowfixture.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const QString Q1 = QStringLiteral("1");
+const QString Q2 = QStringLiteral("2");
+
+QString storedComment(const QString& file, int field)
+{
+    return TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = ?"), {field})
+        .toString();
+}
+
+int storedValue(const QString& file, int rowId)
+{
+    return TestDb::value(file, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {rowId}).toInt();
+}
+
+QStringList tail(const QStringList& lines, int count)
+{
+    return lines.mid(qMax(0, lines.size() - count));
+}
+
+// Question 1 (answered yes in the template) lists skill 17 in field 12 and skill 18 in
+// field 13; question 2 lists skill 19 in field 40.
+FixtureQuestionnaire ratedQuestionnaire()
+{
+    FixtureQuestionnaire q;
+    q.question(Q1, Q2, Q2, QStringLiteral("A_")).question(Q2, QStringLiteral("C!"), QStringLiteral("C!"), Q1);
+    q.skill(Q1, 12, 1, {}, 17).skill(Q1, 13, 2, {}, 18).skill(Q2, 40, 9, {}, 19);
+    q.answeredYes.insert(Q1);
+    return q;
+}
+
+} // namespace
+
+class TestPersistence : public WindowTestCase
+{
+    Q_OBJECT
+
+private slots:
+
+    void ratingChangeIsWrittenAtOnce_data();
+    void ratingChangeIsWrittenAtOnce();
+    void typedTextStoresZeroWithoutTrace();
+    void teardownTracesEveryPanel();
+    void teardownWithoutViewWritesNothing();
+    void commentStoredExactly_data();
+    void commentStoredExactly();
+    void laterPanelOfTheSameFieldWins();
+    void teardownRebuildsForAQuestionAnsweredYes();
+    void failedCommentWriteStillFreesEveryPanel();
+    void switchingFilesStoresIntoTheOldFileOnly_data();
+    void switchingFilesStoresIntoTheOldFileOnly();
+};
+
+void TestPersistence::ratingChangeIsWrittenAtOnce_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("picked");
+
+    QTest::newRow("Усвоено") << 0 << 2;
+    QTest::newRow("На стадии становления") << 2 << 1;
+    QTest::newRow("Не используется") << 2 << 0;
+}
+
+void TestPersistence::ratingChangeIsWrittenAtOnce()
+{
+    QFETCH(int, before);
+    QFETCH(int, picked);
+
+    FixtureQuestionnaire q = ratedQuestionnaire();
+    q.storedValues = {{17, before}};
+    start(q);
+    QComboBox* selector = ViewOnScreen::selectorOf(*app->form, 17);
+    QVERIFY(selector);
+    FixtureDb::recordWrites(file);
+
+    selector->setCurrentIndex(picked);
+
+    QCOMPARE(storedValue(file, 17), picked);
+    QCOMPARE(FixtureDb::writes(file), QStringList{QStringLiteral("User|17")});
+    QCOMPARE(app->form->LogLines().last(), QStringLiteral("ComboBoxChange: DB_rowid=17"));
+}
+
+void TestPersistence::typedTextStoresZeroWithoutTrace()
+{
+    FixtureQuestionnaire q = ratedQuestionnaire();
+    q.storedValues = {{17, 2}};
+    start(q);
+    QComboBox* selector = ViewOnScreen::selectorOf(*app->form, 17);
+    const QStringList logBefore = app->form->LogLines();
+
+    selector->lineEdit()->selectAll();
+    typeText(selector->lineEdit(), QStringLiteral("хорошо"));
+
+    QCOMPARE(selector->currentText(), QStringLiteral("хорошо"));
+    QCOMPARE(SelectedRating(selector), -1);
+    QCOMPARE(storedValue(file, 17), 0);
+    QCOMPARE(app->form->LogLines(), logBefore);
+
+    // Typing an item's text in full picks that item.
+    selector->lineEdit()->selectAll();
+    typeText(selector->lineEdit(), QStringLiteral("Усвоено"));
+    QCOMPARE(storedValue(file, 17), 2);
+    QCOMPARE(app->form->LogLines().last(), QStringLiteral("ComboBoxChange: DB_rowid=17"));
+}
+
+void TestPersistence::teardownTracesEveryPanel()
+{
+    FixtureQuestionnaire q;
+    q.question(Q1, Q2, Q2, QStringLiteral("A_")).question(Q2, QStringLiteral("C!"), QStringLiteral("C!"), Q1);
+    // Field 12: three skills rated 1, 2 and 0. Field 40: one skill, about to get typed text.
+    q.skill(Q1, 12, 1).skill(Q1, 12, 1).skill(Q1, 12, 3).skill(Q1, 40, 9).skill(Q1, 41, 9);
+    q.storedValues = {{1, 1}, {2, 2}, {3, 0}, {4, 2}, {5, 0}};
+    q.answeredYes.insert(Q1);
+    start(q);
+    QCOMPARE(app->form->FieldHolders.size(), 3);
+    QComboBox* typed = ViewOnScreen::selectorOf(*app->form, 4);
+    typed->lineEdit()->selectAll();
+    typeText(typed->lineEdit(), QStringLiteral("?"));
+    QList<QPointer<QFrame>> panels;
+    for (const TFieldHolder& holder : app->form->FieldHolders)
+        panels.append(holder.Panel);
+
+    app->form->btnNext->click();
+
+    const QStringList expected = {QStringLiteral("ClearSkillsAway: lenArr=3"),
+                                  QStringLiteral("ClearSkillsAway: DB_FieldNum=12"),
+                                  QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 0|12|2|2"),
+                                  QStringLiteral("ClearSkillsAway: DB_FieldNum=40"),
+                                  QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 1|40|0|0"),
+                                  QStringLiteral("ClearSkillsAway: DB_FieldNum=41"),
+                                  QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 2|41|0|0")};
+    QCOMPARE(tail(app->form->LogLines(), expected.size()), expected);
+    QVERIFY(app->form->FieldHolders.isEmpty());
+    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 0);
+    for (const QPointer<QFrame>& panel : panels)
+        QVERIFY(panel.isNull());
+    // The teardown writes no ratings and no field values.
+    QCOMPARE(TestDb::rows(file, QStringLiteral("SELECT Value FROM User ORDER BY rowid")),
+             (QStringList{"1", "2", "0", "0", "0"}));
+    QCOMPARE(TestDb::rows(file, QStringLiteral("SELECT DISTINCT FieldVal FROM Fields")), QStringList{"0"});
+}
+
+void TestPersistence::teardownWithoutViewWritesNothing()
+{
+    FixtureQuestionnaire q = ratedQuestionnaire();
+    q.answeredYes.clear();
+    start(q);
+    FixtureDb::recordWrites(file);
+
+    app->form->btnNext->click();
+
+    QCOMPARE(app->form->LogLines().last(), QStringLiteral("ClearSkillsAway: lenArr=0"));
+    QVERIFY(FixtureDb::writes(file).isEmpty());
+    QVERIFY(app->form->btnYes->isEnabled());
+}
+
+void TestPersistence::commentStoredExactly_data()
+{
+    QTest::addColumn<QStringList>("typing"); // pieces, with "\n" meaning the Return key
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("one line") << QStringList{"говорит слоги"} << "говорит слоги";
+    QTest::newRow("several lines") << QStringList{"первая", "\n", "вторая", "\n", "третья"}
+                                   << "первая\r\nвторая\r\nтретья";
+    QTest::newRow("empty line between") << QStringList{"а", "\n", "\n", "б"} << "а\r\n\r\nб";
+    QTest::newRow("line break at the end kept as typed") << QStringList{"конец", "\n"} << "конец\r\n";
+    QTest::newRow("quotes and semicolons") << QStringList{"он сказал \"да\"; потом 'нет'; (и всё)"}
+                                           << "он сказал \"да\"; потом 'нет'; (и всё)";
+    QTest::newRow("empty") << QStringList{} << "";
+}
+
+void TestPersistence::commentStoredExactly()
+{
+    QFETCH(QStringList, typing);
+    QFETCH(QString, stored);
+
+    FixtureQuestionnaire q = ratedQuestionnaire();
+    q.storedComments = {{12, QStringLiteral("будет заменён")}};
+    start(q);
+    QPlainTextEdit* box = app->form->FieldHolders[0].memComment;
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    for (const QString& piece : typing) {
+        if (piece == QLatin1String("\n"))
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            typeText(box, piece);
+    }
+    const QString shown = box->toPlainText();
+
+    app->form->btnNext->click();
+
+    QCOMPARE(storedComment(file, 12), stored);
+    // Coming back shows the comment as it was typed.
+    app->form->btnPrevious->click();
+    QCOMPARE(app->form->FieldHolders[0].Num, 12);
+    QCOMPARE(app->form->FieldHolders[0].memComment->toPlainText(), shown);
+}
+
+void TestPersistence::laterPanelOfTheSameFieldWins()
+{
+    FixtureQuestionnaire q;
+    q.question(Q1, Q2, Q2, QStringLiteral("A_")).question(Q2, QStringLiteral("C!"), QStringLiteral("C!"), Q1);
+    q.skill(Q1, 3, 1).skill(Q1, 5, 1).skill(Q1, 3, 1);
+    q.answeredYes.insert(Q1);
+    start(q);
+    FixtureDb::recordWrites(file);
+    app->form->FieldHolders[0].memComment->setPlainText(QStringLiteral("в первой панели"));
+    app->form->FieldHolders[1].memComment->setPlainText(QStringLiteral("поле пять"));
+    app->form->FieldHolders[2].memComment->setPlainText(QStringLiteral("в последней панели"));
+
+    app->form->btnNext->click();
+
+    QCOMPARE(FixtureDb::writes(file), (QStringList{"Fields|3", "Fields|5", "Fields|3"}));
+    QCOMPARE(storedComment(file, 3), QStringLiteral("в последней панели"));
+    QCOMPARE(storedComment(file, 5), QStringLiteral("поле пять"));
+}
+
+void TestPersistence::teardownRebuildsForAQuestionAnsweredYes()
+{
+    FixtureQuestionnaire q = ratedQuestionnaire();
+    q.answeredYes.insert(Q2);
+    q.storedValues = {{19, 1}};
+    start(q);
+    app->form->FieldHolders[1].memComment->setPlainText(QStringLiteral("поле 13"));
+
+    app->form->btnNext->click();
+
+    QCOMPARE(app->form->lblQUID->text(), Q2);
+    QCOMPARE(storedComment(file, 13), QStringLiteral("поле 13"));
+    QCOMPARE(app->form->FieldHolders.size(), 1);
+    QCOMPARE(app->form->FieldHolders[0].Num, 40);
+    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 1);
+    QCOMPARE(ViewOnScreen::selectorOf(*app->form, 19)->currentIndex(), 1);
+    QVERIFY(!app->form->btnYes->isEnabled());
+}
+
+void TestPersistence::failedCommentWriteStillFreesEveryPanel()
+{
+    start(ratedQuestionnaire());
+    TestDb::execAll(file, {QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Fields WHEN NEW.FieldNum = 12 "
+                                          "BEGIN SELECT RAISE(ABORT, 'disk says no'); END")});
+    app->form->FieldHolders[0].memComment->setPlainText(QStringLiteral("не запишется"));
+    app->form->FieldHolders[1].memComment->setPlainText(QStringLiteral("запишется"));
+    QList<QPointer<QFrame>> panels;
+    for (const TFieldHolder& holder : app->form->FieldHolders)
+        panels.append(holder.Panel);
+
+    app->form->btnNext->click();
+
+    QCOMPARE(app->platform.messages.size(), 1);
+    QCOMPARE(app->platform.messages[0].caption, QStringLiteral("Ошибка"));
+    QVERIFY(app->form->FieldHolders.isEmpty());
+    for (const QPointer<QFrame>& panel : panels)
+        QVERIFY(panel.isNull());
+    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 0);
+    QCOMPARE(storedComment(file, 12), QString());
+    QCOMPARE(storedComment(file, 13), QStringLiteral("запишется"));
+}
+
+void TestPersistence::switchingFilesStoresIntoTheOldFileOnly_data()
+{
+    QTest::addColumn<bool>("create");
+    QTest::newRow("create from the question screen") << true;
+    QTest::newRow("open from the question screen") << false;
+}
+
+void TestPersistence::switchingFilesStoresIntoTheOldFileOnly()
+{
+    QFETCH(bool, create);
+
+    start(ratedQuestionnaire(), QStringLiteral("first.tlv"));
+    const QString first = file;
+    const QString second = app->path(QStringLiteral("second.tlv"));
+    if (!create)
+        QVERIFY(QFile::copy(app->path(QStringLiteral("Template.dat")), second));
+    ViewOnScreen::selectorOf(*app->form, 17)->setCurrentIndex(2);
+    app->form->FieldHolders[0].memComment->setPlainText(QStringLiteral("о первом ребёнке"));
+    QList<QPointer<QFrame>> panels;
+    for (const TFieldHolder& holder : app->form->FieldHolders)
+        panels.append(holder.Panel);
+
+    app->platform.answerNextFileDialog(second);
+    (create ? app->form->mnuFileCreate : app->form->mnuFileOpen)->trigger();
+
+    QVERIFY2(app->platform.messages.isEmpty(), qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));
+    QCOMPARE(app->form->UserDBPath, second);
+    QCOMPARE(storedComment(first, 12), QStringLiteral("о первом ребёнке"));
+    QCOMPARE(storedValue(first, 17), 2);
+    QCOMPARE(storedComment(second, 12), QString());
+    QCOMPARE(storedValue(second, 17), 0);
+    // The old view is gone before the new file is connected, so none of its controls
+    // can write into the new one.
+    QVERIFY(app->form->FieldHolders.isEmpty());
+    for (const QPointer<QFrame>& panel : panels)
+        QVERIFY(panel.isNull());
+    QVERIFY(app->form->pnlProfile->isVisible());
+    QVERIFY(app->form->pnlMain->isVisible());
+
+    app->fillProfile(QStringLiteral("Второй"));
+    app->form->btnNextToMain->click();
+
+    // Question 1 is answered yes in the new file too: its own, empty view comes up.
+    QCOMPARE(app->form->FieldHolders.size(), 2);
+    QCOMPARE(app->form->FieldHolders[0].memComment->toPlainText(), QString());
+    QCOMPARE(ViewOnScreen::selectorOf(*app->form, 17)->currentIndex(), 0);
+    app->form->FieldHolders[0].memComment->setPlainText(QStringLiteral("о втором ребёнке"));
+    app->form->btnNext->click();
+    QCOMPARE(storedComment(second, 12), QStringLiteral("о втором ребёнке"));
+    QCOMPARE(storedComment(first, 12), QStringLiteral("о первом ребёнке"));
+    QVERIFY(app->platform.messages.isEmpty());
+}
+
+QTEST_MAIN(TestPersistence)
+#include "tst_persistence.moc"

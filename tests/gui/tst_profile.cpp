@@ -1,0 +1,306 @@
+// The profile screen: the check that all five names are given, the save that inserts or
+// updates the one Profile row, and texts and dates that come back exactly as typed.
+#include "appfixture.h"
+#include "windowtestcase.h"
+#include "workflowfixture.h"
+
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const QString ProfileIncomplete = QStringLiteral("Все поля обязательны для заполнения!");
+
+FixtureQuestionnaire questionnaire()
+{
+    FixtureQuestionnaire q;
+    q.question(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("A_"))
+        .question(QStringLiteral("2"), QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("1"));
+    q.skill(QStringLiteral("1"), 1, 1).skill(QStringLiteral("2"), 2, 2);
+    return q;
+}
+
+QList<QLineEdit*> textEditors(const TfrmMain& form)
+{
+    return {form.edResSurname, form.edResName, form.edResPatronymic, form.edAsSurname, form.edAsName};
+}
+
+void typeProfile(TfrmMain& form, const QStringList& texts)
+{
+    const QList<QLineEdit*> editors = textEditors(form);
+    for (int i = 0; i < editors.size(); ++i)
+        editors[i]->setText(texts.at(i));
+}
+
+QStringList shownTexts(const TfrmMain& form)
+{
+    QStringList texts;
+    for (const QLineEdit* edit : textEditors(form))
+        texts.append(edit->text());
+    return texts;
+}
+
+QStringList profileRows(const QString& file)
+{
+    return TestDb::rows(file, QStringLiteral("SELECT rowid, * FROM Profile ORDER BY rowid"));
+}
+
+} // namespace
+
+class TestProfile : public WindowTestCase
+{
+    Q_OBJECT
+
+private slots:
+
+    void incompleteProfileWritesNothing_data();
+    void incompleteProfileWritesNothing();
+    void blanksCountAsFilledAndAnyDatesPass();
+    void newFileInsertsRowOneAndShowsQuestionOne();
+    void reopenedFileShowsTheProfileAndSaveUpdatesIt();
+    void openedFileWithoutProfileRowGetsOneOnSave();
+    void textsComeBackUnchanged_data();
+    void textsComeBackUnchanged();
+    void datesKeepFourDigitYears_data();
+    void datesKeepFourDigitYears();
+    void datesFromOtherMachinesAreRead_data();
+    void datesFromOtherMachinesAreRead();
+    void openOnTheProfileScreenReplacesTheTypedProfile();
+
+private:
+    void prepare() override;
+};
+
+void TestProfile::prepare()
+{
+    questionnaire().writeInto(app->dir());
+    app->show();
+}
+
+void TestProfile::incompleteProfileWritesNothing_data()
+{
+    QTest::addColumn<int>("emptyEditor");
+    QTest::newRow("researcher's surname") << 0;
+    QTest::newRow("researcher's name") << 1;
+    QTest::newRow("researcher's patronymic") << 2;
+    QTest::newRow("assessed person's surname") << 3;
+    QTest::newRow("assessed person's name") << 4;
+}
+
+void TestProfile::incompleteProfileWritesNothing()
+{
+    QFETCH(int, emptyEditor);
+    app->create(QStringLiteral("child.tlv"));
+    const QString file = app->form->UserDBPath;
+    FixtureDb::recordWrites(file);
+    QStringList texts(5, QStringLiteral("Имя"));
+    texts[emptyEditor].clear();
+    typeProfile(*app->form, texts);
+
+    app->form->btnNextToMain->click();
+
+    QCOMPARE(app->platform.messages.size(), 1);
+    QCOMPARE(app->platform.messages[0].text, ProfileIncomplete);
+    QCOMPARE(app->platform.messages[0].caption, QStringLiteral("Внимание"));
+    QCOMPARE(app->platform.messages[0].icon, Platform::Icon::Warning);
+    QVERIFY(FixtureDb::writes(file).isEmpty());
+    QVERIFY(profileRows(file).isEmpty());
+    QVERIFY(app->form->pnlProfile->isVisible());
+    QVERIFY(!app->form->pnlMain->isVisible());
+    QCOMPARE(shownTexts(*app->form), texts);
+}
+
+void TestProfile::blanksCountAsFilledAndAnyDatesPass()
+{
+    app->create(QStringLiteral("child.tlv"));
+    typeProfile(*app->form, QStringList(5, QStringLiteral(" ")));
+    // A research date before the birth date is not questioned.
+    app->form->dtResearch->setDate(QDate(2001, 1, 1));
+    app->form->dtAsBirthday->setDate(QDate(2020, 1, 1));
+    app->form->btnNextToMainClick();
+
+    QVERIFY(app->platform.messages.isEmpty());
+    QCOMPARE(profileRows(app->form->UserDBPath),
+             QStringList{QStringLiteral("1| | | |01.01.2001| | |01.01.2020")});
+}
+
+void TestProfile::newFileInsertsRowOneAndShowsQuestionOne()
+{
+    app->create(QStringLiteral("child.tlv"));
+    typeProfile(*app->form, {QStringLiteral("Петрова"), QStringLiteral("Анна"), QStringLiteral("Сергеевна"),
+                             QStringLiteral("Смирнов"), QStringLiteral("Миша")});
+    app->form->dtResearch->setDate(QDate(2024, 2, 29));
+    app->form->dtAsBirthday->setDate(QDate(2017, 11, 5));
+    app->form->btnNextToMain->click();
+
+    QVERIFY(app->platform.messages.isEmpty());
+    QCOMPARE(profileRows(app->form->UserDBPath),
+             QStringList{QStringLiteral("1|Петрова|Анна|Сергеевна|29.02.2024|Смирнов|Миша|05.11.2017")});
+    QVERIFY(!app->form->pnlProfile->isVisible());
+    QVERIFY(app->form->pnlMain->isVisible());
+    QCOMPARE(app->form->lblQUID->text(), QStringLiteral("1"));
+    QVERIFY(app->form->btnYes->isEnabled());
+    QVERIFY(app->form->btnNo->isEnabled());
+    QVERIFY(app->form->btnNext->isEnabled());
+    QVERIFY(!app->form->btnPrevious->isEnabled());
+    QCOMPARE(app->form->LogLines().last(), QStringLiteral("ClearSkillsAway: lenArr=0"));
+}
+
+void TestProfile::reopenedFileShowsTheProfileAndSaveUpdatesIt()
+{
+    const QString file = app->startNewAssessment(QStringLiteral("child.tlv"));
+    app->open(file);
+    QCOMPARE(app->form->pnlProfileTag, 1);
+    QCOMPARE(shownTexts(*app->form), QStringList(5, QStringLiteral("Иванова")));
+    QCOMPARE(app->form->dtResearch->date(), QDate::currentDate());
+
+    app->form->edAsName->setText(QStringLiteral("Маша"));
+    app->form->dtAsBirthday->setDate(QDate(2015, 3, 8));
+    app->form->btnNextToMainClick();
+
+    QVERIFY(app->platform.messages.isEmpty());
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    QCOMPARE(profileRows(file), QStringList{QStringLiteral("1|Иванова|Иванова|Иванова|%1|Иванова|Маша|08.03.2015")
+                                                 .arg(today)});
+}
+
+void TestProfile::openedFileWithoutProfileRowGetsOneOnSave()
+{
+    const QString file = app->path(QStringLiteral("unfinished.tlv"));
+    QVERIFY(QFile::copy(app->path(QStringLiteral("Template.dat")), file));
+    app->open(file);
+    QCOMPARE(app->form->pnlProfileTag, 1);
+    QCOMPARE(shownTexts(*app->form), QStringList(5, QString()));
+    QCOMPARE(app->form->dtResearch->date(), QDate::currentDate());
+    QCOMPARE(app->form->dtAsBirthday->date(), QDate::currentDate());
+
+    app->fillProfile(QStringLiteral("Козлова"));
+    app->form->dtResearch->setDate(QDate(2024, 5, 6));
+    app->form->dtAsBirthday->setDate(QDate(2019, 7, 8));
+    app->form->btnNextToMainClick();
+
+    QCOMPARE(profileRows(file),
+             QStringList{QStringLiteral("1|Козлова|Козлова|Козлова|06.05.2024|Козлова|Козлова|08.07.2019")});
+    QVERIFY(app->form->pnlMain->isVisible());
+}
+
+void TestProfile::textsComeBackUnchanged_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("double quotes") << "Ольга \"Оля\" Петрова";
+    QTest::newRow("apostrophe") << "О'Коннор";
+    QTest::newRow("brackets") << "Иванов (Сидоров) [мл.] {2}";
+    QTest::newRow("semicolon") << "Анна; Мария";
+    QTest::newRow("statement-like") << "x'); DROP TABLE Profile; --";
+    QTest::newRow("backslash and percent") << "C:\\дети\\100%";
+    QTest::newRow("blanks around") << "  Анна  ";
+    QTest::newRow("longer than a plain line editor holds") << QString(40000, QChar(0x0416));
+}
+
+void TestProfile::textsComeBackUnchanged()
+{
+    QFETCH(QString, text);
+    app->create(QStringLiteral("child.tlv"));
+    const QString file = app->form->UserDBPath;
+    // Each editor gets its own variant so that a column mix-up shows as well.
+    QStringList texts;
+    for (int i = 0; i < 5; ++i)
+        texts.append(text + QString::number(i));
+    typeProfile(*app->form, texts);
+    app->form->btnNextToMainClick();
+    QVERIFY(app->platform.messages.isEmpty());
+
+    app->open(file);
+    QVERIFY(app->platform.messages.isEmpty());
+    QCOMPARE(shownTexts(*app->form), texts);
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT AsName FROM Profile")).toString(), texts[4]);
+}
+
+void TestProfile::datesKeepFourDigitYears_data()
+{
+    QTest::addColumn<QString>("localeFormat");
+    QTest::addColumn<QDate>("birthday");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("dd.MM.yy, born 1950") << "dd.MM.yy" << QDate(1950, 3, 4) << "04.03.1950";
+    QTest::newRow("dd.MM.yy, born 2019") << "dd.MM.yy" << QDate(2019, 12, 31) << "31.12.2019";
+    QTest::newRow("M/d/yy, born 1948") << "M/d/yy" << QDate(1948, 7, 9) << "7/9/1948";
+    QTest::newRow("dd.MM.yyyy, born 1950") << "dd.MM.yyyy" << QDate(1950, 3, 4) << "04.03.1950";
+    QTest::newRow("yyyy-MM-dd, born 2011") << "yyyy-MM-dd" << QDate(2011, 1, 2) << "2011-01-02";
+}
+
+void TestProfile::datesKeepFourDigitYears()
+{
+    QFETCH(QString, localeFormat);
+    QFETCH(QDate, birthday);
+    QFETCH(QString, stored);
+
+    app->restartWithDateFormat(localeFormat);
+    app->create(QStringLiteral("child.tlv"));
+    const QString file = app->form->UserDBPath;
+    app->fillProfile();
+    app->form->dtResearch->setDate(QDate(2024, 10, 1));
+    app->form->dtAsBirthday->setDate(birthday);
+    app->form->btnNextToMainClick();
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT AsBirthday FROM Profile")).toString(), stored);
+
+    app->form->dtAsBirthday->setDate(QDate(2000, 1, 1));
+    app->open(file);
+    QVERIFY(app->platform.messages.isEmpty());
+    QCOMPARE(app->form->dtAsBirthday->date(), birthday);
+    QCOMPARE(app->form->dtResearch->date(), QDate(2024, 10, 1));
+}
+
+void TestProfile::datesFromOtherMachinesAreRead_data()
+{
+    QTest::addColumn<QString>("localeFormat");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QDate>("date");
+
+    QTest::newRow("dd.MM.yyyy read in an M/d/yy locale") << "M/d/yy" << "04.03.1950" << QDate(1950, 3, 4);
+    QTest::newRow("yyyy-MM-dd read in a dd.MM.yy locale") << "dd.MM.yy" << "1950-03-04" << QDate(1950, 3, 4);
+    QTest::newRow("M/d/yyyy read in its own locale") << "M/d/yy" << "12/25/2016" << QDate(2016, 12, 25);
+}
+
+void TestProfile::datesFromOtherMachinesAreRead()
+{
+    QFETCH(QString, localeFormat);
+    QFETCH(QString, stored);
+    QFETCH(QDate, date);
+
+    const QString file = app->path(QStringLiteral("moved.tlv"));
+    QVERIFY(QFile::copy(app->path(QStringLiteral("Template.dat")), file));
+    TestDb::exec(file, QStringLiteral("INSERT INTO Profile VALUES ('a', 'b', 'c', ?, 'd', 'e', ?)"),
+                        {stored, stored});
+    app->restartWithDateFormat(localeFormat);
+    app->open(file);
+
+    QVERIFY2(app->platform.messages.isEmpty(), qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));
+    QCOMPARE(app->form->dtResearch->date(), date);
+    QCOMPARE(app->form->dtAsBirthday->date(), date);
+}
+
+void TestProfile::openOnTheProfileScreenReplacesTheTypedProfile()
+{
+    const QString stored = app->startNewAssessment(QStringLiteral("stored.tlv"));
+    app->create(QStringLiteral("second.tlv"));
+    QCOMPARE(shownTexts(*app->form), QStringList(5, QString()));
+    app->fillProfile(QStringLiteral("набрано, но не сохранено"));
+
+    app->platform.answerNextFileDialog(stored);
+    app->form->mnuFileOpen->trigger();
+
+    QVERIFY(app->platform.messages.isEmpty());
+    QCOMPARE(shownTexts(*app->form), QStringList(5, QStringLiteral("Иванова")));
+    QCOMPARE(app->form->pnlProfileTag, 1);
+    QCOMPARE(app->form->UserDBPath, stored);
+    // Nothing typed for the second file reached it.
+    QVERIFY(profileRows(app->path(QStringLiteral("second.tlv"))).isEmpty());
+}
+
+QTEST_MAIN(TestProfile)
+#include "tst_profile.moc"

@@ -1,0 +1,498 @@
+// The rating view built by a yes answer: its panels, blocks, selectors and comment boxes,
+// where they sit, what they show from the assessment file, and that building it writes
+// nothing but the yes state.
+#include "appfixture.h"
+#include "windowtestcase.h"
+#include "workflowfixture.h"
+
+#include <QComboBox>
+#include <QFontInfo>
+#include <QFrame>
+#include <QLineEdit>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+const QString Q1 = QStringLiteral("1");
+const QString Q2 = QStringLiteral("2");
+
+const QStringList RatingItems = {QStringLiteral("Не используется"), QStringLiteral("На стадии становления"),
+                                 QStringLiteral("Усвоено")};
+
+const QStringList CategoryNames = {
+    QStringLiteral("Телодвижения"),       QStringLiteral("Ранние звуки"),
+    QStringLiteral("Выражения лица"),     QStringLiteral("Визуальные"),
+    QStringLiteral("Простые жесты"),      QStringLiteral("Стандартные жесты и голосовые звуки"),
+    QStringLiteral("Конкретные символы"), QStringLiteral("Абстрактные символы"),
+    QStringLiteral("Язык")};
+
+QStringList itemsOf(const QComboBox* selector)
+{
+    QStringList items;
+    for (int i = 0; i < selector->count(); ++i)
+        items.append(selector->itemText(i));
+    return items;
+}
+
+// A view's structure as "Num(category:rowid,rowid category:rowid) ...".
+QString structureOf(const TfrmMain& form)
+{
+    QStringList panels;
+    for (const TFieldHolder& holder : form.FieldHolders) {
+        QStringList blocks;
+        for (const TSkill& block : holder.Skills) {
+            QStringList ids;
+            for (qint32 id : block.RowIDs)
+                ids.append(QString::number(id));
+            blocks.append(QStringLiteral("%1:%2").arg(block.intCat).arg(ids.join(QLatin1Char(','))));
+        }
+        panels.append(QStringLiteral("%1(%2)").arg(holder.Num).arg(blocks.join(QLatin1Char(' '))));
+    }
+    return panels.join(QLatin1Char(' '));
+}
+
+bool hasTraceOfRatingWrites(const TfrmMain& form)
+{
+    for (const QString& line : form.LogLines()) {
+        if (line.startsWith(QLatin1String("ComboBoxChange")))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestRatingView : public WindowTestCase
+{
+    Q_OBJECT
+
+private slots:
+
+    void yesAnswerShowsStoredRatingsAndComments();
+    void buildingWritesOnlyTheYesState();
+    void controlsSitInTheirRows();
+    void ratingTextsFitTheirSelectors();
+    void everyCategoryHasItsNameAndIcon();
+    void storedValueShownInTheSelector_data();
+    void storedValueShownInTheSelector();
+    void skillWithoutRatingRowCannotBeRated();
+    void fieldWithoutFieldsRowShowsAnEmptyComment();
+    void questionWithoutSkillsSaysSo();
+    void onlyTheFirstFiftyRowsAreShown();
+    void grouping_data();
+    void grouping();
+    void splitFieldShowsTheSameCommentTwice();
+    void categoryOutsideOneToNineStillShowsAndRates();
+    void secondYesLeavesNoOrphanPanels();
+    void failedBuildIsTornDownWithoutLosingComments();
+    void questionWithoutYesRowShowsNoViewNextTime();
+
+private:
+    void start(const FixtureQuestionnaire& questionnaire);
+};
+
+void TestRatingView::start(const FixtureQuestionnaire& questionnaire)
+{
+    WindowTestCase::start(questionnaire);
+    QCOMPARE(app->form->lblQUID->text(), Q1);
+}
+
+namespace {
+
+// Question 1: field 12 with categories 1 (skills 1, 2) and 2 (skill 3); field 13 with
+// category 4 (skill 4). Skill 2 is rated 2, skill 3 rated 1; field 13 has a comment.
+FixtureQuestionnaire twoFields()
+{
+    FixtureQuestionnaire q;
+    q.question(Q1, Q2, Q2, QStringLiteral("A_")).question(Q2, QStringLiteral("C!"), QStringLiteral("C!"), Q1);
+    q.skill(Q1, 12, 1).skill(Q1, 12, 1).skill(Q1, 12, 2).skill(Q1, 13, 4).skill(Q2, 40, 9);
+    q.storedValues = {{2, 2}, {3, 1}};
+    q.storedComments = {{13, QStringLiteral("строка один\r\nстрока два")}};
+    return q;
+}
+
+} // namespace
+
+void TestRatingView::yesAnswerShowsStoredRatingsAndComments()
+{
+    start(twoFields());
+    app->form->btnYes->click();
+
+    QVERIFY(app->platform.messages.isEmpty());
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT State FROM Yes WHERE QUID = ?"), {Q1}).toInt(), 1);
+    QVERIFY(!app->form->btnYes->isEnabled());
+    QVERIFY(app->form->btnNo->isEnabled());
+    QCOMPARE(structureOf(*app->form), QStringLiteral("12(1:1,2 2:3) 13(4:4)"));
+    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 2);
+
+    const QStringList expected = {RatingItems[0], RatingItems[2], RatingItems[1], RatingItems[0]};
+    for (int rowId = 1; rowId <= 4; ++rowId) {
+        const QComboBox* selector = ViewOnScreen::selectorOf(*app->form, rowId);
+        QVERIFY(selector);
+        QVERIFY(selector->isEditable());
+        QCOMPARE(itemsOf(selector), RatingItems);
+        QCOMPARE(selector->currentText(), expected[rowId - 1]);
+        QCOMPARE(selector->property("Tag").toInt(), rowId);
+    }
+    QCOMPARE(app->form->FieldHolders[0].Skills[0].txtSkills,
+             (QStringList{QStringLiteral("Навык 1 (поле 12)"), QStringLiteral("Навык 2 (поле 12)")}));
+    QCOMPARE(app->form->FieldHolders[0].Skills[0].lblSkills[1]->text(), QStringLiteral("Навык 2 (поле 12)"));
+    QCOMPARE(app->form->FieldHolders[0].memComment->toPlainText(), QString());
+    QCOMPARE(app->form->FieldHolders[1].memComment->toPlainText(), QStringLiteral("строка один\nстрока два"));
+    QVERIFY(!hasTraceOfRatingWrites(*app->form));
+}
+
+void TestRatingView::buildingWritesOnlyTheYesState()
+{
+    FixtureQuestionnaire q = twoFields();
+    q.storedValues = {{1, 2}, {2, 1}, {3, 0}, {4, 2}};
+    start(q);
+    FixtureDb::recordWrites(file);
+    const QStringList ratingsBefore = TestDb::rows(file, QStringLiteral("SELECT rowid, Value FROM User"));
+
+    app->form->btnYes->click();
+
+    QCOMPARE(FixtureDb::writes(file), QStringList{QStringLiteral("Yes|1")});
+    QCOMPARE(TestDb::rows(file, QStringLiteral("SELECT rowid, Value FROM User")), ratingsBefore);
+    QVERIFY(!hasTraceOfRatingWrites(*app->form));
+}
+
+void TestRatingView::controlsSitInTheirRows()
+{
+    start(twoFields());
+    app->form->btnYes->click();
+    QCOMPARE(app->form->scrBox->width(), 753);
+    const int w = 721;
+
+    const TFieldHolder& first = app->form->FieldHolders[0];
+    QCOMPARE(first.Panel->parentWidget(), app->form->scrContent);
+    // Rows: heading 1 at 8, skills at 80 and 152, heading 2 at 224, skill at 296, comment at 368.
+    QCOMPARE(first.Panel->geometry(), QRect(8, 8, w, 368 + 128));
+    QCOMPARE(first.Skills[0].imgCat->geometry(), QRect(8, 8, 64, 64));
+    QCOMPARE(first.Skills[0].lblCat->geometry(), QRect(80, 8, w - 88, 64));
+    QCOMPARE(first.Skills[0].lblCat->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+    QCOMPARE(first.Skills[0].lblSkills[0]->geometry(), QRect(8, 80, w - 180, 64));
+    QCOMPARE(first.Skills[0].lblSkills[0]->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    QVERIFY(!first.Skills[0].lblSkills[0]->wordWrap());
+    QCOMPARE(first.Skills[0].cbxSkills[0]->geometry(), QRect(w - 164, 80, 156, 64));
+    QCOMPARE(first.Skills[0].lblSkills[1]->geometry(), QRect(8, 152, w - 180, 64));
+    QCOMPARE(first.Skills[0].cbxSkills[1]->geometry(), QRect(w - 164, 152, 156, 64));
+    QCOMPARE(first.Skills[1].imgCat->geometry(), QRect(8, 224, 64, 64));
+    QCOMPARE(first.Skills[1].lblCat->geometry(), QRect(80, 224, w - 88, 64));
+    QCOMPARE(first.Skills[1].cbxSkills[0]->geometry(), QRect(w - 164, 296, 156, 64));
+    QCOMPARE(first.memComment->geometry(), QRect(8, 368, w - 16, 120));
+    QCOMPARE(first.memComment->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(first.memComment->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+
+    // One block of one skill: heading at 8, skill at 80, comment at 152, 280 high; 8 below the first.
+    const TFieldHolder& second = app->form->FieldHolders[1];
+    QCOMPARE(second.Panel->geometry(), QRect(8, 8 + 496 + 8, w, 280));
+    QCOMPARE(second.memComment->geometry(), QRect(8, 152, w - 16, 120));
+    for (const TFieldHolder& holder : app->form->FieldHolders) {
+        for (QWidget* child : holder.Panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            QVERIFY2(holder.Panel->rect().contains(child->geometry()),
+                     qPrintable(QStringLiteral("a control sticks out of panel %1").arg(holder.Num)));
+            QVERIFY(child->isVisibleTo(holder.Panel));
+        }
+    }
+    // The scroll box scrolls over every panel.
+    QVERIFY(app->form->scrContent->height() >= second.Panel->geometry().bottom() + 1);
+}
+
+void TestRatingView::ratingTextsFitTheirSelectors()
+{
+    start(twoFields());
+    app->form->btnYes->click();
+    QComboBox* selector = ViewOnScreen::selectorOf(*app->form, 1);
+    QApplication::processEvents();
+
+    // The edit field of the 156-pixel selector shows each rating whole, from its first letter.
+    const QLineEdit* edit = selector->lineEdit();
+    const QMargins margins = edit->textMargins();
+    const int room = edit->contentsRect().width() - margins.left() - margins.right() - 2 * 2;
+    for (const QString& item : RatingItems)
+        QVERIFY2(edit->fontMetrics().horizontalAdvance(item) <= room,
+                 qPrintable(QStringLiteral("«%1» needs %2 px, the selector has %3 px in the font %4")
+                                .arg(item)
+                                .arg(edit->fontMetrics().horizontalAdvance(item))
+                                .arg(room)
+                                .arg(QFontInfo(edit->font()).family())));
+}
+
+void TestRatingView::everyCategoryHasItsNameAndIcon()
+{
+    FixtureQuestionnaire q;
+    q.question(Q1, QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("A_"));
+    for (int category = 1; category <= 9; ++category)
+        q.skill(Q1, 33, category);
+    start(q);
+    app->form->btnYes->click();
+
+    QCOMPARE(app->form->FieldHolders.size(), 1);
+    const QVector<TSkill>& blocks = app->form->FieldHolders[0].Skills;
+    QCOMPARE(blocks.size(), 9);
+    for (int i = 0; i < 9; ++i) {
+        QCOMPARE(blocks[i].intCat, i + 1);
+        QCOMPARE(blocks[i].lblCat->text(), CategoryNames[i]);
+        const QImage shown = blocks[i].imgCat->pixmap().toImage();
+        const QImage resource(QStringLiteral(":/SKILLCAT%1").arg(i));
+        QVERIFY2(!resource.isNull(), "icon resource missing");
+        QCOMPARE(shown.size(), QSize(64, 64));
+        QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32), resource.convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
+void TestRatingView::storedValueShownInTheSelector_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("0") << QVariant(0) << 0 << RatingItems[0];
+    QTest::newRow("1") << QVariant(1) << 1 << RatingItems[1];
+    QTest::newRow("2") << QVariant(2) << 2 << RatingItems[2];
+    QTest::newRow("null reads as 0") << QVariant() << 0 << RatingItems[0];
+    QTest::newRow("3 selects nothing") << QVariant(3) << -1 << QString();
+    QTest::newRow("-1 selects nothing") << QVariant(-1) << -1 << QString();
+}
+
+void TestRatingView::storedValueShownInTheSelector()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, index);
+    QFETCH(QString, text);
+
+    FixtureQuestionnaire q;
+    q.question(Q1, QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("A_")).skill(Q1, 1, 1);
+    start(q);
+    TestDb::exec(file, QStringLiteral("UPDATE User SET Value = ? WHERE rowid = 1"), {stored});
+    FixtureDb::recordWrites(file);
+
+    app->form->btnYes->click();
+
+    const QComboBox* selector = ViewOnScreen::selectorOf(*app->form, 1);
+    QCOMPARE(selector->currentText(), text);
+    QCOMPARE(SelectedRating(selector), index);
+    QCOMPARE(FixtureDb::writes(file), QStringList{QStringLiteral("Yes|1")});
+}
+
+void TestRatingView::skillWithoutRatingRowCannotBeRated()
+{
+    FixtureQuestionnaire q = twoFields();
+    q.withoutUser.insert(2);
+    start(q);
+    app->form->btnYes->click();
+    FixtureDb::recordWrites(file);
+
+    QComboBox* selector = ViewOnScreen::selectorOf(*app->form, 2);
+    QCOMPARE(selector->currentText(), RatingItems[0]);
+    QCOMPARE(selector->property("Tag").toInt(), 0);
+    selector->setCurrentIndex(2);
+
+    QVERIFY(FixtureDb::writes(file).isEmpty());
+    QVERIFY(!hasTraceOfRatingWrites(*app->form));
+    QVERIFY(app->platform.messages.isEmpty());
+}
+
+void TestRatingView::fieldWithoutFieldsRowShowsAnEmptyComment()
+{
+    FixtureQuestionnaire q = twoFields();
+    q.withoutFields.insert(13);
+    start(q);
+    app->form->btnYes->click();
+    QCOMPARE(app->form->FieldHolders[1].Num, 13);
+    QCOMPARE(app->form->FieldHolders[1].memComment->toPlainText(), QString());
+
+    app->form->FieldHolders[1].memComment->setPlainText(QStringLiteral("некуда записать"));
+    app->form->btnNext->click();
+    QVERIFY(app->platform.messages.isEmpty());
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT count(*) FROM Fields WHERE FieldNum = 13")).toInt(),
+             0);
+}
+
+void TestRatingView::questionWithoutSkillsSaysSo()
+{
+    FixtureQuestionnaire q;
+    q.question(Q1, QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("A_"));
+    q.skill(Q2, 1, 1);
+    start(q);
+
+    app->form->btnYes->click();
+
+    QCOMPARE(app->platform.messages.size(), 1);
+    QCOMPARE(app->platform.messages[0].text, QStringLiteral("cntTable <= 0"));
+    QCOMPARE(app->platform.messages[0].caption, QStringLiteral("Ошибка"));
+    QCOMPARE(app->platform.messages[0].icon, Platform::Icon::Error);
+    QVERIFY(app->form->FieldHolders.isEmpty());
+    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 0);
+    QVERIFY(!app->form->btnYes->isEnabled());
+    QVERIFY(app->form->btnNo->isEnabled());
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT State FROM Yes WHERE QUID = ?"), {Q1}).toInt(), 1);
+}
+
+void TestRatingView::onlyTheFirstFiftyRowsAreShown()
+{
+    FixtureQuestionnaire q;
+    q.question(Q1, QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("A_"));
+    // Rows 1-20 in field 1, 21-40 in field 2, 41-60 in field 3: the cut falls in field 3.
+    for (int i = 0; i < 60; ++i)
+        q.skill(Q1, i / 20 + 1, 1);
+    start(q);
+
+    app->form->btnYes->click();
+
+    QCOMPARE(app->form->FieldHolders.size(), 3);
+    const QVector<QComboBox*> selectors = ViewOnScreen::selectors(*app->form);
+    QCOMPARE(selectors.size(), 50);
+    for (int i = 0; i < 50; ++i)
+        QCOMPARE(selectors[i]->property("Tag").toInt(), i + 1);
+    QCOMPARE(app->form->FieldHolders[2].Skills[0].RowIDs.size(), 10);
+    QVERIFY(!ViewOnScreen::selectorOf(*app->form, 51));
+}
+
+void TestRatingView::grouping_data()
+{
+    QTest::addColumn<QString>("rows"); // "field:category" in rowid order
+    QTest::addColumn<QString>("structure");
+
+    QTest::newRow("fields 3, 5, 3") << "3:1 5:1 3:1" << "3(1:1,3) 5(1:2) 3(1:1,3)";
+    QTest::newRow("categories 1, 1, 2, 1") << "7:1 7:1 7:2 7:1" << "7(1:1,2,4 2:3 1:1,2,4)";
+    QTest::newRow("two fields sharing a category") << "4:2 4:2 6:2" << "4(2:1,2) 6(2:3)";
+}
+
+void TestRatingView::grouping()
+{
+    QFETCH(QString, rows);
+    QFETCH(QString, structure);
+
+    FixtureQuestionnaire q;
+    q.question(Q1, QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("A_"));
+    for (const QString& pair : rows.split(QLatin1Char(' ')))
+        q.skill(Q1, pair.section(QLatin1Char(':'), 0, 0).toInt(), pair.section(QLatin1Char(':'), 1, 1).toInt());
+    start(q);
+    app->form->btnYes->click();
+
+    QCOMPARE(structureOf(*app->form), structure);
+    // Every block shows its own skills' texts, and panels follow each other 8 apart.
+    int top = 8;
+    for (const TFieldHolder& holder : app->form->FieldHolders) {
+        QCOMPARE(holder.Panel->y(), top);
+        top += holder.Panel->height() + 8;
+        for (const TSkill& block : holder.Skills) {
+            QCOMPARE(block.lblSkills.size(), block.RowIDs.size());
+            for (int i = 0; i < block.RowIDs.size(); ++i)
+                QCOMPARE(block.lblSkills[i]->text(),
+                         QStringLiteral("Навык %1 (поле %2)").arg(block.RowIDs[i]).arg(holder.Num));
+        }
+    }
+}
+
+void TestRatingView::splitFieldShowsTheSameCommentTwice()
+{
+    FixtureQuestionnaire q;
+    q.question(Q1, QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("A_"));
+    q.skill(Q1, 3, 1).skill(Q1, 5, 1).skill(Q1, 3, 1);
+    q.storedComments = {{3, QStringLiteral("общий")}};
+    start(q);
+    app->form->btnYes->click();
+
+    QCOMPARE(app->form->FieldHolders.size(), 3);
+    QCOMPARE(app->form->FieldHolders[0].memComment->toPlainText(), QStringLiteral("общий"));
+    QCOMPARE(app->form->FieldHolders[2].memComment->toPlainText(), QStringLiteral("общий"));
+    QCOMPARE(app->form->FieldHolders[1].memComment->toPlainText(), QString());
+}
+
+void TestRatingView::categoryOutsideOneToNineStillShowsAndRates()
+{
+    FixtureQuestionnaire q;
+    q.question(Q1, QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("A_"));
+    q.skill(Q1, 2, 0).skill(Q1, 2, 12);
+    start(q);
+    app->form->btnYes->click();
+
+    QVERIFY(app->platform.messages.isEmpty());
+    QCOMPARE(structureOf(*app->form), QStringLiteral("2(0:1 12:2)"));
+    const TSkill& foreign = app->form->FieldHolders[0].Skills[1];
+    QVERIFY(foreign.lblCat->text().contains(QStringLiteral("12")));
+    QVERIFY(foreign.imgCat->pixmap().isNull());
+
+    ViewOnScreen::selectorOf(*app->form, 2)->setCurrentIndex(1);
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT Value FROM User WHERE rowid = 2")).toInt(), 1);
+    QCOMPARE(app->form->LogLines().last(), QStringLiteral("ComboBoxChange: DB_rowid=2"));
+}
+
+void TestRatingView::secondYesLeavesNoOrphanPanels()
+{
+    start(twoFields());
+    app->form->btnYes->click();
+    const QPointer<QFrame> oldPanel = app->form->FieldHolders[0].Panel;
+    app->form->FieldHolders[0].memComment->setPlainText(QStringLiteral("не потеряется"));
+
+    // A click performed by the program runs the handler whatever the button's state.
+    app->form->btnYesClick();
+
+    QVERIFY(oldPanel.isNull());
+    QCOMPARE(app->form->FieldHolders.size(), 2);
+    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 2);
+    QCOMPARE(app->form->FieldHolders[0].memComment->toPlainText(), QStringLiteral("не потеряется"));
+}
+
+void TestRatingView::failedBuildIsTornDownWithoutLosingComments()
+{
+    FixtureQuestionnaire q = twoFields();
+    q.storedComments = {{12, QStringLiteral("комментарий поля 12")}, {13, QStringLiteral("комментарий поля 13")}};
+    start(q);
+    // A rating that is no number stops the build at the second selector of field 12.
+    TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 'много' WHERE rowid = 2"));
+
+    app->form->btnYes->click();
+
+    QCOMPARE(app->platform.messages.size(), 1);
+    QCOMPARE(app->platform.messages[0].caption, QStringLiteral("Ошибка"));
+    QVERIFY(app->form->FieldHolders.size() <= 1);
+    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), app->form->FieldHolders.size());
+
+    TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 1 WHERE rowid = 2"));
+    app->form->btnNext->click();
+
+    QCOMPARE(app->platform.messages.size(), 1);
+    QVERIFY(app->form->FieldHolders.isEmpty());
+    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 0);
+    // The panel without a comment box wrote no empty comment over the stored one.
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 12"))
+                 .toString(),
+             QStringLiteral("комментарий поля 12"));
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 13"))
+                 .toString(),
+             QStringLiteral("комментарий поля 13"));
+
+    // Back on the question, the whole view comes up.
+    app->form->btnPrevious->click();
+    QCOMPARE(structureOf(*app->form), QStringLiteral("12(1:1,2 2:3) 13(4:4)"));
+    QCOMPARE(ViewOnScreen::selectorOf(*app->form, 2)->currentIndex(), 1);
+}
+
+void TestRatingView::questionWithoutYesRowShowsNoViewNextTime()
+{
+    FixtureQuestionnaire q = twoFields();
+    q.withoutYes.insert(Q1);
+    start(q);
+    app->form->btnYes->click();
+    QCOMPARE(app->form->FieldHolders.size(), 2);
+
+    app->form->btnNext->click();
+    app->form->btnPrevious->click();
+
+    QCOMPARE(app->form->lblQUID->text(), Q1);
+    QVERIFY(app->form->FieldHolders.isEmpty());
+    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 0);
+    QVERIFY(app->form->btnYes->isEnabled());
+}
+
+QTEST_MAIN(TestRatingView)
+#include "tst_ratingview.moc"

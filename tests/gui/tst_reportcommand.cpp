@@ -1,0 +1,593 @@
+// The whole report command on the main window: the values it stores, its trace, its two
+// messages, the saved sheet, and what it leaves behind when the assessment file or the
+// folder of the program fails it.
+
+#include "appfixture.h"
+#include "lockholder.h"
+#include "questionnairefixture.h"
+#include "reportfields.h"
+#include "reportoracle.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <csignal>
+#include <optional>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// ---- a questionnaire made for the report ------------------------------------------------
+
+// Question 1а is small enough for the rating view; 1б and 1в hold the fields with 60 skills
+// each. Every FieldVal of the template starts at 2, so a field the report does not write shows.
+FixtureQuestionnaire reportQuestionnaire()
+{
+    FixtureQuestionnaire q;
+    q.question(QStringLiteral("1а"), QStringLiteral("1б"), QStringLiteral("1б"), QStringLiteral("A_"))
+        .question(QStringLiteral("1б"), QStringLiteral("1в"), QStringLiteral("1в"), QStringLiteral("1а"))
+        .question(QStringLiteral("1в"), QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("1б"));
+    q.initialFieldVal = 2;
+    // Skills in rowid order; a rating of nullopt leaves the skill without a User row.
+    auto add = [&q](const char* quid, int field, int category, std::optional<int> rating, int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            q.skill(QString::fromUtf8(quid), field, category);
+            if (rating)
+                q.storedValues.insert(q.skills.constLast().rowid, *rating);
+            else
+                q.withoutUser.insert(q.skills.constLast().rowid);
+        }
+    };
+    add("1а", 1, 1, 1); // field 1: rated 1, 2 and 0, so 2
+    add("1а", 1, 1, 2);
+    add("1а", 1, 2, 0);
+    add("1а", 2, 1, 1); // field 2: highest 1
+    add("1а", 2, 3, 0);
+    add("1а", 3, 1, std::nullopt, 2); // field 3: no skill has a rating row, so 0
+    add("1а", 7, 4, 7);               // field 7: a rating no strip exists for
+    add("1а", 80, 9, 2);              // the last field
+    // Fields 5 and 6: 60 skills; the ratings 2 lie beyond the 50th, in the category that
+    // would come first if the rows were sorted by category instead of rowid.
+    add("1б", 5, 9, 1, 50);
+    add("1б", 5, 1, 2, 10);
+    add("1в", 6, 9, 0, 50);
+    add("1в", 6, 1, 2, 10);
+    add("1в", 8, 2, std::nullopt); // field 8: one skill without a rating row, one rated 2
+    add("1в", 8, 2, 2);
+    // Field 4 has no skills at all.
+    return q;
+}
+
+// What the report stores for the fixture; every other field gets 0.
+const QMap<int, int> FixtureValues = {{1, 2}, {2, 1}, {5, 1}, {7, 7}, {8, 2}, {80, 2}};
+constexpr int FixturePoints = 15;
+
+int fixtureValue(int field) {
+    return FixtureValues.value(field, 0);
+}
+
+void writeFixtureQuestionnaire(const QString& folder) {
+    reportQuestionnaire().writeInto(folder);
+}
+
+// ---- reading what the command left ------------------------------------------------------
+
+QVector<int> storedFieldVals(const QString& dbPath) {
+    QVector<int> values;
+    for (const QString& value : TestDb::rows(dbPath, QStringLiteral("SELECT FieldVal FROM Fields ORDER BY FieldNum")))
+        values.append(value.toInt());
+    return values;
+}
+
+QStringList folderEntries(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString savedMessage(const AppFixture& f) {
+    const QString path = QDir::toNativeSeparators(f.dir() + QStringLiteral("/Report.png"));
+    return QStringLiteral("Отчет успешно сохранен в файл \"") + path + QStringLiteral("\",");
+}
+
+// The lines the trace box received from the last report command on, that line excluded.
+QStringList traceOfLastReport(const TfrmMain& form) {
+    const QStringList lines = form.LogLines();
+    const int start = lines.lastIndexOf(QStringLiteral("btnReport.Click"));
+    return start < 0 ? QStringList() : lines.mid(start + 1);
+}
+
+// The trace of a report command without a rating view on screen, from "InitArrFields..." on.
+QStringList traceWithoutView(const std::function<int(int)>& valueOfField) {
+    QStringList lines{QStringLiteral("InitArrFields..."),
+                      QStringLiteral("ClearSkillsAway: lenArr=0"),
+                      QStringLiteral("ResortInternalOutput: cntRepFields=80")};
+    for (int i = 0; i < ReportFieldCount; ++i)
+        lines.append(QStringLiteral("Field[i=%1].Val=%2").arg(i).arg(valueOfField(i + 1)));
+    return lines;
+}
+
+// Loads the saved report and checks its format and every cell against the states.
+QStringList sheetProblems(const QString& pngPath, const std::function<int(int)>& stateOfField) {
+    return ReportOracle::sheetProblems(pngPath, stateOfField);
+}
+
+// The first row where two images differ, or -1.
+int firstDifferentRow(const QImage& a, const QImage& b) {
+    for (int y = 0; y < a.height(); ++y) {
+        if (memcmp(a.constScanLine(y), b.constScanLine(y), size_t(a.bytesPerLine())) != 0)
+            return y;
+    }
+    return -1;
+}
+
+int stateOfValue(int value) {
+    return value == 1 || value == 2 ? value : 0;
+}
+
+// Restores a folder's permissions when a test leaves, also when it fails.
+struct PermissionsGuard {
+    QString path;
+    QFile::Permissions saved;
+    ~PermissionsGuard() { QFile::setPermissions(path, saved); }
+};
+
+// Limits the size of files this process writes while it lives; writing past the limit
+// fails with an error instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
+// A new assessment file at a full path outside the folder of the program, up to question 1.
+void startAssessmentAt(AppFixture& f, const QString& file) {
+    f.show();
+    f.create(file);
+    f.fillProfile();
+    f.form->btnNextToMainClick();
+}
+
+} // namespace
+
+namespace {
+
+// A save that failed: one error box naming the report's path, no partial file beside the
+// program, the last report as it was, and the field values stored all the same.
+void verifyFailedSaveKeptTheOldSheet(AppFixture& f, const QString& file, const QStringList& before,
+                                     const QByteArray& oldSheet)
+{
+    QCOMPARE(f.platform.messages.size(), 1);
+    const ScriptedPlatform::Message error = f.platform.messages.first();
+    QCOMPARE(error.caption, QStringLiteral("Ошибка"));
+    QCOMPARE(error.icon, Platform::Icon::Error);
+    QVERIFY2(error.text.contains(QDir::toNativeSeparators(f.path(QStringLiteral("Report.png")))),
+             qPrintable(error.text));
+    QCOMPARE(folderEntries(f.dir()), before);
+    QCOMPARE(fileBytes(f.path(QStringLiteral("Report.png"))), oldSheet);
+    QCOMPARE(storedFieldVals(file).value(1), 2);
+}
+
+} // namespace
+
+class TestReportCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        // The saved sheet is a 7016 x 4961 RGBA image, more than Qt reads by default.
+        QImageReader::setAllocationLimit(512);
+    }
+
+    void cleanup() {
+        // No test may leave the wait cursor behind.
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void fixtureFileGivesItsValuesMessagesAndSheet_data() {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("button") << false;
+        QTest::newRow("menu item") << true;
+    }
+
+    void fixtureFileGivesItsValuesMessagesAndSheet() {
+        QFETCH(bool, fromMenu);
+        AppFixture f(false);
+        writeFixtureQuestionnaire(f.dir());
+        // The assessment lies in another folder: the report still goes beside the program.
+        QTemporaryDir elsewhere;
+        const QString file = elsewhere.filePath(QStringLiteral("child.tlv"));
+        startAssessmentAt(f, file);
+        QVERIFY(f.platform.messages.isEmpty());
+
+        bool savedBeforeMessages = false;
+        f.platform.onMessage = [&f, &savedBeforeMessages](const ScriptedPlatform::Message&) {
+            if (f.platform.messages.size() == 1)
+                savedBeforeMessages = QFile::exists(f.path(QStringLiteral("Report.png"))) &&
+                                      !QApplication::overrideCursor();
+        };
+        if (fromMenu)
+            f.form->mnuReport->trigger();
+        else
+            f.form->btnReport->click();
+
+        QCOMPARE(f.platform.messageTexts(),
+                 (QStringList{savedMessage(f),
+                              QStringLiteral("Подсчитано баллов: %1").arg(FixturePoints)}));
+        QCOMPARE(f.platform.messages[0].caption, QStringLiteral("Внимание"));
+        QCOMPARE(f.platform.messages[0].icon, Platform::Icon::Warning);
+        QCOMPARE(f.platform.messages[1].caption, QStringLiteral("Уведомление"));
+        QCOMPARE(f.platform.messages[1].icon, Platform::Icon::Information);
+        QVERIFY2(savedBeforeMessages,
+                 "the sheet is saved and the wait cursor gone when the first message shows");
+
+        QVector<int> expected;
+        for (int field = 1; field <= ReportFieldCount; ++field)
+            expected.append(fixtureValue(field));
+        QCOMPARE(storedFieldVals(file), expected);
+        for (int k = 0; k < ReportFieldCount; ++k)
+            QCOMPARE(int(f.form->ReportFields[std::size_t(k)].Val), stateOfValue(expected[k]));
+
+        QVERIFY(!QFile::exists(elsewhere.filePath(QStringLiteral("Report.png"))));
+        const QStringList problems =
+            sheetProblems(f.path(QStringLiteral("Report.png")),
+                          [](int field) { return stateOfValue(fixtureValue(field)); });
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        // Nothing but the sheet is left beside the program.
+        QCOMPARE(folderEntries(f.dir()),
+                 (QStringList{QStringLiteral("Report.png"), QStringLiteral("Talvenor.db"),
+                              QStringLiteral("Template.dat")}));
+    }
+
+    void traceAndCommentsOfTheView() {
+        AppFixture f(false);
+        writeFixtureQuestionnaire(f.dir());
+        const QString file = f.startNewAssessment();
+        QCOMPARE(f.form->lblQUID->text(), QStringLiteral("1а"));
+        f.form->btnYes->click();
+        QCOMPARE(f.form->FieldHolders.size(), 5);
+        TFieldHolder& second = f.form->FieldHolders[1];
+        QCOMPARE(second.Num, 2);
+        second.memComment->setPlainText(QStringLiteral("Тянется к чашке\nи смотрит"));
+
+        f.form->btnReport->click();
+
+        QStringList expected{QStringLiteral("InitArrFields..."),
+                             QStringLiteral("ClearSkillsAway: lenArr=5")};
+        const QList<QList<int>> panels = {
+            {0, 1, 2, 2}, {1, 2, 1, 1}, {2, 3, 0, 0}, {3, 7, 0, 0}, {4, 80, 2, 2}};
+        for (const QList<int>& p : panels) {
+            expected << QStringLiteral("ClearSkillsAway: DB_FieldNum=%1").arg(p[1])
+                     << QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: %1|%2|%3|%4")
+                            .arg(p[0])
+                            .arg(p[1])
+                            .arg(p[2])
+                            .arg(p[3]);
+        }
+        expected << traceWithoutView(fixtureValue).mid(2);
+        QCOMPARE(traceOfLastReport(*f.form), expected);
+
+        // The comment was stored by the teardown, ahead of the values.
+        QCOMPARE(TestDb::value(
+                     file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 2")),
+                 QVariant(QStringLiteral("Тянется к чашке\r\nи смотрит")));
+        QCOMPARE(f.platform.messages.size(), 2);
+        // The question was answered yes: its view is back, showing the comment.
+        QCOMPARE(f.form->FieldHolders.size(), 5);
+        QCOMPARE(f.form->FieldHolders[1].memComment->toPlainText(),
+                 QStringLiteral("Тянется к чашке\nи смотрит"));
+    }
+
+    void newFileGivesTheTemplateAndZero() {
+        AppFixture f;
+        const QString file = f.startNewAssessment();
+        f.form->btnReport->click();
+
+        QCOMPARE(f.platform.messageTexts(),
+                 (QStringList{savedMessage(f), QStringLiteral("Подсчитано баллов: 0")}));
+        QCOMPARE(storedFieldVals(file), QVector<int>(ReportFieldCount, 0));
+        QCOMPARE(traceOfLastReport(*f.form), traceWithoutView([](int) { return 0; }));
+
+        const QImage saved(f.path(QStringLiteral("Report.png")));
+        QCOMPARE(saved.size(), QSize(ReportImageWidth, ReportImageHeight));
+        QCOMPARE(saved.dotsPerMeterX(), ReportDotsPerMeter);
+        QCOMPARE(saved.dotsPerMeterY(), ReportDotsPerMeter);
+        QVERIFY(saved.hasAlphaChannel());
+        const QImage sheet =
+            QImage(QStringLiteral(":/REPORT")).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!sheet.isNull());
+        QCOMPARE(firstDifferentRow(saved.convertToFormat(QImage::Format_ARGB32), sheet), -1);
+    }
+
+    void everySkillMasteredGives160() {
+        AppFixture f;
+        const QString file = f.startNewAssessment();
+        TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 2"));
+        f.form->mnuReport->trigger();
+
+        QCOMPARE(f.platform.messageTexts(),
+                 (QStringList{savedMessage(f), QStringLiteral("Подсчитано баллов: 160")}));
+        QCOMPARE(storedFieldVals(file), QVector<int>(ReportFieldCount, 2));
+        const QStringList problems =
+            sheetProblems(f.path(QStringLiteral("Report.png")), [](int) { return 2; });
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void secondReportReplacesTheSheetAndResetsStates() {
+        AppFixture f(false);
+        writeFixtureQuestionnaire(f.dir());
+        const QString file = f.startNewAssessment();
+        f.form->btnReport->click();
+        const QByteArray first = fileBytes(f.path(QStringLiteral("Report.png")));
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(int(f.form->ReportFields[0].Val), 2);
+
+        // Field 1 loses its ratings, field 4 gets a skill's worth of nothing, field 2 is mastered.
+        TestDb::exec(file,
+                            QStringLiteral("UPDATE User SET Value = 0 WHERE rowid IN (1, 2, 3)"));
+        TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 2 WHERE rowid = 5"));
+        f.platform.clearMessages();
+        f.form->btnReport->click();
+
+        QCOMPARE(f.platform.messageTexts(),
+                 (QStringList{savedMessage(f),
+                              QStringLiteral("Подсчитано баллов: %1").arg(FixturePoints - 2 + 1)}));
+        auto value = [](int field) {
+            return field == 1 ? 0 : field == 2 ? 2 : fixtureValue(field);
+        };
+        QCOMPARE(traceOfLastReport(*f.form), traceWithoutView(value));
+        QCOMPARE(int(f.form->ReportFields[0].Val), 0);
+        QCOMPARE(int(f.form->ReportFields[1].Val), 2);
+        QVERIFY(fileBytes(f.path(QStringLiteral("Report.png"))) != first);
+        const QStringList problems =
+            sheetProblems(f.path(QStringLiteral("Report.png")),
+                          [&value](int field) { return stateOfValue(value(field)); });
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void noBoxUnderTheWaitCursor() {
+        // Question 1а answered yes has lost its skills: rebuilding its view inside the report
+        // shows an error box, which must not sit under the wait cursor.
+        AppFixture f(false);
+        writeFixtureQuestionnaire(f.dir());
+        f.startNewAssessment();
+        f.form->btnYes->click();
+        TestDb::exec(f.path(QStringLiteral("Talvenor.db")),
+                            QStringLiteral("DELETE FROM Skills WHERE QUID = ?"),
+                            {QStringLiteral("1а")});
+        f.platform.clearMessages();
+        QStringList boxesWithWaitCursor;
+        f.platform.onMessage = [&boxesWithWaitCursor](const ScriptedPlatform::Message& message) {
+            if (QApplication::overrideCursor())
+                boxesWithWaitCursor.append(message.text);
+        };
+        f.form->btnReport->click();
+
+        QCOMPARE(f.platform.messageTexts(),
+                 (QStringList{
+                     QStringLiteral("cntTable <= 0"), savedMessage(f),
+                     QStringLiteral("Подсчитано баллов: %1").arg(FixturePoints - 2 - 1 - 7 - 2)}));
+        QCOMPARE(boxesWithWaitCursor, QStringList());
+    }
+
+    void fieldsTableOfAnotherLength_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("rowsRead");
+        QTest::addColumn<int>("points");
+        QTest::newRow("no rows") << QStringLiteral("DELETE FROM Fields") << 0 << 0;
+        // Field 80's value (2) has no row to go to.
+        QTest::newRow("79 rows") << QStringLiteral("DELETE FROM Fields WHERE FieldNum = 80") << 79
+                                 << FixturePoints - 2;
+        // Rows beyond the 80th are not read.
+        QTest::newRow("85 rows")
+            << QStringLiteral("INSERT INTO Fields VALUES (81, 2, ''), (82, 2, ''), (83, 2, ''), "
+                              "(84, 2, ''), (85, 2, '')")
+            << 80 << FixturePoints;
+    }
+
+    void fieldsTableOfAnotherLength() {
+        QFETCH(QString, change);
+        QFETCH(int, rowsRead);
+        QFETCH(int, points);
+        AppFixture f(false);
+        writeFixtureQuestionnaire(f.dir());
+        TestDb::exec(f.path(QStringLiteral("Template.dat")), change);
+        f.startNewAssessment();
+        f.form->btnReport->click();
+
+        QCOMPARE(
+            f.platform.messageTexts(),
+            (QStringList{savedMessage(f), QStringLiteral("Подсчитано баллов: %1").arg(points)}));
+        QStringList expected = traceWithoutView(fixtureValue).mid(0, 3 + rowsRead);
+        if (rowsRead == 0)
+            expected.removeLast();
+        else
+            expected[2] = QStringLiteral("ResortInternalOutput: cntRepFields=%1").arg(rowsRead);
+        QCOMPARE(traceOfLastReport(*f.form), expected);
+        for (int k = 0; k < ReportFieldCount; ++k)
+            QCOMPARE(int(f.form->ReportFields[std::size_t(k)].Val),
+                     k < rowsRead ? stateOfValue(fixtureValue(k + 1)) : 0);
+    }
+
+    // ---- failures --------------------------------------------------------------------
+
+    void noFileOpen() {
+        AppFixture f;
+        f.show();
+        const QStringList before = folderEntries(f.dir());
+        bool waitCursorGone = false;
+        f.platform.onMessage = [&waitCursorGone](const ScriptedPlatform::Message&) {
+            waitCursorGone = !QApplication::overrideCursor();
+        };
+        f.form->mnuReport->trigger();
+
+        QCOMPARE(f.platform.messages.size(), 1);
+        const ScriptedPlatform::Message error = f.platform.messages.first();
+        QCOMPARE(error.caption, QStringLiteral("Ошибка"));
+        QCOMPARE(error.icon, Platform::Icon::Error);
+        QVERIFY2(error.text.contains(QStringLiteral("Файл оценки не открыт")),
+                 qPrintable(error.text));
+        QVERIFY2(waitCursorGone, "the error box shows without the wait cursor");
+        QCOMPARE(folderEntries(f.dir()), before);
+        QVERIFY(!f.form->session.isFileOpen());
+        QCOMPARE(traceOfLastReport(*f.form), QStringList{QStringLiteral("InitArrFields...")});
+    }
+
+    void fileGoneAfterOpening_data() {
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("removed") << false;
+        QTest::newRow("moved") << true;
+    }
+
+    void fileGoneAfterOpening() {
+        QFETCH(bool, moved);
+        AppFixture f(false);
+        writeFixtureQuestionnaire(f.dir());
+        const QString file = f.startNewAssessment();
+        f.form->btnYes->click();
+        f.form->btnReport->click();
+        const QByteArray oldSheet = fileBytes(f.path(QStringLiteral("Report.png")));
+        QVERIFY(!oldSheet.isEmpty());
+
+        // A change that a report would store, then the file goes.
+        TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 2 WHERE rowid = 4"));
+        const QString movedTo = f.path(QStringLiteral("moved.tlv"));
+        if (moved)
+            QVERIFY(QFile::rename(file, movedTo));
+        else
+            QVERIFY(QFile::remove(file));
+        const QByteArray movedBytes = fileBytes(movedTo);
+        const QStringList before = folderEntries(f.dir());
+        f.platform.clearMessages();
+        f.form->btnReport->click();
+
+        QCOMPARE(f.platform.messages.size(), 1);
+        const ScriptedPlatform::Message error = f.platform.messages.first();
+        QCOMPARE(error.caption, QStringLiteral("Ошибка"));
+        QCOMPARE(error.icon, Platform::Icon::Error);
+        QVERIFY2(error.text.contains(QDir::toNativeSeparators(file)) &&
+                     error.text.contains(QStringLiteral("не найден")),
+                 qPrintable(error.text));
+        // Nothing made, nothing written: no new file at the old path, the moved file and
+        // the last report as they were.
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(folderEntries(f.dir()), before);
+        QCOMPARE(fileBytes(f.path(QStringLiteral("Report.png"))), oldSheet);
+        if (moved)
+            QCOMPARE(fileBytes(movedTo), movedBytes);
+        QVERIFY(!traceOfLastReport(*f.form)
+                     .join(QLatin1Char('\n'))
+                     .contains(QStringLiteral("ResortInternalOutput")));
+    }
+
+    void fileLockedByAnotherProgram() {
+        AppFixture f;
+        const QString file = f.startNewAssessment();
+        {
+            LockHolder lock(file);
+            QVERIFY(lock.held());
+            f.form->btnReport->click();
+        }
+
+        QCOMPARE(f.platform.messages.size(), 1);
+        const ScriptedPlatform::Message error = f.platform.messages.first();
+        QCOMPARE(error.caption, QStringLiteral("Ошибка"));
+        QVERIFY2(error.text.contains(QDir::toNativeSeparators(file)), qPrintable(error.text));
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("Report.png"))));
+    }
+
+    void folderNotWritable() {
+        if (::geteuid() == 0)
+            QSKIP("running as root: folder permissions do not stop root from writing");
+        AppFixture f(false);
+        writeFixtureQuestionnaire(f.dir());
+        QTemporaryDir elsewhere;
+        const QString file = elsewhere.filePath(QStringLiteral("child.tlv"));
+        startAssessmentAt(f, file);
+        f.form->btnReport->click();
+        const QByteArray oldSheet = fileBytes(f.path(QStringLiteral("Report.png")));
+        QVERIFY(!oldSheet.isEmpty());
+
+        TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 2 WHERE rowid = 4"));
+        const QStringList before = folderEntries(f.dir());
+        PermissionsGuard guard{f.dir(), QFile::permissions(f.dir())};
+        QVERIFY(QFile::setPermissions(f.dir(), QFile::ReadOwner | QFile::ExeOwner));
+        f.platform.clearMessages();
+        f.form->btnReport->click();
+
+        verifyFailedSaveKeptTheOldSheet(f, file, before, oldSheet);
+    }
+
+    void saveCutShortKeepsTheOldSheet() {
+        // A file size limit cuts the new sheet short halfway, for every user, root included.
+        AppFixture f(false);
+        writeFixtureQuestionnaire(f.dir());
+        const QString file = f.startNewAssessment();
+        f.form->btnReport->click();
+        const QByteArray oldSheet = fileBytes(f.path(QStringLiteral("Report.png")));
+        QVERIFY(oldSheet.size() > 4096);
+
+        TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 2 WHERE rowid = 4"));
+        const QStringList before = folderEntries(f.dir());
+        f.platform.clearMessages();
+        {
+            FileSizeLimit limit(oldSheet.size() / 2);
+            f.form->btnReport->click();
+        }
+
+        verifyFailedSaveKeptTheOldSheet(f, file, before, oldSheet);
+    }
+
+    void reportPathTakenByAFolder() {
+        // Fails the save for every user, root included.
+        AppFixture f;
+        f.startNewAssessment();
+        QVERIFY(QDir(f.dir()).mkdir(QStringLiteral("Report.png")));
+        const QStringList before = folderEntries(f.dir());
+        f.form->btnReport->click();
+
+        QCOMPARE(f.platform.messages.size(), 1);
+        const ScriptedPlatform::Message error = f.platform.messages.first();
+        QCOMPARE(error.caption, QStringLiteral("Ошибка"));
+        QCOMPARE(error.icon, Platform::Icon::Error);
+        QVERIFY2(
+            error.text.contains(QDir::toNativeSeparators(f.path(QStringLiteral("Report.png")))),
+            qPrintable(error.text));
+        QCOMPARE(folderEntries(f.dir()), before);
+        QVERIFY(QFileInfo(f.path(QStringLiteral("Report.png"))).isDir());
+    }
+};
+
+QTEST_MAIN(TestReportCommand)
+#include "tst_reportcommand.moc"

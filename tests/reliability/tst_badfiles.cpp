@@ -1,0 +1,335 @@
+// Assessment files from elsewhere: damaged, of another shape, holding values the program
+// never writes, locked by another program, read-only, or gone while in use. Each one either
+// serves a whole session or shows a clear Russian error box; nothing crashes or hangs, a
+// refused file is left byte for byte as it was, and no record reaches another file.
+#include "appfixture.h"
+#include "badassessmentfiles.h"
+#include "lockholder.h"
+#include "session.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <unistd.h>
+
+using BadAssessmentFiles::Damage;
+using BadAssessmentFiles::Outcome;
+
+namespace {
+
+// Every entry of the folder whose name starts with prefix, with its bytes: a refused file
+// must keep them, and no journal may appear beside it.
+QMap<QString, QByteArray> snapshot(const QString& dir, const QString& prefix) {
+    QMap<QString, QByteArray> entries;
+    const QDir folder(dir);
+    for (const QFileInfo& info : folder.entryInfoList(
+             {prefix + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        QFile file(info.filePath());
+        entries.insert(info.fileName(),
+                       info.isDir() ? QByteArray("<folder>")
+                                    : (file.open(QIODevice::ReadOnly) ? file.readAll() : "?"));
+    }
+    return entries;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The count of points the report must show: the first 80 stored field values as read.
+qint64 storedPoints(const QString& path) {
+    return qint64(
+        TestDb::value(path, QStringLiteral("SELECT total(FieldVal) FROM "
+                                                   "(SELECT FieldVal FROM Fields LIMIT 80)"))
+            .toDouble());
+}
+
+// Another program's write under way: the comment of field 2 changed inside its transaction.
+const QStringList ForeignWrite = {QStringLiteral("UPDATE Fields SET FieldComment = 'чужое' WHERE FieldNum = 2")};
+
+} // namespace
+
+class TestBadFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void corpus_data();
+    void corpus();
+    void fileLockedByWriter();
+    void fileLockedExclusively();
+    void fileGoneWhileInUse_data();
+    void fileGoneWhileInUse();
+    void readOnly_data();
+    void readOnly();
+};
+
+void TestBadFiles::corpus_data() {
+    QTest::addColumn<int>("index");
+    const QVector<Damage> damages = BadAssessmentFiles::all();
+    for (int i = 0; i < damages.size(); ++i)
+        QTest::newRow(qPrintable(damages.at(i).name)) << i;
+}
+
+void TestBadFiles::corpus() {
+    QFETCH(int, index);
+    const Damage damage = BadAssessmentFiles::all().at(index);
+
+    AppFixture app;
+    // A good file is in use when the bad one is chosen.
+    const QString good = app.startNewAssessment(QStringLiteral("good.tlv"));
+    QVERIFY(app.platform.messages.isEmpty());
+    const QString path = app.path(QStringLiteral("bad.tlv"));
+    QVERIFY(QFile::copy(app.path(QStringLiteral("Template.dat")), path));
+    damage.apply(path);
+    const auto before = snapshot(app.dir(), QStringLiteral("bad.tlv"));
+
+    Session session(app);
+    session.step(QStringLiteral("open"), [&] { app.open(path); });
+    QVERIFY2(session.unclear.isEmpty(), qPrintable(session.unclear.join(QLatin1Char('\n'))));
+
+    if (damage.outcome == Outcome::Refused) {
+        QCOMPARE(session.errors.size(), 1);
+        QVERIFY2(session.errors.first().contains(QStringLiteral("bad.tlv")),
+                 qPrintable(session.errors.first()));
+        QCOMPARE(app.form->UserDBPath, good);
+        QCOMPARE(app.form->session.filePath(), good);
+        QVERIFY(app.form->pnlMain->isVisible());
+        QVERIFY(!app.form->pnlProfile->isVisible());
+        QVERIFY(snapshot(app.dir(), QStringLiteral("bad.tlv")) == before);
+        return;
+    }
+
+    QVERIFY2(session.errors.isEmpty(), qPrintable(session.errors.join(QLatin1Char('\n'))));
+    QCOMPARE(app.form->UserDBPath, path);
+    session.runFromProfile();
+    session.finish();
+    QVERIFY2(session.unclear.isEmpty(), qPrintable(session.unclear.join(QLatin1Char('\n'))));
+    if (damage.outcome == Outcome::Works)
+        QVERIFY2(session.errors.isEmpty() && session.warnings.isEmpty(),
+                 qPrintable((session.errors + session.warnings).join(QLatin1Char('\n'))));
+    else
+        QVERIFY2(!session.errors.isEmpty(),
+                 "every step worked: the case belongs to the working files");
+    for (const QString& error : std::as_const(session.errors))
+        QVERIFY2(error.contains(QStringLiteral("bad.tlv")), qPrintable(error));
+
+    if (damage.ratingKept) {
+        QVERIFY(session.ratedRowId > 0);
+        QCOMPARE(TestDb::value(path,
+                                       QStringLiteral("SELECT Value FROM User WHERE rowid = ?"),
+                                       {session.ratedRowId})
+                     .toInt(),
+                 2);
+    }
+    if (damage.commentKept) {
+        QVERIFY(session.commentTyped);
+        QCOMPARE(TestDb::value(
+                     path, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 1"))
+                     .toString(),
+                 Session::StoredComment);
+    }
+    if (damage.verify) {
+        const QString wrong = damage.verify(path);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+    if (damage.outcome == Outcome::Works) {
+        QCOMPARE(session.reportMessages.size(), 2);
+        QCOMPARE(session.reportMessages.at(1),
+                 QStringLiteral("Подсчитано баллов: %1").arg(storedPoints(path)));
+        QVERIFY(session.closed);
+    }
+    // Nothing of the bad file's session reached the file used before it.
+    QCOMPARE(TestDb::value(
+                 good, QStringLiteral("SELECT count(*) FROM Fields WHERE FieldComment <> ''"))
+                 .toInt(),
+             0);
+    QCOMPARE(
+        TestDb::value(good, QStringLiteral("SELECT count(*) FROM User WHERE Value <> 0"))
+            .toInt(),
+        0);
+}
+
+// Another program is writing to the file: it still opens, every write waits a moment and
+// then fails with a box saying the file is busy, and nothing is changed; once the other
+// program is done, the same actions go through.
+void TestBadFiles::fileLockedByWriter() {
+    AppFixture app;
+    app.show();
+    app.form->session.setBusyTimeoutMs(200);
+    const QString path = app.path(QStringLiteral("busy.tlv"));
+    QVERIFY(QFile::copy(app.path(QStringLiteral("Template.dat")), path));
+    const QByteArray untouched = bytesOf(path);
+
+    Session session(app);
+    {
+        LockHolder writer(path, QStringLiteral("BEGIN IMMEDIATE"), ForeignWrite);
+        QVERIFY(writer.held());
+        session.step(QStringLiteral("open"), [&] { app.open(path); });
+        QVERIFY2(session.errors.isEmpty(), qPrintable(session.errors.join(QLatin1Char('\n'))));
+        session.step(QStringLiteral("profile"), [&] {
+            session.fillEmptyProfile();
+            app.form->btnNextToMainClick();
+        });
+        QCOMPARE(session.errors.size(), 1);
+        QVERIFY2(session.errors.first().contains(QStringLiteral("занят")),
+                 qPrintable(session.errors.first()));
+        QVERIFY(app.form->pnlProfile->isVisible());
+        QVERIFY(!app.form->pnlMain->isVisible());
+        writer.release();
+        QCOMPARE(bytesOf(path), untouched);
+    }
+    session.errors.clear();
+    session.step(QStringLiteral("profile again"), [&] { app.form->btnNextToMainClick(); });
+    session.step(QStringLiteral("yes"), [&] { app.form->btnYesClick(); });
+    QVERIFY2(session.errors.isEmpty(), qPrintable(session.errors.join(QLatin1Char('\n'))));
+    QComboBox* selector = session.firstStoringSelector();
+    QVERIFY(selector);
+    const int rowId = selector->property("Tag").toInt();
+    const QString valueOf = QStringLiteral("SELECT Value FROM User WHERE rowid = ?");
+
+    {
+        LockHolder writer(path, QStringLiteral("BEGIN IMMEDIATE"), ForeignWrite);
+        QVERIFY(writer.held());
+        session.step(QStringLiteral("rating while busy"), [&] { selector->setCurrentIndex(2); });
+        QCOMPARE(session.errors.size(), 1);
+        QVERIFY(session.errors.first().contains(QStringLiteral("занят")));
+        writer.release();
+        QCOMPARE(TestDb::value(path, valueOf, {rowId}).toInt(), 0);
+        // The selector does not claim a rating that the file does not hold.
+        QCOMPARE(selector->currentIndex(), 0);
+    }
+    session.step(QStringLiteral("rating"), [&] { selector->setCurrentIndex(1); });
+    QCOMPARE(TestDb::value(path, valueOf, {rowId}).toInt(), 1);
+    QCOMPARE(session.errors.size(), 1);
+    QVERIFY2(session.unclear.isEmpty(), qPrintable(session.unclear.join(QLatin1Char('\n'))));
+}
+
+// A file that another program holds exclusively cannot even be read: it is refused with a
+// box that says it is busy (not that it is damaged), and it is left as it was.
+void TestBadFiles::fileLockedExclusively() {
+    AppFixture app;
+    const QString good = app.startNewAssessment(QStringLiteral("good.tlv"));
+    const QString path = app.path(QStringLiteral("busy.tlv"));
+    QVERIFY(QFile::copy(app.path(QStringLiteral("Template.dat")), path));
+    const auto before = snapshot(app.dir(), QStringLiteral("busy.tlv"));
+
+    Session session(app);
+    {
+        LockHolder writer(path, QStringLiteral("BEGIN EXCLUSIVE"), ForeignWrite);
+        QVERIFY(writer.held());
+        session.step(QStringLiteral("open"), [&] { app.open(path); });
+    }
+    QCOMPARE(session.errors.size(), 1);
+    QVERIFY2(session.errors.first().contains(QStringLiteral("занят")),
+             qPrintable(session.errors.first()));
+    QVERIFY2(!session.errors.first().contains(QStringLiteral("поврежд")),
+             qPrintable(session.errors.first()));
+    QVERIFY2(session.unclear.isEmpty(), qPrintable(session.unclear.join(QLatin1Char('\n'))));
+    QCOMPARE(app.form->UserDBPath, good);
+    QVERIFY(snapshot(app.dir(), QStringLiteral("busy.tlv")) == before);
+}
+
+void TestBadFiles::fileGoneWhileInUse_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("removed") << QStringLiteral("removed");
+    QTest::newRow("renamed") << QStringLiteral("renamed");
+    QTest::newRow("folder renamed") << QStringLiteral("folder renamed");
+}
+
+// The file goes away while a rating view is on screen: every later step that needs it
+// says so in a box, nothing is created in its place, and the window still closes.
+void TestBadFiles::fileGoneWhileInUse() {
+    QFETCH(QString, how);
+    AppFixture app;
+    QVERIFY(QDir(app.dir()).mkdir(QStringLiteral("work")));
+    const QString path = app.startNewAssessment(QStringLiteral("work/child.tlv"));
+    Session session(app);
+    session.step(QStringLiteral("yes"), [&] { app.form->btnYesClick(); });
+    QComboBox* selector = session.firstStoringSelector();
+    QVERIFY(selector);
+    const int rowId = selector->property("Tag").toInt();
+    session.step(QStringLiteral("rating"), [&] { selector->setCurrentIndex(1); });
+    QVERIFY(session.errors.isEmpty());
+
+    QString movedTo;
+    if (how == QLatin1String("removed")) {
+        QVERIFY(QFile::remove(path));
+    } else if (how == QLatin1String("renamed")) {
+        movedTo = app.path(QStringLiteral("work/moved.tlv"));
+        QVERIFY(QFile::rename(path, movedTo));
+    } else {
+        QVERIFY(QDir(app.dir()).rename(QStringLiteral("work"), QStringLiteral("elsewhere")));
+        movedTo = app.path(QStringLiteral("elsewhere/child.tlv"));
+    }
+
+    session.step(QStringLiteral("rating"), [&] { selector->setCurrentIndex(2); });
+    session.step(QStringLiteral("comment"), [&] {
+        app.form->FieldHolders.first().memComment->setPlainText(Session::Comment);
+    });
+    session.step(QStringLiteral("next"), [&] { app.form->btnNextClick(); });
+    session.step(QStringLiteral("previous"), [&] { app.form->btnPreviousClick(); });
+    session.step(QStringLiteral("report"), [&] { app.form->mnuReportClick(); });
+    session.step(QStringLiteral("close"), [&] { session.closed = app.form->close(); });
+
+    QVERIFY2(session.unclear.isEmpty(), qPrintable(session.unclear.join(QLatin1Char('\n'))));
+    QVERIFY(!session.errors.isEmpty());
+    QVERIFY(session.reportMessages.isEmpty());
+    QVERIFY(session.closed);
+    // Nothing was made at the old place, and the moved file kept what was stored in time.
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+    if (!movedTo.isEmpty()) {
+        QCOMPARE(TestDb::value(
+                     movedTo, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {rowId})
+                     .toInt(),
+                 1);
+        QCOMPARE(
+            TestDb::value(movedTo, QStringLiteral("PRAGMA integrity_check")).toString(),
+            QStringLiteral("ok"));
+    }
+}
+
+void TestBadFiles::readOnly_data() {
+    QTest::addColumn<bool>("folderOnly");
+    QTest::newRow("read-only file") << false;
+    QTest::newRow("file in a read-only folder") << true;
+}
+
+// A file whose ratings could not be stored is refused before anything switches.
+void TestBadFiles::readOnly() {
+    QFETCH(bool, folderOnly);
+    if (::geteuid() == 0)
+        QSKIP("running as root: permission bits do not stop root from writing, so no file is "
+              "read-only");
+    AppFixture app;
+    const QString good = app.startNewAssessment(QStringLiteral("good.tlv"));
+    QVERIFY(QDir(app.dir()).mkdir(QStringLiteral("locked")));
+    const QString path = app.path(QStringLiteral("locked/child.tlv"));
+    QVERIFY(QFile::copy(app.path(QStringLiteral("Template.dat")), path));
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser |
+                                              QFileDevice::ExeOwner | QFileDevice::ExeUser;
+    if (!folderOnly)
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    QVERIFY(QFile::setPermissions(app.path(QStringLiteral("locked")), readOnly));
+    const auto before = snapshot(app.path(QStringLiteral("locked")), QStringLiteral("child.tlv"));
+
+    Session session(app);
+    session.step(QStringLiteral("open"), [&] { app.open(path); });
+    QFile::setPermissions(app.path(QStringLiteral("locked")),
+                          readOnly | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    QCOMPARE(session.errors.size(), 1);
+    QVERIFY2(session.unclear.isEmpty(), qPrintable(session.unclear.join(QLatin1Char('\n'))));
+    QCOMPARE(app.form->UserDBPath, good);
+    QVERIFY(snapshot(app.path(QStringLiteral("locked")), QStringLiteral("child.tlv")) == before);
+}
+
+QTEST_MAIN(TestBadFiles)
+#include "tst_badfiles.moc"

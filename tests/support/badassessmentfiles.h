@@ -1,0 +1,44 @@
+#pragma once
+
+// Assessment files damaged in the ways a file from elsewhere can be: each one is made by
+// code from a good template, so no broken file is ever kept in the repository. The window
+// tests open them, and the fuzzer starts from them.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+namespace BadAssessmentFiles {
+
+// What the program must do with the file.
+enum class Outcome {
+    Refused, // opening shows one error box and changes nothing, the file included
+    Works,   // a whole session runs without an error box
+    Errors,  // the session runs; some steps end in a clear error box
+};
+
+struct Damage {
+    QString name;
+    Outcome outcome;
+    // Whether a rating given to a skill of question 1 and a comment typed for field 1 can
+    // come back from the file (a file without rows for them keeps neither, as designed).
+    bool ratingKept = true;
+    bool commentKept = true;
+    // Turns the copy of the template at path into the damaged file; may add files beside it
+    // (a journal) or put something else at path.
+    std::function<void(const QString& path)> apply;
+    // After a session on the file: what is wrong with what it holds, or empty.
+    std::function<QString(const QString& path)> verify = {};
+};
+
+// Every damage; the template must have the 80 Fields rows, one Yes row per question and
+// one User row per skill, as the shipped one does.
+QVector<Damage> all();
+
+// A small template of the program's shape made from nothing: questions "1".."questions",
+// skillsPerQuestion skills each, the 80 fields. Used where the shipped one is not at hand.
+void writeSmallTemplate(const QString& path, int questions = 3, int skillsPerQuestion = 4);
+
+} // namespace BadAssessmentFiles

@@ -1,0 +1,76 @@
+#pragma once
+
+// Small questionnaires made inside a test: a content database and its template with
+// exactly the questions, skills, links and stored answers a case needs, written into
+// the program's folder as Talvenor.db and Template.dat.
+
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+struct FixtureQuestion
+{
+    QString QUID;
+    QString Statement;
+    QString Question;
+    QString Next;
+    QString NoJump;
+    QString Previous;
+};
+
+struct FixtureSkill
+{
+    qint64 rowid = 0;
+    QString QUID;
+    int FieldNum = 0;
+    int Skill = 0;
+    QString Text;
+    int Level = 1;
+};
+
+class FixtureQuestionnaire
+{
+public:
+    // A question; its statement and wording name its key unless given.
+    FixtureQuestionnaire& question(const QString& quid, const QString& next, const QString& noJump,
+                                   const QString& previous, const QString& statement = {});
+    // A skill row; its rowid is one past the last one unless given, its text names both.
+    FixtureQuestionnaire& skill(const QString& quid, int fieldNum, int category, const QString& text = {},
+                                qint64 rowid = 0);
+
+    // Template rows to leave out, to model a template that does not match its questionnaire.
+    QSet<QString> withoutYes;
+    QSet<qint64> withoutUser;
+    QSet<int> withoutFields;
+    // Answers already stored in the template (and so in every file made from it).
+    QSet<QString> answeredYes;
+    QMap<qint64, QVariant> storedValues;
+    QMap<int, QString> storedComments;
+    // The FieldVal every Fields row of the template starts with.
+    int initialFieldVal = 0;
+
+    QVector<FixtureQuestion> questions;
+    QVector<FixtureSkill> skills;
+
+    void writeContent(const QString& path) const;
+    void writeTemplate(const QString& path) const;
+    // Both files into a folder, under the names the program looks for.
+    void writeInto(const QString& folder) const;
+};
+
+// Copies the shipped Talvenor.db and Template.dat from the build into folder; throws when
+// they are not built.
+void copyShippedDataFiles(const QString& folder);
+
+namespace FixtureDb {
+
+// Records every insert and update of the four assessment tables in a table WriteLog
+// (one row per changed row: table name and rowid), so a test can see writes that
+// leave values as they were.
+void recordWrites(const QString& dbPath);
+QStringList writes(const QString& dbPath);
+
+} // namespace FixtureDb

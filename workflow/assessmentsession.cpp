@@ -1,0 +1,355 @@
+#include "assessmentsession.h"
+
+#include "commenttext.h"
+#include "fieldvalues.h"
+#include "flushtodisk.h"
+#include "profiledates.h"
+#include "reportimage.h"
+#include "skillgrouping.h"
+#include "storeerror.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const QString NextEndMark = QStringLiteral("C!");
+const QString PreviousEndMark = QStringLiteral("A_");
+
+} // namespace
+
+AssessmentSession::AssessmentSession(const QString& contentPath, const QString& templatePath,
+                                     const QString& shortDateFormat, QObject* parent)
+    : QObject(parent), m_contentPath(contentPath), m_templatePath(templatePath),
+      m_shortDateFormat(shortDateFormat)
+{
+}
+
+AssessmentSession::~AssessmentSession() = default;
+
+// ---- files ------------------------------------------------------------------------------
+
+bool AssessmentSession::copyTemplate(const QString& path) const
+{
+    QFile source(m_templatePath);
+    if (path.isEmpty() || !source.open(QIODevice::ReadOnly))
+        return false;
+    // Created exclusively: an existing file is never overwritten, not even by a race.
+    QFile target(path);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    const QByteArray bytes = source.readAll();
+    const bool written = source.error() == QFileDevice::NoError && target.write(bytes) == bytes.size() &&
+                         flushToDisk(target);
+    target.close();
+    if (!written || target.error() != QFileDevice::NoError) {
+        target.remove();
+        return false;
+    }
+    return true;
+}
+
+QString AssessmentSession::problemWith(const QString& path, Access access) const
+{
+    return AssessmentStore::problemWith(path, m_shortDateFormat,
+                                        access == Access::ReadOnly ? AssessmentStore::Access::ReadOnly
+                                                                   : AssessmentStore::Access::ReadWrite);
+}
+
+void AssessmentSession::createFromTemplate(const QString& path) const
+{
+    if (!copyTemplate(path))
+        throw StoreError(QStringLiteral("Не удалось создать новую матрицу!"));
+    const QString problem = problemWith(path);
+    if (!problem.isEmpty()) {
+        // The copy is ours and useless: a broken template must not leave broken files.
+        QFile::remove(path);
+        throw StoreError(QStringLiteral("Шаблон Template.dat повреждён, новая матрица не создана. %1").arg(problem));
+    }
+}
+
+void AssessmentSession::openFile(const QString& path, Origin origin)
+{
+    m_filePath = path;
+    m_origin = origin;
+    m_access = Access::ReadWrite;
+    m_assessment.connect(path);
+}
+
+void AssessmentSession::openReadOnly(const QString& path)
+{
+    const QString problem = problemWith(path, Access::ReadOnly);
+    if (!problem.isEmpty())
+        throw StoreError(problem);
+    m_filePath = path;
+    m_origin = Origin::Opened;
+    m_access = Access::ReadOnly;
+    m_assessment.connect(path, AssessmentStore::Access::ReadOnly);
+}
+
+void AssessmentSession::reconnect()
+{
+    m_assessment.connect(m_filePath, isReadOnly() ? AssessmentStore::Access::ReadOnly
+                                                  : AssessmentStore::Access::ReadWrite);
+}
+
+void AssessmentSession::closeFile()
+{
+    m_assessment.disconnect();
+}
+
+bool AssessmentSession::isFileOpen() const
+{
+    return m_assessment.isConnected();
+}
+
+void AssessmentSession::setBusyTimeoutMs(int ms)
+{
+    m_assessment.setBusyTimeoutMs(ms);
+}
+
+void AssessmentSession::requireWritable() const
+{
+    if (isReadOnly())
+        throw StoreError(QStringLiteral("Файл «%1» открыт только для чтения: изменения в него не "
+                                        "записываются.")
+                             .arg(QDir::toNativeSeparators(m_filePath)));
+}
+
+// ---- profile ----------------------------------------------------------------------------
+
+bool AssessmentSession::profileComplete(const ProfileRecord& profile)
+{
+    for (const QString* text : {&profile.assessorSurname, &profile.assessorName, &profile.assessorPatronymic,
+                                &profile.childSurname, &profile.childName}) {
+        if (text->isEmpty())
+            return false;
+    }
+    return true;
+}
+
+std::optional<ProfileRecord> AssessmentSession::readProfile() const
+{
+    const std::optional<ProfileRow> row = m_assessment.readProfile();
+    if (!row)
+        return std::nullopt;
+    const auto date = [this](const QString& column, const QString& text) {
+        const QDate parsed = ProfileDates::parse(text, m_shortDateFormat);
+        if (!parsed.isValid())
+            throw StoreError(QStringLiteral("В файле «%1» в поле %2 записана дата, которую нельзя "
+                                            "прочитать: «%3».")
+                                 .arg(QDir::toNativeSeparators(m_filePath), column, text.left(40)));
+        return parsed;
+    };
+    ProfileRecord profile;
+    profile.assessorSurname = row->ResSurname;
+    profile.assessorName = row->ResName;
+    profile.assessorPatronymic = row->ResPatronymic;
+    profile.assessmentDate = date(QStringLiteral("Research"), row->Research);
+    profile.childSurname = row->AsSurname;
+    profile.childName = row->AsName;
+    profile.birthDate = date(QStringLiteral("AsBirthday"), row->AsBirthday);
+    return profile;
+}
+
+void AssessmentSession::saveProfile(const ProfileRecord& profile)
+{
+    requireWritable();
+    ProfileRow row;
+    row.ResSurname = profile.assessorSurname;
+    row.ResName = profile.assessorName;
+    row.ResPatronymic = profile.assessorPatronymic;
+    row.Research = ProfileDates::format(profile.assessmentDate, m_shortDateFormat);
+    row.AsSurname = profile.childSurname;
+    row.AsName = profile.childName;
+    row.AsBirthday = ProfileDates::format(profile.birthDate, m_shortDateFormat);
+    // An opened file that never got a profile row gets one now instead of losing it.
+    if (m_origin == Origin::Created || m_assessment.updateProfile(row) == 0)
+        m_assessment.insertProfile(row);
+}
+
+// ---- questionnaire ----------------------------------------------------------------------
+
+void AssessmentSession::startQuestionnaire()
+{
+    // Until question 1 is read, no question is current: a failed start leaves none behind.
+    m_question = QuestionRow();
+    m_content.connect(m_contentPath);
+    m_question = m_content.firstQuestion();
+    m_buttons = QuestionButtons();
+}
+
+bool AssessmentSession::move(Move move)
+{
+    const QString link = move == Move::Next ? m_question.Next
+                         : move == Move::No ? m_question.NoJump
+                                            : m_question.Previous;
+    if (link == (move == Move::Previous ? PreviousEndMark : NextEndMark)) {
+        (move == Move::Previous ? m_buttons.previous : m_buttons.next) = false;
+        return false;
+    }
+    m_question = m_content.questionByKey(link);
+    if (move != Move::Previous)
+        m_buttons.previous = true;
+    return true;
+}
+
+// ---- yes state and the rating view ---------------------------------------------------------
+
+void AssessmentSession::answerYes()
+{
+    requireWritable();
+    m_assessment.setYes(m_question.QUID);
+    m_buttons.yes = false;
+    m_buttons.no = true;
+}
+
+bool AssessmentSession::checkYesState()
+{
+    const bool answered = m_assessment.yesState(m_question.QUID) == 1;
+    m_buttons.yes = !answered;
+    return answered;
+}
+
+QVector<ViewField> AssessmentSession::ratingView() const
+{
+    const QVector<TMainDBSkills> rows = m_content.skillsOfQuestion(m_question.QUID);
+    QVector<ViewField> fields;
+    for (const FieldPanelPlan& plan : groupSkills(rows)) {
+        ViewField field;
+        field.num = plan.Num;
+        for (const SkillBlockPlan& blockPlan : plan.blocks) {
+            ViewBlock block;
+            block.category = blockPlan.intCat;
+            for (int index : blockPlan.rows) {
+                const TMainDBSkills& row = rows.at(index);
+                block.skills.append({row.RowID, row.Text, m_assessment.readValue(row.RowID)});
+            }
+            field.blocks.append(block);
+        }
+        field.comment = fieldComment(plan.Num);
+        fields.append(field);
+    }
+    return fields;
+}
+
+// ---- ratings and comments -------------------------------------------------------------------
+
+std::optional<int> AssessmentSession::rating(int rowId) const
+{
+    return m_assessment.readValue(rowId);
+}
+
+void AssessmentSession::setRating(int rowId, int shownIndex)
+{
+    requireWritable();
+    if (shownIndex >= 0 && shownIndex <= 2) {
+        emit trace(QStringLiteral("ComboBoxChange: DB_rowid=") + QString::number(rowId));
+        m_assessment.setValue(rowId, shownIndex);
+    } else {
+        m_assessment.setValue(rowId, 0);
+    }
+}
+
+QString AssessmentSession::fieldComment(int fieldNum) const
+{
+    return CommentForBox(m_assessment.readFieldComment(fieldNum));
+}
+
+void AssessmentSession::setFieldComment(int fieldNum, const QString& comment)
+{
+    requireWritable();
+    m_assessment.setFieldComment(fieldNum, CommentForStore(comment));
+}
+
+void AssessmentSession::leaveView(const QVector<LeftPanel>& panels)
+{
+    emit trace(QStringLiteral("ClearSkillsAway: lenArr=") + QString::number(panels.size()));
+    std::optional<StoreError> firstFailure;
+    for (int j = 0; j < panels.size(); ++j) {
+        const LeftPanel& panel = panels.at(j);
+        emit trace(QStringLiteral("ClearSkillsAway: DB_FieldNum=") + QString::number(panel.num));
+        const int value = FieldValues::valueOf(panel.shownRatings);
+        emit trace(QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: %1|%2|%3|%4")
+                       .arg(j)
+                       .arg(panel.num)
+                       .arg(value)
+                       .arg(value));
+        // Every comment is tried, also after one failed; the first failure is reported at the end.
+        try {
+            if (panel.comment)
+                setFieldComment(panel.num, *panel.comment);
+        } catch (const StoreError& error) {
+            if (!firstFailure)
+                firstFailure = error;
+        }
+    }
+    if (firstFailure)
+        throw *firstFailure;
+}
+
+// ---- values, points, report and record ------------------------------------------------------
+
+int AssessmentSession::valueOfField(int fieldNum) const
+{
+    QVector<int> ratings;
+    for (int rowId : m_content.skillRowIdsOfField(fieldNum))
+        ratings.append(m_assessment.readValue(rowId).value_or(0));
+    return FieldValues::valueOf(ratings);
+}
+
+QVector<int> AssessmentSession::fieldValues() const
+{
+    QVector<int> values;
+    values.reserve(ReportFieldCount);
+    for (int field = 1; field <= ReportFieldCount; ++field)
+        values.append(valueOfField(field));
+    return values;
+}
+
+ReportResult AssessmentSession::writeReport(const QString& imagePath)
+{
+    // Missing artwork ends the command before any value is computed.
+    const EncodedReportArtwork artwork = EncodedReportArtwork::fromResources();
+
+    ReportResult result;
+    result.imagePath = imagePath;
+    if (isReadOnly()) {
+        result.values = fieldValues();
+    } else {
+        for (int field = 1; field <= ReportFieldCount; ++field)
+            m_assessment.setFieldVal(field, valueOfField(field));
+        // The sheet shows what the file now holds.
+        result.values = m_assessment.readFieldVals();
+    }
+    if (!result.values.isEmpty()) {
+        emit trace(QStringLiteral("ResortInternalOutput: cntRepFields=") + QString::number(result.values.size()));
+        for (int i = 0; i < result.values.size(); ++i)
+            emit trace(QStringLiteral("Field[i=%1].Val=%2").arg(i).arg(result.values.at(i)));
+    }
+    result.fields = FieldValues::paintedCells(result.values);
+    result.points = FieldValues::pointsOf(result.values);
+    writeReportImage(artwork, result.fields, imagePath);
+    return result;
+}
+
+AssessmentRecord AssessmentSession::record() const
+{
+    AssessmentRecord record;
+    record.file = m_filePath;
+    if (const std::optional<ProfileRecord> profile = readProfile())
+        record.profile = *profile;
+    const QVector<int> values = fieldValues();
+    for (int num = 1; num <= ReportFieldCount; ++num) {
+        FieldRecord field;
+        field.num = num;
+        field.value = values.at(num - 1);
+        field.comment = fieldComment(num);
+        for (const TMainDBSkills& skill : m_content.skillsOfField(num)) {
+            if (const std::optional<int> rating = m_assessment.readValue(skill.RowID))
+                field.skills.append({skill.RowID, skill.QUID, skill.Skill, skill.Text, *rating});
+        }
+        record.fields.append(field);
+    }
+    return record;
+}

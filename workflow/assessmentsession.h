@@ -1,0 +1,163 @@
+#pragma once
+
+#include "assessmentrecord.h"
+#include "assessmentstore.h"
+#include "contentstore.h"
+#include "records.h"
+#include "sessiontypes.h"
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+// The one assessment in progress, without any widget: the questionnaire database, one
+// assessment file, the question on screen and the button states the moves imply. The window
+// reads its widgets, calls this and fills its widgets; the command line makes one per file.
+//
+// Failures leave as StoreError (database faults and refusals) or ReportImageError (the report
+// image), each carrying a Russian sentence that names the file. Trace lines leave through
+// trace(). The reading calls are const: they change nothing in either file.
+class AssessmentSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Access { ReadWrite, ReadOnly };
+    // How the open file came to be: made from the template just now (its profile is inserted)
+    // or opened (its profile row is updated, or inserted when it has none).
+    enum class Origin { Created, Opened };
+    enum class Move { Next, No, Previous };
+
+    // contentPath: the questionnaire database (Talvenor.db); templatePath: the empty assessment
+    // that create copies (Template.dat); shortDateFormat: the locale's, for the profile dates.
+    // Nothing is opened yet.
+    AssessmentSession(const QString& contentPath, const QString& templatePath,
+                      const QString& shortDateFormat = QStringLiteral("dd.MM.yyyy"),
+                      QObject* parent = nullptr);
+    ~AssessmentSession() override;
+
+    QString contentPath() const { return m_contentPath; }
+    QString templatePath() const { return m_templatePath; }
+    QString shortDateFormat() const { return m_shortDateFormat; }
+
+    // ---- files ------------------------------------------------------------------------
+
+    // Copies the template to path, created exclusively (an existing file is never
+    // overwritten) and synced; false when it cannot, and then nothing is left at path.
+    bool copyTemplate(const QString& path) const;
+    // Why path cannot serve as an assessment file opened with access, in a sentence for the
+    // user; empty when it can. Changes nothing in the file, except that a check for writing
+    // first plays back a write that a crash cut off.
+    QString problemWith(const QString& path, Access access = Access::ReadWrite) const;
+    // Copies the template to path and checks the copy. Throws StoreError: "Не удалось создать
+    // новую матрицу!" when no copy could be made, or the template's fault (the copy is
+    // removed again). Opens nothing.
+    void createFromTemplate(const QString& path) const;
+    // Connects path for reading and writing; the caller has checked it. A file open before is
+    // closed first. The path is kept even when connecting fails, so that reconnect() names it.
+    void openFile(const QString& path, Origin origin);
+    // Checks path and connects it read-only: every change is refused, and not a byte of the
+    // file changes (a file whose last write was cut off is refused, not recovered). Throws
+    // StoreError with the refusal.
+    void openReadOnly(const QString& path);
+    // Connects the open file again, so that a file removed or moved since shows at once.
+    void reconnect();
+    void closeFile();
+    bool isFileOpen() const;
+    bool isReadOnly() const { return m_access == Access::ReadOnly; }
+    QString filePath() const { return m_filePath; }
+    Origin origin() const { return m_origin; }
+    // How long a statement waits for a lock another program holds on the assessment file.
+    void setBusyTimeoutMs(int ms);
+
+    // ---- profile ----------------------------------------------------------------------
+
+    // All five names given (blanks count as given; dates always are).
+    static bool profileComplete(const ProfileRecord& profile);
+    // The stored profile; nullopt when the file has no profile row. Throws StoreError when a
+    // stored date cannot be read.
+    std::optional<ProfileRecord> readProfile() const;
+    // Inserts the profile into a created file; updates an opened file's row 1, or inserts it
+    // when there is none. Dates are stored in the short date format with a four-digit year.
+    void saveProfile(const ProfileRecord& profile);
+
+    // ---- questionnaire ----------------------------------------------------------------
+
+    // Connects the questionnaire database and makes question 1 (rowid 1) current with the
+    // buttons reset: yes, no and next enabled, previous disabled.
+    void startQuestionnaire();
+    QuestionRow currentQuestion() const { return m_question; }
+    QuestionButtons buttons() const { return m_buttons; }
+    // Follows the current question's link. At the end mark ("C!" for next and no, "A_" for
+    // previous, compared exactly) nothing moves, the move's button is disabled (next for next
+    // and no) and the result is false. Otherwise the target becomes current (a link that
+    // leads nowhere gives an empty question), a forward move enables previous, and the result
+    // is true: the caller then tears the view down.
+    bool move(Move move);
+
+    // ---- yes state and the rating view -------------------------------------------------
+
+    // Answers the current question yes: its Yes row gets State 1; yes disabled, no enabled.
+    void answerYes();
+    // Whether the current question was answered yes; yes is disabled when it was, enabled when
+    // not. The caller then shows the view (answerYes() and ratingView()).
+    bool checkYesState();
+    // The skills of the current question as the rating view shows them: one field per run of
+    // equal field numbers, one block per run of equal categories among the field's skills,
+    // each skill with its stored rating and each field with its stored comment. Empty when the
+    // question lists no skills.
+    QVector<ViewField> ratingView() const;
+
+    // ---- ratings and comments -----------------------------------------------------------
+
+    // The stored rating of a skill; nullopt when the file has no rating row for it.
+    std::optional<int> rating(int rowId) const;
+    // Stores what a rating selector shows: an index 0..2 as the rating (traced), anything else
+    // (typed text that is no item) as 0.
+    void setRating(int rowId, int shownIndex);
+    // A field's comment, lines separated by "\n"; empty when the field has none.
+    QString fieldComment(int fieldNum) const;
+    // Stores a field's comment; the file keeps its lines separated by CR LF.
+    void setFieldComment(int fieldNum, const QString& comment);
+    // The teardown of the view on screen: traces every panel with its value, stores every
+    // panel's comment, and throws the first failure once all were tried.
+    void leaveView(const QVector<LeftPanel>& panels);
+
+    // ---- values, points, report and record ---------------------------------------------
+
+    // The 80 field values computed from the ratings, in field order: each the highest rating
+    // among the field's skills (the first 50 the questionnaire lists), 0 without any. Nothing
+    // is stored.
+    QVector<int> fieldValues() const;
+    // The report command: the field values computed from the ratings; on a file open for
+    // writing they are stored in Fields and the sheet is painted from the values as the file
+    // then holds them (at most 80 rows, in row order); read-only they are only computed. The
+    // sheet is saved to imagePath (under a temporary name, renamed when complete). The embedded
+    // artwork is checked before anything is computed.
+    ReportResult writeReport(const QString& imagePath);
+    // The whole assessment as plain values: the profile, and the 80 fields with the values
+    // fieldValues() gives, the comments and every skill that has a rating row.
+    AssessmentRecord record() const;
+
+signals:
+    // One line of the trace ("ComboBoxChange: DB_rowid=17", "ResortInternalOutput: ...").
+    void trace(const QString& line);
+
+private:
+    void requireWritable() const;
+    int valueOfField(int fieldNum) const;
+
+    QString m_contentPath;
+    QString m_templatePath;
+    QString m_shortDateFormat;
+    QString m_filePath;
+    Access m_access = Access::ReadWrite;
+    Origin m_origin = Origin::Created;
+    QuestionRow m_question;
+    QuestionButtons m_buttons;
+    // Reads keep their last result in the stores' statements: reading changes no file.
+    mutable ContentStore m_content;
+    mutable AssessmentStore m_assessment;
+};

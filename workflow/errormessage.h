@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// The sentence the user reads about anything that stopped an action: our own errors carry
+// theirs; an unexpected one (out of memory, a fault of a library) gets a Russian sentence
+// that says what to do, with the engine's own words in brackets.
+namespace ErrorMessage {
+
+QString of(const std::exception& error);
+// For something thrown that is no exception at all.
+QString unknown();
+
+} // namespace ErrorMessage
