@@ -1,3 +1,4 @@
+#include "appsetup.h"
 #include "commandline.h"
 #include "console.h"
 #include "qtplatform.h"
@@ -25,6 +26,7 @@ int runWindow(int argc, char* argv[], const CliOptions& options)
     QApplication::setApplicationName(QStringLiteral("Talvenor"));
 
     QtPlatform platform;
+    prepareApplication(app, platform.executableDir());
     TfrmMain frmMain(platform);
     frmMain.show();
     if (!options.files.isEmpty()) {

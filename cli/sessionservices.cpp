@@ -1,6 +1,7 @@
 #include "sessionservices.h"
 
 #include "assessmentsession.h"
+#include "datalocation.h"
 #include "errormessage.h"
 #include "reportimage.h"
 #include "storeerror.h"
@@ -33,8 +34,9 @@ template <typename Body> auto inRussian(Body&& body)
 
 ProgramData ProgramData::inFolder(const QString& folder)
 {
-    const QDir dir(folder);
-    return {dir.filePath(QStringLiteral("Talvenor.db")), dir.filePath(QStringLiteral("Template.dat")),
+    // Found where the window finds them: beside the program, then in the installed data folder.
+    const QString dir = QDir(folder).absolutePath() + QLatin1Char('/');
+    return {findDataFile(QStringLiteral("Talvenor.db"), dir), findDataFile(QStringLiteral("Template.dat"), dir),
             QLocale::system().dateFormat(QLocale::ShortFormat)};
 }
 

@@ -2,6 +2,7 @@
 
 #include "commenttext.h"
 #include "fieldvalues.h"
+#include "flushtodisk.h"
 #include "profiledates.h"
 #include "reportimage.h"
 #include "skillgrouping.h"
@@ -9,8 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -43,7 +42,7 @@ bool AssessmentSession::copyTemplate(const QString& path) const
         return false;
     const QByteArray bytes = source.readAll();
     const bool written = source.error() == QFileDevice::NoError && target.write(bytes) == bytes.size() &&
-                         target.flush() && ::fsync(target.handle()) == 0;
+                         flushToDisk(target);
     target.close();
     if (!written || target.error() != QFileDevice::NoError) {
         target.remove();
