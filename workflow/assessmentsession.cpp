@@ -109,6 +109,16 @@ void AssessmentSession::setBusyTimeoutMs(int ms)
     m_assessment.setBusyTimeoutMs(ms);
 }
 
+ContentStore& AssessmentSession::content() const
+{
+    // Once tried, a failed connection keeps its reason, which every later read repeats.
+    if (!m_contentTried) {
+        m_contentTried = true;
+        m_content.connect(m_contentPath);
+    }
+    return m_content;
+}
+
 void AssessmentSession::requireWritable() const
 {
     if (isReadOnly())
@@ -175,6 +185,7 @@ void AssessmentSession::startQuestionnaire()
 {
     // Until question 1 is read, no question is current: a failed start leaves none behind.
     m_question = QuestionRow();
+    m_contentTried = true;
     m_content.connect(m_contentPath);
     m_question = m_content.firstQuestion();
     m_buttons = QuestionButtons();
@@ -189,7 +200,7 @@ bool AssessmentSession::move(Move move)
         (move == Move::Previous ? m_buttons.previous : m_buttons.next) = false;
         return false;
     }
-    m_question = m_content.questionByKey(link);
+    m_question = content().questionByKey(link);
     if (move != Move::Previous)
         m_buttons.previous = true;
     return true;
@@ -214,7 +225,7 @@ bool AssessmentSession::checkYesState()
 
 QVector<ViewField> AssessmentSession::ratingView() const
 {
-    const QVector<TMainDBSkills> rows = m_content.skillsOfQuestion(m_question.QUID);
+    const QVector<TMainDBSkills> rows = content().skillsOfQuestion(m_question.QUID);
     QVector<ViewField> fields;
     for (const FieldPanelPlan& plan : groupSkills(rows)) {
         ViewField field;
@@ -294,7 +305,7 @@ void AssessmentSession::leaveView(const QVector<LeftPanel>& panels)
 int AssessmentSession::valueOfField(int fieldNum) const
 {
     QVector<int> ratings;
-    for (int rowId : m_content.skillRowIdsOfField(fieldNum))
+    for (int rowId : content().skillRowIdsOfField(fieldNum))
         ratings.append(m_assessment.readValue(rowId).value_or(0));
     return FieldValues::valueOf(ratings);
 }
@@ -346,7 +357,7 @@ AssessmentRecord AssessmentSession::record() const
         field.num = num;
         field.value = values.at(num - 1);
         field.comment = fieldComment(num);
-        for (const TMainDBSkills& skill : m_content.skillsOfField(num)) {
+        for (const TMainDBSkills& skill : content().skillsOfField(num)) {
             if (const std::optional<int> rating = m_assessment.readValue(skill.RowID))
                 field.skills.append({skill.RowID, skill.QUID, skill.Skill, skill.Text, *rating});
         }

@@ -147,6 +147,9 @@ signals:
 
 private:
     void requireWritable() const;
+    // The questionnaire database, connected at the first need when the questionnaire was
+    // never started (the command line reads values and records without it).
+    ContentStore& content() const;
     int valueOfField(int fieldNum) const;
 
     QString m_contentPath;
@@ -159,5 +162,6 @@ private:
     QuestionButtons m_buttons;
     // Reads keep their last result in the stores' statements: reading changes no file.
     mutable ContentStore m_content;
+    mutable bool m_contentTried = false;
     mutable AssessmentStore m_assessment;
 };
