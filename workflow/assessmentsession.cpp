@@ -52,9 +52,7 @@ bool AssessmentSession::copyTemplate(const QString& path) const
 
 QString AssessmentSession::problemWith(const QString& path, Access access) const
 {
-    return AssessmentStore::problemWith(path, m_shortDateFormat,
-                                        access == Access::ReadOnly ? AssessmentStore::Access::ReadOnly
-                                                                   : AssessmentStore::Access::ReadWrite);
+    return AssessmentStore::problemWith(path, m_shortDateFormat, access);
 }
 
 void AssessmentSession::createFromTemplate(const QString& path) const
@@ -85,13 +83,12 @@ void AssessmentSession::openReadOnly(const QString& path)
     m_filePath = path;
     m_origin = Origin::Opened;
     m_access = Access::ReadOnly;
-    m_assessment.connect(path, AssessmentStore::Access::ReadOnly);
+    m_assessment.connect(path, Access::ReadOnly);
 }
 
 void AssessmentSession::reconnect()
 {
-    m_assessment.connect(m_filePath, isReadOnly() ? AssessmentStore::Access::ReadOnly
-                                                  : AssessmentStore::Access::ReadWrite);
+    m_assessment.connect(m_filePath, m_access);
 }
 
 void AssessmentSession::closeFile()

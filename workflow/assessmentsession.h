@@ -24,7 +24,7 @@ class AssessmentSession : public QObject
     Q_OBJECT
 
 public:
-    enum class Access { ReadWrite, ReadOnly };
+    using Access = AssessmentStore::Access;
     // How the open file came to be: made from the template just now (its profile is inserted)
     // or opened (its profile row is updated, or inserted when it has none).
     enum class Origin { Created, Opened };
