@@ -53,9 +53,7 @@ bool AssessmentSession::copyTemplate(const QString& path) const
 
 QString AssessmentSession::problemWith(const QString& path, Access access) const
 {
-    return AssessmentStore::problemWith(path, m_shortDateFormat,
-                                        access == Access::ReadOnly ? AssessmentStore::Access::ReadOnly
-                                                                   : AssessmentStore::Access::ReadWrite);
+    return AssessmentStore::problemWith(path, m_shortDateFormat, access);
 }
 
 void AssessmentSession::createFromTemplate(const QString& path) const
@@ -86,11 +84,12 @@ void AssessmentSession::openReadOnly(const QString& path)
     m_filePath = path;
     m_origin = Origin::Opened;
     m_access = Access::ReadOnly;
-    m_assessment.connect(path, AssessmentStore::Access::ReadOnly);
+    m_assessment.connect(path, Access::ReadOnly);
 }
 
 void AssessmentSession::openQuestionnaire()
 {
+    m_contentTried = true;
     m_content.connect(m_contentPath);
 }
 
@@ -109,8 +108,7 @@ void AssessmentSession::checkIntegrity() const
 
 void AssessmentSession::reconnect()
 {
-    m_assessment.connect(m_filePath, isReadOnly() ? AssessmentStore::Access::ReadOnly
-                                                  : AssessmentStore::Access::ReadWrite);
+    m_assessment.connect(m_filePath, m_access);
 }
 
 void AssessmentSession::closeFile()
@@ -126,6 +124,16 @@ bool AssessmentSession::isFileOpen() const
 void AssessmentSession::setBusyTimeoutMs(int ms)
 {
     m_assessment.setBusyTimeoutMs(ms);
+}
+
+ContentStore& AssessmentSession::content() const
+{
+    // Once tried, a failed connection keeps its reason, which every later read repeats.
+    if (!m_contentTried) {
+        m_contentTried = true;
+        m_content.connect(m_contentPath);
+    }
+    return m_content;
 }
 
 void AssessmentSession::requireWritable() const
@@ -208,7 +216,7 @@ bool AssessmentSession::move(Move move)
         (move == Move::Previous ? m_buttons.previous : m_buttons.next) = false;
         return false;
     }
-    m_question = m_content.questionByKey(link);
+    m_question = content().questionByKey(link);
     if (move != Move::Previous)
         m_buttons.previous = true;
     return true;
@@ -233,7 +241,7 @@ bool AssessmentSession::checkYesState()
 
 QVector<ViewField> AssessmentSession::ratingView() const
 {
-    const QVector<TMainDBSkills> rows = m_content.skillsOfQuestion(m_question.QUID);
+    const QVector<TMainDBSkills> rows = content().skillsOfQuestion(m_question.QUID);
     QVector<ViewField> fields;
     for (const FieldPanelPlan& plan : groupSkills(rows)) {
         ViewField field;
@@ -313,7 +321,7 @@ void AssessmentSession::leaveView(const QVector<LeftPanel>& panels)
 int AssessmentSession::valueOfField(int fieldNum) const
 {
     QVector<int> ratings;
-    for (int rowId : m_content.skillRowIdsOfField(fieldNum))
+    for (int rowId : content().skillRowIdsOfField(fieldNum))
         ratings.append(m_assessment.readValue(rowId).value_or(0));
     return FieldValues::valueOf(ratings);
 }
@@ -365,7 +373,7 @@ AssessmentRecord AssessmentSession::record() const
         field.num = num;
         field.value = values.at(num - 1);
         field.comment = fieldComment(num);
-        for (const TMainDBSkills& skill : m_content.skillsOfField(num)) {
+        for (const TMainDBSkills& skill : content().skillsOfField(num)) {
             if (const std::optional<int> rating = m_assessment.readValue(skill.RowID))
                 field.skills.append({skill.RowID, skill.QUID, skill.Skill, skill.Text, *rating});
         }

@@ -24,7 +24,7 @@ class AssessmentSession : public QObject
     Q_OBJECT
 
 public:
-    enum class Access { ReadWrite, ReadOnly };
+    using Access = AssessmentStore::Access;
     // How the open file came to be: made from the template just now (its profile is inserted)
     // or opened (its profile row is updated, or inserted when it has none).
     enum class Origin { Created, Opened };
@@ -154,6 +154,9 @@ signals:
 
 private:
     void requireWritable() const;
+    // The questionnaire database, connected at the first need when the questionnaire was
+    // never started (the command line reads values and records without it).
+    ContentStore& content() const;
     int valueOfField(int fieldNum) const;
 
     QString m_contentPath;
@@ -166,5 +169,6 @@ private:
     QuestionButtons m_buttons;
     // Reads keep their last result in the stores' statements: reading changes no file.
     mutable ContentStore m_content;
+    mutable bool m_contentTried = false;
     mutable AssessmentStore m_assessment;
 };

@@ -3,6 +3,7 @@
 // as the template has it.
 #include "reportcomposer.h"
 #include "reportimage.h"
+#include "reportoracle.h"
 #include "reportstates.h"
 
 #include <QImageReader>
@@ -82,6 +83,10 @@ void TestReportSamePixels::savedReportHasThePlainCompositionsPixels()
     const QImage saved = QImage(path).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(saved.dotsPerMeterX(), ReportDotsPerMeter);
     QCOMPARE(saved.dotsPerMeterY(), ReportDotsPerMeter);
+    // Judged first by what the sheet must show, then against the plain composition.
+    const QStringList problems =
+        ReportOracle::cellProblems(saved, [&fields](int field) { return int(fields[std::size_t(field - 1)].Val); });
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QImage expected = m_sheet;
     composeReport(expected, m_strips[0], m_strips[1], fields);
     const QString difference = firstDifference(saved, expected);

@@ -59,6 +59,15 @@ public:
         return file;
     }
 
+    // A session of its own that opens file read-only, as the command line does: no template,
+    // and the questionnaire never started.
+    std::unique_ptr<AssessmentSession> reader(const QString& file) const
+    {
+        auto session = std::make_unique<AssessmentSession>(path(QStringLiteral("Talvenor.db")), QString());
+        session->openReadOnly(file);
+        return session;
+    }
+
     std::unique_ptr<AssessmentSession> session;
     QStringList trace;
 };
@@ -218,6 +227,8 @@ private slots:
         QVERIFY2(snapshot(files.path()) == before, "reading the file read-only changed the folder");
         if (!readOnlyProblem.isEmpty())
             QCOMPARE(opened, readOnlyProblem);
+        else if (damage.outcome == BadAssessmentFiles::Outcome::Works)
+            QCOMPARE(opened, QString());
 
         // For writing, a file the window refuses is refused here.
         const QString problem = f.session->problemWith(file);
@@ -604,15 +615,17 @@ private slots:
         QFETCH(bool, readOnly);
         Folder f(reportFixture());
         const QString file = f.startNew();
+        std::unique_ptr<AssessmentSession> reader;
         if (readOnly) {
             f.session->closeFile();
-            f.session->openReadOnly(file);
+            reader = f.reader(file);
         }
+        AssessmentSession& session = readOnly ? *reader : *f.session;
         const QByteArray before = bytesOf(file);
         QTemporaryDir out;
         const QString sheet = QDir(out.path()).filePath(QStringLiteral("Отчёт ребёнка.png"));
 
-        const ReportResult result = f.session->writeReport(sheet);
+        const ReportResult result = session.writeReport(sheet);
 
         const QMap<int, int> expected = reportFixtureValues();
         QCOMPARE(result.points, qint64(reportFixturePoints()));
@@ -648,10 +661,9 @@ private slots:
         const QString file = f.startNew();
         f.session->saveProfile(sampleProfile(QStringLiteral("Петрова")));
         f.session->closeFile();
-        f.session->openReadOnly(file);
         const QByteArray before = bytesOf(file);
 
-        const AssessmentRecord record = f.session->record();
+        const AssessmentRecord record = f.reader(file)->record();
 
         QCOMPARE(bytesOf(file), before);
         QCOMPARE(record.file, file);
