@@ -194,7 +194,7 @@ private slots:
     void exportedCsvReadsBack();
     void reportIsAFullSizeImage();
     void damagedFilesAreRefusedAndLeftAlone();
-    void walFileIsReadWithItsJournal();
+    void walFileIsRefused();
     void checkRunsTheFullIntegrityCheck();
     void verbsNeedTheQuestionnaireBesideTheProgram();
     void verbsRunWithoutAnyPlatformPlugin();
@@ -675,9 +675,9 @@ void TestCliProgram::damagedFilesAreRefusedAndLeftAlone()
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
 }
 
-// SQLite gives a reader of a file in WAL mode a -wal and a -shm beside it; the verbs read
-// such a file whole, the commits in its -wal included, and leave nothing behind.
-void TestCliProgram::walFileIsReadWithItsJournal()
+// Our files never use WAL, and even a reader of a file in WAL mode makes SQLite write beside
+// it: every verb refuses such a file with the reason and leaves its folder as it was.
+void TestCliProgram::walFileIsRefused()
 {
     const QVector<BadAssessmentFiles::Damage> damages = BadAssessmentFiles::all();
     const auto damage = std::find_if(damages.begin(), damages.end(), [](const auto& d) {
@@ -688,13 +688,13 @@ void TestCliProgram::walFileIsReadWithItsJournal()
     QVERIFY(QFileInfo::exists(work(QStringLiteral("журнал.tlv-wal"))));
     const QMap<QString, QByteArray> before = snapshot(m_work->path());
 
-    const Run check = run({QStringLiteral("check"), QStringLiteral("журнал.tlv")});
-    QCOMPARE(check.err, QByteArray());
-    QCOMPARE(check.status, 0);
-    const Run exported = run({QStringLiteral("export"), QStringLiteral("журнал.tlv")});
-    QCOMPARE(exported.status, 0);
-    const QJsonArray fields = QJsonDocument::fromJson(exported.out).array()[0].toObject()["fields"].toArray();
-    QCOMPARE(fields[1].toObject()["comment"].toString(), QStringLiteral("из журнала"));
+    for (const QString& verb : {QStringLiteral("check"), QStringLiteral("export")}) {
+        const Run refused = run({verb, QStringLiteral("журнал.tlv")});
+        QCOMPARE(refused.status, 1);
+        const QString err = QString::fromUtf8(refused.err);
+        QVERIFY2(err.startsWith(QStringLiteral("журнал.tlv: ")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("журнал.tlv")), qPrintable(err));
+    }
 
     const QStringList changed = changes(before, snapshot(m_work->path()));
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
