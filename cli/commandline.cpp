@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -73,7 +74,7 @@ int runReport(const CliOptions& options, const CliServices& services, const Cons
     return runner.run(options.files, [&](const QString& file, int index) {
         if (!folderProblem.isEmpty())
             return JobResult::failure(folderProblem);
-        const int points = services.report(file, imagePaths[index]);
+        const qint64 points = services.report(file, imagePaths[index]);
         return JobResult::success(QStringLiteral("%1: %2, отчет: %3")
                                       .arg(shownPath(file), pointsText(points), shownPath(imagePaths[index])));
     });
@@ -158,10 +159,10 @@ int runCommandLine(const CliOptions& options, const CliServices& services)
     return runCommandLine(options, services, console.streams());
 }
 
-QString pointsText(int points)
+QString pointsText(qint64 points)
 {
-    const int lastTwo = points % 100;
-    const int last = points % 10;
+    const qint64 lastTwo = std::abs(points) % 100;
+    const qint64 last = lastTwo % 10;
     const char* word = "баллов";
     if (last == 1 && lastTwo != 11)
         word = "балл";

@@ -18,7 +18,7 @@ struct CliServices
     std::function<void(const QString& file)> check;
     // Computes the field values from the ratings (stores nothing), writes the report image to
     // imagePath (atomically) and returns the count of points.
-    std::function<int(const QString& file, const QString& imagePath)> report;
+    std::function<qint64(const QString& file, const QString& imagePath)> report;
     // The whole assessment as plain values, field values computed as the report computes them.
     std::function<AssessmentRecord(const QString& file)> load;
     // Optional until comparisons exist; returns the exit status.
@@ -33,4 +33,4 @@ int runCommandLine(const CliOptions& options, const CliServices& services, const
 int runCommandLine(const CliOptions& options, const CliServices& services);
 
 // "57 баллов", "1 балл", "2 балла".
-QString pointsText(int points);
+QString pointsText(qint64 points);

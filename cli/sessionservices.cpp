@@ -59,7 +59,7 @@ CliServices assessmentServices(const ProgramData& data)
             AssessmentSession session(data.contentPath, data.templatePath, data.shortDateFormat);
             session.openReadOnly(file);
             session.openQuestionnaire();
-            return int(session.writeReport(imagePath).points);
+            return session.writeReport(imagePath).points;
         });
     };
     services.load = [data](const QString& file) {

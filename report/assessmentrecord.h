@@ -45,10 +45,11 @@ struct AssessmentRecord
     ProfileRecord profile;
     QVector<FieldRecord> fields;  // 80, in field order (fields[i].num == i + 1)
 
-    // The count of points: the sum of the 80 values (0..160).
-    int points() const
+    // The count of points: the sum of the 80 values (0..160; a file changed by other means may
+    // hold any value, and 80 of them need more than an int).
+    qint64 points() const
     {
-        int sum = 0;
+        qint64 sum = 0;
         for (const FieldRecord& field : fields)
             sum += field.value;
         return sum;

@@ -195,24 +195,27 @@ void TestCliOptions::usageNamesEveryVerbAndOption()
 
 void TestCliOptions::pointsAgreeInNumber_data()
 {
-    QTest::addColumn<int>("points");
+    QTest::addColumn<qint64>("points");
     QTest::addColumn<QString>("text");
-    QTest::newRow("0") << 0 << "0 баллов";
-    QTest::newRow("1") << 1 << "1 балл";
-    QTest::newRow("2") << 2 << "2 балла";
-    QTest::newRow("4") << 4 << "4 балла";
-    QTest::newRow("5") << 5 << "5 баллов";
-    QTest::newRow("11") << 11 << "11 баллов";
-    QTest::newRow("12") << 12 << "12 баллов";
-    QTest::newRow("21") << 21 << "21 балл";
-    QTest::newRow("104") << 104 << "104 балла";
-    QTest::newRow("111") << 111 << "111 баллов";
-    QTest::newRow("160") << 160 << "160 баллов";
+    QTest::newRow("0") << qint64(0) << "0 баллов";
+    QTest::newRow("1") << qint64(1) << "1 балл";
+    QTest::newRow("2") << qint64(2) << "2 балла";
+    QTest::newRow("4") << qint64(4) << "4 балла";
+    QTest::newRow("5") << qint64(5) << "5 баллов";
+    QTest::newRow("11") << qint64(11) << "11 баллов";
+    QTest::newRow("12") << qint64(12) << "12 баллов";
+    QTest::newRow("21") << qint64(21) << "21 балл";
+    QTest::newRow("104") << qint64(104) << "104 балла";
+    QTest::newRow("111") << qint64(111) << "111 баллов";
+    QTest::newRow("160") << qint64(160) << "160 баллов";
+    // Files changed by other means may hold values the program never writes.
+    QTest::newRow("-22") << qint64(-22) << "-22 балла";
+    QTest::newRow("80 of the largest int") << qint64(171798691760) << "171798691760 баллов";
 }
 
 void TestCliOptions::pointsAgreeInNumber()
 {
-    QFETCH(int, points);
+    QFETCH(qint64, points);
     QTEST(pointsText(points), "text");
 }
 

@@ -648,7 +648,10 @@ void TestCliProgram::damagedFilesAreRefusedAndLeftAlone()
                                                             : linesOf(outLines) == 1;
             const qsizetype failures = linesOf(errLines);
             QVERIFY2(ok != (failures == 1) && failures <= 1,
-                     qPrintable(QStringLiteral("%1, %2: %3 failure lines").arg(verb, damages[i].name).arg(failures)));
+                     qPrintable(QStringLiteral("%1, %2: %3 failure lines; the last of standard error: %4")
+                                    .arg(verb, damages[i].name)
+                                    .arg(failures)
+                                    .arg(QString::fromUtf8(result.err.right(300)))));
             if (damages[i].outcome == BadAssessmentFiles::Outcome::Refused)
                 QVERIFY2(!ok, qPrintable(verb + QStringLiteral(" passed ") + damages[i].name));
             passed << ok;

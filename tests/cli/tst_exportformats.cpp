@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 // A comment with everything a spreadsheet can trip on: quotes, separators, line breaks.
@@ -73,6 +75,7 @@ class TestExportFormats : public QObject
 private slots:
     void jsonReadsBackAsTheRecord();
     void jsonKeepsEveryKeyOfAnEmptyAssessment();
+    void pointsOfValuesNoProgramWrites();
     void csvReadsBackAsTheRecord();
     void csvIsForARussianSpreadsheet();
     void csvKeepsCommentsWithoutRatingsAndEmptyFiles();
@@ -152,6 +155,21 @@ void TestExportFormats::jsonKeepsEveryKeyOfAnEmptyAssessment()
     QVERIFY(object["fields"].toArray().at(0).toObject()["skills"].isArray());
 
     QCOMPARE(QJsonDocument::fromJson(assessmentsToJson({})).array().size(), 0);
+}
+
+// A file changed by other means may hold any value: 80 of the largest overflowed an int sum.
+void TestExportFormats::pointsOfValuesNoProgramWrites()
+{
+    AssessmentRecord record = emptyAssessment();
+    for (FieldRecord& field : record.fields)
+        field.value = std::numeric_limits<int>::max();
+    const qint64 expected = qint64(ReportFieldCount) * std::numeric_limits<int>::max();
+    QCOMPARE(record.points(), expected);
+    const QJsonObject object = QJsonDocument::fromJson(assessmentsToJson({record})).array().at(0).toObject();
+    QCOMPARE(object["points"].toInteger(), expected);
+    const CsvTable table = readCsv(assessmentsToCsv({record}).mid(3));
+    QCOMPARE(table.rows.value(1).value(table.rows.value(0).indexOf(QStringLiteral("Баллы"))),
+             QString::number(expected));
 }
 
 void TestExportFormats::csvReadsBackAsTheRecord()
