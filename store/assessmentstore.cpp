@@ -4,7 +4,6 @@
 #include "storeerror.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -36,19 +35,6 @@ void rollBackInterruptedWrite(const QString& path)
         DbQuery(recovery).open(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
     } catch (const StoreError&) {
     }
-}
-
-// A database in WAL mode says so in its header (read and write versions 2), and its
-// uncommitted pages lie in a -wal file beside it.
-bool usesWriteAheadLog(const QString& path)
-{
-    if (QFileInfo::exists(path + QStringLiteral("-wal")))
-        return true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(20);
-    return header.size() == 20 && header.startsWith("SQLite format 3") && (header.at(18) == 2 || header.at(19) == 2);
 }
 
 } // namespace
@@ -97,12 +83,8 @@ QString AssessmentStore::problemWith(const QString& path, const QString& shortDa
                                   "«%2»). Откройте файл в окне программы, чтобы восстановить "
                                   "его, и повторите.")
                 .arg(shown, QDir::toNativeSeparators(journal));
-        // Even a reader of a WAL file makes the engine create files beside it.
-        if (usesWriteAheadLog(path))
-            return QStringLiteral("Файл «%1» записан в режиме WAL, которого файлы оценки не "
-                                  "используют: прочитать его, ничего не создав рядом с ним, нельзя. "
-                                  "Откройте его в окне программы или скопируйте в другую папку.")
-                .arg(shown);
+        // A file in WAL mode is read through a private copy (WalSnapshot): nothing appears
+        // beside it.
     } else {
         if (!info.isWritable())
             return QStringLiteral("Файл «%1» доступен только для чтения: оценки в нём нельзя "
