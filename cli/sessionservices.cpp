@@ -73,6 +73,13 @@ CliServices assessmentServices(const ProgramData& data)
         return inRussian([&] {
             const AssessmentRecord record =
                 readAssessmentRecord(data.contentPath, file, data.shortDateFormat);
+            // A stored profile always has its dates. A document without the child's name and
+            // dates is no document, as the window says too.
+            if (!record.profile.assessmentDate.isValid())
+                throw StoreError(QStringLiteral("В файле «%1» еще нет анкеты ребенка: откройте его в "
+                                                "окне программы, заполните анкету и нажмите «Далее», "
+                                                "затем повторите.")
+                                     .arg(QDir::toNativeSeparators(file)));
             writeDocumentFile(reportDocumentPdf(record), documentPath);
             return record.points();
         });

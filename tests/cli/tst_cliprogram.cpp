@@ -332,9 +332,11 @@ QString TestCliProgram::write(const QString& relative, const Child& child, const
 
 // ---- every verb over good and bad files --------------------------------------------------
 
-// Files are given as "good:PATH" or "bad:DAMAGE:PATH", relative to the work folder, which is
+// Files are given as "good:PATH", "bad:DAMAGE:PATH", "blank:PATH" (the template, no profile) or
+// "foreign:PATH" (a sound file of another questionnaire), relative to the work folder, which is
 // also the program's working folder. In arguments and expected lines {fN} is the N-th file's
-// path as given, {pN} its points as the report line writes them.
+// path as given, {pN} its points as the report line writes them, {c01} the points of the first
+// and the second file as a comparison writes them.
 void TestCliProgram::verbs_data()
 {
     QTest::addColumn<QStringList>("files");
@@ -426,6 +428,11 @@ void TestCliProgram::verbs_data()
         << L{"{f0}: {p0}, отчет: Отчеты 2024/Иванов.pdf", "{f2}: {p2}, отчет: Отчеты 2024/Иванов (3).pdf"}
         << L{"{f1}: Файл «{f1}»"} << L{"Отчеты 2024", "Отчеты 2024/Иванов.pdf", "Отчеты 2024/Иванов (3).pdf"};
 
+    QTest::newRow("report pdf: a file without a profile gets no document")
+        << L{"blank:Новый.tlv", good + "Иванов.tlv"} << L{"report", "{f0}", "{f1}", "--format", "pdf"} << 1
+        << L{"{f1}: {p1}, отчет: {dir}/Иванов.pdf"}
+        << L{"{f0}: В файле «{f0}» еще нет анкеты ребенка: откройте его в окне программы"} << L{"Иванов.pdf"};
+
     // compare: everything that stops a comparison, each with nothing written. Every file here is
     // assessed on 10.09.2023, and a file's child is named after the file.
     QTest::newRow("compare: a missing file")
@@ -434,6 +441,9 @@ void TestCliProgram::verbs_data()
     QTest::newRow("compare: both files unreadable, each named")
         << L{"bad:random bytes:а/Иванов.tlv", "bad:empty file:б/Иванов.tlv"} << L{"compare", "{f0}", "{f1}"} << 1
         << L{} << L{"{f0}: Файл «{f0}»", "{f1}: Файл «{f1}»"} << L{};
+    QTest::newRow("compare: a file without a profile")
+        << L{good + "Иванов.tlv", "blank:Новый.tlv"} << L{"compare", "{f0}", "{f1}"} << 1 << L{}
+        << L{"В файле «{f1}» нет анкеты с датой оценки"} << L{};
     QTest::newRow("compare: one file twice")
         << L{good + "Иванов.tlv"} << L{"compare", "{f0}", "./{f0}"} << 1 << L{}
         << L{"Файл «{f0}» выбран дважды"} << L{};
@@ -481,6 +491,9 @@ void TestCliProgram::verbs()
             write(relative, child);
             TestDb::execAll(work(relative), {QStringLiteral("DELETE FROM User WHERE rowid IN "
                                                             "(SELECT rowid FROM User ORDER BY rowid LIMIT 2)")});
+        } else if (spec.first() == QLatin1String("blank")) {
+            // The template as «Создать новую» leaves it: no profile yet.
+            copyTemplate(relative);
         } else if (spec.first() == QLatin1String("bad")) {
             const auto damage = std::find_if(damages.begin(), damages.end(),
                                              [&](const auto& d) { return d.name == spec.at(1); });
