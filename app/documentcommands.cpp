@@ -153,7 +153,7 @@ void CompareWithOtherAssessment(TfrmMain& form)
     StoreViewComments(form);
     const std::optional<QString> otherPath = form.platform.askOpenFileName(
         &form, {MatrixFilter, QStringLiteral("Талвенор: Сравнить с другой оценкой"),
-                QFileInfo(form.session.filePath()).absolutePath(), QStringLiteral("tlv")});
+                QFileInfo(form.session.filePath()).absolutePath(), QStringLiteral("tlv"), QString()});
     if (!otherPath)
         return;
 

@@ -7,17 +7,49 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
-// A verb: no display and no platform plugin, so that it runs on a server, over ssh and in
-// scripts. The data files are the ones beside the program, as for the window.
+QtMessageHandler qtHandler = nullptr;
+
+// Keeps Qt's critical and fatal messages and drops its notes.
+void criticalOnly(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        qtHandler(type, context, message);
+}
+
+int runVerbIn(const CliOptions& options)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Talvenor"));
+    return runCommandLine(options,
+                          assessmentServices(ProgramData::inFolder(QCoreApplication::applicationDirPath())));
+}
+
+// A verb: no display, so that it runs on a server, over ssh and in scripts. The data files are
+// the ones beside the program, as for the window.
 int runVerb(int argc, char* argv[], const CliOptions& options)
 {
+    if (options.drawsDocuments()) {
+        // Text is laid out with Qt's font database, which comes with a GUI application only.
+        // The offscreen platform, part of Qt itself, gives one without any display, whatever
+        // platform the environment names.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // What Qt notes while it starts the platform (no runtime folder on a server, for one)
+        // is about a display the verb never uses: on standard error it would only stand among
+        // the lines a script reads.
+        qtHandler = qInstallMessageHandler(criticalOnly);
+        auto app = std::make_unique<QGuiApplication>(argc, argv);
+        qInstallMessageHandler(qtHandler);
+        return runVerbIn(options);
+    }
+    // Nothing else needs more than the core: not even a platform plugin.
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Talvenor"));
-    return runCommandLine(options, assessmentServices(ProgramData::inFolder(QCoreApplication::applicationDirPath())));
+    return runVerbIn(options);
 }
 
 int runWindow(int argc, char* argv[], const CliOptions& options)

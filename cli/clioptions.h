@@ -28,13 +28,20 @@ struct CliOptions
     CliVerb verb = CliVerb::Window;
     QStringList files;     // as given; for the window at most one
     QString output;        // --output: a folder for report, a file for export and compare
-    QString format;        // "png" for report, "json" or "csv" for export; empty otherwise
+    QString format;        // "png" or "pdf" for report, "json" or "csv" for export; empty otherwise
     int jobs = 0;          // --jobs; 0: one worker per core
     bool force = false;    // --force (compare)
     QString usageError;    // a Russian sentence when the line cannot be run; then exit 2
 
     bool isUsageError() const { return !usageError.isEmpty(); }
     bool opensWindow() const { return !isUsageError() && verb == CliVerb::Window; }
+    // The report and comparison documents lay out their text with Qt's font database, which
+    // only a GUI application has (on the offscreen platform: still no display needed).
+    bool drawsDocuments() const
+    {
+        return !isUsageError() &&
+               (verb == CliVerb::Compare || (verb == CliVerb::Report && format == QLatin1String("pdf")));
+    }
 };
 
 // Reads the arguments after the program name. Never touches the files, except that a lone

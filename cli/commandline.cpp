@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "batchrunner.h"
+#include "consolelines.h"
 #include "csvexport.h"
 #include "jsonexport.h"
 #include "reportnaming.h"
@@ -14,30 +15,6 @@
 #include <vector>
 
 namespace {
-
-void writeLine(QIODevice* device, const QString& line)
-{
-    device->write((line + QLatin1Char('\n')).toUtf8());
-}
-
-int usageError(const ConsoleStreams& streams, const QString& message)
-{
-    writeLine(streams.err, QStringLiteral("talvenor: ") + message + QLatin1Char('\n'));
-    streams.err->write(usageText().toUtf8());
-    return ExitUsageError;
-}
-
-QString shownPath(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-QString sameFileKey(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
 
 int runCheck(const CliOptions& options, const CliServices& services, const ConsoleStreams& streams)
 {
@@ -67,16 +44,20 @@ QString prepareReportFolder(const QString& folder)
 
 int runReport(const CliOptions& options, const CliServices& services, const ConsoleStreams& streams)
 {
-    const QStringList imagePaths = reportOutputPaths(options.files, options.output, options.format);
+    // The image or the document: the same names (the format's extension), jobs and lines.
+    const auto& writeReport =
+        options.format == QLatin1String("pdf") ? services.reportDocument : services.report;
+    const QStringList outputPaths = reportOutputPaths(options.files, options.output, options.format);
     const QString folderProblem = prepareReportFolder(options.output);
     BatchRunner runner(streams);
     runner.setWorkerCount(options.jobs);
     return runner.run(options.files, [&](const QString& file, int index) {
         if (!folderProblem.isEmpty())
             return JobResult::failure(folderProblem);
-        const qint64 points = services.report(file, imagePaths[index]);
-        return JobResult::success(QStringLiteral("%1: %2, отчет: %3")
-                                      .arg(shownPath(file), pointsText(points), shownPath(imagePaths[index])));
+        const qint64 points = writeReport(file, outputPaths[index]);
+        return JobResult::success(
+            QStringLiteral("%1: %2, отчет: %3")
+                .arg(shownPath(file), pointsText(points), shownPath(outputPaths[index])));
     });
 }
 
@@ -86,9 +67,9 @@ int runExport(const CliOptions& options, const CliServices& services, const Cons
         const QString outputKey = sameFileKey(options.output);
         for (const QString& file : options.files) {
             if (sameFileKey(file) == outputKey)
-                return usageError(streams, QStringLiteral("«%1» — один из файлов оценки; укажите для "
-                                                          "экспорта другой путь в --output.")
-                                               .arg(shownPath(options.output)));
+                return reportUsageError(streams, QStringLiteral("«%1» — один из файлов оценки; укажите "
+                                                                "для экспорта другой путь в --output.")
+                                                     .arg(shownPath(options.output)));
         }
     }
 
@@ -129,7 +110,7 @@ int runExport(const CliOptions& options, const CliServices& services, const Cons
 int runCommandLine(const CliOptions& options, const CliServices& services, const ConsoleStreams& streams)
 {
     if (options.isUsageError())
-        return usageError(streams, options.usageError);
+        return reportUsageError(streams, options.usageError);
     switch (options.verb) {
     case CliVerb::Help:
         streams.out->write(usageText().toUtf8());
@@ -145,12 +126,12 @@ int runCommandLine(const CliOptions& options, const CliServices& services, const
         return runExport(options, services, streams);
     case CliVerb::Compare:
         if (!services.compare)
-            return usageError(streams, QStringLiteral("Команда compare в этой версии недоступна."));
+            return reportUsageError(streams, QStringLiteral("Команда compare в этой версии недоступна."));
         return services.compare(options, streams);
     case CliVerb::Window:
         break;
     }
-    return usageError(streams, QStringLiteral("Окно открывается без команды."));
+    return reportUsageError(streams, QStringLiteral("Окно открывается без команды."));
 }
 
 int runCommandLine(const CliOptions& options, const CliServices& services)

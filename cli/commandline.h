@@ -19,9 +19,11 @@ struct CliServices
     // Computes the field values from the ratings (stores nothing), writes the report image to
     // imagePath (atomically) and returns the count of points.
     std::function<qint64(const QString& file, const QString& imagePath)> report;
+    // The same for the report document: the PDF written to documentPath (atomically).
+    std::function<qint64(const QString& file, const QString& documentPath)> reportDocument;
     // The whole assessment as plain values, field values computed as the report computes them.
     std::function<AssessmentRecord(const QString& file)> load;
-    // Optional until comparisons exist; returns the exit status.
+    // The whole compare verb over options.files (see runCompare()); returns the exit status.
     std::function<int(const CliOptions& options, const ConsoleStreams& streams)> compare;
 };
 

@@ -1,8 +1,13 @@
 #include "sessionservices.h"
 
 #include "assessmentsession.h"
+#include "comparecommand.h"
 #include "datalocation.h"
+#include "documenterror.h"
+#include "documentfile.h"
 #include "errormessage.h"
+#include "recordreader.h"
+#include "reportdocument.h"
 #include "reportimage.h"
 #include "storeerror.h"
 
@@ -24,6 +29,8 @@ template <typename Body> auto inRussian(Body&& body)
     } catch (const StoreError&) {
         throw;
     } catch (const ReportImageError&) {
+        throw;
+    } catch (const DocumentError&) {
         throw;
     } catch (const std::exception& error) {
         throw std::runtime_error(ErrorMessage::of(error).toStdString());
@@ -60,6 +67,27 @@ CliServices assessmentServices(const ProgramData& data)
             session.openReadOnly(file);
             session.openQuestionnaire();
             return session.writeReport(imagePath).points;
+        });
+    };
+    services.reportDocument = [data](const QString& file, const QString& documentPath) {
+        return inRussian([&] {
+            const AssessmentRecord record =
+                readAssessmentRecord(data.contentPath, file, data.shortDateFormat);
+            // A stored profile always has its dates. A document without the child's name and
+            // dates is no document, as the window says too.
+            if (!record.profile.assessmentDate.isValid())
+                throw StoreError(QStringLiteral("В файле «%1» еще нет анкеты ребенка: откройте его в "
+                                                "окне программы, заполните анкету и нажмите «Далее», "
+                                                "затем повторите.")
+                                     .arg(QDir::toNativeSeparators(file)));
+            writeDocumentFile(reportDocumentPdf(record), documentPath);
+            return record.points();
+        });
+    };
+    services.compare = [data](const CliOptions& options, const ConsoleStreams& streams) {
+        return runCompare(options, streams, [&data](const QString& file) {
+            return inRussian(
+                [&] { return readAssessmentRecord(data.contentPath, file, data.shortDateFormat); });
         });
     };
     services.load = [data](const QString& file) {

@@ -23,6 +23,9 @@ struct ProgramData
 //           the whole assessment, so that a file check passes is one report and export can read;
 //   report: the field values computed from the ratings (nothing stored), the image written
 //           under a temporary name and renamed into place;
-//   load:   the whole assessment as plain values.
+//   reportDocument: the same for the report document (PDF), refused for a file whose profile
+//           was never stored;
+//   load:   the whole assessment as plain values;
+//   compare: runCompare() over two files read as plain values.
 // Failures leave as exceptions whose what() is a Russian sentence naming the file.
 CliServices assessmentServices(const ProgramData& data);

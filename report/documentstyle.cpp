@@ -3,6 +3,7 @@
 #include "documenterror.h"
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -31,7 +32,10 @@ DocumentStyle::DocumentStyle(const ReportFonts& fonts)
 
 const DocumentStyle& documentStyle() {
     // Made on first use, once the application (and so the font database) exists; a failure is
-    // not kept, so a later call after the fonts were installed can succeed.
+    // not kept, so a later call after the fonts were installed can succeed. The command line
+    // draws several documents at once: the first of them makes it, the others wait.
+    static std::mutex making;
+    const std::lock_guard<std::mutex> lock(making);
     static std::unique_ptr<DocumentStyle> style;
     if (style)
         return *style;

@@ -64,6 +64,8 @@ void TestCliOptions::parses_data()
     QTest::newRow("report: options with =, before the files")
         << QStringList{"report", "--output=/tmp/out", "--format=PNG", "--jobs=1", "a.tlv"}
         << CliVerb::Report << QStringList{"a.tlv"} << "/tmp/out" << "png" << 1 << false;
+    QTest::newRow("report: the document")
+        << QStringList{"report", "a.tlv", "--format=PDF"} << CliVerb::Report << QStringList{"a.tlv"} << none << "pdf" << 0 << false;
     QTest::newRow("report: a file after -- that starts with a dash")
         << QStringList{"report", "--jobs", "2", "--", "--jobs"} << CliVerb::Report << QStringList{"--jobs"} << none << "png" << 2 << false;
 
@@ -91,6 +93,8 @@ void TestCliOptions::parses()
     QTEST(options.jobs, "jobs");
     QTEST(options.force, "force");
     QCOMPARE(options.opensWindow(), options.verb == CliVerb::Window);
+    // Only the documents need Qt's font database, and so a GUI application.
+    QCOMPARE(options.drawsDocuments(), options.verb == CliVerb::Compare || options.format == QLatin1String("pdf"));
 }
 
 void TestCliOptions::refuses_data()
@@ -122,7 +126,7 @@ void TestCliOptions::refuses_data()
     QTest::newRow("jobs zero") << QStringList{"report", "a.tlv", "--jobs", "0"} << "Значение «--jobs» должно быть целым числом не меньше 1, а не «0».";
     QTest::newRow("jobs negative") << QStringList{"report", "a.tlv", "--jobs=-2"} << "Значение «--jobs» должно быть целым числом не меньше 1, а не «-2».";
     QTest::newRow("jobs not a number") << QStringList{"report", "a.tlv", "--jobs", "два"} << "Значение «--jobs» должно быть целым числом не меньше 1, а не «два».";
-    QTest::newRow("report as pdf") << QStringList{"report", "a.tlv", "--format", "pdf"} << "Формат «pdf» не поддерживается командой report; допустимый формат: png.";
+    QTest::newRow("report as docx") << QStringList{"report", "a.tlv", "--format", "docx"} << "Формат «docx» не поддерживается командой report; допустимые форматы: png, pdf.";
     QTest::newRow("export as xml") << QStringList{"export", "a.tlv", "--format", "xml"} << "Формат «xml» не поддерживается командой export; допустимые форматы: json, csv.";
     QTest::newRow("empty file name") << QStringList{"check", "a.tlv", ""} << "Пустое имя файла в командной строке.";
 }
@@ -166,7 +170,7 @@ void TestCliOptions::exitStatusAndStreams_data()
     QTest::newRow("usage error on stderr with the usage")
         << QStringList{"report"} << 2 << QString()
         << "talvenor: Команде report нужен хотя бы один файл оценки.\n\n" + usageText();
-    QTest::newRow("compare is not there yet") << QStringList{"compare", "a.tlv", "b.tlv"} << 2 << QString()
+    QTest::newRow("compare without a session behind it") << QStringList{"compare", "a.tlv", "b.tlv"} << 2 << QString()
                                               << "talvenor: Команда compare в этой версии недоступна.\n\n" + usageText();
 }
 
@@ -188,7 +192,7 @@ void TestCliOptions::usageNamesEveryVerbAndOption()
     const QString usage = usageText();
     for (const char* word : {"talvenor check ФАЙЛ...", "talvenor report ФАЙЛ...", "talvenor export ФАЙЛ...",
                              "talvenor compare ФАЙЛ1 ФАЙЛ2", "talvenor ФАЙЛ.tlv", "--output", "--format",
-                             "--jobs N", "--force", "--help, -h", "--version, -v", "json|csv"})
+                             "--jobs N", "--force", "--help, -h", "--version, -v", "json|csv", "png|pdf"})
         QVERIFY2(usage.contains(QString::fromUtf8(word)), word);
     QCOMPARE(versionText(), QStringLiteral("Talvenor 3.1.0a"));
 }

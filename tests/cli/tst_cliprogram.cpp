@@ -4,6 +4,7 @@
 // and that no byte of the folder it worked in changed except the files it was asked to write.
 #include "badassessmentfiles.h"
 #include "csvreader.h"
+#include "popplertools.h"
 #include "questionnairefixture.h"
 #include "reportfields.h"
 #include "testdb.h"
@@ -35,9 +36,12 @@ struct Child
     int seed = 0;
 };
 
+// A seed that rates every skill «Не используется»: an assessment before any progress.
+constexpr int NotRated = -1;
+
 int ratingOf(qint64 rowId, int seed)
 {
-    return int((rowId * 7 + seed) % 3);
+    return seed == NotRated ? 0 : int((rowId * 7 + seed) % 3);
 }
 
 const QString TrickyComment = QStringLiteral("Говорит «мама»; тянется к \"игрушке\"\nвторая строка;\n\"третья\"");
@@ -112,6 +116,14 @@ QString pointsText(int points)
     if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
         return QStringLiteral("%1 балла").arg(points);
     return QStringLiteral("%1 баллов").arg(points);
+}
+
+// The points of two assessments as the comparison writes them: "84 → 101 (+17)".
+QString pointsChangeText(int earlier, int later)
+{
+    const int difference = later - earlier;
+    const QString sign = difference > 0 ? QStringLiteral("+") : difference < 0 ? QStringLiteral("−") : QStringLiteral("±");
+    return QStringLiteral("%1 → %2 (%3%4)").arg(earlier).arg(later).arg(sign).arg(std::abs(difference));
 }
 
 QByteArray bytesOf(const QString& path)
@@ -193,6 +205,9 @@ private slots:
     void exportedJsonHoldsTheRatings();
     void exportedCsvReadsBack();
     void reportIsAFullSizeImage();
+    void reportDocumentReadsBack();
+    void compareWritesTheDocument_data();
+    void compareWritesTheDocument();
     void damagedFilesAreRefusedAndLeftAlone();
     void walFileIsRefused();
     void checkRunsTheFullIntegrityCheck();
@@ -205,8 +220,9 @@ private:
     Run runProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& extra) const;
     // A copy of the shipped template at relative, as the damages of the corpus expect it.
     QString copyTemplate(const QString& relative) const;
-    // A sound assessment of child at relative.
-    QString write(const QString& relative, const Child& child) const;
+    // A sound assessment of child at relative, assessed on the date given (dd.MM.yyyy).
+    QString write(const QString& relative, const Child& child,
+                  const QString& assessed = QStringLiteral("10.09.2023")) const;
     QString work(const QString& relative) const { return m_work->filePath(relative); }
 
     QTemporaryDir m_programDir;
@@ -286,20 +302,20 @@ QString TestCliProgram::copyTemplate(const QString& relative) const
     return path;
 }
 
-QString TestCliProgram::write(const QString& relative, const Child& child) const
+QString TestCliProgram::write(const QString& relative, const Child& child, const QString& assessed) const
 {
     const QString path = copyTemplate(relative);
     QStringList statements = {
         QStringLiteral("BEGIN"), QStringLiteral("DELETE FROM Profile"),
         QStringLiteral("INSERT INTO Profile (ResSurname, ResName, ResPatronymic, Research, AsSurname, "
                        "AsName, AsBirthday) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        QStringLiteral("UPDATE User SET Value = (rowid * 7 + ?) % 3")};
+        QStringLiteral("UPDATE User SET Value = CASE WHEN ? < 0 THEN 0 ELSE (rowid * 7 + ?) % 3 END")};
     QList<QVariantList> values = {{},
                                   {},
                                   {QStringLiteral("Смирнова"), QStringLiteral("Ольга"), QStringLiteral("Ивановна"),
-                                   QStringLiteral("10.09.2023"), child.surname, child.name,
+                                   assessed, child.surname, child.name,
                                    QStringLiteral("05.03.2017")},
-                                  {child.seed}};
+                                  {child.seed, child.seed}};
     for (int num = 1; num <= ReportFieldCount; ++num) {
         const QString comment = commentOfField(num, child);
         if (comment.isEmpty())
@@ -316,9 +332,11 @@ QString TestCliProgram::write(const QString& relative, const Child& child) const
 
 // ---- every verb over good and bad files --------------------------------------------------
 
-// Files are given as "good:PATH" or "bad:DAMAGE:PATH", relative to the work folder, which is
+// Files are given as "good:PATH", "bad:DAMAGE:PATH", "blank:PATH" (the template, no profile) or
+// "foreign:PATH" (a sound file of another questionnaire), relative to the work folder, which is
 // also the program's working folder. In arguments and expected lines {fN} is the N-th file's
-// path as given, {pN} its points as the report line writes them.
+// path as given, {pN} its points as the report line writes them, {c01} the points of the first
+// and the second file as a comparison writes them.
 void TestCliProgram::verbs_data()
 {
     QTest::addColumn<QStringList>("files");
@@ -387,9 +405,65 @@ void TestCliProgram::verbs_data()
     QTest::newRow("usage: export over its own input")
         << L{good + "а.tlv"} << L{"export", "{f0}", "--output", "./{f0}"} << 2 << L{}
         << L{"talvenor: «./{f0}» — один из файлов оценки", usage} << L{};
-    QTest::newRow("usage: compare not yet there")
-        << L{good + "а.tlv", good + "б.tlv"} << L{"compare", "{f0}", "{f1}"} << 2 << L{}
-        << L{"talvenor: Команда compare в этой версии недоступна.", usage} << L{};
+    QTest::newRow("usage: report in an unknown format")
+        << L{good + "а.tlv"} << L{"report", "{f0}", "--format", "docx"} << 2 << L{}
+        << L{"talvenor: Формат «docx» не поддерживается командой report; допустимые форматы: png, pdf.", usage}
+        << L{};
+    QTest::newRow("usage: compare with one file")
+        << L{good + "а.tlv"} << L{"compare", "{f0}"} << 2 << L{}
+        << L{"talvenor: Команде compare нужны ровно два файла оценки.", usage} << L{};
+    QTest::newRow("usage: compare written over an input")
+        << L{good + "а.tlv", good + "б.tlv"} << L{"compare", "{f0}", "{f1}", "--output", "{f1}"} << 2 << L{}
+        << L{"talvenor: «{f1}» — один из сравниваемых файлов оценки; укажите для сравнения другой путь в "
+             "--output.", usage}
+        << L{};
+
+    // The report document: the same names, lines and rules as the image.
+    QTest::newRow("report pdf: beside the file")
+        << L{good + "Оценки 2024/Иванов Петя.tlv"} << L{"report", "{f0}", "--format", "pdf"} << 0
+        << L{"{f0}: {p0}, отчет: {dir}/Оценки 2024/Иванов Петя.pdf"} << L{} << L{"Оценки 2024/Иванов Петя.pdf"};
+    QTest::newRow("report pdf: two of one name, a bad one between, two at once")
+        << L{good + "а/Иванов.tlv", "bad:truncated to half:в/Иванов.tlv", good + "б/Иванов.tlv"}
+        << L{"report", "{f0}", "{f1}", "{f2}", "--format=pdf", "--output", "Отчеты 2024", "--jobs", "2"} << 1
+        << L{"{f0}: {p0}, отчет: Отчеты 2024/Иванов.pdf", "{f2}: {p2}, отчет: Отчеты 2024/Иванов (3).pdf"}
+        << L{"{f1}: Файл «{f1}»"} << L{"Отчеты 2024", "Отчеты 2024/Иванов.pdf", "Отчеты 2024/Иванов (3).pdf"};
+
+    QTest::newRow("report pdf: a file without a profile gets no document")
+        << L{"blank:Новый.tlv", good + "Иванов.tlv"} << L{"report", "{f0}", "{f1}", "--format", "pdf"} << 1
+        << L{"{f1}: {p1}, отчет: {dir}/Иванов.pdf"}
+        << L{"{f0}: В файле «{f0}» еще нет анкеты ребенка: откройте его в окне программы"} << L{"Иванов.pdf"};
+
+    // compare: everything that stops a comparison, each with nothing written. Every file here is
+    // assessed on 10.09.2023, and a file's child is named after the file.
+    QTest::newRow("compare: a missing file")
+        << L{good + "Иванов.tlv"} << L{"compare", "{f0}", "нет такого.tlv"} << 1 << L{}
+        << L{"нет такого.tlv: Файл «нет такого.tlv» не найден."} << L{};
+    QTest::newRow("compare: both files unreadable, each named")
+        << L{"bad:random bytes:а/Иванов.tlv", "bad:empty file:б/Иванов.tlv"} << L{"compare", "{f0}", "{f1}"} << 1
+        << L{} << L{"{f0}: Файл «{f0}»", "{f1}: Файл «{f1}»"} << L{};
+    QTest::newRow("compare: a file without a profile")
+        << L{good + "Иванов.tlv", "blank:Новый.tlv"} << L{"compare", "{f0}", "{f1}"} << 1 << L{}
+        << L{"В файле «{f1}» нет анкеты с датой оценки"} << L{};
+    QTest::newRow("compare: one file twice")
+        << L{good + "Иванов.tlv"} << L{"compare", "{f0}", "./{f0}"} << 1 << L{}
+        << L{"Файл «{f0}» выбран дважды"} << L{};
+    QTest::newRow("compare: different children without --force")
+        << L{good + "а/Иванов.tlv", good + "б/Петров.tlv"} << L{"compare", "{f0}", "{f1}"} << 1 << L{}
+        << L{"Оценки относятся к разным детям: в файле «{f0}» — Иванов Петя (дата рождения 05.03.2017), в файле "
+             "«{f1}» — Петров Петя (дата рождения 05.03.2017). Если это один и тот же ребенок (например, имя в "
+             "одной из анкет записано иначе), повторите команду с параметром --force."}
+        << L{};
+    QTest::newRow("compare: different children with --force")
+        << L{good + "а/Иванов.tlv", good + "б/Петров.tlv"} << L{"compare", "--force", "{f0}", "{f1}"} << 0
+        << L{"{f0} (10.09.2023) → {f1} (10.09.2023): {c01}, сравнение: {dir}/б/Петров Петя сравнение "
+             "10.09.2023 - 10.09.2023.pdf"}
+        << L{} << L{"б/Петров Петя сравнение 10.09.2023 - 10.09.2023.pdf"};
+    QTest::newRow("compare: another questionnaire, even with --force")
+        << L{good + "а/Иванов.tlv", "foreign:б/Иванов.tlv"} << L{"compare", "{f0}", "{f1}", "--force"} << 1 << L{}
+        << L{"Оценки «Иванов.tlv» и «Иванов.tlv» сделаны по разным вопросникам: "} << L{};
+    QTest::newRow("compare: into a folder that is not there")
+        << L{good + "а/Иванов.tlv", good + "б/Иванов.tlv"} << L{"compare", "{f0}", "{f1}", "--output", "нет/с.pdf"}
+        << 1 << L{} << L{"нет/с.pdf: Не удалось записать файл «нет/с.pdf»"} << L{};
 }
 
 void TestCliProgram::verbs()
@@ -404,13 +478,23 @@ void TestCliProgram::verbs()
     const QVector<BadAssessmentFiles::Damage> damages = BadAssessmentFiles::all();
     QStringList paths;
     QStringList points;
+    QList<int> pointsNumbers;
     for (int i = 0; i < files.size(); ++i) {
         const QStringList spec = files[i].split(QLatin1Char(':'));
         const QString relative = spec.constLast();
         paths << relative;
         const Child child{QFileInfo(relative).completeBaseName(), QStringLiteral("Петя"), i + 1};
         points << pointsText(expectedPoints(m_questionnaire, child.seed));
-        if (spec.first() == QLatin1String("bad")) {
+        pointsNumbers << expectedPoints(m_questionnaire, child.seed);
+        if (spec.first() == QLatin1String("foreign")) {
+            // Two skills missing from the ratings: a file of another questionnaire.
+            write(relative, child);
+            TestDb::execAll(work(relative), {QStringLiteral("DELETE FROM User WHERE rowid IN "
+                                                            "(SELECT rowid FROM User ORDER BY rowid LIMIT 2)")});
+        } else if (spec.first() == QLatin1String("blank")) {
+            // The template as «Создать новую» leaves it: no profile yet.
+            copyTemplate(relative);
+        } else if (spec.first() == QLatin1String("bad")) {
             const auto damage = std::find_if(damages.begin(), damages.end(),
                                              [&](const auto& d) { return d.name == spec.at(1); });
             QVERIFY2(damage != damages.end(), qPrintable(spec.at(1)));
@@ -424,6 +508,8 @@ void TestCliProgram::verbs()
             text.replace(QStringLiteral("{f%1}").arg(i), native(paths[i]));
             text.replace(QStringLiteral("{p%1}").arg(i), points[i]);
         }
+        if (pointsNumbers.size() == 2)
+            text.replace(QStringLiteral("{c01}"), pointsChangeText(pointsNumbers[0], pointsNumbers[1]));
         return text.replace(QStringLiteral("{dir}"), native(m_work->path()));
     };
     QStringList args;
@@ -602,6 +688,144 @@ void TestCliProgram::reportIsAFullSizeImage()
     QCOMPARE(QDir(m_work->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
+// The report document as its reader finds it: the child, the dates and the points on page 1,
+// a comment on the pages after it; an earlier document of that name replaced whole, and
+// nothing else in the folder touched.
+void TestCliProgram::reportDocumentReadsBack()
+{
+    const Child child{QStringLiteral("Ёлкина"), QStringLiteral("Мария"), 2};
+    write(QStringLiteral("Оценки/Ёлкина.tlv"), child);
+    QVERIFY(QDir().mkpath(work(QStringLiteral("Отчеты"))));
+    QFile earlier(work(QStringLiteral("Отчеты/Ёлкина.pdf")));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier report");
+    earlier.close();
+    const QMap<QString, QByteArray> before = snapshot(m_work->path());
+
+    const Run result = run({QStringLiteral("report"), QStringLiteral("Оценки/Ёлкина.tlv"), QStringLiteral("--format"),
+                            QStringLiteral("pdf"), QStringLiteral("--output"), QStringLiteral("Отчеты")});
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.status, 0);
+    const int points = expectedPoints(m_questionnaire, child.seed);
+    QCOMPARE(result.outLines(), QStringList{QStringLiteral("%1: %2, отчет: %3")
+                                                .arg(native(QStringLiteral("Оценки/Ёлкина.tlv")), pointsText(points),
+                                                     native(QStringLiteral("Отчеты/Ёлкина.pdf")))});
+
+    const QByteArray pdf = bytesOf(work(QStringLiteral("Отчеты/Ёлкина.pdf")));
+    QVERIFY(pdf.startsWith("%PDF-"));
+    const QString firstPage = poppler::text(pdf, 1, 1);
+    QVERIFY2(!firstPage.isEmpty(), qPrintable(poppler::lastError()));
+    for (const QString& expected : {QStringLiteral("Ёлкина Мария"), QStringLiteral("10.09.2023"),
+                                    QStringLiteral("05.03.2017"), QStringLiteral("%1 из 160").arg(points)})
+        QVERIFY2(firstPage.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + firstPage));
+    const QString rest = poppler::text(pdf, 2);
+    QVERIFY2(rest.contains(QStringLiteral("Комментарий для Ёлкина")), qPrintable(rest));
+
+    QMap<QString, QByteArray> after = snapshot(m_work->path());
+    QCOMPARE(changes(before, after), QStringList{QStringLiteral("changed: Отчеты/Ёлкина.pdf")});
+}
+
+// Two assessments given as "relative path|child's surname|assessment date|seed" (every child is
+// called Петя). In the arguments and the line {fN} is the N-th path, {change} the points of the
+// earlier and the later assessment as the comparison writes them. present: made before the
+// run, a folder when it ends in "/", otherwise an earlier document the run replaces.
+void TestCliProgram::compareWritesTheDocument_data()
+{
+    QTest::addColumn<QStringList>("visits");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("present");
+    QTest::addColumn<QString>("outLine");
+    QTest::addColumn<QString>("written");  // relative to the work folder
+    using L = QStringList;
+
+    QTest::newRow("gains, the later file given first: beside it")
+        << L{"Оценки 2024/Иванов весна.tlv|Иванов|15.03.2024|1", "Иванов осень.tlv|Иванов|10.09.2023|-1"}
+        << L{"compare", "{f0}", "{f1}"} << QString()
+        << "{f1} (10.09.2023) → {f0} (15.03.2024): {change}, сравнение: {dir}/Оценки 2024/Иванов Петя сравнение "
+           "10.09.2023 - 15.03.2024.pdf"
+        << "Оценки 2024/Иванов Петя сравнение 10.09.2023 - 15.03.2024.pdf";
+    QTest::newRow("losses, into a file named, an earlier one replaced")
+        << L{"Иванов 1.tlv|Иванов|01.02.2023|2", "Иванов 2.tlv|Иванов|20.06.2024|-1"}
+        << L{"compare", "{f0}", "{f1}", "--output", "сравнение.pdf"} << "сравнение.pdf"
+        << "{f0} (01.02.2023) → {f1} (20.06.2024): {change}, сравнение: сравнение.pdf" << "сравнение.pdf";
+    QTest::newRow("both ways, into a folder named")
+        << L{"а/Иванов.tlv|Иванов|10.09.2023|1", "б/Иванов.tlv|Иванов|12.01.2024|2"}
+        << L{"compare", "{f1}", "{f0}", "--output", "Сравнения"} << "Сравнения/"
+        << "{f0} (10.09.2023) → {f1} (12.01.2024): {change}, сравнение: Сравнения/Иванов Петя сравнение "
+           "10.09.2023 - 12.01.2024.pdf"
+        << "Сравнения/Иванов Петя сравнение 10.09.2023 - 12.01.2024.pdf";
+    QTest::newRow("different children accepted with --force")
+        << L{"а.tlv|Иванов|10.09.2023|1", "б.tlv|Сидорова|11.09.2023|2"} << L{"compare", "--force", "{f0}", "{f1}"}
+        << QString()
+        << "{f0} (10.09.2023) → {f1} (11.09.2023): {change}, сравнение: {dir}/Сидорова Петя сравнение "
+           "10.09.2023 - 11.09.2023.pdf"
+        << "Сидорова Петя сравнение 10.09.2023 - 11.09.2023.pdf";
+}
+
+void TestCliProgram::compareWritesTheDocument()
+{
+    QFETCH(QStringList, visits);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, present);
+    QFETCH(QString, outLine);
+    QFETCH(QString, written);
+
+    QStringList paths;
+    QList<QDate> dates;
+    QList<int> points;
+    for (const QString& visit : visits) {
+        const QStringList parts = visit.split(QLatin1Char('|'));
+        const Child child{parts[1], QStringLiteral("Петя"), parts[3].toInt()};
+        write(parts[0], child, parts[2]);
+        paths << parts[0];
+        dates << QDate::fromString(parts[2], QStringLiteral("dd.MM.yyyy"));
+        points << expectedPoints(m_questionnaire, child.seed);
+    }
+    if (present.endsWith(QLatin1Char('/'))) {
+        QVERIFY(QDir().mkpath(work(present)));
+    } else if (!present.isEmpty()) {
+        QFile earlier(work(present));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier comparison");
+    }
+    const int earlier = dates[0] <= dates[1] ? 0 : 1;
+    const int later = 1 - earlier;
+    const QString change = pointsChangeText(points[earlier], points[later]);
+    const auto expand = [&](QString text) {
+        for (int i = 0; i < paths.size(); ++i)
+            text.replace(QStringLiteral("{f%1}").arg(i), native(paths[i]));
+        return text.replace(QStringLiteral("{change}"), change).replace(QStringLiteral("{dir}"), native(m_work->path()));
+    };
+    QStringList args;
+    for (const QString& argument : std::as_const(arguments))
+        args << expand(argument);
+    const QMap<QString, QByteArray> before = snapshot(m_work->path());
+
+    const Run result = run(args);
+    QVERIFY2(result.status == 0, qPrintable(QStringLiteral("status %1: %2").arg(result.status).arg(QString::fromUtf8(result.err))));
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.outLines(), QStringList{expand(outLine)});
+
+    // The reader finds the child, both dates and the points of each with the difference.
+    const QByteArray pdf = bytesOf(work(written));
+    QVERIFY(pdf.startsWith("%PDF-"));
+    const QString firstPage = poppler::text(pdf, 1, 1);
+    QVERIFY2(!firstPage.isEmpty(), qPrintable(poppler::lastError()));
+    const QString laterChild = visits[later].section(QLatin1Char('|'), 1, 1) + QStringLiteral(" Петя");
+    for (const QString& expected : {laterChild, visits[0].section(QLatin1Char('|'), 2, 2),
+                                    visits[1].section(QLatin1Char('|'), 2, 2), change})
+        QVERIFY2(firstPage.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + firstPage));
+
+    // Both inputs, and everything else, byte for byte as they were.
+    QMap<QString, QByteArray> after = snapshot(m_work->path());
+    QVERIFY2(after.contains(written) && after.value(written) != before.value(written), qPrintable(written));
+    after.remove(written);
+    QMap<QString, QByteArray> unchanged = before;
+    unchanged.remove(written);
+    const QStringList changed = changes(unchanged, after);
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+}
+
 // ---- the reliability corpus --------------------------------------------------------------
 
 // Every damaged file of the corpus through every verb in one run each: each file gets exactly
@@ -757,14 +981,27 @@ void TestCliProgram::verbsNeedTheQuestionnaireBesideTheProgram()
 }
 
 // A platform plugin that does not exist would end any program that makes a GUI application.
+// The documents need Qt's font database, which the program takes from the offscreen platform it
+// brings, whatever the environment names.
 void TestCliProgram::verbsRunWithoutAnyPlatformPlugin()
 {
     write(QStringLiteral("Иванов.tlv"), {QStringLiteral("Иванов"), QStringLiteral("Петя"), 1});
+    write(QStringLiteral("Иванов 2.tlv"), {QStringLiteral("Иванов"), QStringLiteral("Петя"), 2},
+          QStringLiteral("12.01.2024"));
     QProcessEnvironment noPlugin;
     noPlugin.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
-    for (const QString& verb : {QStringLiteral("check"), QStringLiteral("report"), QStringLiteral("export")}) {
-        const Run result = run({verb, QStringLiteral("Иванов.tlv")}, noPlugin);
-        QCOMPARE(result.err, QByteArray());
+    const QString file = QStringLiteral("Иванов.tlv");
+    const QList<QStringList> runs = {
+        {QStringLiteral("check"), file},
+        {QStringLiteral("report"), file},
+        {QStringLiteral("report"), file, QStringLiteral("--format"), QStringLiteral("pdf")},
+        {QStringLiteral("export"), file},
+        {QStringLiteral("compare"), file, QStringLiteral("Иванов 2.tlv")},
+    };
+    for (const QStringList& arguments : runs) {
+        const Run result = run(arguments, noPlugin);
+        QVERIFY2(result.err.isEmpty(), qPrintable(arguments.join(QLatin1Char(' ')) + QStringLiteral(": ")
+                                                  + QString::fromUtf8(result.err)));
         QCOMPARE(result.status, 0);
     }
 }

@@ -56,6 +56,13 @@ CliServices fakeServices()
             throw std::runtime_error(problem.toStdString());
         return pointsIn(file);
     };
+    services.reportDocument = [](const QString& file, const QString& documentPath) {
+        refuseBadFile(file);
+        const QString problem = writeFileAtomically(documentPath, "document of " + QFileInfo(file).fileName().toUtf8());
+        if (!problem.isEmpty())
+            throw std::runtime_error(problem.toStdString());
+        return pointsIn(file);
+    };
     services.load = [](const QString& file) {
         refuseBadFile(file);
         AssessmentRecord record;
@@ -113,6 +120,7 @@ class TestCliVerbs : public QObject
 private slots:
     void checkReportsEveryFile();
     void reportNamesAndLines();
+    void reportDocumentTakesThePlaceOfTheImage();
     void reportMakesTheOutputFolder();
     void reportRefusesAFileAsOutputFolder();
     void exportToStandardOutput();
@@ -162,6 +170,27 @@ void TestCliVerbs::reportNamesAndLines()
     const Run beside = run({QStringLiteral("report"), first});
     QCOMPARE(beside.status, int(ExitSuccess));
     QVERIFY(QFileInfo::exists(files.dir.filePath(QStringLiteral("а/Иванов Петя.png"))));
+}
+
+// --format pdf: the document under the same names, with the same lines; no image at all.
+void TestCliVerbs::reportDocumentTakesThePlaceOfTheImage()
+{
+    FakeFiles files;
+    const QString first = files.make(QStringLiteral("а/Иванов Петя.tlv"), 57);
+    const QString second = files.make(QStringLiteral("б/Иванов Петя.tlv"), 2);
+    const QString out = files.dir.filePath(QStringLiteral("отчеты"));
+    const Run result = run({QStringLiteral("report"), first, second, QStringLiteral("--format"), QStringLiteral("pdf"),
+                            QStringLiteral("--output"), out});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, int(ExitSuccess));
+    const QString firstDocument = out + QStringLiteral("/Иванов Петя.pdf");
+    const QString secondDocument = out + QStringLiteral("/Иванов Петя (2).pdf");
+    QCOMPARE(QString::fromUtf8(result.out),
+             QStringLiteral("%1: 57 баллов, отчет: %2\n%3: 2 балла, отчет: %4\n")
+                 .arg(native(first), native(firstDocument), native(second), native(secondDocument)));
+    QCOMPARE(contentsOf(firstDocument), QByteArray("document of Иванов Петя.tlv"));
+    QCOMPARE(contentsOf(secondDocument), QByteArray("document of Иванов Петя.tlv"));
+    QCOMPARE(QDir(out).entryList(QDir::Files).size(), 2);
 }
 
 void TestCliVerbs::reportMakesTheOutputFolder()

@@ -58,7 +58,7 @@ private slots:
         QFETCH(int, fileMode);
         QTemporaryDir folder;
         QFileDialog dialog;
-        QtPlatform::setUpFileDialog(dialog, {MatrixFilter, title, folder.path(), extension}, save);
+        QtPlatform::setUpFileDialog(dialog, {MatrixFilter, title, folder.path(), extension, QString()}, save);
 
         QCOMPARE(dialog.windowTitle(), title);
         QCOMPARE(QDir(dialog.directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
@@ -77,7 +77,7 @@ private slots:
         QFileDialog dialog;
         QtPlatform::setUpFileDialog(dialog,
                                     {MatrixFilter, QStringLiteral("Талвенор: Создать новую"), folder.path(),
-                                     QStringLiteral("tlv")},
+                                     QStringLiteral("tlv"), QString()},
                                     true);
         dialog.show();
         dialog.selectFile(QStringLiteral("child"));

@@ -1,0 +1,30 @@
+#include "consolelines.h"
+
+#include "clioptions.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+void writeLine(QIODevice* device, const QString& line)
+{
+    device->write((line + QLatin1Char('\n')).toUtf8());
+}
+
+QString shownPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString sameFileKey(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+int reportUsageError(const ConsoleStreams& streams, const QString& message)
+{
+    writeLine(streams.err, QStringLiteral("talvenor: ") + message + QLatin1Char('\n'));
+    streams.err->write(usageText().toUtf8());
+    return ExitUsageError;
+}
