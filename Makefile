@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build run test test-asan fuzz bench screenshots format format-check clean
+.PHONY: deps configure build run test test-asan test-zlib fuzz bench screenshots format format-check install package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -30,6 +30,15 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:chec
 test-asan:
 	@$(SANITIZER_ENV) $(MAKE) --no-print-directory test BUILD_DIR=$(ASAN_BUILD_DIR) \
 		CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVENOR_SANITIZE=ON"
+
+# The image and report tests again with ISA-L switched off, so the zlib path that builds
+# without it is tested too (in build-zlib/).
+ZLIB_BUILD_DIR ?= build-zlib
+
+test-zlib: deps
+	@cmake -S . -B $(ZLIB_BUILD_DIR) $(CMAKE_FLAGS) -DTALVENOR_USE_ISAL=OFF >/dev/null
+	@cmake --build $(ZLIB_BUILD_DIR) -j $(JOBS)
+	cd $(ZLIB_BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest -R 'png|report' --output-on-failure -j $(JOBS)
 
 # A short fuzzing run over the assessment file check and reads: the store built by clang with
 # libFuzzer and the sanitizers, seeds made by code, FUZZ_SECONDS of fuzzing. Only the fuzzer's
@@ -60,6 +69,16 @@ format: deps
 
 format-check: deps
 	clang-format --dry-run --Werror $(FORMAT_FILES)
+
+# Installs under PREFIX; DESTDIR stages the files elsewhere (make install DESTDIR=/tmp/stage).
+PREFIX ?= /usr/local
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+# The Debian package, in build/packages/.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,3 +1,4 @@
+#include "appsetup.h"
 #include "qtplatform.h"
 #include "unMain.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Talvenor"));
 
     QtPlatform platform;
+    prepareApplication(app, platform.executableDir());
     TfrmMain frmMain(platform);
     frmMain.show();
     return app.exec();

@@ -1,5 +1,6 @@
 #include "unMain.h"
 
+#include "datalocation.h"
 #include "storeerror.h"
 #include "talvenorversion.h"
 #include "unAbout.h"
@@ -86,8 +87,9 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       platform(platformLayer),
-      session(platformLayer.executableDir() + QStringLiteral("Talvenor.db"),
-              platformLayer.executableDir() + QStringLiteral("Template.dat"), platformLayer.shortDateFormat())
+      session(findDataFile(QStringLiteral("Talvenor.db"), platformLayer.executableDir()),
+              findDataFile(QStringLiteral("Template.dat"), platformLayer.executableDir()),
+              platformLayer.shortDateFormat())
 {
     setObjectName(QStringLiteral("frmMain"));
     connect(&session, &AssessmentSession::trace, this, &TfrmMain::AppendLog);

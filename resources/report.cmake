@@ -11,7 +11,10 @@ add_library(talvenor_reportart STATIC
     ${CMAKE_CURRENT_SOURCE_DIR}/reportart/hyphenation.h
     ${CMAKE_CURRENT_SOURCE_DIR}/reportart/hyphenation.cpp)
 target_include_directories(talvenor_reportart PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/reportart)
-target_link_libraries(talvenor_reportart PUBLIC talvenor_report Qt6::Gui)
+# The DejaVu files are found by the build (fontconfig or the usual font folders), never at a
+# fixed path.
+include(${CMAKE_SOURCE_DIR}/cmake/dejavufonts.cmake)
+target_link_libraries(talvenor_reportart PUBLIC talvenor_report talvenor_dejavu_fonts Qt6::Gui)
 
 # The report template and the two palette strips, drawn at build time by our own generator
 # from the report field table, embedded as REPORT, PAL1 and PAL2.

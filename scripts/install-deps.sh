@@ -5,7 +5,8 @@ packages=(
     cmake make g++ clang clang-format
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev
     libpng-dev zlib1g-dev libisal-dev
-    fonts-dejavu-core fonts-dejavu-extra
+    fonts-dejavu-core fonts-dejavu-extra fontconfig qt6-translations-l10n
+    desktop-file-utils appstream libxml2-utils shared-mime-info file binutils dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

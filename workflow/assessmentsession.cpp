@@ -1,6 +1,7 @@
 #include "assessmentsession.h"
 
 #include "commenttext.h"
+#include "flushtodisk.h"
 #include "fieldvalues.h"
 #include "profiledates.h"
 #include "reportimage.h"
@@ -9,8 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-
-#include <unistd.h>
 
 namespace {
 
@@ -41,7 +40,7 @@ bool AssessmentSession::copyTemplate(const QString& path) const
         return false;
     const QByteArray bytes = source.readAll();
     const bool written = source.error() == QFileDevice::NoError && target.write(bytes) == bytes.size() &&
-                         target.flush() && ::fsync(target.handle()) == 0;
+                         flushToDisk(target);
     target.close();
     if (!written || target.error() != QFileDevice::NoError) {
         target.remove();

@@ -3,12 +3,74 @@
 #include "largebuffer.h"
 #include "pngformat.h"
 
+#if TALVENOR_USE_ISAL
 #include <isa-l/igzip_lib.h>
+#else
+#include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+namespace {
+
+// The inflater of the image data: ISA-L where the build has it, zlib otherwise. Both check the
+// zlib header and the Adler-32 at the end of the stream.
+class ImageDataInflater {
+public:
+    enum class Result { Ok, ChecksumError, DataError };
+    ImageDataInflater(const ImageDataInflater&) = delete;
+    ImageDataInflater& operator=(const ImageDataInflater&) = delete;
+#if TALVENOR_USE_ISAL
+    ImageDataInflater()
+    {
+        isal_inflate_init(&m_stream);
+        m_stream.crc_flag = ISAL_ZLIB;
+    }
+    Result run()
+    {
+        const int result = isal_inflate(&m_stream);
+        if (result == ISAL_INCORRECT_CHECKSUM)
+            return Result::ChecksumError;
+        return result < 0 ? Result::DataError : Result::Ok;
+    }
+    bool finished() const { return m_stream.block_state == ISAL_BLOCK_FINISH; }
+    inflate_state& stream() { return m_stream; }
+
+private:
+    inflate_state m_stream{};
+#else
+    ImageDataInflater()
+    {
+        if (inflateInit(&m_stream) != Z_OK)
+            throw PngError("cannot start the inflater");
+    }
+    ~ImageDataInflater() { inflateEnd(&m_stream); }
+    Result run()
+    {
+        const int result = ::inflate(&m_stream, Z_NO_FLUSH);
+        if (result == Z_STREAM_END)
+            m_finished = true;
+        if (result == Z_DATA_ERROR)
+            return m_stream.msg && std::strcmp(m_stream.msg, "incorrect data check") == 0
+                       ? Result::ChecksumError
+                       : Result::DataError;
+        // Z_BUF_ERROR only says no progress was possible; the caller sees that for itself.
+        return result == Z_OK || result == Z_STREAM_END || result == Z_BUF_ERROR ? Result::Ok
+                                                                                  : Result::DataError;
+    }
+    bool finished() const { return m_finished; }
+    z_stream& stream() { return m_stream; }
+
+private:
+    z_stream m_stream{};
+    bool m_finished = false;
+#endif
+};
+
+} // namespace
 
 struct PngReaderState {
     const std::uint8_t* data = nullptr;
@@ -22,7 +84,7 @@ struct PngReaderState {
     std::size_t fileRowBytes = 0;
     QByteArray colourProfile;
 
-    inflate_state inflater{};
+    ImageDataInflater inflater;
     bool inImageData = false; // the chunk at offset is image data still to be fed
     int rowsRead = 0;
 
@@ -130,8 +192,8 @@ bool feedImageData(PngReaderState& state)
             break;
         }
         if (chunk.length > 0) {
-            state.inflater.next_in = const_cast<std::uint8_t*>(chunk.data);
-            state.inflater.avail_in = chunk.length;
+            state.inflater.stream().next_in = const_cast<std::uint8_t*>(chunk.data);
+            state.inflater.stream().avail_in = chunk.length;
             return true;
         }
     }
@@ -141,30 +203,30 @@ bool feedImageData(PngReaderState& state)
 // One step of the inflater; damaged data ends in an error, never in a loop without progress.
 void inflateStep(PngReaderState& state)
 {
-    inflate_state& inflater = state.inflater;
-    const std::uint32_t inBefore = inflater.avail_in;
-    const std::uint32_t outBefore = inflater.avail_out;
-    const int result = isal_inflate(&inflater);
-    if (result == ISAL_INCORRECT_CHECKSUM)
+    auto& stream = state.inflater.stream();
+    const std::uint32_t inBefore = stream.avail_in;
+    const std::uint32_t outBefore = stream.avail_out;
+    const ImageDataInflater::Result result = state.inflater.run();
+    if (result == ImageDataInflater::Result::ChecksumError)
         fail("image data checksum error");
-    if (result < 0)
+    if (result == ImageDataInflater::Result::DataError)
         fail("damaged image data");
-    if (inflater.avail_in == inBefore && inflater.avail_out == outBefore &&
-        inflater.block_state != ISAL_BLOCK_FINISH)
+    if (stream.avail_in == inBefore && stream.avail_out == outBefore &&
+        !state.inflater.finished())
         fail(inBefore == 0 ? "not enough image data" : "damaged image data");
 }
 
 // Inflates exactly length bytes of filtered rows to out.
 void inflateExactly(PngReaderState& state, std::uint8_t* out, std::size_t length)
 {
-    inflate_state& inflater = state.inflater;
-    inflater.next_out = out;
-    inflater.avail_out = std::uint32_t(length);
-    while (inflater.avail_out > 0) {
-        if (inflater.block_state == ISAL_BLOCK_FINISH)
+    auto& stream = state.inflater.stream();
+    stream.next_out = out;
+    stream.avail_out = std::uint32_t(length);
+    while (stream.avail_out > 0) {
+        if (state.inflater.finished())
             fail("not enough image data");
         // With no data left the inflater may still hold decoded bytes to hand out.
-        if (inflater.avail_in == 0)
+        if (stream.avail_in == 0)
             feedImageData(state);
         inflateStep(state);
     }
@@ -259,8 +321,6 @@ PngRowReader::PngRowReader(const std::uint8_t* data, std::size_t size, Pixels pi
     m->size = size;
     m->outChannels = int(pixels);
     readHeader(*m);
-    isal_inflate_init(&m->inflater);
-    m->inflater.crc_flag = ISAL_ZLIB; // checks the zlib header and the Adler-32 at the end
     // Inflate about a megabyte at a time: large enough to keep the inflater busy, small enough
     // not to hold a second copy of a strip.
     const std::size_t stride = m->fileRowBytes + 1;
@@ -320,19 +380,20 @@ void PngRowReader::finish()
         throw PngError("the image was not read to its end");
     // The deflate stream must end right after the last row, its checksum right.
     std::uint8_t extra[64];
-    while (m->inflater.block_state != ISAL_BLOCK_FINISH) {
-        m->inflater.next_out = extra;
-        m->inflater.avail_out = sizeof extra;
-        if (m->inflater.avail_in == 0)
+    auto& stream = m->inflater.stream();
+    while (!m->inflater.finished()) {
+        stream.next_out = extra;
+        stream.avail_out = sizeof extra;
+        if (stream.avail_in == 0)
             feedImageData(*m);
         inflateStep(*m);
-        if (m->inflater.avail_out != sizeof extra)
+        if (stream.avail_out != sizeof extra)
             fail("too much image data");
     }
-    if (m->inflater.avail_in > 0)
+    if (stream.avail_in > 0)
         fail("data after the end of the image data");
     while (feedImageData(*m)) {
-        if (m->inflater.avail_in > 0)
+        if (stream.avail_in > 0)
             fail("data after the end of the image data");
     }
     for (;;) {

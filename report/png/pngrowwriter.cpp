@@ -5,7 +5,11 @@
 
 #include <QIODevice>
 
+#if TALVENOR_USE_ISAL
 #include <isa-l/igzip_lib.h>
+#else
+#include <zlib.h>
+#endif
 
 #include <cstring>
 #include <vector>
@@ -17,6 +21,57 @@ constexpr std::size_t chunkDataBytes = 256 * 1024;
 // Rows gathered, each behind its filter byte, before they go to the deflater.
 constexpr std::size_t batchBytes = std::size_t(1) << 20;
 
+// The deflate stream of the image data at level 1: ISA-L where the build has it, zlib
+// otherwise. Both write the zlib header and Adler-32 that PNG wants.
+class ImageDataDeflater {
+public:
+    ImageDataDeflater(const ImageDataDeflater&) = delete;
+    ImageDataDeflater& operator=(const ImageDataDeflater&) = delete;
+#if TALVENOR_USE_ISAL
+    ImageDataDeflater() : m_buffer(ISAL_DEF_LVL1_DEFAULT)
+    {
+        isal_deflate_init(&m_stream);
+        m_stream.level = 1;
+        m_stream.level_buf = m_buffer.data();
+        m_stream.level_buf_size = std::uint32_t(m_buffer.size());
+        m_stream.gzip_flag = IGZIP_ZLIB;
+    }
+    // Deflates from in to out until either is used up; with last, ends the stream.
+    bool run(bool last)
+    {
+        m_stream.end_of_stream = last ? 1 : 0;
+        m_stream.flush = NO_FLUSH;
+        return isal_deflate(&m_stream) == COMP_OK;
+    }
+    bool finished() const { return m_stream.internal_state.state == ZSTATE_END; }
+    isal_zstream& stream() { return m_stream; }
+
+private:
+    isal_zstream m_stream{};
+    std::vector<std::uint8_t> m_buffer;
+#else
+    ImageDataDeflater()
+    {
+        if (deflateInit(&m_stream, 1) != Z_OK)
+            throw PngError("deflate failed");
+    }
+    ~ImageDataDeflater() { deflateEnd(&m_stream); }
+    bool run(bool last)
+    {
+        const int result = ::deflate(&m_stream, last ? Z_FINISH : Z_NO_FLUSH);
+        m_finished = result == Z_STREAM_END;
+        // Z_BUF_ERROR only says no progress was possible with the room given.
+        return result == Z_OK || result == Z_STREAM_END || result == Z_BUF_ERROR;
+    }
+    bool finished() const { return m_finished; }
+    z_stream& stream() { return m_stream; }
+
+private:
+    z_stream m_stream{};
+    bool m_finished = false;
+#endif
+};
+
 } // namespace
 
 struct PngWriterState {
@@ -26,8 +81,7 @@ struct PngWriterState {
     int rowsWritten = 0;
     bool finished = false;
 
-    isal_zstream deflater{};
-    std::vector<std::uint8_t> deflaterBuffer;
+    ImageDataDeflater deflater;
 
     LargeBuffer batch; // rows waiting for the deflater, each behind its filter byte 0 (none)
     int batchCapacity = 0;
@@ -80,21 +134,19 @@ void flushImageData(PngWriterState& state)
 
 void deflateBatch(PngWriterState& state, bool last)
 {
-    isal_zstream& deflater = state.deflater;
-    deflater.next_in = state.batch.data();
-    deflater.avail_in = std::uint32_t(std::size_t(state.batchRows) *
-                                      (std::size_t(state.width) * 4 + 1));
-    deflater.end_of_stream = last ? 1 : 0;
-    deflater.flush = NO_FLUSH;
+    auto& stream = state.deflater.stream();
+    stream.next_in = state.batch.data();
+    stream.avail_in = std::uint32_t(std::size_t(state.batchRows) *
+                                    (std::size_t(state.width) * 4 + 1));
     do {
-        deflater.next_out = state.chunk.data() + 8 + state.chunkFill;
-        deflater.avail_out = std::uint32_t(chunkDataBytes - state.chunkFill);
-        if (isal_deflate(&deflater) != COMP_OK)
+        stream.next_out = state.chunk.data() + 8 + state.chunkFill;
+        stream.avail_out = std::uint32_t(chunkDataBytes - state.chunkFill);
+        if (!state.deflater.run(last))
             fail("deflate failed");
-        state.chunkFill = chunkDataBytes - deflater.avail_out;
+        state.chunkFill = chunkDataBytes - stream.avail_out;
         if (state.chunkFill == chunkDataBytes)
             flushImageData(state);
-    } while (deflater.avail_in > 0 || (last && deflater.internal_state.state != ZSTATE_END));
+    } while (stream.avail_in > 0 || (last && !state.deflater.finished()));
     state.batchRows = 0;
     if (last)
         flushImageData(state);
@@ -112,13 +164,6 @@ PngRowWriter::PngRowWriter(QIODevice& device, int width, int height, int dotsPer
     m->device = &device;
     m->width = width;
     m->height = height;
-
-    isal_deflate_init(&m->deflater);
-    m->deflaterBuffer.resize(ISAL_DEF_LVL1_DEFAULT);
-    m->deflater.level = 1;
-    m->deflater.level_buf = m->deflaterBuffer.data();
-    m->deflater.level_buf_size = std::uint32_t(m->deflaterBuffer.size());
-    m->deflater.gzip_flag = IGZIP_ZLIB; // zlib header and Adler-32, as PNG wants
 
     const std::size_t stride = std::size_t(width) * 4 + 1;
     m->batchCapacity = int(std::max<std::size_t>(1, batchBytes / stride));

@@ -5,9 +5,9 @@
 
 namespace {
 
-const char* const fontFolder = "/usr/share/fonts/truetype/dejavu/";
-const char* const fontFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansCondensed.ttf",
-                                 "DejaVuSansCondensed-Bold.ttf"};
+// Full paths found by the build through fontconfig or the usual font folders.
+const char* const fontFiles[] = {TALVENOR_FONT_SANS, TALVENOR_FONT_SANS_BOLD, TALVENOR_FONT_CONDENSED,
+                                 TALVENOR_FONT_CONDENSED_BOLD};
 
 int pointsToPixels(double points) {
     return qRound(points * 600.0 / 72.0);
@@ -28,7 +28,7 @@ QFont dejaVu(const char* style, double points) {
 bool ReportFonts::load(ReportFonts& fonts, QString& error) {
     QStringList missing;
     for (const char* file : fontFiles) {
-        const QString path = QString::fromLatin1(fontFolder) + QString::fromLatin1(file);
+        const QString path = QString::fromUtf8(file);
         if (QFontDatabase::addApplicationFont(path) < 0)
             missing << path;
     }

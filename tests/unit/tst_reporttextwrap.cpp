@@ -22,7 +22,7 @@ private:
 };
 
 void TestReportTextWrap::initTestCase() {
-    const QString file = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf");
+    const QString file = QString::fromUtf8(TALVENOR_FONT_CONDENSED);
     QVERIFY2(QFontDatabase::addApplicationFont(file) >= 0, "fonts-dejavu-core is installed");
     m_font = QFont(QStringLiteral("DejaVu Sans"));
     m_font.setStyleName(QStringLiteral("Condensed"));

@@ -1,0 +1,38 @@
+# The deflate engine of the report image's PNG rows: ISA-L where it is found (several times
+# faster on the 7016 x 4961 sheet), zlib otherwise. TALVENOR_USE_ISAL=OFF forces zlib, ON
+# insists on ISA-L. Chunk CRCs always come from zlib.
+# Link talvenor_deflate; it defines TALVENOR_USE_ISAL to 1 or 0 for the sources.
+include_guard(GLOBAL)
+find_package(ZLIB REQUIRED)
+find_path(ISAL_INCLUDE_DIR isa-l/igzip_lib.h)
+find_library(ISAL_LIBRARY isal)
+if(ISAL_INCLUDE_DIR AND ISAL_LIBRARY)
+    set(isal_found ON)
+else()
+    set(isal_found OFF)
+endif()
+set(TALVENOR_USE_ISAL AUTO CACHE STRING "Deflate the report image with ISA-L: AUTO, ON or OFF")
+set_property(CACHE TALVENOR_USE_ISAL PROPERTY STRINGS AUTO ON OFF)
+
+if(TALVENOR_USE_ISAL STREQUAL "AUTO")
+    set(use_isal ${isal_found})
+elseif(TALVENOR_USE_ISAL)
+    if(NOT isal_found)
+        message(FATAL_ERROR "TALVENOR_USE_ISAL is ON but ISA-L was not found (Debian: libisal-dev)")
+    endif()
+    set(use_isal ON)
+else()
+    set(use_isal OFF)
+endif()
+
+add_library(talvenor_deflate INTERFACE)
+target_link_libraries(talvenor_deflate INTERFACE ZLIB::ZLIB)
+if(use_isal)
+    target_include_directories(talvenor_deflate INTERFACE ${ISAL_INCLUDE_DIR})
+    target_link_libraries(talvenor_deflate INTERFACE ${ISAL_LIBRARY})
+    target_compile_definitions(talvenor_deflate INTERFACE TALVENOR_USE_ISAL=1)
+    message(STATUS "Report image deflate: ISA-L")
+else()
+    target_compile_definitions(talvenor_deflate INTERFACE TALVENOR_USE_ISAL=0)
+    message(STATUS "Report image deflate: zlib")
+endif()
