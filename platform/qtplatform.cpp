@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyleHints>
 
 QtPlatform::QtPlatform() : m_shortDateFormat(QLocale::system().dateFormat(QLocale::ShortFormat))
@@ -98,4 +99,9 @@ int QtPlatform::wheelScrollLines() const
 QString QtPlatform::executableDir() const
 {
     return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+}
+
+QString QtPlatform::documentsDir() const
+{
+    return QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
