@@ -245,7 +245,8 @@ QComboBox* makeSelector(TfrmMain& form, QWidget* panel, const ViewSkill& skill, 
     selector->setGeometry(geometry);
     selector->addItems(RatingItems);
     selector->setCurrentIndex(0);
-    // A screen reader names the selector by what it rates.
+    // A screen reader names the selector by what it rates (the skill's label is also its
+    // buddy, for readers that go by labels).
     selector->setAccessibleName(skill.text);
     selector->installEventFilter(&form);
     if (!skill.rating)
@@ -294,6 +295,8 @@ void buildPanel(TfrmMain& form, const ViewField& field, int top, TFieldHolder& h
             block.cbxSkills.append(makeSelector(form, panel, skill,
                                                 {ViewGeometry::selectorLeft(width), rowTop,
                                                  ViewGeometry::selectorWidth(width), ViewGeometry::RowHeight}));
+            // Some screen readers take a selector's name from the label that labels it.
+            label->setBuddy(block.cbxSkills.last());
         }
         holder.Skills.append(block);
     }
