@@ -455,7 +455,8 @@ void TfrmMain::LayOutQuestionScreen()
     btnReport->setGeometry(463 + shift, buttonsTop, 82, 25);
     btnDebug->setGeometry(width - 99, buttonsTop, 82, 25);
     memLog->setGeometry(184 + shift, 168, 352, 225);
-    FitScrollContent(*this);
+    // The view keeps its panels; the content only follows the scroll box's width.
+    FitScrollContent(*this, false);
 }
 
 void TfrmMain::CenterOnDesktop()
