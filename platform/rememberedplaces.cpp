@@ -20,7 +20,8 @@ QSettings userSettings()
 
 QString normalised(const QString& path)
 {
-    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath()));
+    return QDir::toNativeSeparators(
+        QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath()));
 }
 
 bool samePath(const QString& a, const QString& b)

@@ -67,8 +67,9 @@ void TestAccessible::selectorsAreNamedByTheirSkills()
         names.append(selector->accessibleName());
         QCOMPARE(labelledBy(selector), QStringList{selector->accessibleName()});
     }
-    QCOMPARE(names, (QStringList{QStringLiteral("Напрягается всем телом"), QStringLiteral("Плачет или хнычет"),
-                                 QStringLiteral("Отводит взгляд"), QStringLiteral("Говорит «не надо»")}));
+    QCOMPARE(names,
+             (QStringList{QStringLiteral("Напрягается всем телом"), QStringLiteral("Плачет или хнычет"),
+                          QStringLiteral("Отводит взгляд"), QStringLiteral("Говорит «не надо»")}));
 }
 
 void TestAccessible::commentBoxesAreNamedByTheirFields_data()
@@ -104,13 +105,20 @@ void TestAccessible::profileEditorsAreNamedByTheirLabels_data()
 {
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QString>("label");
-    QTest::newRow("assessor's surname") << "edResSurname" << "Фамилия:";
-    QTest::newRow("assessor's name") << "edResName" << "Имя:";
-    QTest::newRow("assessor's patronymic") << "edResPatronymic" << "Отчество:";
-    QTest::newRow("date of the assessment") << "dtResearch" << "Дата:";
-    QTest::newRow("child's surname") << "edAsSurname" << "Фамилия:";
-    QTest::newRow("child's name") << "edAsName" << "Имя:";
-    QTest::newRow("birth date") << "dtAsBirthday" << "Рождение:";
+    QTest::newRow("assessor's surname") << "edResSurname"
+                                        << "Фамилия:";
+    QTest::newRow("assessor's name") << "edResName"
+                                     << "Имя:";
+    QTest::newRow("assessor's patronymic") << "edResPatronymic"
+                                           << "Отчество:";
+    QTest::newRow("date of the assessment") << "dtResearch"
+                                            << "Дата:";
+    QTest::newRow("child's surname") << "edAsSurname"
+                                     << "Фамилия:";
+    QTest::newRow("child's name") << "edAsName"
+                                  << "Имя:";
+    QTest::newRow("birth date") << "dtAsBirthday"
+                                << "Рождение:";
 }
 
 void TestAccessible::profileEditorsAreNamedByTheirLabels()

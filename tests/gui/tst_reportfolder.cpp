@@ -48,10 +48,9 @@ bool setMode(const QString& path, QFileDevice::Permissions permissions)
     return QFile::setPermissions(path, permissions);
 }
 
-constexpr QFileDevice::Permissions OpenToAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                               QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                               QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions OpenToAll =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+    QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
 constexpr QFileDevice::Permissions ReadOnlyForAll = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                                     QFileDevice::ReadGroup | QFileDevice::ExeGroup |
                                                     QFileDevice::ReadOther | QFileDevice::ExeOther;
@@ -161,9 +160,11 @@ void ReportFolderAsUser::startIn(const QString& homeName)
     m_home = QDir(qEnvironmentVariable("TALVENOR_TEST_HOME")).filePath(homeName);
     QVERIFY(QDir().mkpath(m_home));
     qputenv("HOME", QFile::encodeName(m_home));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QDir(m_home).filePath(QStringLiteral(".config")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QDir(m_home).filePath(QStringLiteral(".config")));
     m_platform = std::make_unique<ScriptedPlatform>(m_program);
-    QCOMPARE(m_platform->documentsFolder, QDir::toNativeSeparators(QDir(m_home).filePath(QStringLiteral("Documents"))));
+    QCOMPARE(m_platform->documentsFolder,
+             QDir::toNativeSeparators(QDir(m_home).filePath(QStringLiteral("Documents"))));
     m_form = std::make_unique<TfrmMain>(*m_platform);
     m_form->show();
 }
@@ -172,8 +173,8 @@ void ReportFolderAsUser::startAssessment()
 {
     m_platform->answerNextFileDialog(QDir(m_home).filePath(QStringLiteral("child.tlv")));
     m_form->btnCreateMatrixClick();
-    for (QLineEdit* edit : {m_form->edResSurname, m_form->edResName, m_form->edResPatronymic, m_form->edAsSurname,
-                            m_form->edAsName})
+    for (QLineEdit* edit : {m_form->edResSurname, m_form->edResName, m_form->edResPatronymic,
+                            m_form->edAsSurname, m_form->edAsName})
         edit->setText(QStringLiteral("Иванова"));
     m_form->btnNextToMainClick();
     QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messageTexts().join(QLatin1Char('\n'))));
@@ -197,7 +198,8 @@ void ReportFolderAsUser::reportGoesToTheDocumentsFolder()
 
     m_form->btnReportClick();
     const QString report = QDir(m_home).filePath(QStringLiteral("Documents/Talvenor/Report.png"));
-    QCOMPARE(m_platform->messageTexts(), (QStringList{savedMessage(report), QStringLiteral("Подсчитано баллов: 3")}));
+    QCOMPARE(m_platform->messageTexts(),
+             (QStringList{savedMessage(report), QStringLiteral("Подсчитано баллов: 3")}));
     QCOMPARE(QImageReader(report).size(), ReportSize);
     QCOMPARE(entries(QFileInfo(report).absolutePath()), QStringList{QStringLiteral("Report.png")});
 
@@ -225,12 +227,15 @@ void ReportFolderAsUser::documentsFolderThatCannotBeMadeIsAClearError()
     const ScriptedPlatform::Message message = m_platform->messages.first();
     QCOMPARE(message.caption, QStringLiteral("Ошибка"));
     QCOMPARE(message.icon, Platform::Icon::Error);
-    QVERIFY2(message.text.contains(QDir::toNativeSeparators(QDir::cleanPath(m_program))), qPrintable(message.text));
-    QVERIFY2(message.text.contains(QDir::toNativeSeparators(QDir(m_home).filePath(QStringLiteral("Documents/Talvenor")))),
+    QVERIFY2(message.text.contains(QDir::toNativeSeparators(QDir::cleanPath(m_program))),
+             qPrintable(message.text));
+    QVERIFY2(message.text.contains(
+                 QDir::toNativeSeparators(QDir(m_home).filePath(QStringLiteral("Documents/Talvenor")))),
              qPrintable(message.text));
     QVERIFY2(message.text.contains(QStringLiteral("Проверьте")), qPrintable(message.text));
     QCOMPARE(entries(m_home), before);
-    QCOMPARE(entries(m_program), (QStringList{QStringLiteral("Talvenor.db"), QStringLiteral("Template.dat")}));
+    QCOMPARE(entries(m_program),
+             (QStringList{QStringLiteral("Talvenor.db"), QStringLiteral("Template.dat")}));
 }
 
 int main(int argc, char* argv[])

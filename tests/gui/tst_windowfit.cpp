@@ -12,8 +12,8 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -56,9 +56,9 @@ int wholeRowsInView(const TfrmMain& form)
 void verifyQuestionScreenHoldsTogether(const TfrmMain& form)
 {
     const QRect panel = form.pnlMain->rect();
-    const QList<const QWidget*> controls = {form.lblQUID, form.lblStatement, form.lblQuestion,
-                                            form.btnYes,  form.btnNo,        form.scrBox,
-                                            form.btnPrevious, form.btnNext,  form.btnReport};
+    const QList<const QWidget*> controls = {form.lblQUID,     form.lblStatement, form.lblQuestion,
+                                            form.btnYes,      form.btnNo,        form.scrBox,
+                                            form.btnPrevious, form.btnNext,      form.btnReport};
     for (const QWidget* control : controls)
         QVERIFY2(panel.contains(control->geometry()), qPrintable(control->objectName()));
     QVERIFY(form.scrBox->geometry().bottom() < form.btnNext->geometry().top());
@@ -157,13 +157,15 @@ void TestWindowFit::aNarrowerWindowScrollsTheViewSideways()
 
     QScrollBar* sideways = form.scrBox->horizontalScrollBar();
     QVERIFY2(sideways->maximum() > 0, qPrintable(QStringLiteral("content %1 wide, view %2")
-                                                    .arg(form.scrContent->width())
-                                                    .arg(form.scrBox->viewport()->width())));
+                                                     .arg(form.scrContent->width())
+                                                     .arg(form.scrBox->viewport()->width())));
     QComboBox* selector = ViewOnScreen::selectors(form).first();
     form.scrBox->ensureWidgetVisible(selector, 0, 0);
     const QRect shown(selector->mapTo(form.scrBox->viewport(), QPoint(0, 0)), selector->size());
     QVERIFY2(form.scrBox->viewport()->rect().contains(shown),
-             qPrintable(QStringLiteral("selector at %1..%2 of %3").arg(shown.left()).arg(shown.right())
+             qPrintable(QStringLiteral("selector at %1..%2 of %3")
+                            .arg(shown.left())
+                            .arg(shown.right())
                             .arg(form.scrBox->viewport()->width())));
 
     // Built again at the narrow size, the view needs no sideways scrolling.
@@ -307,8 +309,9 @@ void WindowFitOnScreen::questionScreenShrinksItsScrollBoxToFit()
     waitForGeometry();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QSize frame = form.frameGeometry().size() - form.size();
-    const bool designFits = QuestionClientDesign.width() + frame.width() <= area.width() &&
-                            QuestionClientDesign.height() + form.menuBar()->height() + frame.height() <= area.height();
+    const bool designFits =
+        QuestionClientDesign.width() + frame.width() <= area.width() &&
+        QuestionClientDesign.height() + form.menuBar()->height() + frame.height() <= area.height();
     if (factor() == 2)
         QVERIFY2(!designFits, "at 200 % the design size does not fit a 1280 x 800 screen");
     if (designFits) {

@@ -69,8 +69,8 @@ ChildTestRun& ChildTestRun::asUnprivilegedUser(const QString& programFolder)
 {
     m_programFolder = programFolder;
     // The settings, caches and runtime folder of the user running the tests are not the child's.
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
-                             "XDG_RUNTIME_DIR"})
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
         m_environment.remove(QString::fromLatin1(name));
     return *this;
 }
@@ -95,8 +95,9 @@ bool ChildTestRun::run()
                                .arg(QLatin1String(UnprivilegedUser), QLatin1String(UnprivilegedGroup));
                 return false;
             }
-            arguments = {QStringLiteral("--reuid=%1").arg(account.uid), QStringLiteral("--regid=%1").arg(account.gid),
-                         QStringLiteral("--clear-groups"), QStringLiteral("--"), program};
+            arguments = {QStringLiteral("--reuid=%1").arg(account.uid),
+                         QStringLiteral("--regid=%1").arg(account.gid), QStringLiteral("--clear-groups"),
+                         QStringLiteral("--"), program};
             program = setpriv;
         }
     }
