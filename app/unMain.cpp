@@ -164,7 +164,8 @@ void TfrmMain::BuildProfileScreen()
 
     // Each row: a right-aligned label ending at x 85 and its editor at x 91. The label is the
     // editor's buddy, so a screen reader names the editor by it.
-    auto addRow = [](QGroupBox* box, int top, const char* labelName, const QString& caption, QWidget* editor) {
+    auto addRow = [](QGroupBox* box, int top, const char* labelName, const QString& caption,
+                     QWidget* editor) {
         QLabel* label = makeLabel(box, labelName, caption, {0, top, 85, 21});
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setWordWrap(true);
@@ -465,7 +466,8 @@ void TfrmMain::CenterOnDesktop()
     if (!current || isMaximized() || isFullScreen())
         return;
     if (m_questionScreenSized) {
-        const QSize fitted = size().boundedTo(size() - client->size() + RoomOnScreen()).expandedTo(minimumSize());
+        const QSize fitted =
+            size().boundedTo(size() - client->size() + RoomOnScreen()).expandedTo(minimumSize());
         if (fitted != size())
             resize(fitted);
     }
@@ -705,7 +707,8 @@ bool TfrmMain::scrBoxMouseWheel(int wheelDelta, const QPoint& screenPos)
     QScrollBar* bar = scrBox->verticalScrollBar();
     // A notch scrolls the system's lines, a page where it asks for pages, and never less than
     // one skill row: a notch that moves a third of a row leaves the assessor where they were.
-    const int distance = std::max(lines < 0 ? bar->pageStep() : lines * bar->singleStep(), ViewGeometry::RowPitch);
+    const int distance =
+        std::max(lines < 0 ? bar->pageStep() : lines * bar->singleStep(), ViewGeometry::RowPitch);
     bar->setValue(bar->value() + (wheelDelta > 0 ? -distance : distance));
     return true;
 }

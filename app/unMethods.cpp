@@ -162,11 +162,12 @@ void OpenRecentMatrix(TfrmMain& form, const QString& path)
     if (!QFileInfo(QDir::fromNativeSeparators(path)).isFile()) {
         form.places.forgetFile(path);
         form.ShowRecentFiles();
-        form.ShowMessage(QStringLiteral("Файл \"%1\" не найден: он удален, переименован или перенесен на другой "
-                                        "диск. Он убран из списка последних файлов; если файл перенесен, "
-                                        "откройте его командой \"Открыть\".")
-                             .arg(QDir::toNativeSeparators(path)),
-                         QStringLiteral("Внимание"), Platform::Icon::Warning);
+        form.ShowMessage(
+            QStringLiteral("Файл \"%1\" не найден: он удален, переименован или перенесен на другой "
+                           "диск. Он убран из списка последних файлов; если файл перенесен, "
+                           "откройте его командой \"Открыть\".")
+                .arg(QDir::toNativeSeparators(path)),
+            QStringLiteral("Внимание"), Platform::Icon::Warning);
         return;
     }
     form.places.rememberFolderOf(path);
@@ -429,12 +430,12 @@ QString ReportFolder(TfrmMain& form)
     const QString documents = form.platform.documentsDir();
     const QString folder = QDir(QDir::fromNativeSeparators(documents)).filePath(QStringLiteral("Talvenor"));
     if (documents.isEmpty() || !QDir().mkpath(folder))
-        throw StoreError(QStringLiteral("Отчет не сохранен: в папку программы \"%1\" нельзя записывать, а папку "
-                                        "\"%2\" в документах не удалось создать. Проверьте права на папку "
-                                        "документов или запустите программу из папки, доступной для записи.")
-                             .arg(QDir::toNativeSeparators(QDir::cleanPath(executable)),
-                                  documents.isEmpty() ? QStringLiteral("Talvenor")
-                                                      : QDir::toNativeSeparators(folder)));
+        throw StoreError(
+            QStringLiteral("Отчет не сохранен: в папку программы \"%1\" нельзя записывать, а папку "
+                           "\"%2\" в документах не удалось создать. Проверьте права на папку "
+                           "документов или запустите программу из папки, доступной для записи.")
+                .arg(QDir::toNativeSeparators(QDir::cleanPath(executable)),
+                     documents.isEmpty() ? QStringLiteral("Talvenor") : QDir::toNativeSeparators(folder)));
     return QDir::toNativeSeparators(folder + QLatin1Char('/'));
 }
 

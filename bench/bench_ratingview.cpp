@@ -77,7 +77,8 @@ int main(int argc, char** argv)
     }
 
     // The bench file is remembered in a folder of its own, not in the user's recent files.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.filePath(QStringLiteral("settings")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       folder.filePath(QStringLiteral("settings")));
     ScriptedPlatform platform(folder.path());
     TfrmMain form(platform);
     form.show();

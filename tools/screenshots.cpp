@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollArea>
@@ -120,7 +122,8 @@ bool renderInChild(const QDir& out, const QStringList& arguments, const QMap<QSt
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QCoreApplication::applicationFilePath(), QStringList{out.absolutePath()} + arguments);
-    return child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    return child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit &&
+           child.exitCode() == 0;
 }
 
 // Qt's own file dialog, as the create command shows it, with Qt's Russian texts loaded the way
@@ -139,8 +142,8 @@ int renderFileDialog(const QDir& out)
     QFileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     QtPlatform::setUpFileDialog(dialog,
-                                {QStringLiteral("Файлы Талвенор (*.tlv)|*.tlv"), QStringLiteral("Талвенор: Создать новую"),
-                                 folder, QStringLiteral("tlv")},
+                                {QStringLiteral("Файлы Талвенор (*.tlv)|*.tlv"),
+                                 QStringLiteral("Талвенор: Создать новую"), folder, QStringLiteral("tlv")},
                                 true);
     dialog.show();
     return save(&dialog, out.filePath(QStringLiteral("file-dialog-ru.png"))) ? 0 : 1;
@@ -192,6 +195,11 @@ int main(int argc, char* argv[])
     form.btnYesClick();
     ok &= save(&form, out.filePath(QStringLiteral("question-enlarged.png")));
     ok &= noMessages(app);
+
+    // The «Файл» menu with the files used recently.
+    form.mnuFile->popup(form.mapToGlobal(QPoint(0, form.menuBar()->height())));
+    ok &= save(form.mnuFile, out.filePath(QStringLiteral("file-menu.png")));
+    form.mnuFile->hide();
 
     ok &= renderInChild(out, {QStringLiteral("--question-only"), QStringLiteral("question-scale2.png")},
                         {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});

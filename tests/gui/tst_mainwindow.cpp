@@ -495,9 +495,8 @@ private slots:
         QVERIFY(!form.mnuReport->menu());
         QList<QAction*> fileItems = form.mnuFile->actions();
         // The recent files and the separators around them come and go with the files used.
-        fileItems.removeIf([&form](QAction* item) {
-            return item->isSeparator() || form.mnuFileRecent.contains(item);
-        });
+        fileItems.removeIf(
+            [&form](QAction* item) { return item->isSeparator() || form.mnuFileRecent.contains(item); });
         QCOMPARE(texts(fileItems), (QStringList{QStringLiteral("Создать"), QStringLiteral("Открыть"),
                                                 QStringLiteral("Сохранить"), QStringLiteral("Выход")}));
         QCOMPARE(texts(form.mnuHelp->actions()),

@@ -5,8 +5,8 @@
 
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QTreeView>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
