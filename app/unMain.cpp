@@ -6,6 +6,7 @@
 #include "storeerror.h"
 #include "talvenorversion.h"
 #include "unAbout.h"
+#include "viewgeometry.h"
 #include "windowfont.h"
 
 #include <QAction>
@@ -25,6 +26,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <limits>
 
@@ -32,8 +34,19 @@ const QString TfrmMain::Caption = QStringLiteral("Talvenor v" TALVENOR_VERSION);
 
 namespace {
 
-// Screen panels remember the margins they are laid out with.
+// Screen panels remember the margins they are laid out with and the size they were designed at.
 const char* const MarginProperty = "talvenorMargin";
+const char* const DesignSizeProperty = "talvenorDesignSize";
+
+// The question screen as designed, and the smallest it may become on a small screen or in the
+// assessor's hands: as wide as the profile screen that can lie above it, and tall enough for
+// one skill row in the scroll box.
+constexpr QSize QuestionScreenDesignSize(769, 473);
+constexpr QSize QuestionScreenSmallestSize(545, 238);
+// Rows above and below the scroll box: it starts 123 pixels down and ends 41 above the bottom.
+constexpr int ScrollBoxTop = 123;
+constexpr int BelowScrollBox = 41;
+constexpr int BottomButtonsFromBottom = 35;
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, QRect geometry)
 {
@@ -57,6 +70,7 @@ QWidget* makePanel(QWidget* parent, const char* name, QSize size)
     panel->setObjectName(QLatin1String(name));
     panel->resize(size);
     panel->setProperty(MarginProperty, 0);
+    panel->setProperty(DesignSizeProperty, size);
     panel->hide();
     return panel;
 }
@@ -101,6 +115,7 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->resize(995, 858);
+    client->installEventFilter(this);
     setCentralWidget(client);
 
     BuildFileChoiceScreen();
@@ -150,11 +165,14 @@ void TfrmMain::BuildProfileScreen()
     btnNextToMain = makeButton(pnlProfile, "btnNextToMain", QStringLiteral("Далее"), {462, 151, 75, 25});
     connect(btnNextToMain, &QPushButton::clicked, this, [this] { btnNextToMainClick(); });
 
-    // Each row: a right-aligned label ending at x 85 and its editor at x 91.
-    auto addRow = [](QGroupBox* box, int top, const char* labelName, const QString& caption) {
+    // Each row: a right-aligned label ending at x 85 and its editor at x 91. The label is the
+    // editor's buddy, so a screen reader names the editor by it.
+    auto addRow = [](QGroupBox* box, int top, const char* labelName, const QString& caption,
+                     QWidget* editor) {
         QLabel* label = makeLabel(box, labelName, caption, {0, top, 85, 21});
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setWordWrap(true);
+        label->setBuddy(editor);
     };
     auto addEdit = [](QGroupBox* box, int top, const char* name) {
         auto* edit = new QLineEdit(box);
@@ -174,20 +192,20 @@ void TfrmMain::BuildProfileScreen()
         return date;
     };
 
-    addRow(gbxResearcher, 23, "lblResearcherSurname", QStringLiteral("Фамилия:"));
     edResSurname = addEdit(gbxResearcher, 23, "edResSurname");
-    addRow(gbxResearcher, 50, "lblResearcherName", QStringLiteral("Имя:"));
+    addRow(gbxResearcher, 23, "lblResearcherSurname", QStringLiteral("Фамилия:"), edResSurname);
     edResName = addEdit(gbxResearcher, 50, "edResName");
-    addRow(gbxResearcher, 77, "lblResearherPatronymic", QStringLiteral("Отчество:"));
+    addRow(gbxResearcher, 50, "lblResearcherName", QStringLiteral("Имя:"), edResName);
     edResPatronymic = addEdit(gbxResearcher, 77, "edResPatronymic");
-    addRow(gbxResearcher, 104, "lblResearchDate", QStringLiteral("Дата:"));
+    addRow(gbxResearcher, 77, "lblResearherPatronymic", QStringLiteral("Отчество:"), edResPatronymic);
     dtResearch = addDate(gbxResearcher, 104, "dtResearch");
-    addRow(gbxAssessed, 23, "lblAssessedSurname", QStringLiteral("Фамилия:"));
+    addRow(gbxResearcher, 104, "lblResearchDate", QStringLiteral("Дата:"), dtResearch);
     edAsSurname = addEdit(gbxAssessed, 23, "edAsSurname");
-    addRow(gbxAssessed, 50, "lblAssessedName", QStringLiteral("Имя:"));
+    addRow(gbxAssessed, 23, "lblAssessedSurname", QStringLiteral("Фамилия:"), edAsSurname);
     edAsName = addEdit(gbxAssessed, 50, "edAsName");
-    addRow(gbxAssessed, 104, "lblAssessedBirthDate", QStringLiteral("Рождение:"));
+    addRow(gbxAssessed, 50, "lblAssessedName", QStringLiteral("Имя:"), edAsName);
     dtAsBirthday = addDate(gbxAssessed, 104, "dtAsBirthday");
+    addRow(gbxAssessed, 104, "lblAssessedBirthDate", QStringLiteral("Рождение:"), dtAsBirthday);
 
     setTabOrder(gbxResearcher, gbxAssessed);
     setTabOrder(edResSurname, edResName);
@@ -222,9 +240,11 @@ void TfrmMain::BuildQuestionScreen()
     scrBox->setObjectName(QStringLiteral("scrBox"));
     scrBox->setGeometry(8, 123, 753, 309);
     scrBox->setWidgetResizable(false);
-    scrBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Sideways only when the window was made narrower than the view was built for.
+    scrBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrBox->setFocusPolicy(Qt::StrongFocus);
-    scrBox->verticalScrollBar()->setSingleStep(8);
+    // A line is a third of a skill row: the usual three lines per wheel notch scroll one row.
+    scrBox->verticalScrollBar()->setSingleStep(ViewGeometry::RowPitch / 3);
     scrContent = new QWidget;
     scrContent->setObjectName(QStringLiteral("scrContent"));
     scrContent->resize(scrBox->viewport()->width(), 0);
@@ -269,6 +289,15 @@ void TfrmMain::BuildMenu()
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuFileCreate = makeAction(mnuFile, "mnuFileCreate", QStringLiteral("Создать"));
     mnuFileOpen = makeAction(mnuFile, "mnuFileOpen", QStringLiteral("Открыть"));
+    mnuFileRecentSeparator = mnuFile->addSeparator();
+    mnuFileRecentSeparator->setObjectName(QStringLiteral("mnuFileRecentSeparator"));
+    for (int i = 0; i < RememberedPlaces::RecentFileCount; ++i) {
+        QAction* recent = mnuFile->addAction(QString());
+        recent->setObjectName(QStringLiteral("mnuFileRecent%1").arg(i + 1));
+        connect(recent, &QAction::triggered, this, [this, i] { mnuFileRecentClick(i); });
+        mnuFileRecent.append(recent);
+    }
+    mnuFile->setToolTipsVisible(true);
     mnuFileSave = makeAction(mnuFile, "mnuFileSave", QStringLiteral("Сохранить"));
     mnuFileSave->setVisible(false);
     mnuFileSave->setEnabled(false);
@@ -304,6 +333,28 @@ void TfrmMain::BuildMenu()
     connect(mnuReport, &QAction::triggered, this, [this] { mnuReportClick(); });
     connect(mnuHelpGetPPI, &QAction::triggered, this, [this] { mnuHelpGetPPIClick(); });
     connect(mnuHelpAbout, &QAction::triggered, this, [this] { mnuHelpAboutClick(); });
+    ShowRecentFiles();
+}
+
+void TfrmMain::ShowRecentFiles()
+{
+    const QStringList files = places.recentFiles();
+    const QFontMetrics metrics(mnuFile->font());
+    for (int i = 0; i < mnuFileRecent.size(); ++i) {
+        QAction* action = mnuFileRecent.at(i);
+        const bool used = i < files.size();
+        action->setVisible(used);
+        action->setData(used ? files.at(i) : QString());
+        if (!used)
+            continue;
+        // The number is the item's key; a long path keeps its start and its file name.
+        QString shown = metrics.elidedText(files.at(i), Qt::ElideMiddle, 480);
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        action->setToolTip(files.at(i));
+        action->setStatusTip(files.at(i));
+    }
+    mnuFileRecentSeparator->setVisible(!files.isEmpty());
 }
 
 // ---- window steps ----------------------------------------------------------------
@@ -325,16 +376,18 @@ void TfrmMain::CenterMatrixChoice()
 
 void TfrmMain::ApplyLayoutRule()
 {
-    int width = 0;
-    int height = 0;
+    QSize natural;
+    QSize smallest;
     bool any = false;
     for (QWidget* panel : {pnlMatrixChoice, pnlProfile, pnlMain}) {
         if (panel->isHidden())
             continue;
         const int margin = panel->property(MarginProperty).toInt();
+        const QSize design = panel->property(DesignSizeProperty).toSize();
+        const QSize frame(2 * margin, 2 * margin);
         panel->move(margin, margin);
-        width = std::max(width, panel->width() + 2 * margin);
-        height = std::max(height, panel->height() + 2 * margin);
+        natural = natural.expandedTo(design + frame);
+        smallest = smallest.expandedTo((panel == pnlMain ? QuestionScreenSmallestSize : design) + frame);
         any = true;
     }
     if (!any)
@@ -342,18 +395,101 @@ void TfrmMain::ApplyLayoutRule()
     // The profile screen lies above the question screen when both are visible: it is
     // the one waiting for input.
     pnlProfile->raise();
-    client->setFixedSize(width, height);
-    setFixedSize(width, height + menuBar()->sizeHint().height());
+    const int menuHeight = menuBar()->sizeHint().height();
+    AllowMaximise(!pnlMain->isHidden());
+    if (pnlMain->isHidden()) {
+        m_questionScreenSized = false;
+        client->setFixedSize(natural);
+        setFixedSize(natural.width(), natural.height() + menuHeight);
+        return;
+    }
+
+    client->setMinimumSize(smallest);
+    client->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setMinimumSize(smallest.width(), smallest.height() + menuHeight);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (!m_questionScreenSized) {
+        // The first size is the rule's, as far as the screen has room for it; a later switch
+        // keeps the size the assessor gave the window.
+        m_questionScreenSized = true;
+        const QSize clientSize = natural.boundedTo(RoomOnScreen()).expandedTo(smallest);
+        client->resize(clientSize);
+        resize(clientSize.width(), clientSize.height() + menuHeight);
+    }
+    FitQuestionScreen();
+}
+
+void TfrmMain::AllowMaximise(bool allowed)
+{
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowMaximizeButtonHint, allowed);
+    if (flags == windowFlags())
+        return;
+    // Told to the window system directly: setWindowFlags() would hide the window and show it
+    // again, and showing runs the show step.
+    overrideWindowFlags(flags);
+    if (QWindow* handle = windowHandle())
+        handle->setFlags(flags);
+}
+
+QSize TfrmMain::RoomOnScreen() const
+{
+    const QScreen* current = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!current)
+        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    // The frame is known once the window is on screen; before that it counts as nothing.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    return current->availableGeometry().size() - frame - QSize(0, menuBar()->sizeHint().height());
+}
+
+void TfrmMain::FitQuestionScreen()
+{
+    if (!m_questionScreenSized)
+        return;
+    const int margin = pnlMain->property(MarginProperty).toInt();
+    pnlMain->resize(client->size() - QSize(2 * margin, 2 * margin));
+    LayOutQuestionScreen();
+}
+
+void TfrmMain::LayOutQuestionScreen()
+{
+    const int width = pnlMain->width();
+    const int height = pnlMain->height();
+    // The buttons keep their place relative to the middle of the screen.
+    const int shift = (width - QuestionScreenDesignSize.width()) / 2;
+    const int buttonsTop = height - BottomButtonsFromBottom;
+    lblStatement->setGeometry(47, 8, width - 55, 25);
+    lblQuestion->setGeometry(8, 31, width - 16, 55);
+    btnYes->setGeometry(288 + shift, 92, 81, 25);
+    btnNo->setGeometry(375 + shift, 92, 82, 25);
+    scrBox->setGeometry(8, ScrollBoxTop, width - 16, height - ScrollBoxTop - BelowScrollBox);
+    btnPrevious->setGeometry(288 + shift, buttonsTop, 81, 25);
+    btnNext->setGeometry(375 + shift, buttonsTop, 82, 25);
+    btnReport->setGeometry(463 + shift, buttonsTop, 82, 25);
+    btnDebug->setGeometry(width - 99, buttonsTop, 82, 25);
+    memLog->setGeometry(184 + shift, 168, 352, 225);
+    // The view keeps its panels; the content only follows the scroll box's width.
+    FitScrollContent(*this, false);
 }
 
 void TfrmMain::CenterOnDesktop()
 {
     const QScreen* current = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!current)
+    if (!current || isMaximized() || isFullScreen())
         return;
-    const QRect desktop = current->virtualGeometry();
+    if (m_questionScreenSized) {
+        const QSize fitted =
+            size().boundedTo(size() - client->size() + RoomOnScreen()).expandedTo(minimumSize());
+        if (fitted != size())
+            resize(fitted);
+    }
+    // Wholly on the available area (task bars and docks excluded); a window larger than the
+    // area starts at its top-left corner, so that its title bar can be reached.
+    const QRect area = current->availableGeometry();
     QRect frame = frameGeometry();
-    frame.moveCenter(desktop.center());
+    frame.moveCenter(area.center());
+    frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+    frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
     move(frame.topLeft());
 }
 
@@ -429,6 +565,16 @@ void TfrmMain::showEvent(QShowEvent* event)
         return;
     Guarded([this] { FormShow(); });
     CenterOnDesktop();
+}
+
+void TfrmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // The file choice and profile screens keep their size even where the window system
+    // maximises a window that offers no maximise button.
+    if (event->type() == QEvent::WindowStateChange && !m_questionScreenSized &&
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)
@@ -551,6 +697,15 @@ void TfrmMain::mnuFileExitClick()
     close();
 }
 
+void TfrmMain::mnuFileRecentClick(int index)
+{
+    if (index < 0 || index >= mnuFileRecent.size())
+        return;
+    const QString path = mnuFileRecent.at(index)->data().toString();
+    if (!path.isEmpty())
+        Guarded([this, &path] { OpenRecentMatrix(*this, path); });
+}
+
 void TfrmMain::btnDebugClick()
 {
     platform.printerSetup(this);
@@ -586,20 +741,29 @@ bool TfrmMain::scrBoxMouseWheel(int wheelDelta, const QPoint& screenPos)
     const QPoint local = area->mapFromGlobal(screenPos);
     if (!area->rect().contains(local))
         return false;
+    // 0 is the system's way of saying that the wheel scrolls nothing.
     const int lines = platform.wheelScrollLines();
-    if (lines < 1)
+    if (lines == 0)
         return true;
     QScrollBar* bar = scrBox->verticalScrollBar();
-    for (int i = 0; i < lines; ++i) {
-        bar->triggerAction(wheelDelta > 0 ? QAbstractSlider::SliderSingleStepSub
-                                          : QAbstractSlider::SliderSingleStepAdd);
-        bar->triggerAction(QAbstractSlider::SliderNoAction);
-    }
+    // A notch scrolls the system's lines, a page where it asks for pages, and never less than
+    // one skill row: a notch that moves a third of a row leaves the assessor where they were.
+    const int distance =
+        std::max(lines < 0 ? bar->pageStep() : lines * bar->singleStep(), ViewGeometry::RowPitch);
+    bar->setValue(bar->value() + (wheelDelta > 0 ? -distance : distance));
     return true;
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize) {
+        // The question screen follows the window; the view keeps its panels until it is built
+        // again, the content only widens to fill the scroll box.
+        if (watched == client)
+            FitQuestionScreen();
+        else if (watched == scrBox->viewport())
+            FitScrollContent(*this, false);
+    }
     if (event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         // Wheel turns over the view scroll it, also over a selector or comment box: a

@@ -3,6 +3,7 @@
 #include "assessmentsession.h"
 #include "errormessage.h"
 #include "platform.h"
+#include "rememberedplaces.h"
 #include "reportfields.h"
 #include "unMethods.h"
 
@@ -39,9 +40,16 @@ public:
     void FormCloseQuery(bool& canClose);
     void CenterMatrixChoice();
 
-    // The layout rule: the client area wraps the visible panels with their margins.
+    // The layout rule: the client area wraps the visible panels with their margins. The
+    // question screen starts at that size and can then be enlarged, maximised and, on a small
+    // screen, made smaller; the other screens keep their size.
     void ApplyLayoutRule();
+    // Centres the window on the available area of its screen, wholly on it: a question screen
+    // larger than the area is made smaller first.
     void CenterOnDesktop();
+    // Places the question screen's controls for the size of pnlMain: the scroll box takes what
+    // the window gives beyond the design size, the buttons stay centred below it.
+    void LayOutQuestionScreen();
     void ShowScreen(QWidget* panel);
     void HideScreen(QWidget* panel);
 
@@ -67,6 +75,7 @@ public:
     void mnuFilePrintReportClick();
     void mnuFileCompareClick();
     void mnuFileExitClick();
+    void mnuFileRecentClick(int index);
     void mnuHelpGetPPIClick();
     void mnuHelpAboutClick();
     void ShowPPI();
@@ -89,10 +98,14 @@ public:
     void ShowQuestion(const QuestionRow& question);
     // Enables the question buttons as the session's last step left them.
     void ShowButtons();
+    // Fills the recent-file items of the "Файл" menu from the remembered places.
+    void ShowRecentFiles();
 
     Platform& platform;
     // The assessment in progress: both data files, the current question, the button states.
     AssessmentSession session;
+    // The last folder and the recent files, kept between runs.
+    RememberedPlaces places;
     QString UserDBPath;
     QVector<TFieldHolder> FieldHolders;
     ReportFieldTable LevelCells{};
@@ -138,6 +151,8 @@ public:
     QMenu* mnuFile = nullptr;
     QAction* mnuFileCreate = nullptr;
     QAction* mnuFileOpen = nullptr;
+    QAction* mnuFileRecentSeparator = nullptr;
+    QVector<QAction*> mnuFileRecent; // RememberedPlaces::RecentFileCount items, shown when used
     QAction* mnuFileSave = nullptr;
     QAction* mnuFileExport = nullptr;
     QAction* mnuFileSaveReport = nullptr;
@@ -155,11 +170,18 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Set once a close was refused because the comments on screen could not be stored.
     bool m_closeRefusedForComments = false;
+    // Set while the question screen is visible: the window then has a size of its own that
+    // later screen switches keep.
+    bool m_questionScreenSized = false;
+    QSize RoomOnScreen() const;
+    void AllowMaximise(bool allowed);
+    void FitQuestionScreen();
     void RunMove(AssessmentSession::Move move);
 
     void BuildFileChoiceScreen();

@@ -5,8 +5,10 @@
 #include "fieldvalues.h"
 #include "jsonexport.h"
 #include "ratingguidance.h"
+#include "storeerror.h"
 #include "unMain.h"
 #include "viewgeometry.h"
+#include "writablefolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,6 +41,15 @@ const QStringList CategoryNames = {QStringLiteral("Телодвижения"),
                                    QStringLiteral("Конкретные символы"),
                                    QStringLiteral("Абстрактные символы"),
                                    QStringLiteral("Язык")};
+
+// A comment box is named by its field as the report prints it: "A1 Выражение дискомфорта".
+QString commentName(int fieldNum)
+{
+    const ReportCellText text = cellText(fieldNum);
+    if (text.code.isEmpty())
+        return QStringLiteral("Поле %1").arg(fieldNum);
+    return text.code + QLatin1Char(' ') + text.caption;
+}
 
 QString categoryName(int category)
 {
@@ -87,11 +98,29 @@ void switchToProfile(TfrmMain& form, const QString& path, int mode)
     form.ShowScreen(form.pnlProfile);
     form.FormShow();
     form.CenterOnDesktop();
+    // Only a file that opened counts as used.
+    form.places.rememberFile(path);
+    form.ShowRecentFiles();
+}
+
+// Where a file dialog opens: the folder a file was last chosen in; the first time, the
+// executable's folder (a portable copy keeps its files beside it), or the documents folder
+// when that one takes no files (an installed program).
+QString dialogFolder(const TfrmMain& form)
+{
+    const QString last = form.places.lastFolder();
+    if (!last.isEmpty())
+        return last;
+    const QString executable = form.platform.executableDir();
+    const QString documents = form.platform.documentsDir();
+    if (isWritableFolder(executable) || documents.isEmpty() || !QFileInfo(documents).isDir())
+        return executable;
+    return documents;
 }
 
 Platform::FileDialogSettings dialogSettings(const TfrmMain& form, const QString& title, const QString& ext)
 {
-    return {MatrixFilter, title, form.platform.executableDir(), ext, QString()};
+    return {MatrixFilter, title, dialogFolder(form), ext, QString()};
 }
 
 // The types «Экспорт…» offers, in this order.
@@ -130,6 +159,7 @@ void CreateMatrix(TfrmMain& form)
         &form, dialogSettings(form, QStringLiteral("Талвенор: Создать новую"), QStringLiteral("tlv")));
     if (!path)
         return;
+    form.places.rememberFolderOf(*path);
     form.session.createFromTemplate(*path);
     switchToProfile(form, *path, 0);
 }
@@ -142,6 +172,7 @@ void OpenMatrix(TfrmMain& form)
         form.ShowError(QStringLiteral("Не удалось открыть матрицу!"));
         return;
     }
+    form.places.rememberFolderOf(*path);
     form.OpenMatrixFile(*path);
 }
 
@@ -155,6 +186,23 @@ bool OpenExistingMatrix(TfrmMain& form, const QString& path)
     }
     switchToProfile(form, path, 1);
     return true;
+}
+
+void OpenRecentMatrix(TfrmMain& form, const QString& path)
+{
+    if (!QFileInfo(QDir::fromNativeSeparators(path)).isFile()) {
+        form.places.forgetFile(path);
+        form.ShowRecentFiles();
+        form.ShowMessage(
+            QStringLiteral("Файл \"%1\" не найден: он удален, переименован или перенесен на другой "
+                           "диск. Он убран из списка последних файлов; если файл перенесен, "
+                           "откройте его командой \"Открыть\".")
+                .arg(QDir::toNativeSeparators(path)),
+            QStringLiteral("Внимание"), Platform::Icon::Warning);
+        return;
+    }
+    form.places.rememberFolderOf(path);
+    OpenExistingMatrix(form, path);
 }
 
 void OpenUserDB(TfrmMain& form, int mode)
@@ -243,6 +291,21 @@ int SelectedRating(const QComboBox* selector)
     return selector->findText(selector->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
+void FitScrollContent(TfrmMain& form, bool wholeView)
+{
+    int bottom = 0;
+    int right = 0;
+    for (const TFieldHolder& holder : form.FieldHolders) {
+        if (!holder.Panel)
+            continue;
+        bottom = std::max(bottom, holder.Panel->geometry().bottom() + 1 + ViewGeometry::Margin);
+        // Without a margin on the right: the panels' width leaves room for the scroll bar.
+        right = std::max(right, holder.Panel->geometry().right() + 1);
+    }
+    const int width = std::max(right, form.scrBox->viewport()->width());
+    form.scrContent->resize(width, wholeView ? bottom : form.scrContent->height());
+}
+
 namespace {
 
 QComboBox* makeSelector(TfrmMain& form, QWidget* panel, const ViewSkill& skill, QRect geometry)
@@ -254,6 +317,9 @@ QComboBox* makeSelector(TfrmMain& form, QWidget* panel, const ViewSkill& skill, 
     selector->addItems(RatingItems);
     selector->setToolTip(RatingGuidance::plainText());
     selector->setCurrentIndex(0);
+    // A screen reader names the selector by what it rates (the skill's label is also its
+    // buddy, for readers that go by labels).
+    selector->setAccessibleName(skill.text);
     selector->installEventFilter(&form);
     if (!skill.rating)
         return selector; // no rating row: shown, but changing it stores nothing
@@ -301,6 +367,8 @@ void buildPanel(TfrmMain& form, const ViewField& field, int top, TFieldHolder& h
             block.cbxSkills.append(makeSelector(form, panel, skill,
                                                 {ViewGeometry::selectorLeft(width), rowTop,
                                                  ViewGeometry::selectorWidth(width), ViewGeometry::RowHeight}));
+            // Some screen readers take a selector's name from the label that labels it.
+            label->setBuddy(block.cbxSkills.last());
         }
         holder.Skills.append(block);
     }
@@ -312,21 +380,12 @@ void buildPanel(TfrmMain& form, const ViewField& field, int top, TFieldHolder& h
     holder.memComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     holder.memComment->installEventFilter(&form);
     holder.memComment->setPlainText(field.comment);
+    holder.memComment->setAccessibleName(commentName(field.num));
     panel->resize(width, layout.height);
     // Only the panel's own controls: shown recursively, the selectors' drop-down lists
     // (windows of their own) would open as popups and swallow the next click and wheel turn.
     for (QWidget* child : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         child->show();
-}
-
-void fitScrollContent(TfrmMain& form)
-{
-    int bottom = 0;
-    for (const TFieldHolder& holder : form.FieldHolders) {
-        if (holder.Panel)
-            bottom = std::max(bottom, holder.Panel->geometry().bottom() + 1 + ViewGeometry::Margin);
-    }
-    form.scrContent->resize(form.scrBox->viewport()->width(), bottom);
 }
 
 // Frees every panel of the view, whatever happened while it was being left.
@@ -368,12 +427,12 @@ void ShowSkills(TfrmMain& form)
         try {
             buildPanel(form, field, top, form.FieldHolders.last());
         } catch (...) {
-            fitScrollContent(form);
+            FitScrollContent(form);
             throw;
         }
         top += form.FieldHolders.last().Panel->height() + ViewGeometry::Margin;
     }
-    fitScrollContent(form);
+    FitScrollContent(form);
     form.scrBox->setFocus();
 }
 
@@ -434,10 +493,26 @@ void ArrangeReportFields(TfrmMain& form)
     form.session.reconnect();
 }
 
+QString ReportFolder(TfrmMain& form)
+{
+    const QString executable = form.platform.executableDir();
+    if (isWritableFolder(executable))
+        return executable;
+    const QString documents = form.platform.documentsDir();
+    const QString folder = QDir(QDir::fromNativeSeparators(documents)).filePath(QStringLiteral("Talvenor"));
+    if (documents.isEmpty() || !QDir().mkpath(folder))
+        throw StoreError(
+            QStringLiteral("Отчет не сохранен: в папку программы \"%1\" нельзя записывать, а папку "
+                           "\"%2\" в документах не удалось создать. Проверьте права на папку "
+                           "документов или запустите программу из папки, доступной для записи.")
+                .arg(QDir::toNativeSeparators(QDir::cleanPath(executable)),
+                     documents.isEmpty() ? QStringLiteral("Talvenor") : QDir::toNativeSeparators(folder)));
+    return QDir::toNativeSeparators(folder + QLatin1Char('/'));
+}
+
 void ResortInternalOutput(TfrmMain& form)
 {
-    const ReportResult report =
-        form.session.writeReport(form.platform.executableDir() + QStringLiteral("Report.png"));
+    const ReportResult report = form.session.writeReport(ReportFolder(form) + QStringLiteral("Report.png"));
     form.ReportFields = report.fields;
 
     if (QApplication::overrideCursor())

@@ -16,6 +16,9 @@ void OpenMatrix(TfrmMain& form);
 // The open command once a file is chosen: the file's check with its refusal box (nothing
 // switches then), or the switch to its profile. Returns whether the file is now open.
 bool OpenExistingMatrix(TfrmMain& form, const QString& path);
+// Opens one of the recently used files of the "Файл" menu; a file that is gone is taken off
+// the list with a message.
+void OpenRecentMatrix(TfrmMain& form, const QString& path);
 void OpenUserDB(TfrmMain& form, int mode);
 bool ProfileComplete(const TfrmMain& form);
 void SaveProfileAndStart(TfrmMain& form);
@@ -32,11 +35,18 @@ void StoreViewComments(TfrmMain& form);
 
 // Rating selector helpers.
 int SelectedRating(const QComboBox* selector);
+// Sizes the scroll box's content around the field panels: as tall as they stack and at least
+// as wide as the scroll box shows, wider when the window was made narrower than the view was
+// built for (the scroll box then scrolls sideways). With wholeView false the height stays.
+void FitScrollContent(TfrmMain& form, bool wholeView = true);
 
 // «Экспорт…»: the comments on screen stored, then the open assessment saved as CSV or JSON.
 void ExportAssessment(TfrmMain& form);
 
 // The report.
+// The folder Report.png goes to, ending in a separator: the executable's, or where that cannot
+// take files (an installed program), Talvenor/ in the user's documents, made when missing.
+QString ReportFolder(TfrmMain& form);
 void InitArrFields(TfrmMain& form);
 void ArrangeReportFields(TfrmMain& form);
 void ResortInternalOutput(TfrmMain& form);

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -75,6 +76,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The bench file is remembered in a folder of its own, not in the user's recent files.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       folder.filePath(QStringLiteral("settings")));
     ScriptedPlatform platform(folder.path());
     TfrmMain form(platform);
     form.show();

@@ -68,6 +68,9 @@ public:
     virtual int wheelScrollLines() const = 0;
     // The folder of the running executable, ending in a path separator.
     virtual QString executableDir() const = 0;
+    // The user's documents folder (empty when the system names none), where the program
+    // keeps what it cannot write beside an installed executable.
+    virtual QString documentsDir() const = 0;
     // The locale's short date format, as loaded at start.
     virtual QString shortDateFormat() const = 0;
 

@@ -6,12 +6,15 @@
 #include <QDir>
 #include <QPushButton>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLocale>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStyleHints>
+#include <QTreeView>
 #include <QUrl>
 
 namespace {
@@ -91,6 +94,16 @@ void QtPlatform::setUpFileDialog(QFileDialog& dialog, const FileDialogSettings& 
     dialog.setDefaultSuffix(settings.defaultExtension);
     // Our own commands decide about existing files: the create command never overwrites.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    // Qt's own dialog sizes its detail columns for English texts, and the Russian ones
+    // ("База данных SQLite3", "20,0 КиБ") came out cut: they take the width they need, the
+    // name what is left.
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
 }
 
 namespace {
@@ -181,4 +194,9 @@ int QtPlatform::wheelScrollLines() const
 QString QtPlatform::executableDir() const
 {
     return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+}
+
+QString QtPlatform::documentsDir() const
+{
+    return QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }

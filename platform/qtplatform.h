@@ -28,6 +28,7 @@ public:
     int pixelsPerInch() const override;
     int wheelScrollLines() const override;
     QString executableDir() const override;
+    QString documentsDir() const override;
     QString shortDateFormat() const override { return m_shortDateFormat; }
 
     // "Files (*.tlv)|*.tlv" in the desktop's notation becomes "Files (*.tlv)".

@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <stdexcept>
 
 ScriptedPlatform::ScriptedPlatform(const QString& executableDir)
-    : m_executableDir(QDir::toNativeSeparators(QDir(executableDir).absolutePath() + QLatin1Char('/')))
+    : documentsFolder(
+          QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))),
+      m_executableDir(QDir::toNativeSeparators(QDir(executableDir).absolutePath() + QLatin1Char('/')))
 {
 }
 

@@ -65,6 +65,8 @@ public:
     int ppi = 96;
     int wheelLines = 3;
     QString dateFormat = QStringLiteral("dd.MM.yyyy");
+    // The user's documents folder, as the desktop names it unless a test sets another.
+    QString documentsFolder;
     // Called after a message box is recorded, while it would be on screen.
     std::function<void(const Message&)> onMessage;
 
@@ -87,6 +89,7 @@ public:
     int pixelsPerInch() const override { return ppi; }
     int wheelScrollLines() const override { return wheelLines; }
     QString executableDir() const override { return m_executableDir; }
+    QString documentsDir() const override { return documentsFolder; }
     QString shortDateFormat() const override { return dateFormat; }
 
 private:

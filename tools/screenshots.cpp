@@ -1,16 +1,26 @@
 // Renders the program's screens offscreen to PNG files, for a look at the layout and for
-// the README: the file choice, the profile, and the question screen with a rating view
-// of several fields and categories. Usage: talvenor_screenshots <output folder>
+// the README: the file choice, the profile, the question screen with a rating view of several
+// fields and categories (also enlarged, and at 200 % on a 1280 x 800 screen, drawn by a second
+// run of this tool with that scale), and Qt's file dialog with its Russian texts.
+// Usage: talvenor_screenshots <output folder>
 #include "appfixture.h"
+#include "appsetup.h"
+#include "qtplatform.h"
 #include "workflowfixture.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -60,6 +70,85 @@ bool save(QWidget* widget, const QString& path)
     return true;
 }
 
+// The profile as the sample shows it.
+void fillSampleProfile(TfrmMain& form)
+{
+    form.edResSurname->setText(QStringLiteral("Петрова"));
+    form.edResName->setText(QStringLiteral("Анна"));
+    form.edResPatronymic->setText(QStringLiteral("Сергеевна"));
+    form.dtResearch->setDate(QDate(2024, 10, 14));
+    form.edAsSurname->setText(QStringLiteral("Смирнов"));
+    form.edAsName->setText(QStringLiteral("Миша"));
+    form.dtAsBirthday->setDate(QDate(2017, 3, 8));
+}
+
+bool noMessages(const AppFixture& app)
+{
+    for (const QString& text : app.platform.messageTexts())
+        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
+    return app.platform.messages.isEmpty();
+}
+
+// The question screen as a child run sees it (started with a scale factor by renderScaled()).
+int renderQuestionScreenOnly(const QDir& out, const QString& name)
+{
+    AppFixture app(false);
+    sampleQuestionnaire().writeInto(app.dir());
+    app.show();
+    app.create(QStringLiteral("Смирнов Миша.tlv"));
+    fillSampleProfile(*app.form);
+    app.form->btnNextToMainClick();
+    bool ok = save(app.form.get(), out.filePath(name));
+    ok &= noMessages(app);
+    return ok ? 0 : 1;
+}
+
+// This tool again, in a part of its own: with a scale factor on a 1280 x 800 screen of the
+// offscreen platform, or with a Russian system locale.
+bool renderInChild(const QDir& out, const QStringList& arguments, const QMap<QString, QString>& variables)
+{
+    QTemporaryDir folder;
+    const QString config = folder.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1280, "height": 800}]})");
+    file.close();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+        environment.insert(it.key(), it.value());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), QStringList{out.absolutePath()} + arguments);
+    return child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit &&
+           child.exitCode() == 0;
+}
+
+// Qt's own file dialog, as the create command shows it, with Qt's Russian texts loaded the way
+// the program loads them at start (run with a Russian system locale, for the dates and sizes).
+int renderFileDialog(const QDir& out)
+{
+    if (!loadQtTranslations(*QCoreApplication::instance(), QCoreApplication::applicationDirPath())) {
+        std::fprintf(stderr, "Qt's Russian translations are missing (qt6-translations-l10n)\n");
+        return 1;
+    }
+    AppFixture app(false);
+    sampleQuestionnaire().writeInto(app.dir());
+    app.show();
+    app.create(QStringLiteral("Смирнов Миша.tlv"));
+    const QString folder = app.dir();
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QtPlatform::setUpFileDialog(dialog,
+                                {QStringLiteral("Файлы Талвенор (*.tlv)|*.tlv"),
+                                 QStringLiteral("Талвенор: Создать новую"), folder, QStringLiteral("tlv")},
+                                true);
+    dialog.show();
+    return save(&dialog, out.filePath(QStringLiteral("file-dialog-ru.png"))) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -71,6 +160,10 @@ int main(int argc, char* argv[])
         return 1;
     }
     const QDir out(outDir);
+    if (argc > 3 && QLatin1String(argv[2]) == QLatin1String("--question-only"))
+        return renderQuestionScreenOnly(out, QString::fromLocal8Bit(argv[3]));
+    if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("--file-dialog"))
+        return renderFileDialog(out);
 
     AppFixture app(false);
     sampleQuestionnaire().writeInto(app.dir());
@@ -81,13 +174,7 @@ int main(int argc, char* argv[])
     ok &= save(&form, out.filePath(QStringLiteral("file-choice.png")));
 
     app.create(QStringLiteral("Смирнов Миша.tlv"));
-    form.edResSurname->setText(QStringLiteral("Петрова"));
-    form.edResName->setText(QStringLiteral("Анна"));
-    form.edResPatronymic->setText(QStringLiteral("Сергеевна"));
-    form.dtResearch->setDate(QDate(2024, 10, 14));
-    form.edAsSurname->setText(QStringLiteral("Смирнов"));
-    form.edAsName->setText(QStringLiteral("Миша"));
-    form.dtAsBirthday->setDate(QDate(2017, 3, 8));
+    fillSampleProfile(form);
     ok &= save(&form, out.filePath(QStringLiteral("profile.png")));
 
     // Question 1 is answered yes in this questionnaire: "Далее" brings up its view.
@@ -100,10 +187,24 @@ int main(int argc, char* argv[])
     app.open(app.form->UserDBPath);
     ok &= save(&form, out.filePath(QStringLiteral("profile-over-question.png")));
 
-    if (!app.platform.messages.isEmpty()) {
-        for (const QString& text : app.platform.messageTexts())
-            std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
-        ok = false;
-    }
+    // Back on the question screen, enlarged by the assessor and the view built again for the
+    // new width: more rows at once.
+    form.btnNextToMainClick();
+    form.resize(form.width() + 240, form.height() + 300);
+    QApplication::processEvents();
+    form.btnYesClick();
+    ok &= save(&form, out.filePath(QStringLiteral("question-enlarged.png")));
+    ok &= noMessages(app);
+
+    // The «Файл» menu with the files used recently.
+    form.mnuFile->popup(form.mapToGlobal(QPoint(0, form.menuBar()->height())));
+    ok &= save(form.mnuFile, out.filePath(QStringLiteral("file-menu.png")));
+    form.mnuFile->hide();
+
+    ok &= renderInChild(out, {QStringLiteral("--question-only"), QStringLiteral("question-scale2.png")},
+                        {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});
+    ok &= renderInChild(out, {QStringLiteral("--file-dialog")},
+                        {{QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8")},
+                         {QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8")}});
     return ok ? 0 : 1;
 }

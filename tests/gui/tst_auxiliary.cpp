@@ -19,6 +19,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <cstdlib>
+
 #include "unAbout.h"
 
 namespace {
@@ -33,6 +35,9 @@ void prepareTallView(AppFixture& f, int startValue)
 }
 
 enum Spot { Centre, TopLeft, BottomRightPixel, RightEdge, BottomEdge, LeftOfBox, AboveBox };
+
+// Stands for a page of the scroll box in the table of wheel turns.
+constexpr int Page = 100000;
 
 QPoint spotOnScreen(const TfrmMain& form, Spot spot)
 {
@@ -67,19 +72,21 @@ private slots:
         QTest::addColumn<int>("delta");
         QTest::addColumn<int>("spot");
         QTest::addColumn<bool>("handled");
-        QTest::addColumn<int>("scrolled");
+        QTest::addColumn<int>("scrolled"); // pixels, or Page for the scroll box's page
 
-        QTest::newRow("3 lines up") << 3 << 120 << int(Centre) << true << -24;
-        QTest::newRow("3 lines down") << 3 << -120 << int(Centre) << true << 24;
-        QTest::newRow("zero delta scrolls down") << 3 << 0 << int(Centre) << true << 24;
-        QTest::newRow("smallest delta, whole setting") << 3 << 1 << int(Centre) << true << -24;
-        QTest::newRow("large delta, whole setting") << 3 << -960 << int(Centre) << true << 24;
-        QTest::newRow("1 line") << 1 << 120 << int(Centre) << true << -8;
-        QTest::newRow("8 lines") << 8 << -120 << int(Centre) << true << 64;
+        // A line is a third of a skill row (24 pixels); a notch scrolls at least one row (72).
+        QTest::newRow("3 lines up: one row") << 3 << 120 << int(Centre) << true << -72;
+        QTest::newRow("3 lines down: one row") << 3 << -120 << int(Centre) << true << 72;
+        QTest::newRow("zero delta scrolls down") << 3 << 0 << int(Centre) << true << 72;
+        QTest::newRow("smallest delta, whole setting") << 3 << 1 << int(Centre) << true << -72;
+        QTest::newRow("large delta, whole setting") << 3 << -960 << int(Centre) << true << 72;
+        QTest::newRow("1 line: still one row") << 1 << 120 << int(Centre) << true << -72;
+        QTest::newRow("8 lines") << 8 << -120 << int(Centre) << true << 192;
         QTest::newRow("0 lines: handled, nothing scrolls") << 0 << -120 << int(Centre) << true << 0;
-        QTest::newRow("page per notch: handled, nothing scrolls") << -1 << -120 << int(Centre) << true << 0;
-        QTest::newRow("top-left corner is inside") << 3 << -120 << int(TopLeft) << true << 24;
-        QTest::newRow("bottom-right pixel is inside") << 3 << 120 << int(BottomRightPixel) << true << -24;
+        QTest::newRow("page per notch") << -1 << -120 << int(Centre) << true << int(Page);
+        QTest::newRow("page per notch, up") << -1 << 120 << int(Centre) << true << -int(Page);
+        QTest::newRow("top-left corner is inside") << 3 << -120 << int(TopLeft) << true << 72;
+        QTest::newRow("bottom-right pixel is inside") << 3 << 120 << int(BottomRightPixel) << true << -72;
         QTest::newRow("right edge is outside") << 3 << -120 << int(RightEdge) << false << 0;
         QTest::newRow("bottom edge is outside") << 3 << -120 << int(BottomEdge) << false << 0;
         QTest::newRow("left of the box") << 3 << -120 << int(LeftOfBox) << false << 0;
@@ -98,7 +105,12 @@ private slots:
         prepareTallView(f, 400);
         f.platform.wheelLines = linesPerNotch;
         QScrollBar* bar = f.form->scrBox->verticalScrollBar();
-        QCOMPARE(bar->singleStep(), 8);
+        QCOMPARE(bar->singleStep(), 24);
+        if (std::abs(scrolled) == Page) {
+            // A page is what the scroll box shows at once.
+            QCOMPARE(bar->pageStep(), f.form->scrBox->viewport()->height());
+            scrolled = scrolled > 0 ? bar->pageStep() : -bar->pageStep();
+        }
 
         QCOMPARE(f.form->scrBoxMouseWheel(delta, spotOnScreen(*f.form, Spot(spot))), handled);
         QCOMPARE(bar->value(), 400 + scrolled);
@@ -149,7 +161,7 @@ private slots:
         const QPoint inContent = receiver->mapTo(form.scrContent, local);
         form.scrBox->ensureVisible(inContent.x(), inContent.y(), 0, 60);
         const int start = bar->value();
-        QVERIFY(start + 24 <= bar->maximum());
+        QVERIFY(start + 72 <= bar->maximum());
         const QPoint global = receiver->mapToGlobal(local);
         QVERIFY(form.scrBox->viewport()->rect().contains(form.scrBox->viewport()->mapFromGlobal(global)));
 
@@ -160,7 +172,8 @@ private slots:
         // (sendEvent would mark it synthetic, and synthetic wheel events are not passed up.)
         QSpontaneKeyEvent::setSpontaneous(&wheel);
         qApp->notify(receiver, &wheel);
-        QCOMPARE(bar->value(), start + 24);
+        // One skill row for the usual three lines per notch.
+        QCOMPARE(bar->value(), start + 72);
         QCOMPARE(selector->currentIndex(), 0);
         QCOMPARE(TestDb::value(file, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {rowId})
                      .toInt(),

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,6 +20,7 @@ class TestDesktopIntegration : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void installedLayoutServesTheWindow();
     void portableCopyComesFirst();
     void qtDialogsSpeakRussian();
@@ -26,6 +28,9 @@ private slots:
 
 private:
     QString dataFolder() const { return QStringLiteral(TALVENOR_BIN_DIR); }
+    // The files these windows open are remembered here, not in the settings of the user who
+    // runs the tests.
+    QTemporaryDir m_settings;
 };
 
 namespace {
@@ -56,6 +61,13 @@ QString nativeFolder(const QString& path)
 }
 
 } // namespace
+
+void TestDesktopIntegration::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+}
 
 // The layout the package installs: nothing beside the executable, the data two folders over.
 void TestDesktopIntegration::installedLayoutServesTheWindow()

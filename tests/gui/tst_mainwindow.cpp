@@ -21,6 +21,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "unAbout.h"
 
@@ -111,8 +112,9 @@ private slots:
             << QStringList{QStringLiteral("pnlProfile"), QStringLiteral("pnlMain")} << 8;
     }
 
-    // The window wraps its visible panels with their margins, cannot be resized, and
-    // stands centred on the desktop after every screen change.
+    // The window wraps its visible panels with their margins and stands centred on the
+    // available area of its screen after every screen change. Only the question screen can
+    // then be resized.
     void screenLayout()
     {
         QFETCH(int, screen);
@@ -139,27 +141,52 @@ private slots:
         QCOMPARE(form.centralWidget()->size(), clientSize);
         QCOMPARE(form.centralWidget()->mapTo(&form, QPoint(0, 0)), QPoint(0, form.menuBar()->height()));
         QCOMPARE(form.size(), QSize(clientSize.width(), clientSize.height() + form.menuBar()->height()));
-        QCOMPARE(form.minimumSize(), form.size());
-        QCOMPARE(form.maximumSize(), form.size());
+        if (form.pnlMain->isVisible()) {
+            QVERIFY(form.minimumSize().width() < form.width() && form.minimumSize().height() < form.height());
+            QCOMPARE(form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        } else {
+            QCOMPARE(form.minimumSize(), form.size());
+            QCOMPARE(form.maximumSize(), form.size());
+        }
 
-        const QPoint desktopCentre = form.screen()->virtualGeometry().center();
+        const QPoint desktopCentre = form.screen()->availableGeometry().center();
         const QPoint offset = form.frameGeometry().center() - desktopCentre;
         QVERIFY2(offset.manhattanLength() <= 2,
                  qPrintable(QStringLiteral("window centre is off by %1, %2").arg(offset.x()).arg(offset.y())));
     }
 
-    void windowCannotBeMaximised()
+    void onlyTheQuestionScreenCanBeMaximised_data()
     {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<bool>("grows");
+        QTest::newRow("file choice") << int(FileChoice) << false;
+        QTest::newRow("profile") << int(Profile) << false;
+        QTest::newRow("questions") << int(Questions) << true;
+    }
+
+    void onlyTheQuestionScreenCanBeMaximised()
+    {
+        QFETCH(int, screen);
+        QFETCH(bool, grows);
         AppFixture f;
-        f.show();
-        const Qt::WindowFlags flags = f.form->windowFlags();
-        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        reach(f, Screen(screen));
+        const Qt::WindowFlags flags = f.form->windowHandle()->flags();
+        QCOMPARE(bool(flags & Qt::WindowMaximizeButtonHint), grows);
+        QCOMPARE(f.form->windowFlags(), flags);
         QVERIFY(!(flags & Qt::WindowFullscreenButtonHint));
         QVERIFY(flags & Qt::WindowMinimizeButtonHint);
         QVERIFY(flags & Qt::WindowSystemMenuHint);
         const QSize before = f.form->size();
         f.form->showMaximized();
-        QCOMPARE(f.form->size(), before);
+        if (grows) {
+            const QRect area = f.form->screen()->availableGeometry();
+            QTRY_COMPARE(f.form->frameGeometry().size(), area.size());
+        } else {
+            // Given time to arrive, a maximised state would show by now.
+            QTest::qWait(50);
+            QCOMPARE(f.form->size(), before);
+            QVERIFY(!f.form->isMaximized());
+        }
     }
 
     void controlsAsDesigned_data()
@@ -466,8 +493,17 @@ private slots:
         QCOMPARE(texts(form.menuBar()->actions()),
                  (QStringList{QStringLiteral("Файл"), QStringLiteral("Отчет"), QStringLiteral("Помощь")}));
         QVERIFY(!form.mnuReport->menu());
+        QList<QAction*> fileItems = form.mnuFile->actions();
+        // The recent files come right after "Открыть", behind a separator of their own; they and
+        // that separator come and go with the files used.
+        const qsizetype firstRecent = fileItems.indexOf(form.mnuFileRecent.first());
+        QCOMPARE(fileItems.at(firstRecent - 1), form.mnuFileRecentSeparator);
+        QCOMPARE(fileItems.at(firstRecent - 2), form.mnuFileOpen);
+        fileItems.removeIf([&form](QAction* item) {
+            return item == form.mnuFileRecentSeparator || form.mnuFileRecent.contains(item);
+        });
         // The document commands between the file commands and "Выход", set apart by separators.
-        QCOMPARE(texts(form.mnuFile->actions()),
+        QCOMPARE(texts(fileItems),
                  (QStringList{QStringLiteral("Создать"), QStringLiteral("Открыть"), QStringLiteral("Сохранить"),
                               QString(), QStringLiteral("Сохранить отчет…"), QStringLiteral("Печать отчета…"),
                               QStringLiteral("Сравнить с другой оценкой…"), QStringLiteral("Экспорт…"), QString(),

@@ -4,7 +4,9 @@
 #include "qtplatform.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -68,6 +70,14 @@ private slots:
         QCOMPARE(int(dialog.fileMode()), fileMode);
         // The create command refuses an existing file itself: the dialog must not ask first.
         QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        // The size, type and date columns fit their (Russian) texts; the name takes the rest.
+        auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(details);
+        QHeaderView* header = details->header();
+        QCOMPARE(header->count(), 4);
+        QCOMPARE(header->sectionResizeMode(0), QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            QCOMPARE(header->sectionResizeMode(column), QHeaderView::ResizeToContents);
     }
 
     // A name typed without extension in the real create dialog comes back with ".tlv".

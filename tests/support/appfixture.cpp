@@ -4,12 +4,16 @@
 
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSettings>
 #include <stdexcept>
 
 AppFixture::AppFixture(bool copyContent) : platform(m_dir.path())
 {
-    if (!m_dir.isValid())
+    if (!m_dir.isValid() || !m_settingsDir.isValid())
         throw std::runtime_error("no temporary folder");
+    // Never the settings of the user who runs the tests.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
     if (copyContent)
         copyShippedDataFiles(m_dir.path());
     form = std::make_unique<TfrmMain>(platform);
@@ -31,6 +35,11 @@ void AppFixture::restartWithDateFormat(const QString& format)
     platform.dateFormat = format;
     form = std::make_unique<TfrmMain>(platform);
     show();
+}
+
+void AppFixture::restart()
+{
+    restartWithDateFormat(platform.dateFormat);
 }
 
 void AppFixture::create(const QString& fileName)

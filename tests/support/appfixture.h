@@ -9,11 +9,13 @@
 
 // A fresh program in a temporary folder: the shipped Talvenor.db and Template.dat are
 // copied beside a scripted platform that plays the folder of the executable, so no test
-// ever writes into build/bin.
+// ever writes into build/bin. The user's settings (last folder, recent files) live in a
+// temporary folder of their own for as long as the fixture, also across restart().
 class AppFixture
 {
     // Declared first: the platform below is made with its path.
     QTemporaryDir m_dir;
+    QTemporaryDir m_settingsDir;
 
 public:
     // copyContent false leaves the folder without data files, for tests that bring
@@ -23,12 +25,15 @@ public:
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QString dir() const { return m_dir.path(); }
+    QString settingsDir() const { return m_settingsDir.path(); }
 
     // Shows the window: the show step runs, as at program start.
     void show();
     // The program started again, shown, on a machine whose short date format is format (the
     // format is read once, at start).
     void restartWithDateFormat(const QString& format);
+    // The program started again, shown: what it remembers comes from the settings.
+    void restart();
     // Runs the create command with the dialog answering path (a name in the folder).
     void create(const QString& fileName);
     // Runs the open command with the dialog answering path.

@@ -1,0 +1,154 @@
+// What a screen reader announces: every rating selector by the skill it rates, every comment
+// box by its field's code and caption as the report prints them, every profile editor by its
+// label. Checked through Qt's accessibility interfaces, which is what assistive tools read.
+#include "windowtestcase.h"
+#include "workflowfixture.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+namespace {
+
+QString announcedName(QWidget* widget)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+// The names of what labels the widget, as the accessibility interfaces relate them.
+QStringList labelledBy(QWidget* widget)
+{
+    QStringList names;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    if (!accessible)
+        return names;
+    for (const auto& relation : accessible->relations(QAccessible::Label))
+        names.append(relation.first->text(QAccessible::Name));
+    return names;
+}
+
+} // namespace
+
+class TestAccessible : public WindowTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void selectorsAreNamedByTheirSkills();
+    void commentBoxesAreNamedByTheirFields_data();
+    void commentBoxesAreNamedByTheirFields();
+    void profileEditorsAreNamedByTheirLabels_data();
+    void profileEditorsAreNamedByTheirLabels();
+};
+
+void TestAccessible::selectorsAreNamedByTheirSkills()
+{
+    FixtureQuestionnaire q;
+    q.question(QStringLiteral("1"), QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("A_"));
+    q.skill(QStringLiteral("1"), 1, 1, QStringLiteral("Напрягается всем телом"))
+        .skill(QStringLiteral("1"), 1, 2, QStringLiteral("Плачет или хнычет"))
+        .skill(QStringLiteral("1"), 2, 4, QStringLiteral("Отводит взгляд"), 40)
+        // No rating row: shown, and named all the same.
+        .skill(QStringLiteral("1"), 2, 4, QStringLiteral("Говорит «не надо»"), 41);
+    q.withoutUser.insert(41);
+    q.answeredYes.insert(QStringLiteral("1"));
+    start(q);
+
+    // Where the platform takes a combo box's name from the widget (Windows) it is the skill;
+    // where it takes the name from the label that labels it (Linux), that label is the skill's.
+    QStringList names;
+    for (QComboBox* selector : ViewOnScreen::selectors(*app->form)) {
+        names.append(selector->accessibleName());
+        QCOMPARE(labelledBy(selector), QStringList{selector->accessibleName()});
+    }
+    QCOMPARE(names,
+             (QStringList{QStringLiteral("Напрягается всем телом"), QStringLiteral("Плачет или хнычет"),
+                          QStringLiteral("Отводит взгляд"), QStringLiteral("Говорит «не надо»")}));
+}
+
+void TestAccessible::commentBoxesAreNamedByTheirFields_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("first field") << 1 << QStringLiteral("A1 Выражение дискомфорта");
+    QTest::newRow("level 2") << 4 << QStringLiteral("B1 Протестует");
+    QTest::newRow("last field") << 80 << QString();
+    // A field the report does not know still gets a name that says which one it is.
+    QTest::newRow("foreign field") << 93 << QStringLiteral("Поле 93");
+}
+
+void TestAccessible::commentBoxesAreNamedByTheirFields()
+{
+    QFETCH(int, field);
+    QFETCH(QString, name);
+    if (name.isEmpty()) {
+        const ReportCellText text = cellText(field);
+        QVERIFY(!text.code.isEmpty() && !text.caption.isEmpty());
+        name = text.code + QLatin1Char(' ') + text.caption;
+    }
+    FixtureQuestionnaire q;
+    q.question(QStringLiteral("1"), QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("A_"));
+    q.skill(QStringLiteral("1"), field, 1);
+    q.answeredYes.insert(QStringLiteral("1"));
+    start(q);
+    QCOMPARE(app->form->FieldHolders.size(), 1);
+    QCOMPARE(announcedName(app->form->FieldHolders.first().memComment), name);
+}
+
+void TestAccessible::profileEditorsAreNamedByTheirLabels_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("assessor's surname") << "edResSurname"
+                                        << "Фамилия:";
+    QTest::newRow("assessor's name") << "edResName"
+                                     << "Имя:";
+    QTest::newRow("assessor's patronymic") << "edResPatronymic"
+                                           << "Отчество:";
+    QTest::newRow("date of the assessment") << "dtResearch"
+                                            << "Дата:";
+    QTest::newRow("child's surname") << "edAsSurname"
+                                     << "Фамилия:";
+    QTest::newRow("child's name") << "edAsName"
+                                  << "Имя:";
+    QTest::newRow("birth date") << "dtAsBirthday"
+                                << "Рождение:";
+}
+
+void TestAccessible::profileEditorsAreNamedByTheirLabels()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, label);
+    app->show();
+    auto* widget = app->form->findChild<QWidget*>(editor);
+    QVERIFY(widget);
+    QLabel* buddyOf = nullptr;
+    for (QLabel* candidate : app->form->pnlProfile->findChildren<QLabel*>()) {
+        if (candidate->buddy() == widget)
+            buddyOf = candidate;
+    }
+    QVERIFY2(buddyOf, "no label has the editor as its buddy");
+    QCOMPARE(buddyOf->text(), label);
+    // The label sits in the editor's own group and row.
+    QCOMPARE(buddyOf->parentWidget(), widget->parentWidget());
+    QCOMPARE(buddyOf->y(), widget->y());
+    QCOMPARE(announcedName(widget), label);
+    // Labelled by its row's label and by its group's title, which tells the assessor's
+    // surname from the child's.
+    auto* group = qobject_cast<QGroupBox*>(widget->parentWidget());
+    QVERIFY(group);
+    QStringList labels = labelledBy(widget);
+    labels.sort();
+    QStringList expected{label, group->title()};
+    expected.sort();
+    QCOMPARE(labels, expected);
+}
+
+QTEST_MAIN(TestAccessible)
+#include "tst_accessible.moc"

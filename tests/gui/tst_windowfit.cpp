@@ -1,0 +1,348 @@
+// A window that fits: the question screen grows with the window (more skill rows at once), the
+// panels take the new width when the view is built again, and on a 1280 x 800 screen at 100,
+// 150 and 200 % every screen opens wholly on the available area, the question screen making
+// its scroll box smaller where it must. A scale factor is fixed when the application starts,
+// so each one runs in a child process of its own.
+#include "childtestrun.h"
+#include "windowtestcase.h"
+#include "workflowfixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString ScaleVariable = QStringLiteral("TALVENOR_TEST_SCALE");
+const QSize QuestionClientDesign(785, 489);
+const QRect ScrollBoxDesign(8, 123, 753, 309);
+
+// Question 1, answered yes before, lists a dozen skills of one field: more than the scroll
+// box shows at its design size.
+FixtureQuestionnaire longQuestion()
+{
+    FixtureQuestionnaire q;
+    q.question(QStringLiteral("1"), QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("A_"));
+    for (int i = 1; i <= 12; ++i)
+        q.skill(QStringLiteral("1"), 1, 1, QStringLiteral("Навык %1").arg(i));
+    q.answeredYes.insert(QStringLiteral("1"));
+    return q;
+}
+
+// Skill rows whose selector the scroll box shows whole, as it stands.
+int wholeRowsInView(const TfrmMain& form)
+{
+    const QRect visible = form.scrBox->viewport()->rect();
+    int rows = 0;
+    for (const QComboBox* selector : ViewOnScreen::selectors(form)) {
+        const QRect shown(selector->mapTo(form.scrBox->viewport(), QPoint(0, 0)), selector->size());
+        if (visible.contains(shown))
+            ++rows;
+    }
+    return rows;
+}
+
+// Every control of the question screen inside pnlMain, the scroll box above the buttons.
+void verifyQuestionScreenHoldsTogether(const TfrmMain& form)
+{
+    const QRect panel = form.pnlMain->rect();
+    const QList<const QWidget*> controls = {form.lblQUID,     form.lblStatement, form.lblQuestion,
+                                            form.btnYes,      form.btnNo,        form.scrBox,
+                                            form.btnPrevious, form.btnNext,      form.btnReport};
+    for (const QWidget* control : controls)
+        QVERIFY2(panel.contains(control->geometry()), qPrintable(control->objectName()));
+    QVERIFY(form.scrBox->geometry().bottom() < form.btnNext->geometry().top());
+    QVERIFY(form.btnNo->geometry().bottom() < form.scrBox->geometry().top());
+    QVERIFY(QRect(QPoint(0, 0), form.client->size()).contains(form.pnlMain->geometry()));
+}
+
+void waitForGeometry()
+{
+    // The offscreen platform reports geometry changes through the event queue.
+    QTest::qWait(50);
+}
+
+} // namespace
+
+// ---- in the test process: the enlarged question screen --------------------------------------
+
+class TestWindowFit : public WindowTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void enlargedQuestionScreenShowsMoreRows();
+    void panelsTakeTheNewWidthWhenBuiltAgain();
+    void aNarrowerWindowScrollsTheViewSideways();
+    void maximisedQuestionScreenFillsTheArea();
+    void screenSwitchesKeepTheSizeGiven();
+    void fitsTheAvailableArea_data();
+    void fitsTheAvailableArea();
+};
+
+void TestWindowFit::enlargedQuestionScreenShowsMoreRows()
+{
+    start(longQuestion());
+    TfrmMain& form = *app->form;
+    QCOMPARE(form.client->size(), QuestionClientDesign);
+    QCOMPARE(form.scrBox->geometry(), ScrollBoxDesign);
+    QCOMPARE(ViewOnScreen::selectors(form).size(), 12);
+    const int rowsBefore = wholeRowsInView(form);
+    QVERIFY2(rowsBefore >= 2 && rowsBefore < 12, qPrintable(QString::number(rowsBefore)));
+    const int buttonsFromCentre = form.btnNext->x() - form.pnlMain->width() / 2;
+
+    // The offscreen screen is 800 pixels square: room for 10 more across, 250 down.
+    form.resize(form.width() + 10, form.height() + 250);
+    waitForGeometry();
+    QCOMPARE(form.scrBox->size(), ScrollBoxDesign.size() + QSize(10, 250));
+    verifyQuestionScreenHoldsTogether(form);
+    // 250 pixels more are three rows more.
+    QCOMPARE(wholeRowsInView(form), rowsBefore + 3);
+    // The buttons stay centred below the view.
+    QCOMPARE(form.btnNext->x() - form.pnlMain->width() / 2, buttonsFromCentre);
+    QCOMPARE(form.btnNext->y(), form.pnlMain->height() - 35);
+}
+
+void TestWindowFit::panelsTakeTheNewWidthWhenBuiltAgain()
+{
+    start(longQuestion());
+    TfrmMain& form = *app->form;
+    const int builtWidth = form.FieldHolders.first().Panel->width();
+    QCOMPARE(builtWidth, ScrollBoxDesign.width() - 32);
+
+    form.resize(form.width() + 10, form.height());
+    waitForGeometry();
+    // Until the view is built again it keeps its panels.
+    QCOMPARE(form.FieldHolders.first().Panel->width(), builtWidth);
+    QCOMPARE(form.scrBox->horizontalScrollBar()->maximum(), 0);
+
+    form.btnYesClick();
+    QVERIFY(app->platform.messages.isEmpty());
+    const int panelWidth = form.scrBox->width() - 32;
+    QCOMPARE(panelWidth, builtWidth + 10);
+    for (const TFieldHolder& holder : form.FieldHolders) {
+        QCOMPARE(holder.Panel->width(), panelWidth);
+        for (const TSkill& block : holder.Skills) {
+            for (const QComboBox* selector : block.cbxSkills) {
+                // The selector keeps its width at the right; the skill text takes the rest.
+                QCOMPARE(selector->width(), 156);
+                QCOMPARE(selector->geometry().right(), panelWidth - 9);
+            }
+        }
+        QCOMPARE(holder.memComment->width(), panelWidth - 16);
+    }
+}
+
+// A view built for a wide window stays reachable when the window is made narrow again.
+void TestWindowFit::aNarrowerWindowScrollsTheViewSideways()
+{
+    start(longQuestion());
+    TfrmMain& form = *app->form;
+    const QSize designSize = form.size();
+    form.resize(designSize + QSize(10, 0));
+    waitForGeometry();
+    form.btnYesClick();
+    form.resize(designSize);
+    waitForGeometry();
+
+    QScrollBar* sideways = form.scrBox->horizontalScrollBar();
+    QVERIFY2(sideways->maximum() > 0, qPrintable(QStringLiteral("content %1 wide, view %2")
+                                                     .arg(form.scrContent->width())
+                                                     .arg(form.scrBox->viewport()->width())));
+    QComboBox* selector = ViewOnScreen::selectors(form).first();
+    form.scrBox->ensureWidgetVisible(selector, 0, 0);
+    const QRect shown(selector->mapTo(form.scrBox->viewport(), QPoint(0, 0)), selector->size());
+    QVERIFY2(form.scrBox->viewport()->rect().contains(shown),
+             qPrintable(QStringLiteral("selector at %1..%2 of %3")
+                            .arg(shown.left())
+                            .arg(shown.right())
+                            .arg(form.scrBox->viewport()->width())));
+
+    // Built again at the narrow size, the view needs no sideways scrolling.
+    form.btnYesClick();
+    QCOMPARE(sideways->maximum(), 0);
+}
+
+void TestWindowFit::maximisedQuestionScreenFillsTheArea()
+{
+    start(longQuestion());
+    TfrmMain& form = *app->form;
+    const int rowsBefore = wholeRowsInView(form);
+    form.showMaximized();
+    const QRect area = form.screen()->availableGeometry();
+    QTRY_COMPARE(form.frameGeometry(), area);
+    QCOMPARE(form.client->height(), form.height() - form.menuBar()->height());
+    QCOMPARE(form.pnlMain->size(), form.client->size() - QSize(16, 16));
+    verifyQuestionScreenHoldsTogether(form);
+    QVERIFY(wholeRowsInView(form) > rowsBefore);
+
+    // Back to the size it had.
+    form.showNormal();
+    QTRY_COMPARE(form.client->size(), QuestionClientDesign);
+    QCOMPARE(form.scrBox->geometry(), ScrollBoxDesign);
+}
+
+// The assessor's size stays through a file command given on the question screen and the
+// profile confirmation that follows; only the first question screen takes the rule's size.
+void TestWindowFit::screenSwitchesKeepTheSizeGiven()
+{
+    start(longQuestion());
+    TfrmMain& form = *app->form;
+    const QSize enlarged = form.size() + QSize(10, 160);
+    form.resize(enlarged);
+    waitForGeometry();
+
+    app->create(QStringLiteral("second.tlv"));
+    QVERIFY(form.pnlProfile->isVisible());
+    QCOMPARE(form.size(), enlarged);
+    QCOMPARE(form.pnlProfile->geometry(), QRect(8, 8, 545, 185));
+    app->fillProfile();
+    form.btnNextToMainClick();
+    QVERIFY(app->platform.messages.isEmpty());
+    QCOMPARE(form.size(), enlarged);
+    QCOMPARE(form.scrBox->size(), ScrollBoxDesign.size() + QSize(10, 160));
+    const QRect area = form.screen()->availableGeometry();
+    QVERIFY(area.contains(form.frameGeometry()));
+}
+
+// ---- in child processes: a 1280 x 800 screen at three scale factors -------------------------
+
+void TestWindowFit::fitsTheAvailableArea_data()
+{
+    QTest::addColumn<QString>("factor");
+    QTest::newRow("100 %") << QStringLiteral("1");
+    QTest::newRow("150 %") << QStringLiteral("1.5");
+    QTest::newRow("200 %") << QStringLiteral("2");
+}
+
+void TestWindowFit::fitsTheAvailableArea()
+{
+    QFETCH(QString, factor);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // The offscreen platform takes its screens from a file.
+    const QString config = folder.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1280, "height": 800,
+                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+
+    ChildTestRun child(QStringLiteral("fit"));
+    child.setEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config)
+        .setEnv(QStringLiteral("QT_SCALE_FACTOR"), factor)
+        .setEnv(ScaleVariable, factor);
+    QVERIFY2(child.run(), qPrintable(child.report()));
+}
+
+// ---- the child: one scale factor ------------------------------------------------------------
+
+class WindowFitOnScreen : public WindowTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void screenIsTheOneAskedFor();
+    void everyScreenLiesWhollyOnTheArea();
+    void questionScreenShrinksItsScrollBoxToFit();
+
+private:
+    double factor() const { return qEnvironmentVariable("TALVENOR_TEST_SCALE").toDouble(); }
+};
+
+void WindowFitOnScreen::screenIsTheOneAskedFor()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    QCOMPARE(screen->devicePixelRatio(), factor());
+    QCOMPARE(screen->geometry().width(), qFloor(1280 / factor()));
+    QCOMPARE(screen->availableGeometry(), screen->geometry());
+}
+
+void WindowFitOnScreen::everyScreenLiesWhollyOnTheArea()
+{
+    longQuestion().writeInto(app->dir());
+    TfrmMain& form = *app->form;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    auto verifyOnArea = [&form, &area](const char* screen) {
+        waitForGeometry();
+        const QString where = QStringLiteral("%1: window %2,%3 %4x%5 on %6x%7")
+                                  .arg(QLatin1String(screen))
+                                  .arg(form.frameGeometry().x())
+                                  .arg(form.frameGeometry().y())
+                                  .arg(form.frameGeometry().width())
+                                  .arg(form.frameGeometry().height())
+                                  .arg(area.width())
+                                  .arg(area.height());
+        QVERIFY2(area.contains(form.frameGeometry()), qPrintable(where));
+        // Centred where there is room to spare.
+        QVERIFY2((form.frameGeometry().center() - area.center()).manhattanLength() <= 2, qPrintable(where));
+    };
+
+    app->show();
+    verifyOnArea("file choice");
+    QCOMPARE(form.client->size(), QSize(256, 170));
+    app->create(QStringLiteral("child.tlv"));
+    verifyOnArea("profile");
+    QCOMPARE(form.client->size(), QSize(561, 201));
+    app->fillProfile();
+    form.btnNextToMainClick();
+    QVERIFY(app->platform.messages.isEmpty());
+    verifyOnArea("questions");
+    verifyQuestionScreenHoldsTogether(form);
+}
+
+void WindowFitOnScreen::questionScreenShrinksItsScrollBoxToFit()
+{
+    start(longQuestion());
+    TfrmMain& form = *app->form;
+    waitForGeometry();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize frame = form.frameGeometry().size() - form.size();
+    const bool designFits =
+        QuestionClientDesign.width() + frame.width() <= area.width() &&
+        QuestionClientDesign.height() + form.menuBar()->height() + frame.height() <= area.height();
+    if (factor() == 2)
+        QVERIFY2(!designFits, "at 200 % the design size does not fit a 1280 x 800 screen");
+    if (designFits) {
+        QCOMPARE(form.client->size(), QuestionClientDesign);
+        QCOMPARE(form.scrBox->geometry(), ScrollBoxDesign);
+    } else {
+        QVERIFY(form.scrBox->width() < ScrollBoxDesign.width());
+        QVERIFY(form.scrBox->height() < ScrollBoxDesign.height());
+        // The window takes all the room there is.
+        QCOMPARE(form.frameGeometry().height(), area.height());
+        QCOMPARE(form.frameGeometry().width(), area.width());
+    }
+    verifyQuestionScreenHoldsTogether(form);
+    // At least one skill row shows, and the view built for the smaller box fits it sideways:
+    // every selector can be reached without scrolling to the side.
+    QVERIFY(wholeRowsInView(form) >= 1);
+    QCOMPARE(form.scrBox->horizontalScrollBar()->maximum(), 0);
+    for (const QComboBox* selector : ViewOnScreen::selectors(form))
+        QVERIFY(selector->mapTo(form.scrBox->viewport(), QPoint(selector->width(), 0)).x() <=
+                form.scrBox->viewport()->width());
+}
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    if (ChildTestRun::childCase() == QLatin1String("fit")) {
+        WindowFitOnScreen child;
+        return QTest::qExec(&child, argc, argv);
+    }
+    TestWindowFit test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windowfit.moc"
