@@ -143,7 +143,7 @@ int renderFileDialog(const QDir& out)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     QtPlatform::setUpFileDialog(dialog,
                                 {QStringLiteral("Файлы Талвенор (*.tlv)|*.tlv"),
-                                 QStringLiteral("Талвенор: Создать новую"), folder, QStringLiteral("tlv")},
+                                 QStringLiteral("Талвенор: Создать новую"), folder, QStringLiteral("tlv"), QString()},
                                 true);
     dialog.show();
     return save(&dialog, out.filePath(QStringLiteral("file-dialog-ru.png"))) ? 0 : 1;
