@@ -24,6 +24,10 @@ public:
     QuestionRow questionByKey(const QString& quid);
     QVector<TMainDBSkills> skillsOfQuestion(const QString& quid);
     QVector<int> skillRowIdsOfField(int fieldNum);
+    // Every skill of the questionnaire, by rowid: the ratings an assessment file must hold.
+    QVector<int> allSkillRowIds();
+    // The wording of a skill, to name it in a message; empty when there is no such skill.
+    QString skillText(int rowId);
 
     DbConnection dbMainConn;
     DbQuery dbMainQQuery;

@@ -32,6 +32,18 @@ FixtureQuestionnaire questionnaire()
     return q;
 }
 
+// The create command's failure: its fixed sentence, and on the next line why.
+void verifyCreateFailed(const QList<ScriptedPlatform::Message>& messages, const QString& reason)
+{
+    QCOMPARE(messages.size(), 1);
+    const QStringList lines = messages[0].text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], CreateFailed);
+    QVERIFY2(lines[1].contains(reason), qPrintable(lines[1]));
+    QCOMPARE(messages[0].caption, QStringLiteral("Ошибка"));
+    QCOMPARE(messages[0].icon, Platform::Icon::Error);
+}
+
 QByteArray bytesOf(const QString& path)
 {
     QFile file(path);
@@ -235,10 +247,7 @@ void TestFileCommands::createNeverOverwritesAnExistingFile()
 
     app->create(existing);
 
-    QCOMPARE(app->platform.messages.size(), 1);
-    QCOMPARE(app->platform.messages[0].text, CreateFailed);
-    QCOMPARE(app->platform.messages[0].caption, QStringLiteral("Ошибка"));
-    QCOMPARE(app->platform.messages[0].icon, Platform::Icon::Error);
+    verifyCreateFailed(app->platform.messages, QStringLiteral("уже существует"));
     QCOMPARE(bytesOf(existing), QByteArray("a file the assessor keeps"));
     compareStates(WindowState::of(*app->form), before);
 }
@@ -250,7 +259,7 @@ void TestFileCommands::createWithoutTemplateCreatesNothing()
     const WindowState before = WindowState::of(*app->form);
     app->create(QStringLiteral("new.tlv"));
 
-    QCOMPARE(app->platform.messageTexts(), QStringList{CreateFailed});
+    verifyCreateFailed(app->platform.messages, QStringLiteral("Template.dat"));
     QVERIFY(!QFile::exists(app->path(QStringLiteral("new.tlv"))));
     compareStates(WindowState::of(*app->form), before);
     QVERIFY(app->form->pnlMatrixChoice->isVisible());
@@ -262,7 +271,7 @@ void TestFileCommands::createIntoAMissingFolderCreatesNothing()
     const WindowState before = WindowState::of(*app->form);
     app->create(app->path(QStringLiteral("no such folder/new.tlv")));
 
-    QCOMPARE(app->platform.messageTexts(), QStringList{CreateFailed});
+    verifyCreateFailed(app->platform.messages, QStringLiteral("не существует"));
     QVERIFY(!QDir(app->path(QStringLiteral("no such folder"))).exists());
     compareStates(WindowState::of(*app->form), before);
 }

@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(store.readFieldComment(8), QString());
         QCOMPARE(scalar(path, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 7")).toString(), text);
         // Nothing of the text ran as a statement.
-        QCOMPARE(store.readFieldVals().size(), 80);
+        QCOMPARE(store.readFieldValues().size(), 80);
         QCOMPARE(scalar(path, QStringLiteral("SELECT count(*) FROM Profile")).toInt(), 1);
     }
 
@@ -356,34 +356,43 @@ private slots:
         QCOMPARE(rowIds.last(), expected * 2);
     }
 
-    void assessmentReadsStopAtEighty_data()
+    void fieldValuesAreKeyedByFieldNum_data()
     {
-        QTest::addColumn<int>("rows");
-        QTest::newRow("80") << 80;
-        QTest::newRow("81") << 81;
-        QTest::newRow("200") << 200;
+        QTest::addColumn<QVector<int>>("order");
+        QVector<int> inOrder;
+        for (int field = 1; field <= 80; ++field)
+            inOrder.append(field);
+        QVector<int> reversed(inOrder.rbegin(), inOrder.rend());
+        QVector<int> interleaved;
+        for (int i = 0; i < 40; ++i)
+            interleaved << inOrder[i] << inOrder[79 - i];
+        QTest::newRow("in field order") << inOrder;
+        QTest::newRow("reversed") << reversed;
+        QTest::newRow("interleaved") << interleaved;
+        QTest::newRow("rows past field 80 first") << (QVector<int>{81, 200, 0, -1} + reversed);
     }
 
-    // Field values come in stored order, the first row taken as field 1.
-    void assessmentReadsStopAtEighty()
+    // Whatever order the rows lie in, field f gets the value stored with FieldNum f, and
+    // rows of no field 1 to 80 give none.
+    void fieldValuesAreKeyedByFieldNum()
     {
-        QFETCH(int, rows);
+        QFETCH(QVector<int>, order);
         const QString path = newPath(QStringLiteral(".tlv"));
         QStringList statements = {
             QStringLiteral("CREATE TABLE Fields (FieldNum INTEGER, FieldVal INTEGER, FieldComment TEXT)")};
         QList<QVariantList> values = {{}};
-        for (int i = 1; i <= rows; ++i) {
+        for (int field : order) {
             statements << QStringLiteral("INSERT INTO Fields VALUES (?, ?, '')");
-            values << QVariantList{i, 1000 + i};
+            values << QVariantList{field, 1000 + field};
         }
         runSql(path, statements, values);
 
         AssessmentStore store;
         store.connect(path);
-        const QVector<int> vals = store.readFieldVals();
-        QCOMPARE(vals.size(), 80);
-        for (int i = 0; i < vals.size(); ++i)
-            QCOMPARE(vals[i], 1001 + i);
+        const QMap<int, int> stored = store.readFieldValues();
+        QCOMPARE(stored.size(), 80);
+        for (int field = 1; field <= 80; ++field)
+            QCOMPARE(stored.value(field, -1), 1000 + field);
     }
 
     void templateServesEveryStatement()
@@ -403,7 +412,7 @@ private slots:
         store.setValue(firstSkill, 2);
         QCOMPARE(store.readValue(firstSkill), std::optional<int>(2));
         store.setFieldVal(80, 2);
-        QCOMPARE(store.readFieldVals().value(79), 2);
+        QCOMPARE(store.readFieldValues().value(80), 2);
         // Every statement took effect at once, seen from another connection.
         QCOMPARE(scalar(path, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {firstSkill}).toInt(), 2);
         QCOMPARE(scalar(path, QStringLiteral("SELECT FieldVal FROM Fields WHERE FieldNum = 80")).toInt(), 2);

@@ -1,5 +1,7 @@
 #include "unMethods.h"
 
+#include "assessmentfilecheck.h"
+#include "privatefile.h"
 #include "profiledates.h"
 #include "reportfields.h"
 #include "reportimage.h"
@@ -13,16 +15,17 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include <unistd.h>
 
 namespace {
 
@@ -98,8 +101,9 @@ void CreateMatrix(TfrmMain& form)
         &form, dialogSettings(form, QStringLiteral("Талвенор: Создать новую"), QStringLiteral("tlv")));
     if (!path)
         return;
-    if (!CopyTemplate(form, *path)) {
-        form.ShowMessage(QStringLiteral("Не удалось создать новую матрицу!"), QStringLiteral("Ошибка"),
+    QString reason;
+    if (!CopyTemplate(form, *path, &reason)) {
+        form.ShowMessage(QStringLiteral("Не удалось создать новую матрицу!\n") + reason, QStringLiteral("Ошибка"),
                          Platform::Icon::Error);
         return;
     }
@@ -124,32 +128,34 @@ void OpenMatrix(TfrmMain& form)
         return;
     }
     // A file that is not an assessment file is refused before anything switches.
-    const QString problem = AssessmentStore::problemWith(*path, form.platform.shortDateFormat());
-    if (!problem.isEmpty()) {
-        form.ShowError(problem + QStringLiteral(" Выберите другой файл."));
+    AssessmentFileCheck check(*path, form.platform.shortDateFormat(), &form.mainDb);
+    if (!check.run()) {
+        form.ShowError(check.problem() + QStringLiteral(" Выберите другой файл."));
         return;
     }
     switchToProfile(form, *path, 1);
+    if (!check.recoveryNotice().isEmpty())
+        form.ShowMessage(check.recoveryNotice(), QStringLiteral("Внимание"), Platform::Icon::Warning);
+    if (const int unrated = form.userDb.skillsWithoutRatingRow(form.mainDb); unrated > 0)
+        form.ShowMessage(QStringLiteral("В файле «%1» нет строк оценки для навыков опросника: %2. Оценки этих "
+                                        "навыков видны, но не сохраняются. Файл, вероятно, создан для другой "
+                                        "версии опросника; создайте новую матрицу для этой версии.")
+                             .arg(QDir::toNativeSeparators(*path))
+                             .arg(unrated),
+                         QStringLiteral("Внимание"), Platform::Icon::Warning);
 }
 
-bool CopyTemplate(TfrmMain& form, const QString& destination)
+bool CopyTemplate(TfrmMain& form, const QString& destination, QString* reason)
 {
-    QFile source(form.platform.executableDir() + QStringLiteral("Template.dat"));
-    if (destination.isEmpty() || !source.open(QIODevice::ReadOnly))
-        return false;
-    // Created exclusively: an existing file is never overwritten, not even by a race.
-    QFile target(destination);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    const QByteArray bytes = source.readAll();
-    const bool written = source.error() == QFileDevice::NoError && target.write(bytes) == bytes.size() &&
-                         target.flush() && ::fsync(target.handle()) == 0;
-    target.close();
-    if (!written || target.error() != QFileDevice::NoError) {
-        target.remove();
+    const QString source = form.platform.executableDir() + QStringLiteral("Template.dat");
+    if (!QFileInfo(source).isFile()) {
+        if (reason)
+            *reason = QStringLiteral("В папке программы нет шаблона «%1»: переустановите программу.")
+                          .arg(QDir::toNativeSeparators(source));
         return false;
     }
-    return true;
+    // Never over an existing file, readable by its owner only.
+    return PrivateFile::copyNew(source, destination, reason);
 }
 
 void OpenUserDB(TfrmMain& form, int mode)
@@ -190,15 +196,14 @@ void SaveProfileAndStart(TfrmMain& form)
                          Platform::Icon::Warning);
         return;
     }
-    const QString dateFormat = form.platform.shortDateFormat();
     ProfileRow profile;
     profile.ResSurname = form.edResSurname->text();
     profile.ResName = form.edResName->text();
     profile.ResPatronymic = form.edResPatronymic->text();
-    profile.Research = ProfileDates::format(form.dtResearch->date(), dateFormat);
+    profile.Research = ProfileDates::format(form.dtResearch->date());
     profile.AsSurname = form.edAsSurname->text();
     profile.AsName = form.edAsName->text();
-    profile.AsBirthday = ProfileDates::format(form.dtAsBirthday->date(), dateFormat);
+    profile.AsBirthday = ProfileDates::format(form.dtAsBirthday->date());
     // An opened file that never got a profile row gets one now instead of losing it.
     if (form.pnlProfileTag == 0 || form.userDb.updateProfile(profile) == 0)
         form.userDb.insertProfile(profile);
@@ -460,11 +465,12 @@ void ResortInternalOutput(TfrmMain& form)
         form.userDb.setFieldVal(field, value);
     }
 
-    const QVector<int> stored = form.userDb.readFieldVals();
+    // Keyed by field number: the rows of a file need not be in field order.
+    const QMap<int, int> stored = form.userDb.readFieldValues();
     if (!stored.isEmpty()) {
         form.AppendLog(QStringLiteral("ResortInternalOutput: cntRepFields=") + QString::number(stored.size()));
-        for (int i = 0; i < stored.size() && i < ReportFieldCount; ++i) {
-            const int value = stored.at(i);
+        for (int i = 0; i < ReportFieldCount; ++i) {
+            const int value = stored.value(i + 1);
             // A value no strip exists for leaves the cell as drawn; the count takes it as read.
             form.ReportFields[i].Val = value >= 0 && value <= 2 ? std::uint8_t(value) : std::uint8_t(0);
             points += value;

@@ -40,7 +40,7 @@ struct TFieldHolder
 // File commands and the profile.
 void CreateMatrix(TfrmMain& form);
 void OpenMatrix(TfrmMain& form);
-bool CopyTemplate(TfrmMain& form, const QString& destination);
+bool CopyTemplate(TfrmMain& form, const QString& destination, QString* reason = nullptr);
 void OpenUserDB(TfrmMain& form, int mode);
 bool ProfileComplete(const TfrmMain& form);
 void SaveProfileAndStart(TfrmMain& form);
