@@ -260,12 +260,13 @@ QString AssessmentFileCheck::schemaProblem(DbQuery& query) const
                {});
     if (query.rowCount() > 0) {
         const QString type = query.text(0, QStringLiteral("type"));
-        const QString what = type == QLatin1String("trigger") ? QStringLiteral("триггер (команда, которая "
-                                                                               "срабатывает при записи)")
-                             : type == QLatin1String("view")  ? QStringLiteral("представление (view)")
-                                                              : QStringLiteral("индекс");
-        return QStringLiteral("В файле «%1» есть %2 «%3», которого программа не создаёт: %4")
-            .arg(m_shown, what, query.text(0, QStringLiteral("name")).left(80), ChangedElsewhere);
+        const QString name = QStringLiteral("«%1»").arg(query.text(0, QStringLiteral("name")).left(80));
+        const QString what = type == QLatin1String("trigger")
+                                 ? QStringLiteral("триггер %1 (команда, которая срабатывает при записи)").arg(name)
+                             : type == QLatin1String("view") ? QStringLiteral("представление (view) %1").arg(name)
+                                                             : QStringLiteral("индекс %1").arg(name);
+        return QStringLiteral("В файле «%1» есть %2, которого программа не создаёт: %3")
+            .arg(m_shown, what, ChangedElsewhere);
     }
     query.open(QStringLiteral("SELECT name FROM pragma_table_list WHERE schema = 'main' "
                               "AND type NOT IN ('table', 'view') LIMIT 1"),

@@ -14,7 +14,12 @@ add_library(talvenor_session STATIC ${reliability_dir}/session.h ${reliability_d
 target_include_directories(talvenor_session PUBLIC ${reliability_dir})
 target_link_libraries(talvenor_session PUBLIC talvenor_test_support)
 
-talvenor_add_test(tst_badfiles SOURCES tst_badfiles.cpp LIBS talvenor_session talvenor_badfiles LABELS gui)
+talvenor_add_test(tst_badfiles SOURCES tst_badfiles.cpp LIBS talvenor_session talvenor_badfiles talvenor_unprivileged
+    LABELS gui)
+talvenor_add_test(tst_filecheck SOURCES tst_filecheck.cpp LIBS talvenor_store talvenor_badfiles)
+if(TARGET talvenor_data)
+    add_dependencies(tst_filecheck talvenor_data)
+endif()
 talvenor_add_test(tst_badcontent SOURCES tst_badcontent.cpp LIBS talvenor_session talvenor_badfiles LABELS gui)
 
 # A writer the crash test kills at random moments; it uses the program's own store.

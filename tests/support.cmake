@@ -7,3 +7,10 @@ target_compile_definitions(talvenor_test_support PRIVATE TALVENOR_BIN_DIR="${TAL
 if(TARGET talvenor_data)
     add_dependencies(talvenor_test_support talvenor_data)
 endif()
+
+# Runs a permission case as the user nobody when the suite runs as root (setpriv, util-linux).
+add_library(talvenor_unprivileged STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/support/unprivileged.h ${CMAKE_CURRENT_LIST_DIR}/support/unprivileged.cpp)
+target_include_directories(talvenor_unprivileged PUBLIC ${CMAKE_CURRENT_LIST_DIR}/support)
+target_link_libraries(talvenor_unprivileged PUBLIC Qt6::Core Qt6::Test)
+target_compile_definitions(talvenor_unprivileged PRIVATE TALVENOR_BIN_DIR="${TALVENOR_BIN_DIR}")

@@ -5,6 +5,7 @@
 #include "appfixture.h"
 #include "badassessmentfiles.h"
 #include "session.h"
+#include "unprivileged.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include <unistd.h>
 
 using BadAssessmentFiles::Damage;
 using BadAssessmentFiles::Outcome;
@@ -358,9 +358,7 @@ void TestBadFiles::readOnly_data() {
 // A file whose ratings could not be stored is refused before anything switches.
 void TestBadFiles::readOnly() {
     QFETCH(bool, folderOnly);
-    if (::geteuid() == 0)
-        QSKIP("running as root: permission bits do not stop root from writing, so no file is "
-              "read-only");
+    RUN_AS_UNPRIVILEGED_USER();
     AppFixture app;
     const QString good = app.startNewAssessment(QStringLiteral("good.tlv"));
     QVERIFY(QDir(app.dir()).mkdir(QStringLiteral("locked")));

@@ -2,6 +2,7 @@
 // existing one. A command that does not get through leaves the file in use, its
 // connection, the screens and any rating view exactly as they were.
 #include "appfixture.h"
+#include "unprivileged.h"
 #include "workflowfixture.h"
 
 #include <QComboBox>
@@ -120,6 +121,7 @@ private slots:
     void createNeverOverwritesAnExistingFile();
     void createWithoutTemplateCreatesNothing();
     void createIntoAMissingFolderCreatesNothing();
+    void createInAReadOnlyFolderSaysWhy();
     void createFromABrokenTemplateLeavesNoFile();
     void cancelledOpenShowsItsMessageOnly();
     void openShowsTheStoredProfile();
@@ -273,6 +275,24 @@ void TestFileCommands::createIntoAMissingFolderCreatesNothing()
 
     verifyCreateFailed(app->platform.messages, QStringLiteral("не существует"));
     QVERIFY(!QDir(app->path(QStringLiteral("no such folder"))).exists());
+    compareStates(WindowState::of(*app->form), before);
+}
+
+void TestFileCommands::createInAReadOnlyFolderSaysWhy()
+{
+    RUN_AS_UNPRIVILEGED_USER();
+    const QString folder = app->path(QStringLiteral("read-only"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    app->show();
+    const WindowState before = WindowState::of(*app->form);
+    app->create(folder + QStringLiteral("/new.tlv"));
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    verifyCreateFailed(app->platform.messages, QStringLiteral("Нет права на запись в папку"));
+    QVERIFY2(app->platform.messages[0].text.contains(QDir::toNativeSeparators(folder)),
+             qPrintable(app->platform.messages[0].text));
+    QVERIFY(QDir(folder).isEmpty());
     compareStates(WindowState::of(*app->form), before);
 }
 

@@ -4,6 +4,7 @@
 
 #include "appfixture.h"
 #include "reportfields.h"
+#include "unprivileged.h"
 
 #include <QAction>
 #include <QApplication>
@@ -140,10 +141,12 @@ void writeFixtureQuestionnaire(const QString& folder) {
                     "CREATE TABLE Fields (FieldNum INTEGER, FieldVal INTEGER, FieldComment TEXT)"));
         for (const char* quid : {"1а", "1б", "1в"})
             exec(q, QStringLiteral("INSERT INTO Yes VALUES (?, 0)"), {QString::fromUtf8(quid)});
+        // A rating no strip exists for would make the file check refuse the template: it is
+        // written into the file once the file is in use (startAssessmentAt).
         for (int i = 0; i < skills.size(); ++i) {
             if (skills[i].rating)
                 exec(q, QStringLiteral("INSERT INTO User (rowid, Value) VALUES (?, ?)"),
-                     {i + 1, *skills[i].rating});
+                     {i + 1, qBound(0, *skills[i].rating, 2)});
         }
         for (int field = 1; field <= ReportFieldCount; ++field)
             exec(q, QStringLiteral("INSERT INTO Fields VALUES (?, 2, '')"), {field});
@@ -320,6 +323,20 @@ void startAssessmentAt(AppFixture& f, const QString& file) {
     f.create(file);
     f.fillProfile();
     f.form->btnNextToMainClick();
+    // What another program may write into a file while it is open.
+    const QVector<FixtureSkill> skills = fixtureSkills();
+    for (int i = 0; i < skills.size(); ++i) {
+        if (skills[i].rating && (*skills[i].rating < 0 || *skills[i].rating > 2))
+            AppFixture::execSql(file, QStringLiteral("UPDATE User SET Value = ? WHERE rowid = ?"),
+                                {*skills[i].rating, i + 1});
+    }
+}
+
+// The fixture's assessment started in child.tlv beside the program; gives its path.
+QString startFixtureAssessment(AppFixture& f) {
+    const QString file = f.path(QStringLiteral("child.tlv"));
+    startAssessmentAt(f, file);
+    return file;
 }
 
 } // namespace
@@ -416,7 +433,7 @@ private slots:
     void traceAndCommentsOfTheView() {
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
-        const QString file = f.startNewAssessment();
+        const QString file = startFixtureAssessment(f);
         QCOMPARE(f.form->lblQUID->text(), QStringLiteral("1а"));
         f.form->btnYes->click();
         QCOMPARE(f.form->FieldHolders.size(), 5);
@@ -490,7 +507,7 @@ private slots:
     void secondReportReplacesTheSheetAndResetsStates() {
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
-        const QString file = f.startNewAssessment();
+        const QString file = startFixtureAssessment(f);
         f.form->btnReport->click();
         const QByteArray first = fileBytes(f.path(QStringLiteral("Report.png")));
         QVERIFY(!first.isEmpty());
@@ -524,7 +541,7 @@ private slots:
         // shows an error box, which must not sit under the wait cursor.
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
-        f.startNewAssessment();
+        startFixtureAssessment(f);
         f.form->btnYes->click();
         AppFixture::execSql(f.path(QStringLiteral("Talvenor.db")),
                             QStringLiteral("DELETE FROM Skills WHERE QUID = ?"),
@@ -565,8 +582,9 @@ private slots:
         QFETCH(int, points);
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
-        AppFixture::execSql(f.path(QStringLiteral("Template.dat")), change);
-        f.startNewAssessment();
+        // Changed by another program while the file is open: the check refuses such a file.
+        const QString file = startFixtureAssessment(f);
+        AppFixture::execSql(file, change);
         f.form->btnReport->click();
 
         QCOMPARE(
@@ -617,7 +635,7 @@ private slots:
         QFETCH(bool, moved);
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
-        const QString file = f.startNewAssessment();
+        const QString file = startFixtureAssessment(f);
         f.form->btnYes->click();
         f.form->btnReport->click();
         const QByteArray oldSheet = fileBytes(f.path(QStringLiteral("Report.png")));
@@ -679,8 +697,7 @@ private slots:
     }
 
     void folderNotWritable() {
-        if (::geteuid() == 0)
-            QSKIP("running as root: folder permissions do not stop root from writing");
+        RUN_AS_UNPRIVILEGED_USER();
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
         QTemporaryDir elsewhere;
@@ -704,7 +721,7 @@ private slots:
         // A file size limit cuts the new sheet short halfway, for every user, root included.
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
-        const QString file = f.startNewAssessment();
+        const QString file = startFixtureAssessment(f);
         f.form->btnReport->click();
         const QByteArray oldSheet = fileBytes(f.path(QStringLiteral("Report.png")));
         QVERIFY(oldSheet.size() > 4096);

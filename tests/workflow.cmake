@@ -11,6 +11,7 @@ target_link_libraries(talvenor_workflow_fixture PUBLIC talvenor_test_support)
 foreach(suite filecommands profile navigation ratingview persistence)
     talvenor_add_test(tst_${suite} SOURCES tst_${suite}.cpp LIBS talvenor_workflow_fixture LABELS gui)
 endforeach()
+target_link_libraries(tst_filecommands PRIVATE talvenor_unprivileged)
 
 # Not a test: renders the three screens to PNG files (make screenshots).
 add_executable(talvenor_screenshots ${CMAKE_CURRENT_LIST_DIR}/screenshots.cpp)

@@ -469,8 +469,9 @@ void ResortInternalOutput(TfrmMain& form)
     const QMap<int, int> stored = form.userDb.readFieldValues();
     if (!stored.isEmpty()) {
         form.AppendLog(QStringLiteral("ResortInternalOutput: cntRepFields=") + QString::number(stored.size()));
-        for (int i = 0; i < ReportFieldCount; ++i) {
-            const int value = stored.value(i + 1);
+        for (auto field = stored.cbegin(); field != stored.cend(); ++field) {
+            const int i = field.key() - 1;
+            const int value = field.value();
             // A value no strip exists for leaves the cell as drawn; the count takes it as read.
             form.ReportFields[i].Val = value >= 0 && value <= 2 ? std::uint8_t(value) : std::uint8_t(0);
             points += value;

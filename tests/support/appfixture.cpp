@@ -15,8 +15,10 @@ AppFixture::AppFixture(bool copyContent) : platform(m_dir.path())
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary folder");
     if (copyContent) {
+        // A run as another user (see unprivileged.h) brings its own copies of the data files.
+        const QString dataDir = qEnvironmentVariable("TALVENOR_TEST_DATA_DIR", QStringLiteral(TALVENOR_BIN_DIR));
         for (const char* name : {"Talvenor.db", "Template.dat"}) {
-            const QString source = QStringLiteral(TALVENOR_BIN_DIR "/") + QLatin1String(name);
+            const QString source = dataDir + QLatin1Char('/') + QLatin1String(name);
             if (!QFile::copy(source, m_dir.filePath(QLatin1String(name))))
                 throw std::runtime_error("cannot copy the shipped data files; build the talvenor_data target");
         }
