@@ -128,7 +128,7 @@ void DbConnection::distrustFile(QSqlDatabase& db)
     if (!handle) {
         failure = QStringLiteral("no SQLite handle");
     } else {
-        m_stepsLeft = m_stepLimit;
+        startStatement();
         sqlite3_progress_handler(handle, StepsPerCall, stopRunawayStatement, &m_stepsLeft);
         // Views and triggers of the file could otherwise call functions with side effects.
         QSqlQuery pragma(db);

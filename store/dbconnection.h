@@ -36,12 +36,12 @@ public:
     void setBusyTimeoutMs(int ms) { m_busyTimeoutMs = ms; }
     static constexpr int DefaultBusyTimeoutMs = 3000;
 
-    // Every statement may run this many virtual machine steps (some hundred million, well
-    // under a second; the program's own statements take thousands) before it is stopped.
-    void setStatementStepLimit(qint64 steps) { m_stepLimit = steps; }
-    static constexpr qint64 DefaultStatementStepLimit = 200'000'000;
+    // Every statement may run this many steps of SQLite's virtual machine before it is
+    // stopped: about a quarter of a second, where the program's own statements take a few
+    // thousand steps on any file it writes.
+    static constexpr qint64 StatementStepLimit = 20'000'000;
     // Gives the statement about to run its full allowance of steps.
-    void startStatement() { m_stepsLeft = m_stepLimit; }
+    void startStatement() { m_stepsLeft = StatementStepLimit; }
 
     static QString uniqueName(const QString& role);
 
@@ -53,9 +53,8 @@ private:
     Access m_access;
     int m_fetchLimit;
     int m_busyTimeoutMs = DefaultBusyTimeoutMs;
-    qint64 m_stepLimit = DefaultStatementStepLimit;
     // Counted down by SQLite's progress handler while a statement runs.
-    qint64 m_stepsLeft = DefaultStatementStepLimit;
+    qint64 m_stepsLeft = StatementStepLimit;
     QStringList m_params;
     QString m_unavailable;
 };

@@ -20,6 +20,7 @@ talvenor_add_test(tst_filecheck SOURCES tst_filecheck.cpp LIBS talvenor_store ta
 if(TARGET talvenor_data)
     add_dependencies(tst_filecheck talvenor_data)
 endif()
+talvenor_add_test(tst_filemodes SOURCES tst_filemodes.cpp LIBS talvenor_test_support talvenor_badfiles LABELS gui)
 talvenor_add_test(tst_badcontent SOURCES tst_badcontent.cpp LIBS talvenor_session talvenor_badfiles LABELS gui)
 
 # A writer the crash test kills at random moments; it uses the program's own store.
