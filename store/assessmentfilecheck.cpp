@@ -26,7 +26,8 @@ const QList<QPair<QString, QStringList>> Tables = {
       QStringLiteral("AsBirthday")}},
     {QStringLiteral("Yes"), {QStringLiteral("QUID"), QStringLiteral("State")}},
     {QStringLiteral("User"), {QStringLiteral("Value")}},
-    {QStringLiteral("Fields"), {QStringLiteral("FieldNum"), QStringLiteral("FieldVal"), QStringLiteral("FieldComment")}}};
+    {QStringLiteral("Fields"),
+     {QStringLiteral("FieldNum"), QStringLiteral("FieldVal"), QStringLiteral("FieldComment")}}};
 
 const QString ChangedElsewhere = QStringLiteral("файл изменён другой программой.");
 
@@ -54,8 +55,8 @@ bool isSqliteFileInWalMode(const QString& path)
 // that cannot even be read is left to the checks that follow.
 void rollBackInterruptedWrite(const QString& path)
 {
-    DbConnection recovery(DbConnection::uniqueName(QStringLiteral("recovery")), DbConnection::Access::ReadWrite,
-                          1);
+    DbConnection recovery(DbConnection::uniqueName(QStringLiteral("recovery")),
+                          DbConnection::Access::ReadWrite, 1);
     // A journal whose writer still holds the file is no crash: do not wait for it here, the
     // check that follows waits and reports the busy file.
     recovery.setBusyTimeoutMs(0);
@@ -95,8 +96,9 @@ bool AssessmentFileCheck::run()
     if (m_problem.isEmpty())
         m_problem = contentsProblem();
     if (!m_problem.isEmpty() && !m_recoveryCopy.isEmpty())
-        m_problem += QStringLiteral(" Копия файла в том виде, каким он был до восстановления после сбоя: «%1».")
-                         .arg(QDir::toNativeSeparators(m_recoveryCopy));
+        m_problem +=
+            QStringLiteral(" Копия файла в том виде, каким он был до восстановления после сбоя: «%1».")
+                .arg(QDir::toNativeSeparators(m_recoveryCopy));
     return m_problem.isEmpty();
 }
 
@@ -104,11 +106,13 @@ QString AssessmentFileCheck::recoveryNotice() const
 {
     if (m_recoveryCopy.isEmpty())
         return {};
-    return QStringLiteral("Запись в файл «%1» была прервана (сбой программы или отключение питания), и файл "
-                          "восстановлен по журналу. Копия файла в том виде, каким он был до восстановления, "
-                          "сохранена как «%2», журнал — как «%3». Проверьте профиль и оценки; если в файле "
-                          "окажутся чужие или неверные записи, сохраните эти копии и обратитесь к специалисту.")
-        .arg(m_shown, QDir::toNativeSeparators(m_recoveryCopy), QDir::toNativeSeparators(m_recoveryJournalCopy));
+    return QStringLiteral(
+               "Запись в файл «%1» была прервана (сбой программы или отключение питания), и файл "
+               "восстановлен по журналу. Копия файла в том виде, каким он был до восстановления, "
+               "сохранена как «%2», журнал — как «%3». Проверьте профиль и оценки; если в файле "
+               "окажутся чужие или неверные записи, сохраните эти копии и обратитесь к специалисту.")
+        .arg(m_shown, QDir::toNativeSeparators(m_recoveryCopy),
+             QDir::toNativeSeparators(m_recoveryJournalCopy));
 }
 
 QString AssessmentFileCheck::accessProblem() const
@@ -169,8 +173,8 @@ QString AssessmentFileCheck::recoverInterruptedWrite()
         return QStringLiteral("Запись в файл «%1» была прервана, и его нужно восстановить по журналу. Перед "
                               "этим программа сохраняет копию файла, но сохранить её не удалось. %2 Файл не "
                               "изменён.")
-            .arg(m_shown, reason.isEmpty() ? QStringLiteral("Слишком много прежних копий рядом с файлом.")
-                                           : reason);
+            .arg(m_shown,
+                 reason.isEmpty() ? QStringLiteral("Слишком много прежних копий рядом с файлом.") : reason);
     }
 
     rollBackInterruptedWrite(m_path);
@@ -209,7 +213,8 @@ QString AssessmentFileCheck::contentsProblem()
     } catch (const StoreError& error) {
         if (error.kind() == StoreError::Kind::Busy)
             return error.message();
-        return QStringLiteral("Файл «%1» не является файлом оценки или повреждён (%2).").arg(m_shown, error.message());
+        return QStringLiteral("Файл «%1» не является файлом оценки или повреждён (%2).")
+            .arg(m_shown, error.message());
     }
     return {};
 }
@@ -238,11 +243,13 @@ QString AssessmentFileCheck::schemaProblem(DbQuery& query) const
                                   "WHERE lower(name) IN ('rowid', 'oid', '_rowid_')"),
                    {table});
         if (query.rowCount() > 0)
-            return QStringLiteral("В файле «%1» в таблице %2 есть столбец %3, который заслоняет номер строки: %4")
+            return QStringLiteral(
+                       "В файле «%1» в таблице %2 есть столбец %3, который заслоняет номер строки: %4")
                 .arg(m_shown, table, query.text(0, QStringLiteral("name")), ChangedElsewhere);
         for (const QString& column : columns) {
-            query.open(QStringLiteral("SELECT hidden FROM pragma_table_xinfo(?) WHERE name = ? COLLATE NOCASE"),
-                       {table, column});
+            query.open(
+                QStringLiteral("SELECT hidden FROM pragma_table_xinfo(?) WHERE name = ? COLLATE NOCASE"),
+                {table, column});
             if (query.rowCount() == 0)
                 return QStringLiteral("Файл «%1» не является файлом оценки: в таблице %2 нет столбца %3.")
                     .arg(m_shown, table, column);
@@ -255,16 +262,18 @@ QString AssessmentFileCheck::schemaProblem(DbQuery& query) const
     // The template holds nothing that runs or sorts by itself: a trigger could delete or
     // multiply rows on the first rating, a view could drop every write, an index could refuse
     // one. Further plain tables are only data and are left alone.
-    query.open(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view', 'index') "
-                              "ORDER BY type DESC LIMIT 1"),
-               {});
+    query.open(
+        QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view', 'index') "
+                       "ORDER BY type DESC LIMIT 1"),
+        {});
     if (query.rowCount() > 0) {
         const QString type = query.text(0, QStringLiteral("type"));
         const QString name = QStringLiteral("«%1»").arg(query.text(0, QStringLiteral("name")).left(80));
-        const QString what = type == QLatin1String("trigger")
-                                 ? QStringLiteral("триггер %1 (команда, которая срабатывает при записи)").arg(name)
-                             : type == QLatin1String("view") ? QStringLiteral("представление (view) %1").arg(name)
-                                                             : QStringLiteral("индекс %1").arg(name);
+        const QString what =
+            type == QLatin1String("trigger")
+                ? QStringLiteral("триггер %1 (команда, которая срабатывает при записи)").arg(name)
+            : type == QLatin1String("view") ? QStringLiteral("представление (view) %1").arg(name)
+                                            : QStringLiteral("индекс %1").arg(name);
         return QStringLiteral("В файле «%1» есть %2, которого программа не создаёт: %3")
             .arg(m_shown, what, ChangedElsewhere);
     }
@@ -281,8 +290,9 @@ QString AssessmentFileCheck::rowsProblem(DbQuery& query)
 {
     query.open(QStringLiteral("SELECT count(*) AS n FROM Profile"), {});
     if (const int rows = query.integer(0, QStringLiteral("n")); rows > 1)
-        return QStringLiteral("В файле «%1» записано несколько профилей (%2 строки в таблице Profile), а профиль "
-                              "бывает один: %3")
+        return QStringLiteral(
+                   "В файле «%1» записано несколько профилей (%2 строки в таблице Profile), а профиль "
+                   "бывает один: %3")
             .arg(m_shown)
             .arg(rows)
             .arg(ChangedElsewhere);
@@ -308,7 +318,8 @@ QString AssessmentFileCheck::rowsProblem(DbQuery& query)
                               "WHERE num NOT IN (SELECT FieldNum FROM Fields)"),
                {});
     if (const int missing = query.integer(0, QStringLiteral("n")); missing > 0)
-        return QStringLiteral("В файле «%1» в таблице Fields нет строки поля %2 (недостаёт строк: %3 из 80): %4")
+        return QStringLiteral(
+                   "В файле «%1» в таблице Fields нет строки поля %2 (недостаёт строк: %3 из 80): %4")
             .arg(m_shown, query.text(0, QStringLiteral("first")))
             .arg(missing)
             .arg(ChangedElsewhere);
@@ -328,7 +339,8 @@ QString AssessmentFileCheck::ratingsProblem(DbQuery& query)
     const qint64 rowId = query.text(0, QStringLiteral("skill")).toLongLong();
     const QString value = query.text(0, QStringLiteral("value")).left(40);
     const QString skill = rowId >= 1 && rowId <= INT_MAX ? skillName(int(rowId)) : QString();
-    return QStringLiteral("В файле «%1» для навыка %2 записана оценка «%3», а оценка бывает только 0, 1 или 2: %4")
+    return QStringLiteral(
+               "В файле «%1» для навыка %2 записана оценка «%3», а оценка бывает только 0, 1 или 2: %4")
         .arg(m_shown,
              skill.isEmpty() ? QStringLiteral("с номером %1").arg(rowId)
                              : QStringLiteral("«%1» (номер %2)").arg(skill.left(120)).arg(rowId),

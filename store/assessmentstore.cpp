@@ -160,9 +160,10 @@ void AssessmentStore::setFieldVal(int fieldNum, int value)
 
 QMap<int, int> AssessmentStore::readFieldValues()
 {
-    dbUserFQuery.open(QStringLiteral("SELECT FieldNum, FieldVal FROM Fields WHERE typeof(FieldNum) = 'integer' "
-                                     "AND FieldNum BETWEEN 1 AND 80 ORDER BY FieldNum"),
-                      {});
+    dbUserFQuery.open(
+        QStringLiteral("SELECT FieldNum, FieldVal FROM Fields WHERE typeof(FieldNum) = 'integer' "
+                       "AND FieldNum BETWEEN 1 AND 80 ORDER BY FieldNum"),
+        {});
     QMap<int, int> values;
     for (int i = 0; i < dbUserFQuery.rowCount(); ++i)
         values.insert(dbUserFQuery.integer(i, QStringLiteral("FieldNum")),

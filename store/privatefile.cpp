@@ -24,7 +24,8 @@ QString whyNotCreated(const QString& path, const QFile& file)
     if (info.exists() || info.isSymLink())
         return QStringLiteral("Файл «%1» уже существует: выберите другое имя.").arg(shown(path));
     if (!folder.isDir())
-        return QStringLiteral("Папка «%1» не существует: выберите другую папку.").arg(shown(folder.filePath()));
+        return QStringLiteral("Папка «%1» не существует: выберите другую папку.")
+            .arg(shown(folder.filePath()));
     if (!folder.isWritable())
         return QStringLiteral("Нет права на запись в папку «%1»: выберите другую папку.")
             .arg(shown(folder.filePath()));
@@ -97,7 +98,8 @@ bool restrict(QFileDevice& file)
 
 bool writeNew(const QString& path, const QByteArray& bytes, QString* reason)
 {
-    return createWith(path, reason, [&bytes](QFile& file, QString&) { return file.write(bytes) == bytes.size(); });
+    return createWith(path, reason,
+                      [&bytes](QFile& file, QString&) { return file.write(bytes) == bytes.size(); });
 }
 
 bool copyNew(const QString& source, const QString& destination, QString* reason)
@@ -105,14 +107,16 @@ bool copyNew(const QString& source, const QString& destination, QString* reason)
     QFile from(source);
     if (!from.open(QIODevice::ReadOnly)) {
         if (reason)
-            *reason = QStringLiteral("Не удалось прочитать файл «%1» (%2).").arg(shown(source), from.errorString());
+            *reason =
+                QStringLiteral("Не удалось прочитать файл «%1» (%2).").arg(shown(source), from.errorString());
         return false;
     }
     return createWith(destination, reason, [&from, &source](QFile& file, QString& failure) {
         while (!from.atEnd()) {
             const QByteArray chunk = from.read(1 << 20);
             if (chunk.isEmpty() && from.error() != QFileDevice::NoError) {
-                failure = QStringLiteral("Не удалось прочитать файл «%1» (%2).").arg(shown(source), from.errorString());
+                failure = QStringLiteral("Не удалось прочитать файл «%1» (%2).")
+                              .arg(shown(source), from.errorString());
                 return false;
             }
             if (file.write(chunk) != chunk.size())

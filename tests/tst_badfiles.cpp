@@ -17,7 +17,6 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-
 using BadAssessmentFiles::Damage;
 using BadAssessmentFiles::Outcome;
 
@@ -54,12 +53,16 @@ qint64 storedPoints(const QString& path) {
 // number; empty when they agree.
 QString paintedByFieldNum(const TfrmMain& form, const QString& path) {
     for (int field = 1; field <= 80; ++field) {
-        const int stored = AppFixture::readValue(path, QStringLiteral("SELECT FieldVal FROM Fields WHERE FieldNum = ?"),
-                                                 {field})
-                               .toInt();
+        const int stored =
+            AppFixture::readValue(
+                path, QStringLiteral("SELECT FieldVal FROM Fields WHERE FieldNum = ?"), {field})
+                .toInt();
         const int painted = form.ReportFields.at(field - 1).Val;
         if (painted != (stored >= 0 && stored <= 2 ? stored : 0))
-            return QStringLiteral("field %1 painted with %2, stored %3").arg(field).arg(painted).arg(stored);
+            return QStringLiteral("field %1 painted with %2, stored %3")
+                .arg(field)
+                .arg(painted)
+                .arg(stored);
     }
     return {};
 }

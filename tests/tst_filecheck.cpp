@@ -54,7 +54,8 @@ QVariant scalar(const QString& path, const QString& sql)
     return result;
 }
 
-const QString Profile = QStringLiteral("INSERT INTO Profile VALUES ('a', 'b', 'c', '01.02.2024', 'd', 'e', '03.04.2019')");
+const QString Profile =
+    QStringLiteral("INSERT INTO Profile VALUES ('a', 'b', 'c', '01.02.2024', 'd', 'e', '03.04.2019')");
 
 // A table of the template replaced by the one create makes (named T), filled by insert.
 QStringList rebuilt(const QString& table, const QString& create, const QString& insert)
@@ -104,36 +105,45 @@ private slots:
         QTest::newRow("trigger") << QStringList{QStringLiteral("CREATE TRIGGER wipe AFTER UPDATE ON User "
                                                                "BEGIN DELETE FROM Fields; END")}
                                  << "триггер «wipe»";
-        QTest::newRow("Fields a view") << QStringList{QStringLiteral("ALTER TABLE Fields RENAME TO FieldsData"),
-                                                      QStringLiteral("CREATE VIEW Fields AS SELECT * FROM FieldsData")}
-                                       << "Fields — не таблица, а представление";
+        QTest::newRow("Fields a view")
+            << QStringList{QStringLiteral("ALTER TABLE Fields RENAME TO FieldsData"),
+                           QStringLiteral("CREATE VIEW Fields AS SELECT * FROM FieldsData")}
+            << "Fields — не таблица, а представление";
         QTest::newRow("view with an INSTEAD OF trigger")
             << QStringList{QStringLiteral("ALTER TABLE User RENAME TO UserData"),
                            QStringLiteral("CREATE VIEW User AS SELECT rowid AS rowid, Value FROM UserData"),
-                           QStringLiteral("CREATE TRIGGER dropRating INSTEAD OF UPDATE ON User BEGIN SELECT 1; END")}
+                           QStringLiteral(
+                               "CREATE TRIGGER dropRating INSTEAD OF UPDATE ON User BEGIN SELECT 1; END")}
             << "User — не таблица";
-        QTest::newRow("a further view") << QStringList{QStringLiteral("CREATE VIEW Summary AS SELECT * FROM Fields")}
-                                        << "представление (view) «Summary»";
-        QTest::newRow("index") << QStringList{QStringLiteral("CREATE INDEX byComment ON Fields (FieldComment)")}
+        QTest::newRow("a further view")
+            << QStringList{QStringLiteral("CREATE VIEW Summary AS SELECT * FROM Fields")}
+            << "представление (view) «Summary»";
+        QTest::newRow("index") << QStringList{QStringLiteral(
+                                      "CREATE INDEX byComment ON Fields (FieldComment)")}
                                << "индекс «byComment»";
         QTest::newRow("unique constraint of a further table")
-            << QStringList{QStringLiteral("CREATE TABLE Notes (Key TEXT UNIQUE)")} << "индекс «sqlite_autoindex_Notes_1»";
+            << QStringList{QStringLiteral("CREATE TABLE Notes (Key TEXT UNIQUE)")}
+            << "индекс «sqlite_autoindex_Notes_1»";
         QTest::newRow("User WITHOUT ROWID")
             << rebuilt(QStringLiteral("User"),
                        QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, Value INTEGER) WITHOUT ROWID"),
                        QStringLiteral("INSERT INTO T (Id, Value) SELECT rowid, Value FROM User"))
             << "WITHOUT ROWID";
-        QTest::newRow("virtual table") << QStringList{QStringLiteral("CREATE VIRTUAL TABLE Notes USING fts5(x)")}
-                                       << "виртуальная таблица «Notes";
+        QTest::newRow("virtual table")
+            << QStringList{QStringLiteral("CREATE VIRTUAL TABLE Notes USING fts5(x)")}
+            << "виртуальная таблица «Notes";
         QTest::newRow("column named rowid")
-            << rebuilt(QStringLiteral("User"), QStringLiteral("CREATE TABLE T (rowid INTEGER, Value INTEGER)"),
+            << rebuilt(QStringLiteral("User"),
+                       QStringLiteral("CREATE TABLE T (rowid INTEGER, Value INTEGER)"),
                        QStringLiteral("INSERT INTO T (rowid, Value) SELECT rowid, Value FROM User"))
             << "столбец rowid";
         QTest::newRow("generated column")
-            << rebuilt(QStringLiteral("Fields"),
-                       QStringLiteral("CREATE TABLE T (FieldNum INTEGER, FieldComment TEXT, "
-                                      "FieldVal INTEGER GENERATED ALWAYS AS (2))"),
-                       QStringLiteral("INSERT INTO T (FieldNum, FieldComment) SELECT FieldNum, FieldComment FROM Fields"))
+            << rebuilt(
+                   QStringLiteral("Fields"),
+                   QStringLiteral("CREATE TABLE T (FieldNum INTEGER, FieldComment TEXT, "
+                                  "FieldVal INTEGER GENERATED ALWAYS AS (2))"),
+                   QStringLiteral(
+                       "INSERT INTO T (FieldNum, FieldComment) SELECT FieldNum, FieldComment FROM Fields"))
             << "столбец FieldVal таблицы Fields вычисляется";
         QTest::newRow("further plain table and columns")
             << QStringList{QStringLiteral("CREATE TABLE Notes (Text TEXT)"),
@@ -142,34 +152,41 @@ private slots:
 
         // Rows found by their keys.
         QTest::newRow("two profile rows") << QStringList{Profile, Profile} << "несколько профилей (2";
-        QTest::newRow("profile in rowid 7") << QStringList{Profile, QStringLiteral("UPDATE Profile SET rowid = 7")}
-                                            << "";
-        QTest::newRow("FieldNum twice") << QStringList{QStringLiteral("UPDATE Fields SET FieldNum = 1 WHERE FieldNum = 2")}
-                                        << "поле 1 записано в таблице Fields несколько раз (2)";
-        QTest::newRow("FieldNum missing") << QStringList{QStringLiteral("DELETE FROM Fields WHERE FieldNum IN (17, 40)")}
-                                          << "нет строки поля 17 (недостаёт строк: 2 из 80)";
+        QTest::newRow("profile in rowid 7")
+            << QStringList{Profile, QStringLiteral("UPDATE Profile SET rowid = 7")} << "";
+        QTest::newRow("FieldNum twice")
+            << QStringList{QStringLiteral("UPDATE Fields SET FieldNum = 1 WHERE FieldNum = 2")}
+            << "поле 1 записано в таблице Fields несколько раз (2)";
+        QTest::newRow("FieldNum missing")
+            << QStringList{QStringLiteral("DELETE FROM Fields WHERE FieldNum IN (17, 40)")}
+            << "нет строки поля 17 (недостаёт строк: 2 из 80)";
         QTest::newRow("FieldNum 81") << QStringList{QStringLiteral("INSERT INTO Fields VALUES (81, 0, '')")}
                                      << "номером поля 81";
         QTest::newRow("FieldNum as text") << QStringList{QStringLiteral("UPDATE Fields SET FieldNum = 'пять' "
                                                                         "WHERE FieldNum = 5")}
                                           << "номером поля 'пять'";
-        QTest::newRow("FieldNum NULL") << QStringList{QStringLiteral("UPDATE Fields SET FieldNum = NULL WHERE FieldNum = 5")}
-                                       << "номером поля NULL";
+        QTest::newRow("FieldNum NULL")
+            << QStringList{QStringLiteral("UPDATE Fields SET FieldNum = NULL WHERE FieldNum = 5")}
+            << "номером поля NULL";
         QTest::newRow("fields in reverse order")
-            << rebuilt(QStringLiteral("Fields"), QStringLiteral("CREATE TABLE T (FieldNum INTEGER, FieldVal INTEGER, "
-                                                                "FieldComment TEXT)"),
+            << rebuilt(QStringLiteral("Fields"),
+                       QStringLiteral("CREATE TABLE T (FieldNum INTEGER, FieldVal INTEGER, "
+                                      "FieldComment TEXT)"),
                        QStringLiteral("INSERT INTO T SELECT * FROM Fields ORDER BY FieldNum DESC"))
             << "";
 
         // Ratings are 0, 1 or 2 and nothing else.
-        QTest::newRow("rating 2.7") << QStringList{QStringLiteral("UPDATE User SET Value = 2.7 WHERE rowid = 3")}
+        QTest::newRow("rating 2.7") << QStringList{QStringLiteral(
+                                           "UPDATE User SET Value = 2.7 WHERE rowid = 3")}
                                     << "оценка «2.7»";
         QTest::newRow("rating 3") << QStringList{QStringLiteral("UPDATE User SET Value = 3 WHERE rowid = 3")}
                                   << "оценка «3»";
-        QTest::newRow("rating -1") << QStringList{QStringLiteral("UPDATE User SET Value = -1 WHERE rowid = 3")}
+        QTest::newRow("rating -1") << QStringList{QStringLiteral(
+                                          "UPDATE User SET Value = -1 WHERE rowid = 3")}
                                    << "оценка «-1»";
-        QTest::newRow("rating as text") << QStringList{QStringLiteral("UPDATE User SET Value = 'два' WHERE rowid = 3")}
-                                        << "оценка «'два'»";
+        QTest::newRow("rating as text")
+            << QStringList{QStringLiteral("UPDATE User SET Value = 'два' WHERE rowid = 3")}
+            << "оценка «'два'»";
         QTest::newRow("rating NULL") << QStringList{QStringLiteral("UPDATE User SET Value = NULL")} << "";
         QTest::newRow("whole REAL rating")
             << rebuilt(QStringLiteral("User"), QStringLiteral("CREATE TABLE T (Value)"),
@@ -177,9 +194,10 @@ private slots:
             << "";
 
         // Dates written on other machines.
-        QTest::newRow("English dates") << QStringList{QStringLiteral("INSERT INTO Profile VALUES ('a', 'b', 'c', "
-                                                                     "'1 Feb 2024', 'd', 'e', '4/3/19')")}
-                                       << "";
+        QTest::newRow("English dates")
+            << QStringList{QStringLiteral("INSERT INTO Profile VALUES ('a', 'b', 'c', "
+                                          "'1 Feb 2024', 'd', 'e', '4/3/19')")}
+            << "";
     }
 
     void schemaAndRows()
@@ -228,7 +246,8 @@ private slots:
         runSql(path, {QStringLiteral("UPDATE User SET Value = 0 WHERE rowid = 3")});
         AssessmentFileCheck unknown(path, DateFormat, &questionnaire);
         QVERIFY(!unknown.run());
-        QVERIFY2(unknown.problem().contains(QStringLiteral("навыка с номером 4")), qPrintable(unknown.problem()));
+        QVERIFY2(unknown.problem().contains(QStringLiteral("навыка с номером 4")),
+                 qPrintable(unknown.problem()));
     }
 
     void walIsRefusedAndLeftAlone_data()
@@ -315,8 +334,9 @@ private slots:
 
             // Played back: the cut-off write is gone, the last committed state is there.
             QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
-            QCOMPARE(scalar(path, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 1")).toString(),
-                     QStringLiteral("сохранено"));
+            QCOMPARE(
+                scalar(path, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 1")).toString(),
+                QStringLiteral("сохранено"));
         }
         // The first copy is still there, not overwritten by the second.
         QCOMPARE(copies.size(), 2);
@@ -324,7 +344,8 @@ private slots:
         QVERIFY(QFile::exists(copies[0]));
 
         // The copy opens as the file did: SQLite finds its journal under the copy's name.
-        QCOMPARE(scalar(copies[0], QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 1")).toString(),
+        QCOMPARE(scalar(copies[0], QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 1"))
+                     .toString(),
                  QStringLiteral("сохранено"));
     }
 
@@ -341,22 +362,25 @@ private slots:
             QVERIFY(db.open());
             QSqlQuery query(db);
             QVERIFY(query.exec(QStringLiteral("BEGIN IMMEDIATE")));
-            QVERIFY(query.exec(QStringLiteral("UPDATE Fields SET FieldComment = 'пишется' WHERE FieldNum = 2")));
+            QVERIFY(
+                query.exec(QStringLiteral("UPDATE Fields SET FieldComment = 'пишется' WHERE FieldNum = 2")));
             QVERIFY(QFile::exists(path + QStringLiteral("-journal")));
 
             AssessmentFileCheck check(path, DateFormat);
             QVERIFY2(check.run(), qPrintable(check.problem()));
             QCOMPARE(check.recoveryCopy(), QString());
             QCOMPARE(check.recoveryNotice(), QString());
-            QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("child.tlv"), QStringLiteral("child.tlv-journal")}));
+            QCOMPARE(entries(dir.path()),
+                     (QStringList{QStringLiteral("child.tlv"), QStringLiteral("child.tlv-journal")}));
 
             QVERIFY(query.exec(QStringLiteral("COMMIT")));
             query.finish();
             db.close();
         }
         QSqlDatabase::removeDatabase(name);
-        QCOMPARE(scalar(path, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 2")).toString(),
-                 QStringLiteral("пишется"));
+        QCOMPARE(
+            scalar(path, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 2")).toString(),
+            QStringLiteral("пишется"));
     }
 };
 

@@ -66,7 +66,8 @@ private slots:
             QVERIFY(QFile::copy(app.path(QStringLiteral("Template.dat")), path));
             QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
             // Large enough to spill into the file before the commit: the journal is hot.
-            BadAssessmentFiles::cutOffMidWrite(path, {}, {QStringLiteral("UPDATE Fields SET FieldComment = hex(randomblob(600))")});
+            BadAssessmentFiles::cutOffMidWrite(
+                path, {}, {QStringLiteral("UPDATE Fields SET FieldComment = hex(randomblob(600))")});
             QVERIFY(::chmod(QFile::encodeName(path + QStringLiteral("-journal")).constData(), 0644) == 0);
             app.open(path);
             const QString copy = AssessmentFileCheck::recoveryCopyName(path, 1);

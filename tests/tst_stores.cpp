@@ -438,9 +438,10 @@ private slots:
     void profileIsUpdatedInTheRowRead()
     {
         const QString path = templateCopy();
-        runSql(path, {QStringLiteral("INSERT INTO Profile (rowid, ResSurname, ResName, ResPatronymic, Research, "
-                                     "AsSurname, AsName, AsBirthday) VALUES (7, 'a', 'b', 'c', '01.02.2024', 'd', "
-                                     "'e', '03.04.2019')")});
+        runSql(path,
+               {QStringLiteral("INSERT INTO Profile (rowid, ResSurname, ResName, ResPatronymic, Research, "
+                               "AsSurname, AsName, AsBirthday) VALUES (7, 'a', 'b', 'c', '01.02.2024', 'd', "
+                               "'e', '03.04.2019')")});
         AssessmentStore store;
         store.connect(path);
         QVERIFY(store.readProfile());
@@ -460,7 +461,8 @@ private slots:
         changed.ResSurname = QStringLiteral("Сидорова");
         QCOMPARE(store.updateProfile(changed), 1);
         QCOMPARE(scalar(empty, QStringLiteral("SELECT count(*) FROM Profile")).toInt(), 1);
-        QCOMPARE(scalar(empty, QStringLiteral("SELECT ResSurname FROM Profile")).toString(), QStringLiteral("Сидорова"));
+        QCOMPARE(scalar(empty, QStringLiteral("SELECT ResSurname FROM Profile")).toString(),
+                 QStringLiteral("Сидорова"));
 
         // Connecting another file forgets the row of the last one.
         store.connect(path);
@@ -477,14 +479,14 @@ private slots:
         QTest::addColumn<int>("missingOfThree");
         QTest::newRow("template") << QStringList() << 0 << 1;
         QTest::newRow("User empty") << QStringList{QStringLiteral("DELETE FROM User")} << -1 << 3;
-        QTest::newRow("two rows gone") << QStringList{QStringLiteral("DELETE FROM User WHERE rowid IN (5, 9)")} << 2
-                                       << 1;
+        QTest::newRow("two rows gone")
+            << QStringList{QStringLiteral("DELETE FROM User WHERE rowid IN (5, 9)")} << 2 << 1;
         QTest::newRow("rowids shifted by one")
             << QStringList{QStringLiteral("UPDATE User SET rowid = rowid + 1000000"),
                            QStringLiteral("UPDATE User SET rowid = rowid - 1000000 + 1")}
             << 1 << 2;
-        QTest::newRow("rows to spare") << QStringList{QStringLiteral("INSERT INTO User (rowid, Value) VALUES (99999, 0)")}
-                                       << 0 << 1;
+        QTest::newRow("rows to spare")
+            << QStringList{QStringLiteral("INSERT INTO User (rowid, Value) VALUES (99999, 0)")} << 0 << 1;
     }
 
     // Counted over every skill of the shipped questionnaire, also past the first rows a read keeps.
@@ -546,15 +548,18 @@ private slots:
         const QByteArray before = fileHash(path);
         AssessmentStore store;
         store.connect(path);
-        const QString endless = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) ");
+        const QString endless =
+            QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) ");
         DbQuery query(store.dbUserConn);
         const QString message = errorOf([&] {
             if (write)
-                query.execute(endless + QStringLiteral("UPDATE Fields SET FieldComment = (SELECT max(x) FROM c)"), {});
+                query.execute(
+                    endless + QStringLiteral("UPDATE Fields SET FieldComment = (SELECT max(x) FROM c)"), {});
             else
                 query.open(endless + QStringLiteral("SELECT max(x) AS m FROM c"), {});
         });
-        QVERIFY2(message.contains(QStringLiteral("остановлена")) && message.contains(QDir::toNativeSeparators(path)),
+        QVERIFY2(message.contains(QStringLiteral("остановлена")) &&
+                     message.contains(QDir::toNativeSeparators(path)),
                  qPrintable(message));
         QCOMPARE(fileHash(path), before);
         QCOMPARE(errorOf([&] { store.setFieldComment(1, QStringLiteral("дальше")); }), QString());

@@ -26,7 +26,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-
 namespace {
 
 const QString MatrixFilter = QStringLiteral("Файлы Талвенор (*.tlv)|*.tlv");
@@ -103,8 +102,8 @@ void CreateMatrix(TfrmMain& form)
         return;
     QString reason;
     if (!CopyTemplate(form, *path, &reason)) {
-        form.ShowMessage(QStringLiteral("Не удалось создать новую матрицу!\n") + reason, QStringLiteral("Ошибка"),
-                         Platform::Icon::Error);
+        form.ShowMessage(QStringLiteral("Не удалось создать новую матрицу!\n") + reason,
+                         QStringLiteral("Ошибка"), Platform::Icon::Error);
         return;
     }
     const QString problem = AssessmentStore::problemWith(*path, form.platform.shortDateFormat());
@@ -137,12 +136,13 @@ void OpenMatrix(TfrmMain& form)
     if (!check.recoveryNotice().isEmpty())
         form.ShowMessage(check.recoveryNotice(), QStringLiteral("Внимание"), Platform::Icon::Warning);
     if (const int unrated = form.userDb.skillsWithoutRatingRow(form.mainDb); unrated > 0)
-        form.ShowMessage(QStringLiteral("В файле «%1» нет строк оценки для навыков опросника: %2. Оценки этих "
-                                        "навыков видны, но не сохраняются. Файл, вероятно, создан для другой "
-                                        "версии опросника; создайте новую матрицу для этой версии.")
-                             .arg(QDir::toNativeSeparators(*path))
-                             .arg(unrated),
-                         QStringLiteral("Внимание"), Platform::Icon::Warning);
+        form.ShowMessage(
+            QStringLiteral("В файле «%1» нет строк оценки для навыков опросника: %2. Оценки этих "
+                           "навыков видны, но не сохраняются. Файл, вероятно, создан для другой "
+                           "версии опросника; создайте новую матрицу для этой версии.")
+                .arg(QDir::toNativeSeparators(*path))
+                .arg(unrated),
+            QStringLiteral("Внимание"), Platform::Icon::Warning);
 }
 
 bool CopyTemplate(TfrmMain& form, const QString& destination, QString* reason)

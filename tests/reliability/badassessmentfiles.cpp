@@ -153,8 +153,10 @@ QStringList renameColumn(const QString& table, const QString& column, const QStr
 
 // Replaces a table by the one create makes (named T), its rows copied: the columns of the old
 // table in selected go to the columns of T in into.
-QStringList rebuilt(const QString& table, const QString& create, const QString& into, const QString& selected) {
-    return {create, QStringLiteral("INSERT INTO T (%1) SELECT %2 FROM %3").arg(into, selected, table),
+QStringList rebuilt(const QString& table, const QString& create, const QString& into,
+                    const QString& selected) {
+    return {create,
+            QStringLiteral("INSERT INTO T (%1) SELECT %2 FROM %3").arg(into, selected, table),
             QStringLiteral("DROP TABLE %1").arg(table),
             QStringLiteral("ALTER TABLE T RENAME TO %1").arg(table)};
 }
@@ -198,7 +200,9 @@ void runSql(const QString& path, const QStringList& statements) {
 }
 
 void cutOffMidWrite(const QString& path, const QStringList& setup, const QStringList& writes) {
-    freezeMidWrite(path, QStringList{QStringLiteral("PRAGMA cache_size=1")} + setup + QStringList{QStringLiteral("BEGIN")},
+    freezeMidWrite(path,
+                   QStringList{QStringLiteral("PRAGMA cache_size=1")} + setup +
+                       QStringList{QStringLiteral("BEGIN")},
                    writes, {QStringLiteral("-journal")});
 }
 
@@ -309,57 +313,71 @@ QVector<Damage> all() {
     damages << refusedSql(QStringLiteral("trigger deleting every Fields row on a rating"),
                           {QStringLiteral("CREATE TRIGGER wipe AFTER UPDATE ON User "
                                           "BEGIN DELETE FROM Fields; END")});
-    damages << refusedSql(QStringLiteral("trigger doubling the Fields rows on every comment"),
-                          {QStringLiteral("CREATE TRIGGER grow AFTER UPDATE OF FieldComment ON Fields "
-                                          "BEGIN INSERT INTO Fields SELECT * FROM Fields; END")});
-    damages << refusedSql(QStringLiteral("User a view whose INSTEAD OF trigger drops every rating"),
-                          {QStringLiteral("ALTER TABLE User RENAME TO UserData"),
-                           QStringLiteral("CREATE VIEW User AS SELECT rowid AS rowid, Value FROM UserData"),
-                           QStringLiteral("CREATE TRIGGER dropRating INSTEAD OF UPDATE ON User "
-                                          "BEGIN SELECT 1; END")});
+    damages << refusedSql(
+        QStringLiteral("trigger doubling the Fields rows on every comment"),
+        {QStringLiteral("CREATE TRIGGER grow AFTER UPDATE OF FieldComment ON Fields "
+                        "BEGIN INSERT INTO Fields SELECT * FROM Fields; END")});
+    damages << refusedSql(
+        QStringLiteral("User a view whose INSTEAD OF trigger drops every rating"),
+        {QStringLiteral("ALTER TABLE User RENAME TO UserData"),
+         QStringLiteral("CREATE VIEW User AS SELECT rowid AS rowid, Value FROM UserData"),
+         QStringLiteral("CREATE TRIGGER dropRating INSTEAD OF UPDATE ON User "
+                        "BEGIN SELECT 1; END")});
     damages << refusedSql(
         QStringLiteral("Fields a view with a costly subquery"),
         {QStringLiteral("ALTER TABLE Fields RENAME TO FieldsData"),
-         QStringLiteral("CREATE VIEW Fields AS SELECT FieldsData.* FROM FieldsData, "
-                        "(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300000) "
-                        "SELECT count(*) FROM c)")});
+         QStringLiteral(
+             "CREATE VIEW Fields AS SELECT FieldsData.* FROM FieldsData, "
+             "(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300000) "
+             "SELECT count(*) FROM c)")});
     damages << refusedSql(QStringLiteral("an index the program does not make"),
                           {QStringLiteral("CREATE INDEX byComment ON Fields (FieldComment)")});
     damages << refusedSql(
         QStringLiteral("User WITHOUT ROWID"),
-        rebuilt(QStringLiteral("User"),
-                QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, Value INTEGER) WITHOUT ROWID"),
-                QStringLiteral("Id, Value"), QStringLiteral("rowid, Value")));
+        rebuilt(
+            QStringLiteral("User"),
+            QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, Value INTEGER) WITHOUT ROWID"),
+            QStringLiteral("Id, Value"), QStringLiteral("rowid, Value")));
     damages << refusedSql(
         QStringLiteral("Fields WITHOUT ROWID"),
         rebuilt(QStringLiteral("Fields"),
                 QStringLiteral("CREATE TABLE T (FieldNum INTEGER PRIMARY KEY, FieldVal INTEGER, "
                                "FieldComment TEXT) WITHOUT ROWID"),
-                QStringLiteral("FieldNum, FieldVal, FieldComment"), QStringLiteral("FieldNum, FieldVal, FieldComment")));
-    damages << refusedSql(
-        QStringLiteral("User with a column named rowid"),
-        rebuilt(QStringLiteral("User"), QStringLiteral("CREATE TABLE T (rowid INTEGER, Value INTEGER)"),
-                QStringLiteral("rowid, Value"), QStringLiteral("rowid, Value")));
+                QStringLiteral("FieldNum, FieldVal, FieldComment"),
+                QStringLiteral("FieldNum, FieldVal, FieldComment")));
+    damages << refusedSql(QStringLiteral("User with a column named rowid"),
+                          rebuilt(QStringLiteral("User"),
+                                  QStringLiteral("CREATE TABLE T (rowid INTEGER, Value INTEGER)"),
+                                  QStringLiteral("rowid, Value"), QStringLiteral("rowid, Value")));
 
     // ---- the profile -------------------------------------------------------------------
     damages << sql(QStringLiteral("profile without a row"), Outcome::Works, {});
-    damages << refusedSql(QStringLiteral("profile with two rows"),
-                          {Profile.arg(QStringLiteral("'01.02.2024'"), QStringLiteral("'03.04.2019'")),
-                           Profile.arg(QStringLiteral("'2024-02-01'"), QStringLiteral("'2019-04-03'"))});
+    damages << refusedSql(
+        QStringLiteral("profile with two rows"),
+        {Profile.arg(QStringLiteral("'01.02.2024'"), QStringLiteral("'03.04.2019'")),
+         Profile.arg(QStringLiteral("'2024-02-01'"), QStringLiteral("'2019-04-03'"))});
     // The save updates the row it read: the dates come back in the one form written now.
-    damages << Damage{QStringLiteral("profile in rowid 7"), Outcome::Works, true, true,
-                      [](const QString& path) {
-                          runSql(path, {Profile.arg(QStringLiteral("'2024-02-01'"), QStringLiteral("'2019-04-03'")),
-                                        QStringLiteral("UPDATE Profile SET rowid = 7")});
-                      },
-                      [](const QString& path) {
-                          const int rows = readOne(path, QStringLiteral("SELECT count(*) FROM Profile")).toInt();
-                          const QString research =
-                              readOne(path, QStringLiteral("SELECT Research FROM Profile WHERE rowid = 7")).toString();
-                          return rows == 1 && research == QLatin1String("01.02.2024")
-                                     ? QString()
-                                     : QStringLiteral("%1 profile rows, rowid 7 holds '%2'").arg(rows).arg(research);
-                      }};
+    damages << Damage{
+        QStringLiteral("profile in rowid 7"),
+        Outcome::Works,
+        true,
+        true,
+        [](const QString& path) {
+            runSql(path,
+                   {Profile.arg(QStringLiteral("'2024-02-01'"), QStringLiteral("'2019-04-03'")),
+                    QStringLiteral("UPDATE Profile SET rowid = 7")});
+        },
+        [](const QString& path) {
+            const int rows = readOne(path, QStringLiteral("SELECT count(*) FROM Profile")).toInt();
+            const QString research =
+                readOne(path, QStringLiteral("SELECT Research FROM Profile WHERE rowid = 7"))
+                    .toString();
+            return rows == 1 && research == QLatin1String("01.02.2024")
+                       ? QString()
+                       : QStringLiteral("%1 profile rows, rowid 7 holds '%2'")
+                             .arg(rows)
+                             .arg(research);
+        }};
     damages << sql(QStringLiteral("profile dates of an English machine"), Outcome::Works,
                    {Profile.arg(QStringLiteral("'1 Feb 2024'"), QStringLiteral("'4/3/19'"))});
     damages << sql(QStringLiteral("profile dates written elsewhere (yyyy-MM-dd)"), Outcome::Works,
@@ -394,16 +412,20 @@ QVector<Damage> all() {
                    {QStringLiteral("UPDATE Yes SET State = NULL")});
     damages << sql(QStringLiteral("field values and comments NULL"), Outcome::Works,
                    {QStringLiteral("UPDATE Fields SET FieldVal = NULL, FieldComment = NULL")});
-    damages << refusedSql(QStringLiteral("field numbers NULL"), {QStringLiteral("UPDATE Fields SET FieldNum = NULL")});
-    damages << refusedSql(QStringLiteral("ratings as text"), {QStringLiteral("UPDATE User SET Value = 'усвоено'")});
-    damages << refusedSql(QStringLiteral("ratings as blobs"), {QStringLiteral("UPDATE User SET Value = x'0102'")});
-    damages << refusedSql(QStringLiteral("ratings as reals"), {QStringLiteral("UPDATE User SET Value = 1.5")});
+    damages << refusedSql(QStringLiteral("field numbers NULL"),
+                          {QStringLiteral("UPDATE Fields SET FieldNum = NULL")});
+    damages << refusedSql(QStringLiteral("ratings as text"),
+                          {QStringLiteral("UPDATE User SET Value = 'усвоено'")});
+    damages << refusedSql(QStringLiteral("ratings as blobs"),
+                          {QStringLiteral("UPDATE User SET Value = x'0102'")});
+    damages << refusedSql(QStringLiteral("ratings as reals"),
+                          {QStringLiteral("UPDATE User SET Value = 1.5")});
     damages << refusedSql(QStringLiteral("one REAL rating 2.7"),
                           {QStringLiteral("UPDATE User SET Value = 2.7 WHERE rowid = 3")});
     // In a column without a declared type, 1.0 stays a REAL: a whole number all the same.
     damages << sql(QStringLiteral("ratings as whole reals"), Outcome::Works,
-                   rebuilt(QStringLiteral("User"), QStringLiteral("CREATE TABLE T (Value)"), QStringLiteral("rowid, Value"),
-                           QStringLiteral("rowid, 1.0")));
+                   rebuilt(QStringLiteral("User"), QStringLiteral("CREATE TABLE T (Value)"),
+                           QStringLiteral("rowid, Value"), QStringLiteral("rowid, 1.0")));
     damages << sql(QStringLiteral("yes states as text"), Outcome::Errors,
                    {QStringLiteral("UPDATE Yes SET State = 'да'")}, true, true);
     // The report writes every field's value before it reads them back.
@@ -411,20 +433,24 @@ QVector<Damage> all() {
                    {QStringLiteral("UPDATE Fields SET FieldVal = 'много'")});
     damages << refusedSql(QStringLiteral("field numbers as text"),
                           {QStringLiteral("UPDATE Fields SET FieldNum = 'поле ' || FieldNum")});
-    damages << refusedSql(QStringLiteral("ratings 3 and -1"),
-                          {QStringLiteral("UPDATE User SET Value = CASE rowid % 2 WHEN 0 THEN 3 ELSE -1 END")});
-    damages << refusedSql(QStringLiteral("ratings at the integer limits"),
-                          {QStringLiteral("UPDATE User SET Value = CASE rowid % 2 WHEN 0 THEN %1 ELSE %2 END")
-                               .arg(INT_MAX)
-                               .arg(INT_MIN)});
+    damages << refusedSql(
+        QStringLiteral("ratings 3 and -1"),
+        {QStringLiteral("UPDATE User SET Value = CASE rowid % 2 WHEN 0 THEN 3 ELSE -1 END")});
+    damages << refusedSql(
+        QStringLiteral("ratings at the integer limits"),
+        {QStringLiteral("UPDATE User SET Value = CASE rowid % 2 WHEN 0 THEN %1 ELSE %2 END")
+             .arg(INT_MAX)
+             .arg(INT_MIN)});
     damages << refusedSql(QStringLiteral("ratings beyond 32 bits"),
                           {QStringLiteral("UPDATE User SET Value = 1099511627776")});
-    damages << sql(QStringLiteral("field values 7 and -3"), Outcome::Works,
-                   {QStringLiteral("UPDATE Fields SET FieldVal = CASE rowid % 2 WHEN 0 THEN 7 ELSE -3 END")});
-    damages << sql(QStringLiteral("field values at the integer limits"), Outcome::Works,
-                   {QStringLiteral("UPDATE Fields SET FieldVal = CASE rowid % 2 WHEN 0 THEN %1 ELSE %2 END")
-                        .arg(INT_MAX)
-                        .arg(INT_MIN)});
+    damages << sql(
+        QStringLiteral("field values 7 and -3"), Outcome::Works,
+        {QStringLiteral("UPDATE Fields SET FieldVal = CASE rowid % 2 WHEN 0 THEN 7 ELSE -3 END")});
+    damages << sql(
+        QStringLiteral("field values at the integer limits"), Outcome::Works,
+        {QStringLiteral("UPDATE Fields SET FieldVal = CASE rowid % 2 WHEN 0 THEN %1 ELSE %2 END")
+             .arg(INT_MAX)
+             .arg(INT_MIN)});
     damages << refusedSql(QStringLiteral("field numbers where no field reaches"),
                           {QStringLiteral("UPDATE Fields SET FieldNum = FieldNum + 100")});
 
@@ -432,20 +458,24 @@ QVector<Damage> all() {
     // Every field 1 to 80 has exactly one row: the report and the comments find a field by
     // its number.
     damages << refusedSql(QStringLiteral("Fields empty"), {QStringLiteral("DELETE FROM Fields")});
-    damages << refusedSql(QStringLiteral("Fields with 40 rows"), {QStringLiteral("DELETE FROM Fields WHERE FieldNum > 40")});
+    damages << refusedSql(QStringLiteral("Fields with 40 rows"),
+                          {QStringLiteral("DELETE FROM Fields WHERE FieldNum > 40")});
     damages << refusedSql(QStringLiteral("Fields with 79 rows, field 1 missing"),
                           {QStringLiteral("DELETE FROM Fields WHERE FieldNum = 1")});
-    damages << refusedSql(QStringLiteral("Fields with 81 rows"),
-                          {QStringLiteral("INSERT INTO Fields (FieldNum, FieldVal, FieldComment) VALUES (81, 2, '')")});
+    damages << refusedSql(
+        QStringLiteral("Fields with 81 rows"),
+        {QStringLiteral(
+            "INSERT INTO Fields (FieldNum, FieldVal, FieldComment) VALUES (81, 2, '')")});
     damages << refusedSql(QStringLiteral("a FieldNum twice"),
                           {QStringLiteral("UPDATE Fields SET FieldNum = 1 WHERE FieldNum = 2")});
-    damages << refusedSql(QStringLiteral("Fields with 400 rows"),
-                          {QStringLiteral("INSERT INTO Fields (FieldNum, FieldVal, FieldComment) "
-                                          "SELECT FieldNum, 2, 'копия' FROM Fields"),
-                           QStringLiteral("INSERT INTO Fields (FieldNum, FieldVal, FieldComment) "
-                                          "SELECT FieldNum, 1, 'копия' FROM Fields"),
-                           QStringLiteral("INSERT INTO Fields (FieldNum, FieldVal, FieldComment) "
-                                          "SELECT FieldNum + 80, 1, '' FROM Fields WHERE rowid <= 80")});
+    damages << refusedSql(
+        QStringLiteral("Fields with 400 rows"),
+        {QStringLiteral("INSERT INTO Fields (FieldNum, FieldVal, FieldComment) "
+                        "SELECT FieldNum, 2, 'копия' FROM Fields"),
+         QStringLiteral("INSERT INTO Fields (FieldNum, FieldVal, FieldComment) "
+                        "SELECT FieldNum, 1, 'копия' FROM Fields"),
+         QStringLiteral("INSERT INTO Fields (FieldNum, FieldVal, FieldComment) "
+                        "SELECT FieldNum + 80, 1, '' FROM Fields WHERE rowid <= 80")});
     damages << sql(
         QStringLiteral("Fields in reverse order"), Outcome::Works,
         {QStringLiteral("CREATE TABLE F2 AS SELECT * FROM Fields ORDER BY FieldNum DESC"),
@@ -454,12 +484,13 @@ QVector<Damage> all() {
                    {QStringLiteral("DELETE FROM Yes")});
     // Ratings of skills without a row are shown but cannot be stored: the assessor is told.
     {
-        Damage noRatings = sql(QStringLiteral("User empty"), Outcome::Works, {QStringLiteral("DELETE FROM User")},
-                               false, true);
+        Damage noRatings = sql(QStringLiteral("User empty"), Outcome::Works,
+                               {QStringLiteral("DELETE FROM User")}, false, true);
         noRatings.openWarning = QStringLiteral("нет строк оценки");
         damages << noRatings;
-        Damage shifted = sql(QStringLiteral("User rows of another questionnaire (rowids shifted)"), Outcome::Works,
-                             {QStringLiteral("UPDATE User SET rowid = rowid + 100000")}, false, true);
+        Damage shifted = sql(
+            QStringLiteral("User rows of another questionnaire (rowids shifted)"), Outcome::Works,
+            {QStringLiteral("UPDATE User SET rowid = rowid + 100000")}, false, true);
         shifted.openWarning = QStringLiteral("нет строк оценки");
         damages << shifted;
     }
@@ -480,30 +511,39 @@ QVector<Damage> all() {
     // ---- journals ----------------------------------------------------------------------
     // The program never uses WAL: a WAL journal beside a file is another program's, and
     // opening the file would play it into the file.
-    damages << refusedSql(QStringLiteral("file in WAL mode"), {QStringLiteral("PRAGMA journal_mode=WAL")});
-    damages << refused(QStringLiteral("WAL with a commit not yet copied into the file"), [](const QString& path) {
-        freezeMidWrite(path,
-                       {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA wal_autocheckpoint=0"),
-                        QStringLiteral("UPDATE Fields SET FieldComment = 'из журнала' WHERE FieldNum = 2")},
-                       {}, {QStringLiteral("-wal")});
-    });
-    damages << refused(QStringLiteral("foreign WAL journal beside the file"), [](const QString& path) {
-        const QString other = path + QStringLiteral(".other");
-        QFile::copy(path, other);
-        freezeMidWrite(other,
-                       {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA wal_autocheckpoint=0"),
-                        QStringLiteral("UPDATE Fields SET FieldComment = 'чужой ребёнок'")},
-                       {}, {QStringLiteral("-wal")});
-        QFile::rename(other + QStringLiteral("-wal"), path + QStringLiteral("-wal"));
-        QFile::remove(other);
-    });
+    damages << refusedSql(QStringLiteral("file in WAL mode"),
+                          {QStringLiteral("PRAGMA journal_mode=WAL")});
+    damages << refused(
+        QStringLiteral("WAL with a commit not yet copied into the file"), [](const QString& path) {
+            freezeMidWrite(
+                path,
+                {QStringLiteral("PRAGMA journal_mode=WAL"),
+                 QStringLiteral("PRAGMA wal_autocheckpoint=0"),
+                 QStringLiteral(
+                     "UPDATE Fields SET FieldComment = 'из журнала' WHERE FieldNum = 2")},
+                {}, {QStringLiteral("-wal")});
+        });
+    damages << refused(
+        QStringLiteral("foreign WAL journal beside the file"), [](const QString& path) {
+            const QString other = path + QStringLiteral(".other");
+            QFile::copy(path, other);
+            freezeMidWrite(other,
+                           {QStringLiteral("PRAGMA journal_mode=WAL"),
+                            QStringLiteral("PRAGMA wal_autocheckpoint=0"),
+                            QStringLiteral("UPDATE Fields SET FieldComment = 'чужой ребёнок'")},
+                           {}, {QStringLiteral("-wal")});
+            QFile::rename(other + QStringLiteral("-wal"), path + QStringLiteral("-wal"));
+            QFile::remove(other);
+        });
 
     // A hot journal is played back, after the file and the journal are kept as they were.
     const auto keptBeforeRecovery = [](std::shared_ptr<Kept> kept) {
         return [kept](const QString& path) {
             const QString copy = path + QStringLiteral(".before-recovery");
-            if (bytesOf(copy) != kept->file || bytesOf(copy + QStringLiteral("-journal")) != kept->journal)
-                return QStringLiteral("the copies beside the file are not the file and journal as they were");
+            if (bytesOf(copy) != kept->file ||
+                bytesOf(copy + QStringLiteral("-journal")) != kept->journal)
+                return QStringLiteral(
+                    "the copies beside the file are not the file and journal as they were");
             if (QFileInfo::exists(path + QStringLiteral("-journal")))
                 return QStringLiteral("the journal was not played back");
             return QString();
@@ -517,20 +557,26 @@ QVector<Damage> all() {
             true,
             true,
             [kept](const QString& path) {
-                cutOffMidWrite(path, {},
-                               {QStringLiteral("UPDATE User SET Value = 2"),
-                                QStringLiteral("UPDATE Fields SET FieldComment = hex(randomblob(600))")});
+                cutOffMidWrite(
+                    path, {},
+                    {QStringLiteral("UPDATE User SET Value = 2"),
+                     QStringLiteral("UPDATE Fields SET FieldComment = hex(randomblob(600))")});
                 kept->file = bytesOf(path);
                 kept->journal = bytesOf(path + QStringLiteral("-journal"));
             },
             [kept, verifyCopies = keptBeforeRecovery(kept)](const QString& path) {
                 // Only the session's own rating is 2; the cut-off write left nothing.
-                const int rated = readOne(path, QStringLiteral("SELECT count(*) FROM User WHERE Value = 2")).toInt();
+                const int rated =
+                    readOne(path, QStringLiteral("SELECT count(*) FROM User WHERE Value = 2"))
+                        .toInt();
                 const int noise =
-                    readOne(path, QStringLiteral("SELECT count(*) FROM Fields WHERE length(FieldComment) = 1200"))
+                    readOne(path,
+                            QStringLiteral(
+                                "SELECT count(*) FROM Fields WHERE length(FieldComment) = 1200"))
                         .toInt();
                 if (rated != 1 || noise != 0)
-                    return QStringLiteral("the cut-off write shows: %1 ratings of 2, %2 noise comments")
+                    return QStringLiteral(
+                               "the cut-off write shows: %1 ratings of 2, %2 noise comments")
                         .arg(rated)
                         .arg(noise);
                 return verifyCopies(path);
@@ -541,23 +587,26 @@ QVector<Damage> all() {
     {
         // Copied from another child's file: played back it would bring that child's comments in.
         auto kept = std::make_shared<Kept>();
-        damages << Damage{QStringLiteral("foreign hot journal beside the file"),
-                          Outcome::Works,
-                          true,
-                          true,
-                          [kept](const QString& path) {
-                              const QString other = path + QStringLiteral(".other");
-                              QFile::copy(path, other);
-                              runSql(other, {QStringLiteral("UPDATE Fields SET FieldComment = 'чужой ребёнок'")});
-                              cutOffMidWrite(other, {},
-                                             {QStringLiteral("UPDATE Fields SET FieldComment = hex(randomblob(600))")});
-                              QFile::rename(other + QStringLiteral("-journal"), path + QStringLiteral("-journal"));
-                              QFile::remove(other);
-                              kept->file = bytesOf(path);
-                              kept->journal = bytesOf(path + QStringLiteral("-journal"));
-                          },
-                          keptBeforeRecovery(kept),
-                          QStringLiteral("восстановлен")};
+        damages << Damage{
+            QStringLiteral("foreign hot journal beside the file"),
+            Outcome::Works,
+            true,
+            true,
+            [kept](const QString& path) {
+                const QString other = path + QStringLiteral(".other");
+                QFile::copy(path, other);
+                runSql(other, {QStringLiteral("UPDATE Fields SET FieldComment = 'чужой ребёнок'")});
+                cutOffMidWrite(
+                    other, {},
+                    {QStringLiteral("UPDATE Fields SET FieldComment = hex(randomblob(600))")});
+                QFile::rename(other + QStringLiteral("-journal"),
+                              path + QStringLiteral("-journal"));
+                QFile::remove(other);
+                kept->file = bytesOf(path);
+                kept->journal = bytesOf(path + QStringLiteral("-journal"));
+            },
+            keptBeforeRecovery(kept),
+            QStringLiteral("восстановлен")};
     }
     return damages;
 }

@@ -16,7 +16,8 @@ AppFixture::AppFixture(bool copyContent) : platform(m_dir.path())
         throw std::runtime_error("no temporary folder");
     if (copyContent) {
         // A run as another user (see unprivileged.h) brings its own copies of the data files.
-        const QString dataDir = qEnvironmentVariable("TALVENOR_TEST_DATA_DIR", QStringLiteral(TALVENOR_BIN_DIR));
+        const QString dataDir =
+            qEnvironmentVariable("TALVENOR_TEST_DATA_DIR", QStringLiteral(TALVENOR_BIN_DIR));
         for (const char* name : {"Talvenor.db", "Template.dat"}) {
             const QString source = dataDir + QLatin1Char('/') + QLatin1String(name);
             if (!QFile::copy(source, m_dir.filePath(QLatin1String(name))))

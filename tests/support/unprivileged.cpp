@@ -96,18 +96,20 @@ bool ranInChild()
         child.setWorkingDirectory(home.path());
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(setpriv, {QStringLiteral("--reuid=") + QLatin1String(User),
-                              QStringLiteral("--regid=") + QLatin1String(Group), QStringLiteral("--clear-groups"),
-                              QStringLiteral("--"), program, testCase});
+                              QStringLiteral("--regid=") + QLatin1String(Group),
+                              QStringLiteral("--clear-groups"), QStringLiteral("--"), program, testCase});
         QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
         QVERIFY2(child.waitForFinished(240000), "the unprivileged run did not finish");
         const QString output = QString::fromLocal8Bit(child.readAll());
         // The case itself must have run and passed there, not been skipped.
-        const QRegularExpression passed(QStringLiteral("^PASS   : \\w+::%1\\(%2\\)$")
-                                            .arg(QRegularExpression::escape(function), QRegularExpression::escape(tag)),
-                                        QRegularExpression::MultilineOption);
+        const QRegularExpression passed(
+            QStringLiteral("^PASS   : \\w+::%1\\(%2\\)$")
+                .arg(QRegularExpression::escape(function), QRegularExpression::escape(tag)),
+            QRegularExpression::MultilineOption);
         const bool ran = passed.match(output).hasMatch();
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && ran,
-                 qPrintable(QStringLiteral("as the user nobody, %1 did not pass:\n%2").arg(testCase, output.right(4000))));
+                 qPrintable(QStringLiteral("as the user nobody, %1 did not pass:\n%2")
+                                .arg(testCase, output.right(4000))));
         qInfo("%s ran as the user nobody", qPrintable(testCase));
     }();
     return true;

@@ -13,8 +13,8 @@ bool ranInChild();
 
 } // namespace Unprivileged
 
-#define RUN_AS_UNPRIVILEGED_USER()                                                                                \
-    do {                                                                                                          \
-        if (Unprivileged::ranInChild())                                                                           \
-            return;                                                                                               \
+#define RUN_AS_UNPRIVILEGED_USER()                                                                           \
+    do {                                                                                                     \
+        if (Unprivileged::ranInChild())                                                                      \
+            return;                                                                                          \
     } while (false)
