@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,12 +111,22 @@ void OpenMatrix(TfrmMain& form)
         return;
     }
     // A file that is not an assessment file is refused before anything switches.
-    const QString problem = form.session.problemWith(*path);
+    QString recoveryNotice;
+    const QString problem = form.session.problemWith(*path, AssessmentSession::Access::ReadWrite, &recoveryNotice);
     if (!problem.isEmpty()) {
         form.ShowError(problem + QStringLiteral(" Выберите другой файл."));
         return;
     }
     switchToProfile(form, *path, 1);
+    if (!recoveryNotice.isEmpty())
+        form.ShowMessage(recoveryNotice, QStringLiteral("Внимание"), Platform::Icon::Warning);
+    if (const int unrated = form.session.skillsWithoutRatingRow(); unrated > 0)
+        form.ShowMessage(QStringLiteral("В файле «%1» нет строк оценки для навыков опросника: %2. Оценки этих "
+                                        "навыков видны, но не сохраняются. Файл, вероятно, создан для другой "
+                                        "версии опросника; создайте новую матрицу для этой версии.")
+                             .arg(QDir::toNativeSeparators(*path))
+                             .arg(unrated),
+                         QStringLiteral("Внимание"), Platform::Icon::Warning);
 }
 
 void OpenUserDB(TfrmMain& form, int mode)

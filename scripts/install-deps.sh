@@ -3,9 +3,11 @@
 set -euo pipefail
 packages=(
     cmake make g++ clang clang-format
-    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev
+    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libsqlite3-dev
     libpng-dev zlib1g-dev libisal-dev
     fonts-dejavu-core fonts-dejavu-extra
+    # setpriv: run as root, the permission tests drop to the user nobody
+    util-linux
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,16 +1,42 @@
 #include "dbconnection.h"
 
+#include "sqliteuri.h"
 #include "storeerror.h"
 
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
-#include <QUrl>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
 
 namespace {
+
 const QString DatabaseKey = QStringLiteral("Database=");
+
+// SQLite calls the progress handler every this many steps of a statement.
+constexpr int StepsPerCall = 1000;
+
+int stopRunawayStatement(void* stepsLeft)
+{
+    qint64& left = *static_cast<qint64*>(stepsLeft);
+    left -= StepsPerCall;
+    return left < 0 ? 1 : 0;
 }
+
+// The driver's own connection handle. The driver links the same shared SQLite library as
+// this store, so the handle may be passed to it.
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+} // namespace
 
 DbConnection::DbConnection(const QString& name, Access access, int fetchLimit)
     : m_name(name), m_access(access), m_fetchLimit(fetchLimit)
@@ -78,7 +104,7 @@ void DbConnection::connectFile()
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     // A URI with mode=ro or mode=rw makes SQLite refuse to create a missing file,
     // so a file removed after the check above is reported, not silently recreated.
-    QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
+    QString uri = SqliteUri::fromAbsolutePath(QDir::fromNativeSeparators(info.absoluteFilePath()));
     uri += m_access == Access::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw");
     db.setDatabaseName(uri);
     QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs);
@@ -92,6 +118,30 @@ void DbConnection::connectFile()
         throw StoreError(QStringLiteral("Не удалось открыть файл «%1» (%2).")
                              .arg(QDir::toNativeSeparators(path), reason));
     }
+    distrustFile(db);
+}
+
+void DbConnection::distrustFile(QSqlDatabase& db)
+{
+    QString failure;
+    sqlite3* handle = handleOf(db);
+    if (!handle) {
+        failure = QStringLiteral("no SQLite handle");
+    } else {
+        startStatement();
+        sqlite3_progress_handler(handle, StepsPerCall, stopRunawayStatement, &m_stepsLeft);
+        // Views and triggers of the file could otherwise call functions with side effects.
+        QSqlQuery pragma(db);
+        if (!pragma.exec(QStringLiteral("PRAGMA trusted_schema = OFF")))
+            failure = pragma.lastError().text();
+    }
+    if (failure.isEmpty())
+        return;
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+    throw StoreError(QStringLiteral("Не удалось открыть файл «%1» (%2).")
+                         .arg(QDir::toNativeSeparators(databasePath()), failure));
 }
 
 void DbConnection::close()

@@ -45,15 +45,19 @@ public:
     // ---- files ------------------------------------------------------------------------
 
     // Copies the template to path, created exclusively (an existing file is never
-    // overwritten) and synced; false when it cannot, and then nothing is left at path.
-    bool copyTemplate(const QString& path) const;
+    // overwritten), readable by its owner only and synced; false when it cannot, and then
+    // nothing is left at path and reason (when given) says why.
+    bool copyTemplate(const QString& path, QString* reason = nullptr) const;
     // Why path cannot serve as an assessment file opened with access, in a sentence for the
     // user; empty when it can. Changes nothing in the file, except that a check for writing
-    // first plays back a write that a crash cut off.
-    QString problemWith(const QString& path, Access access = Access::ReadWrite) const;
+    // first plays back a write that a crash cut off, after keeping a copy of the file and its
+    // journal beside it: recoveryNotice (when given) then tells the assessor where they lie,
+    // and is empty otherwise.
+    QString problemWith(const QString& path, Access access = Access::ReadWrite,
+                        QString* recoveryNotice = nullptr) const;
     // Copies the template to path and checks the copy. Throws StoreError: "Не удалось создать
-    // новую матрицу!" when no copy could be made, or the template's fault (the copy is
-    // removed again). Opens nothing.
+    // новую матрицу!" and the reason on the next line when no copy could be made, or the
+    // template's fault (the copy is removed again). Opens nothing.
     void createFromTemplate(const QString& path) const;
     // Connects path for reading and writing; the caller has checked it. A file open before is
     // closed first. The path is kept even when connecting fails, so that reconnect() names it.
@@ -71,6 +75,9 @@ public:
     Origin origin() const { return m_origin; }
     // How long a statement waits for a lock another program holds on the assessment file.
     void setBusyTimeoutMs(int ms);
+    // How many of the questionnaire's skills have no rating row in the open file: their
+    // ratings are shown but cannot be stored.
+    int skillsWithoutRatingRow() const;
 
     // ---- profile ----------------------------------------------------------------------
 
@@ -79,8 +86,8 @@ public:
     // The stored profile; nullopt when the file has no profile row. Throws StoreError when a
     // stored date cannot be read.
     std::optional<ProfileRecord> readProfile() const;
-    // Inserts the profile into a created file; updates an opened file's row 1, or inserts it
-    // when there is none. Dates are stored in the short date format with a four-digit year.
+    // Inserts the profile into a created file; updates the opened file's profile row that was
+    // read, or inserts it when there is none. Dates are stored as dd.MM.yyyy.
     void saveProfile(const ProfileRecord& profile);
 
     // ---- questionnaire ----------------------------------------------------------------

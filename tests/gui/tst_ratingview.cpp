@@ -6,6 +6,7 @@
 #include "workflowfixture.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFontInfo>
 #include <QFrame>
 #include <QLineEdit>
@@ -81,7 +82,7 @@ private slots:
     void storedValueShownInTheSelector_data();
     void storedValueShownInTheSelector();
     void skillWithoutRatingRowCannotBeRated();
-    void fieldWithoutFieldsRowShowsAnEmptyComment();
+    void templateWithoutAFieldsRowMakesNoFile();
     void questionWithoutSkillsSaysSo();
     void onlyTheFirstFiftyRowsAreShown();
     void grouping_data();
@@ -299,20 +300,21 @@ void TestRatingView::skillWithoutRatingRowCannotBeRated()
     QVERIFY(app->platform.messages.isEmpty());
 }
 
-void TestRatingView::fieldWithoutFieldsRowShowsAnEmptyComment()
+// A comment of a field without a Fields row could never be stored: such a template makes no
+// new file at all.
+void TestRatingView::templateWithoutAFieldsRowMakesNoFile()
 {
     FixtureQuestionnaire q = twoFields();
     q.withoutFields.insert(13);
-    start(q);
-    app->form->btnYes->click();
-    QCOMPARE(app->form->FieldHolders[1].Num, 13);
-    QCOMPARE(app->form->FieldHolders[1].memComment->toPlainText(), QString());
-
-    app->form->FieldHolders[1].memComment->setPlainText(QStringLiteral("некуда записать"));
-    app->form->btnNext->click();
-    QVERIFY(app->platform.messages.isEmpty());
-    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT count(*) FROM Fields WHERE FieldNum = 13")).toInt(),
-             0);
+    q.writeInto(app->dir());
+    app->show();
+    app->create(QStringLiteral("child.tlv"));
+    QCOMPARE(app->platform.messages.size(), 1);
+    QVERIFY2(app->platform.messages[0].text.contains(QStringLiteral("Template.dat")) &&
+                 app->platform.messages[0].text.contains(QStringLiteral("поля 13")),
+             qPrintable(app->platform.messages[0].text));
+    QVERIFY(!QFile::exists(app->path(QStringLiteral("child.tlv"))));
+    QVERIFY(app->form->pnlMatrixChoice->isVisible());
 }
 
 void TestRatingView::questionWithoutSkillsSaysSo()

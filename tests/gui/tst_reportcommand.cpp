@@ -7,6 +7,7 @@
 #include "questionnairefixture.h"
 #include "reportfields.h"
 #include "reportoracle.h"
+#include "unprivileged.h"
 
 #include <QAction>
 #include <QApplication>
@@ -137,6 +138,15 @@ void startAssessmentAt(AppFixture& f, const QString& file) {
     f.create(file);
     f.fillProfile();
     f.form->btnNextToMainClick();
+    // What another program may write into a file while it is open.
+    reportFixture().writeLaterValues(file);
+}
+
+// The fixture's assessment started in child.tlv beside the program; gives its path.
+QString startFixtureAssessment(AppFixture& f) {
+    const QString file = f.path(QStringLiteral("child.tlv"));
+    startAssessmentAt(f, file);
+    return file;
 }
 
 } // namespace
@@ -233,7 +243,7 @@ private slots:
     void traceAndCommentsOfTheView() {
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
-        const QString file = f.startNewAssessment();
+        const QString file = startFixtureAssessment(f);
         QCOMPARE(f.form->lblQUID->text(), QStringLiteral("1а"));
         f.form->btnYes->click();
         QCOMPARE(f.form->FieldHolders.size(), 5);
@@ -307,7 +317,7 @@ private slots:
     void secondReportReplacesTheSheetAndResetsStates() {
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
-        const QString file = f.startNewAssessment();
+        const QString file = startFixtureAssessment(f);
         f.form->btnReport->click();
         const QByteArray first = fileBytes(f.path(QStringLiteral("Report.png")));
         QVERIFY(!first.isEmpty());
@@ -341,7 +351,7 @@ private slots:
         // shows an error box, which must not sit under the wait cursor.
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
-        f.startNewAssessment();
+        startFixtureAssessment(f);
         f.form->btnYes->click();
         TestDb::exec(f.path(QStringLiteral("Talvenor.db")),
                             QStringLiteral("DELETE FROM Skills WHERE QUID = ?"),
@@ -382,8 +392,9 @@ private slots:
         QFETCH(int, points);
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
-        TestDb::exec(f.path(QStringLiteral("Template.dat")), change);
-        f.startNewAssessment();
+        // Changed by another program while the file is open: the check refuses such a file.
+        const QString file = startFixtureAssessment(f);
+        TestDb::exec(file, change);
         f.form->btnReport->click();
 
         QCOMPARE(
@@ -434,7 +445,7 @@ private slots:
         QFETCH(bool, moved);
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
-        const QString file = f.startNewAssessment();
+        const QString file = startFixtureAssessment(f);
         f.form->btnYes->click();
         f.form->btnReport->click();
         const QByteArray oldSheet = fileBytes(f.path(QStringLiteral("Report.png")));
@@ -488,8 +499,7 @@ private slots:
     }
 
     void folderNotWritable() {
-        if (::geteuid() == 0)
-            QSKIP("running as root: folder permissions do not stop root from writing");
+        RUN_AS_UNPRIVILEGED_USER();
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
         QTemporaryDir elsewhere;
@@ -513,7 +523,7 @@ private slots:
         // A file size limit cuts the new sheet short halfway, for every user, root included.
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
-        const QString file = f.startNewAssessment();
+        const QString file = startFixtureAssessment(f);
         f.form->btnReport->click();
         const QByteArray oldSheet = fileBytes(f.path(QStringLiteral("Report.png")));
         QVERIFY(oldSheet.size() > 4096);

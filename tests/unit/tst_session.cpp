@@ -36,9 +36,10 @@ public:
     // Without a questionnaire, the shipped data files are copied.
     explicit Folder(const std::optional<FixtureQuestionnaire>& questionnaire = std::nullopt)
     {
-        if (questionnaire)
+        if (questionnaire) {
             questionnaire->writeInto(m_dir.path());
-        else
+            m_laterValues = *questionnaire;
+        } else
             copyShippedDataFiles(m_dir.path());
         session = std::make_unique<AssessmentSession>(path(QStringLiteral("Talvenor.db")),
                                                       path(QStringLiteral("Template.dat")));
@@ -49,18 +50,23 @@ public:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QString dir() const { return m_dir.path(); }
 
-    // A new assessment file made from the template and open for writing.
+    // A new assessment file made from the template and open for writing; the questionnaire's
+    // later values are written into it once it is open.
     QString startNew(const QString& name = QStringLiteral("child.tlv"))
     {
         const QString file = path(name);
         session->createFromTemplate(file);
         session->openFile(file, AssessmentSession::Origin::Created);
+        m_laterValues.writeLaterValues(file);
         session->startQuestionnaire();
         return file;
     }
 
     std::unique_ptr<AssessmentSession> session;
     QStringList trace;
+
+private:
+    FixtureQuestionnaire m_laterValues;
 };
 
 // The message of the StoreError an action raised; empty when it raised none.
@@ -124,7 +130,9 @@ FixtureQuestionnaire viewQuestionnaire()
     FixtureQuestionnaire q;
     q.question(Q1, Q2, Q2, QStringLiteral("A_")).question(Q2, QStringLiteral("C!"), QStringLiteral("C!"), Q1);
     q.skill(Q1, 12, 1).skill(Q1, 12, 1).skill(Q1, 12, 2).skill(Q1, 12, 1).skill(Q1, 13, 4);
-    q.storedValues = {{2, 2}, {3, 7}};
+    q.storedValues = {{2, 2}};
+    // A value no rating has, as another program may write it.
+    q.laterValues = {{3, 7}};
     q.withoutUser = {5};
     q.storedComments = {{13, QStringLiteral("первая\r\nвторая")}};
     return q;
@@ -241,7 +249,10 @@ private slots:
     void readOnlyRefusesEveryChange()
     {
         QFETCH(QString, change);
-        Folder f(viewQuestionnaire());
+        FixtureQuestionnaire q = viewQuestionnaire();
+        // A file holding a value no rating has is refused at open.
+        q.laterValues.clear();
+        Folder f(q);
         const QString file = f.startNew();
         f.session->saveProfile(sampleProfile());
         f.session->closeFile();
@@ -606,7 +617,12 @@ private slots:
     void report()
     {
         QFETCH(bool, readOnly);
-        Folder f(reportFixture());
+        FixtureQuestionnaire q = reportFixture();
+        // A rating no strip exists for comes in only while the file is open for writing: a file
+        // holding one is refused at open.
+        if (readOnly)
+            q.laterValues.clear();
+        Folder f(q);
         const QString file = f.startNew();
         if (readOnly) {
             f.session->closeFile();
@@ -618,8 +634,8 @@ private slots:
 
         const ReportResult result = f.session->writeReport(sheet);
 
-        const QMap<int, int> expected = reportFixtureValues();
-        QCOMPARE(result.points, qint64(reportFixturePoints()));
+        const QMap<int, int> expected = reportFixtureValues(!readOnly);
+        QCOMPARE(result.points, qint64(reportFixturePoints(!readOnly)));
         QCOMPARE(result.imagePath, sheet);
         QCOMPARE(result.values.size(), 80);
         const auto state = [&expected](int field) {
@@ -647,6 +663,7 @@ private slots:
     void recordHoldsTheWholeAssessment()
     {
         FixtureQuestionnaire q = reportFixture();
+        q.laterValues.clear();
         q.storedComments = {{1, QStringLiteral("первая\r\nвторая")}, {80, QStringLiteral("последнее")}};
         Folder f(q);
         const QString file = f.startNew();
@@ -663,12 +680,12 @@ private slots:
         QCOMPARE(record.profile.birthDate, QDate(2019, 2, 28));
         QCOMPARE(record.profile.assessmentDate, QDate(2024, 10, 1));
         QCOMPARE(record.fields.size(), 80);
-        const QMap<int, int> values = reportFixtureValues();
+        const QMap<int, int> values = reportFixtureValues(false);
         for (int i = 0; i < 80; ++i) {
             QCOMPARE(record.fields.at(i).num, i + 1);
             QCOMPARE(record.fields.at(i).value, values.value(i + 1, 0));
         }
-        QCOMPARE(record.points(), reportFixturePoints());
+        QCOMPARE(record.points(), reportFixturePoints(false));
         QCOMPARE(record.fields.at(0).comment, QStringLiteral("первая\nвторая"));
         QCOMPARE(record.fields.at(79).comment, QStringLiteral("последнее"));
         QCOMPARE(record.fields.at(1).comment, QString());
