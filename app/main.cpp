@@ -1,4 +1,5 @@
 #include "qtplatform.h"
+#include "terminationsignals.h"
 #include "unMain.h"
 
 #include <QApplication>
@@ -10,6 +11,9 @@ int main(int argc, char* argv[])
 
     QtPlatform platform;
     TfrmMain frmMain(platform);
+    // Ended from outside, the program stores the comments on screen before it goes.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &frmMain, &TfrmMain::TerminationRequested);
     frmMain.show();
     return app.exec();
 }

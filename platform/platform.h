@@ -25,6 +25,9 @@ public:
     // A modal message box owned by owner, with one OK button.
     virtual void showMessage(QWidget* owner, const QString& text, const QString& caption,
                              Icon icon) = 0;
+    // A modal question owned by owner with the buttons "Да" and "Нет"; true for "Да". "Нет" is
+    // the default button and what closing the box answers.
+    virtual bool askYesNo(QWidget* owner, const QString& text, const QString& caption) = 0;
     // The chosen full path, or nothing when the user cancelled.
     virtual std::optional<QString> askSaveFileName(QWidget* owner, const FileDialogSettings& settings) = 0;
     virtual std::optional<QString> askOpenFileName(QWidget* owner, const FileDialogSettings& settings) = 0;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLocale>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -31,6 +32,27 @@ void QtPlatform::showMessage(QWidget* owner, const QString& text, const QString&
 {
     QMessageBox box(messageBoxIcon(icon), caption, text, QMessageBox::Ok, owner);
     box.exec();
+}
+
+void QtPlatform::setUpQuestionBox(QMessageBox& box, const QString& text, const QString& caption)
+{
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    // A hasty Enter or a closed box must not choose the step the question warns about.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+}
+
+bool QtPlatform::askYesNo(QWidget* owner, const QString& text, const QString& caption)
+{
+    QMessageBox box(owner);
+    setUpQuestionBox(box, text, caption);
+    box.exec();
+    return box.clickedButton() == box.button(QMessageBox::Yes);
 }
 
 QString QtPlatform::qtFilter(const QString& filter)

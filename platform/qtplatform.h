@@ -12,6 +12,7 @@ public:
     QtPlatform();
 
     void showMessage(QWidget* owner, const QString& text, const QString& caption, Icon icon) override;
+    bool askYesNo(QWidget* owner, const QString& text, const QString& caption) override;
     std::optional<QString> askSaveFileName(QWidget* owner, const FileDialogSettings& settings) override;
     std::optional<QString> askOpenFileName(QWidget* owner, const FileDialogSettings& settings) override;
     void printerSetup(QWidget* owner) override;
@@ -28,6 +29,9 @@ public:
     // so the dialog asks nothing about them).
     static void setUpFileDialog(QFileDialog& dialog, const FileDialogSettings& settings, bool save);
     static QMessageBox::Icon messageBoxIcon(Icon icon);
+    // Sets a question box up as askYesNo shows it: Russian buttons, "Нет" as the default and
+    // as the answer of Escape or closing the box.
+    static void setUpQuestionBox(QMessageBox& box, const QString& text, const QString& caption);
 
 private:
     QString m_shortDateFormat;

@@ -24,6 +24,14 @@ void ScriptedPlatform::showMessage(QWidget*, const QString& text, const QString&
         onMessage(messages.constLast());
 }
 
+bool ScriptedPlatform::askYesNo(QWidget*, const QString& text, const QString& caption)
+{
+    questions.append({text, caption});
+    if (m_questionAnswers.isEmpty())
+        throw std::logic_error("a question was asked but the test queued no answer");
+    return m_questionAnswers.dequeue();
+}
+
 std::optional<QString> ScriptedPlatform::nextAnswer(bool save, const FileDialogSettings& settings)
 {
     dialogs.append({save, settings});

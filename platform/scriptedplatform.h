@@ -29,10 +29,19 @@ public:
 
     // Queue the answer of the next file dialog; nullopt means the user cancels.
     void answerNextFileDialog(const std::optional<QString>& path) { m_answers.enqueue(path); }
-    bool allAnswersUsed() const { return m_answers.isEmpty(); }
+    // Queue the answer of the next yes/no question.
+    void answerNextQuestion(bool yes) { m_questionAnswers.enqueue(yes); }
+    bool allAnswersUsed() const { return m_answers.isEmpty() && m_questionAnswers.isEmpty(); }
 
     QList<Message> messages;
     QList<DialogCall> dialogs;
+    struct Question
+    {
+        QString text;
+        QString caption;
+    };
+    // Every yes/no question asked.
+    QList<Question> questions;
     int printerSetups = 0;
     int ppi = 96;
     int wheelLines = 3;
@@ -44,6 +53,7 @@ public:
     void clearMessages() { messages.clear(); }
 
     void showMessage(QWidget* owner, const QString& text, const QString& caption, Icon icon) override;
+    bool askYesNo(QWidget* owner, const QString& text, const QString& caption) override;
     std::optional<QString> askSaveFileName(QWidget* owner, const FileDialogSettings& settings) override;
     std::optional<QString> askOpenFileName(QWidget* owner, const FileDialogSettings& settings) override;
     void printerSetup(QWidget*) override { ++printerSetups; }
@@ -57,4 +67,5 @@ private:
 
     QString m_executableDir;
     QQueue<std::optional<QString>> m_answers;
+    QQueue<bool> m_questionAnswers;
 };

@@ -13,10 +13,29 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 const QString NextEndMark = QStringLiteral("C!");
 const QString PreviousEndMark = QStringLiteral("A_");
+
+// The device and inode of a file, which a rename keeps and a copy does not; empty where the
+// system does not tell them (there a file in use cannot be removed anyway).
+QByteArray fileIdentity(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return QByteArray::number(quint64(info.st_dev)) + ':' + QByteArray::number(quint64(info.st_ino));
+#else
+    Q_UNUSED(path);
+    return {};
+#endif
+}
 
 } // namespace
 
@@ -68,11 +87,20 @@ void AssessmentSession::createFromTemplate(const QString& path) const
     }
 }
 
+std::optional<AssessmentFileLock::Owner> AssessmentSession::otherOwnerOf(const QString& path)
+{
+    return AssessmentFileLock::otherOwnerOf(path);
+}
+
 void AssessmentSession::openFile(const QString& path, Origin origin)
 {
+    closeFile();
     m_filePath = path;
     m_origin = origin;
     m_access = Access::ReadWrite;
+    // The mark only warns a second window; a file whose folder takes no lock is still used.
+    m_lock.acquire(path);
+    m_fileIdentity = fileIdentity(path);
     m_assessment.connect(path);
 }
 
@@ -81,6 +109,7 @@ void AssessmentSession::openReadOnly(const QString& path)
     const QString problem = problemWith(path, Access::ReadOnly);
     if (!problem.isEmpty())
         throw StoreError(problem);
+    closeFile();
     m_filePath = path;
     m_origin = Origin::Opened;
     m_access = Access::ReadOnly;
@@ -89,6 +118,7 @@ void AssessmentSession::openReadOnly(const QString& path)
 
 void AssessmentSession::reconnect()
 {
+    m_fileIdentity = fileIdentity(m_filePath);
     m_assessment.connect(m_filePath, isReadOnly() ? AssessmentStore::Access::ReadOnly
                                                   : AssessmentStore::Access::ReadWrite);
 }
@@ -96,6 +126,7 @@ void AssessmentSession::reconnect()
 void AssessmentSession::closeFile()
 {
     m_assessment.disconnect();
+    m_lock.release();
 }
 
 bool AssessmentSession::isFileOpen() const
@@ -113,12 +144,29 @@ int AssessmentSession::skillsWithoutRatingRow() const
     return m_assessment.skillsWithoutRatingRow(m_content);
 }
 
-void AssessmentSession::requireWritable() const
+void AssessmentSession::requireWritable()
 {
     if (isReadOnly())
         throw StoreError(QStringLiteral("Файл «%1» открыт только для чтения: изменения в него не "
                                         "записываются.")
                              .arg(QDir::toNativeSeparators(m_filePath)));
+    requireFileInPlace();
+}
+
+void AssessmentSession::requireFileInPlace()
+{
+    if (!isFileOpen())
+        return;
+    if (!QFileInfo::exists(m_filePath))
+        throw StoreError(QStringLiteral("Файл «%1» не найден: он удалён, переименован или перемещён, и "
+                                        "записать в него нельзя. Верните файл на место и повторите.")
+                             .arg(QDir::toNativeSeparators(m_filePath)));
+    const QByteArray identity = fileIdentity(m_filePath);
+    if (identity != m_fileIdentity) {
+        // Put back as a copy: the connection still holds the file that was taken away.
+        m_assessment.connect(m_filePath);
+        m_fileIdentity = identity;
+    }
 }
 
 // ---- profile ----------------------------------------------------------------------------
@@ -256,12 +304,11 @@ std::optional<int> AssessmentSession::rating(int rowId) const
 void AssessmentSession::setRating(int rowId, int shownIndex)
 {
     requireWritable();
-    if (shownIndex >= 0 && shownIndex <= 2) {
-        emit trace(QStringLiteral("ComboBoxChange: DB_rowid=") + QString::number(rowId));
-        m_assessment.setValue(rowId, shownIndex);
-    } else {
-        m_assessment.setValue(rowId, 0);
-    }
+    // A selector that shows no item says nothing about the skill.
+    if (shownIndex < 0 || shownIndex > 2)
+        return;
+    emit trace(QStringLiteral("ComboBoxChange: DB_rowid=") + QString::number(rowId));
+    m_assessment.setValue(rowId, shownIndex);
 }
 
 QString AssessmentSession::fieldComment(int fieldNum) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assessmentfilelock.h"
 #include "assessmentrecord.h"
 #include "assessmentstore.h"
 #include "contentstore.h"
@@ -59,8 +60,13 @@ public:
     // новую матрицу!" and the reason on the next line when no copy could be made, or the
     // template's fault (the copy is removed again). Opens nothing.
     void createFromTemplate(const QString& path) const;
-    // Connects path for reading and writing; the caller has checked it. A file open before is
-    // closed first. The path is kept even when connecting fails, so that reconnect() names it.
+    // Who else has path open for writing, as the lock beside it tells (a stale lock of a
+    // process that is gone does not count); nullopt when nobody does.
+    static std::optional<AssessmentFileLock::Owner> otherOwnerOf(const QString& path);
+    // Connects path for reading and writing; the caller has checked it and asked about any
+    // other owner. A file open before is closed first. The file is marked as in use by this
+    // process (a lock that cannot be written only leaves it unmarked). The path is kept even
+    // when connecting fails, so that reconnect() names it.
     void openFile(const QString& path, Origin origin);
     // Checks path and connects it read-only: every change is refused, and not a byte of the
     // file changes (a file whose last write was cut off is refused, not recovered). Throws
@@ -68,6 +74,7 @@ public:
     void openReadOnly(const QString& path);
     // Connects the open file again, so that a file removed or moved since shows at once.
     void reconnect();
+    // Disconnects the file and removes the mark that it is in use.
     void closeFile();
     bool isFileOpen() const;
     bool isReadOnly() const { return m_access == Access::ReadOnly; }
@@ -121,8 +128,8 @@ public:
 
     // The stored rating of a skill; nullopt when the file has no rating row for it.
     std::optional<int> rating(int rowId) const;
-    // Stores what a rating selector shows: an index 0..2 as the rating (traced), anything else
-    // (typed text that is no item) as 0.
+    // Stores what a rating selector shows: an index 0..2 as the rating (traced). Anything else
+    // (a selector showing no item) is no rating and changes nothing.
     void setRating(int rowId, int shownIndex);
     // A field's comment, lines separated by "\n"; empty when the field has none.
     QString fieldComment(int fieldNum) const;
@@ -153,7 +160,12 @@ signals:
     void trace(const QString& line);
 
 private:
-    void requireWritable() const;
+    // Every write starts here: the file must be open for writing and still be in its place.
+    void requireWritable();
+    // A file removed, renamed or moved away keeps taking writes through the open connection on
+    // some systems, and they would be lost without a word: such writes are refused, and once a
+    // file is back at the path the connection goes to it.
+    void requireFileInPlace();
     int valueOfField(int fieldNum) const;
 
     QString m_contentPath;
@@ -162,9 +174,12 @@ private:
     QString m_filePath;
     Access m_access = Access::ReadWrite;
     Origin m_origin = Origin::Created;
+    // Which file the connection holds (device and inode); empty where it cannot be told.
+    QByteArray m_fileIdentity;
     QuestionRow m_question;
     QuestionButtons m_buttons;
     // Reads keep their last result in the stores' statements: reading changes no file.
     mutable ContentStore m_content;
     mutable AssessmentStore m_assessment;
+    AssessmentFileLock m_lock;
 };

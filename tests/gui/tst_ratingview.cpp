@@ -6,6 +6,8 @@
 #include "workflowfixture.h"
 
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QFile>
 #include <QFontInfo>
 #include <QFrame>
@@ -135,7 +137,8 @@ void TestRatingView::yesAnswerShowsStoredRatingsAndComments()
     for (int rowId = 1; rowId <= 4; ++rowId) {
         const QComboBox* selector = ViewOnScreen::selectorOf(*app->form, rowId);
         QVERIFY(selector);
-        QVERIFY(selector->isEditable());
+        // A list, not an edit field: no typed text can stand in for a rating.
+        QVERIFY(!selector->isEditable());
         QCOMPARE(itemsOf(selector), RatingItems);
         QCOMPARE(selector->currentText(), expected[rowId - 1]);
         QCOMPARE(selector->property("Tag").toInt(), rowId);
@@ -212,17 +215,22 @@ void TestRatingView::ratingTextsFitTheirSelectors()
     QComboBox* selector = ViewOnScreen::selectorOf(*app->form, 1);
     QApplication::processEvents();
 
-    // The edit field of the 156-pixel selector shows each rating whole, from its first letter.
-    const QLineEdit* edit = selector->lineEdit();
-    const QMargins margins = edit->textMargins();
-    const int room = edit->contentsRect().width() - margins.left() - margins.right() - 2 * 2;
+    // The text field of the 156-pixel selector (beside its arrow) shows each rating whole.
+    QStyleOptionComboBox option;
+    option.initFrom(selector);
+    option.editable = selector->isEditable();
+    option.frame = selector->hasFrame();
+    const QRect field =
+        selector->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, selector);
+    QCOMPARE(selector->width(), 156);
+    const int room = field.width() - 2 * 2;
     for (const QString& item : RatingItems)
-        QVERIFY2(edit->fontMetrics().horizontalAdvance(item) <= room,
+        QVERIFY2(selector->fontMetrics().horizontalAdvance(item) <= room,
                  qPrintable(QStringLiteral("«%1» needs %2 px, the selector has %3 px in the font %4")
                                 .arg(item)
-                                .arg(edit->fontMetrics().horizontalAdvance(item))
+                                .arg(selector->fontMetrics().horizontalAdvance(item))
                                 .arg(room)
-                                .arg(QFontInfo(edit->font()).family())));
+                                .arg(QFontInfo(selector->font()).family())));
 }
 
 void TestRatingView::everyCategoryHasItsNameAndIcon()

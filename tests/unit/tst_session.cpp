@@ -518,7 +518,8 @@ private slots:
         QTest::newRow("Не используется") << 0 << 0 << true;
         QTest::newRow("На стадии становления") << 1 << 1 << true;
         QTest::newRow("Усвоено") << 2 << 2 << true;
-        QTest::newRow("typed text that is no item") << -1 << 0 << false;
+        // A selector showing no item is no rating: the stored one (2) stays.
+        QTest::newRow("no item shown") << -1 << 2 << false;
     }
 
     void setRating()
