@@ -14,7 +14,7 @@ CommentAutosave::CommentAutosave(QObject* parent) : QObject(parent)
 void CommentAutosave::setDelays(int pauseMs, int latestMs)
 {
     m_pauseMs = std::max(0, pauseMs);
-    m_latestMs = std::max(m_pauseMs, latestMs);
+    m_latestMs = std::max(0, latestMs);
 }
 
 void CommentAutosave::watch(QPlainTextEdit* box)

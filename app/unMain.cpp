@@ -410,7 +410,7 @@ void TfrmMain::FormCloseQuery(bool& canClose)
         return;
     // The comments typed on screen first. If they cannot be stored, the window stays open
     // once, so the assessor can remove the cause or copy them; closing again closes without.
-    if (Guarded([this] { StoreChangedComments(*this); })) {
+    if (Guarded([this] { StoreChangedComments(*this, QStringLiteral("Окно не закрыто. ")); })) {
         m_closeRefusedForComments = false;
         // A failed move (a broken questionnaire, say) must not trap the window: it is
         // reported, and the window still closes.

@@ -3,7 +3,9 @@
 // question) and which icon each kind of message box shows.
 #include "qtplatform.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -84,6 +86,22 @@ private slots:
         QMetaObject::invokeMethod(&dialog, "accept");
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.selectedFiles(), QStringList{QDir(folder.path()).filePath(QStringLiteral("child.tlv"))});
+    }
+
+    // The question before opening a file another window has open: Russian buttons, and "Нет"
+    // for a hasty Enter, Escape or a closed box.
+    void questionBoxSetUp()
+    {
+        QMessageBox box;
+        QtPlatform::setUpQuestionBox(box, QStringLiteral("Открыть файл всё равно?"), QStringLiteral("Внимание"));
+        QCOMPARE(box.windowTitle(), QStringLiteral("Внимание"));
+        QCOMPARE(box.text(), QStringLiteral("Открыть файл всё равно?"));
+        QCOMPARE(box.icon(), QMessageBox::Question);
+        QCOMPARE(box.buttons().size(), 2);
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("Да"));
+        QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("Нет"));
+        QCOMPARE(box.defaultButton(), box.button(QMessageBox::No));
+        QCOMPARE(box.escapeButton(), box.button(QMessageBox::No));
     }
 
     void messageBoxIcons_data()

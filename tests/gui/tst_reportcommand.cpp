@@ -3,6 +3,7 @@
 // folder of the program fails it.
 
 #include "appfixture.h"
+#include "filesizelimit.h"
 #include "lockholder.h"
 #include "questionnairefixture.h"
 #include "reportfields.h"
@@ -107,29 +108,6 @@ struct PermissionsGuard {
     QString path;
     QFile::Permissions saved;
     ~PermissionsGuard() { QFile::setPermissions(path, saved); }
-};
-
-// Limits the size of files this process writes while it lives; writing past the limit
-// fails with an error instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
 };
 
 // A new assessment file at a full path outside the folder of the program, up to question 1.
