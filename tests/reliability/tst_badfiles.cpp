@@ -271,7 +271,8 @@ void TestBadFiles::fileGoneWhileInUse_data() {
 }
 
 // The file goes away while a rating view is on screen: every later step that needs it
-// says so in a box, nothing is created in its place, and the window still closes.
+// says so in a box (no write goes unseen into a file that is gone), nothing is created in its
+// place, and the window still closes.
 void TestBadFiles::fileGoneWhileInUse() {
     QFETCH(QString, how);
     AppFixture app;
@@ -304,6 +305,12 @@ void TestBadFiles::fileGoneWhileInUse() {
     session.step(QStringLiteral("previous"), [&] { app.form->btnPreviousClick(); });
     session.step(QStringLiteral("report"), [&] { app.form->mnuReportClick(); });
     session.step(QStringLiteral("close"), [&] { session.closed = app.form->close(); });
+    // The typed comment could not be stored anywhere: the window stayed open once, with a
+    // warning, and its view kept the text; closing again closes.
+    QVERIFY(!session.closed);
+    QCOMPARE(session.warnings.size(), 1);
+    QCOMPARE(app.form->FieldHolders.first().memComment->toPlainText(), Session::Comment);
+    session.step(QStringLiteral("close again"), [&] { session.closed = app.form->close(); });
 
     QVERIFY2(session.unclear.isEmpty(), qPrintable(session.unclear.join(QLatin1Char('\n'))));
     QVERIFY(!session.errors.isEmpty());
