@@ -126,14 +126,15 @@ void OpenMatrix(TfrmMain& form)
                            "Если открыть файл и здесь, оценки и комментарии двух окон будут записываться "
                            "поверх друг друга. Открыть файл всё равно?")
                 .arg(QDir::toNativeSeparators(*path), owner->describe(),
-                     QLocale(QLocale::Russian).toString(owner->since.toLocalTime(),
-                                                        QStringLiteral("dd.MM.yyyy в HH:mm")));
+                     QLocale(QLocale::Russian)
+                         .toString(owner->since.toLocalTime(), QStringLiteral("dd.MM.yyyy в HH:mm")));
         if (!form.AskYesNo(question, QStringLiteral("Внимание")))
             return;
     }
     // A file that is not an assessment file is refused before anything switches.
     QString recoveryNotice;
-    const QString problem = form.session.problemWith(*path, AssessmentSession::Access::ReadWrite, &recoveryNotice);
+    const QString problem =
+        form.session.problemWith(*path, AssessmentSession::Access::ReadWrite, &recoveryNotice);
     if (!problem.isEmpty()) {
         form.ShowError(problem + QStringLiteral(" Выберите другой файл."));
         return;
@@ -142,12 +143,13 @@ void OpenMatrix(TfrmMain& form)
     if (!recoveryNotice.isEmpty())
         form.ShowMessage(recoveryNotice, QStringLiteral("Внимание"), Platform::Icon::Warning);
     if (const int unrated = form.session.skillsWithoutRatingRow(); unrated > 0)
-        form.ShowMessage(QStringLiteral("В файле «%1» нет строк оценки для навыков опросника: %2. Оценки этих "
-                                        "навыков видны, но не сохраняются. Файл, вероятно, создан для другой "
-                                        "версии опросника; создайте новую матрицу для этой версии.")
-                             .arg(QDir::toNativeSeparators(*path))
-                             .arg(unrated),
-                         QStringLiteral("Внимание"), Platform::Icon::Warning);
+        form.ShowMessage(
+            QStringLiteral("В файле «%1» нет строк оценки для навыков опросника: %2. Оценки этих "
+                           "навыков видны, но не сохраняются. Файл, вероятно, создан для другой "
+                           "версии опросника; создайте новую матрицу для этой версии.")
+                .arg(QDir::toNativeSeparators(*path))
+                .arg(unrated),
+            QStringLiteral("Внимание"), Platform::Icon::Warning);
 }
 
 void OpenUserDB(TfrmMain& form, int mode)
@@ -364,10 +366,11 @@ void StoreChangedComments(TfrmMain& form, const QString& whatStops)
         try {
             form.session.setFieldComment(holder.Num, text);
         } catch (const std::exception& error) {
-            throw StoreError(QStringLiteral("Комментарий к полю %1 не сохранён. %2Текст комментария остался на "
-                                            "экране: когда причина будет устранена, повторите, и он будет "
-                                            "сохранён. %3")
-                                 .arg(QString::number(holder.Num), whatStops, ErrorMessage::of(error)));
+            throw StoreError(
+                QStringLiteral("Комментарий к полю %1 не сохранён. %2Текст комментария остался на "
+                               "экране: когда причина будет устранена, повторите, и он будет "
+                               "сохранён. %3")
+                    .arg(QString::number(holder.Num), whatStops, ErrorMessage::of(error)));
         }
         holder.shownComment = text;
         showStoredInOtherPanels(form, holder);

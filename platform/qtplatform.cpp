@@ -5,9 +5,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLocale>
-#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyleHints>
 

@@ -69,8 +69,8 @@ bool sameOwner(const AssessmentFileLock::Owner& a, const AssessmentFileLock::Own
 
 QByteArray lockText(const AssessmentFileLock::Owner& owner)
 {
-    return Heading + "\nuser=" + oneLine(owner.user).toUtf8() + "\nmachine=" + oneLine(owner.machine).toUtf8() +
-           "\npid=" + QByteArray::number(owner.processId) +
+    return Heading + "\nuser=" + oneLine(owner.user).toUtf8() +
+           "\nmachine=" + oneLine(owner.machine).toUtf8() + "\npid=" + QByteArray::number(owner.processId) +
            "\nsince=" + owner.since.toString(Qt::ISODateWithMs).toUtf8() + '\n';
 }
 

@@ -235,7 +235,8 @@ void TestCommentSafety::failedWriteKeepsTheViewAndRetryStores()
     start(questionnaire());
     app->form->commentAutosave->setDelays(600000, 600000);
     // Long enough to need pages the file does not have yet.
-    const QString typed = QStringLiteral("Наблюдение: %1").arg(QStringLiteral("слоги «ба-ба»; ").repeated(400));
+    const QString typed =
+        QStringLiteral("Наблюдение: %1").arg(QStringLiteral("слоги «ба-ба»; ").repeated(400));
     box(0)->setPlainText(typed);
     const Screen before = Screen::of(*app->form);
     const QString away = file + QStringLiteral(".away");
@@ -260,10 +261,11 @@ void TestCommentSafety::failedWriteKeepsTheViewAndRetryStores()
     QCOMPARE(app->platform.messages.size(), 1);
     const ScriptedPlatform::Message message = app->platform.messages.first();
     QCOMPARE(message.caption, QStringLiteral("Ошибка"));
-    QVERIFY2(message.text.startsWith(QStringLiteral("Комментарий к полю 12 не сохранён. Переход к другому "
-                                                    "вопросу не выполнен. Текст комментария остался на экране")) &&
-                 message.text.contains(QDir::toNativeSeparators(file)),
-             qPrintable(message.text));
+    QVERIFY2(
+        message.text.startsWith(QStringLiteral("Комментарий к полю 12 не сохранён. Переход к другому "
+                                               "вопросу не выполнен. Текст комментария остался на экране")) &&
+            message.text.contains(QDir::toNativeSeparators(file)),
+        qPrintable(message.text));
     QVERIFY(Screen::of(*app->form) == before);
     QCOMPARE(box(0)->toPlainText(), typed);
 
@@ -282,7 +284,8 @@ void TestCommentSafety::failedWriteKeepsTheViewAndRetryStores()
     app->platform.clearMessages();
     app->form->btnNext->click();
 
-    QVERIFY2(app->platform.messages.isEmpty(), qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));
+    QVERIFY2(app->platform.messages.isEmpty(),
+             qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));
     QCOMPARE(app->form->lblQUID->text(), Q2);
     QCOMPARE(storedComment(file, 12), typed);
 }
@@ -291,13 +294,20 @@ void TestCommentSafety::everyStepThatLeavesTheViewWaitsForTheComment_data()
 {
     QTest::addColumn<QString>("step");
     QTest::addColumn<QString>("stopped"); // the sentence that says what did not happen
-    QTest::newRow("next") << "next" << "Переход к другому вопросу не выполнен.";
-    QTest::newRow("no") << "no" << "Переход к другому вопросу не выполнен.";
-    QTest::newRow("previous") << "previous" << "Переход к другому вопросу не выполнен.";
-    QTest::newRow("report") << "report" << "Отчет не составлен.";
-    QTest::newRow("create another file") << "create" << "Новая матрица не создана.";
-    QTest::newRow("open another file") << "open" << "Другой файл не открыт.";
-    QTest::newRow("close the window") << "close" << "Окно не закрыто.";
+    QTest::newRow("next") << "next"
+                          << "Переход к другому вопросу не выполнен.";
+    QTest::newRow("no") << "no"
+                        << "Переход к другому вопросу не выполнен.";
+    QTest::newRow("previous") << "previous"
+                              << "Переход к другому вопросу не выполнен.";
+    QTest::newRow("report") << "report"
+                            << "Отчет не составлен.";
+    QTest::newRow("create another file") << "create"
+                                         << "Новая матрица не создана.";
+    QTest::newRow("open another file") << "open"
+                                       << "Другой файл не открыт.";
+    QTest::newRow("close the window") << "close"
+                                      << "Окно не закрыто.";
 }
 
 // Question 2 on screen with field 40 typed; the file moved away: nothing that would tear the
@@ -339,7 +349,8 @@ void TestCommentSafety::everyStepThatLeavesTheViewWaitsForTheComment()
     perform();
 
     const QStringList texts = app->platform.messageTexts();
-    QVERIFY2(!texts.isEmpty() && texts.first().startsWith(QStringLiteral("Комментарий к полю 40 не сохранён. ")) &&
+    QVERIFY2(!texts.isEmpty() &&
+                 texts.first().startsWith(QStringLiteral("Комментарий к полю 40 не сохранён. ")) &&
                  texts.first().contains(stopped),
              qPrintable(texts.join(QLatin1Char('\n'))));
     if (step == QLatin1String("close")) {
@@ -361,7 +372,8 @@ void TestCommentSafety::everyStepThatLeavesTheViewWaitsForTheComment()
     if (step == QLatin1String("report"))
         QCOMPARE(app->platform.messages.size(), 2); // where the report lies, and the points
     else
-        QVERIFY2(app->platform.messages.isEmpty(), qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));
+        QVERIFY2(app->platform.messages.isEmpty(),
+                 qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));
     if (step == QLatin1String("next") || step == QLatin1String("no"))
         QCOMPARE(app->form->lblQUID->text(), Q3);
     else if (step == QLatin1String("previous"))
@@ -388,8 +400,9 @@ void TestCommentSafety::autosaveFailureIsShownOnce()
     }
 
     QCOMPARE(app->platform.messages.size(), 1);
-    QVERIFY2(app->platform.messages.first().text.startsWith(QStringLiteral("Комментарий к полю 12 не сохранён.")),
-             qPrintable(app->platform.messages.first().text));
+    QVERIFY2(
+        app->platform.messages.first().text.startsWith(QStringLiteral("Комментарий к полю 12 не сохранён.")),
+        qPrintable(app->platform.messages.first().text));
     // Once it works again, a later failure is told again.
     QVERIFY(QFile::rename(away, file));
     emit app->form->commentAutosave->due();

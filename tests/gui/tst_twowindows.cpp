@@ -143,8 +143,9 @@ void TestTwoWindows::secondWindowIsTold()
     QCOMPARE(app->platform.questions.size(), 1);
     const ScriptedPlatform::Question question = app->platform.questions.first();
     QCOMPARE(question.caption, QStringLiteral("Внимание"));
-    for (const QString& part : {QDir::toNativeSeparators(shared), QStringLiteral("ivanova"), machine,
-                                QStringLiteral("12.03.2024 в 10:15"), QStringLiteral("Открыть файл всё равно?")})
+    for (const QString& part :
+         {QDir::toNativeSeparators(shared), QStringLiteral("ivanova"), machine,
+          QStringLiteral("12.03.2024 в 10:15"), QStringLiteral("Открыть файл всё равно?")})
         QVERIFY2(question.text.contains(part), qPrintable(question.text + QStringLiteral(" lacks ") + part));
     QVERIFY(app->platform.messages.isEmpty());
     const std::optional<AssessmentFileLock::Owner> owner =

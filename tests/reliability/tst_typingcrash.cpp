@@ -114,9 +114,9 @@ QStringList storedComments(const QString& file)
 {
     QStringList comments;
     for (int field = 12; field < 12 + Boxes; ++field) {
-        QString stored = TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = ?"),
-                                       {field})
-                             .toString();
+        QString stored =
+            TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = ?"), {field})
+                .toString();
         comments.append(stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
     return comments;
@@ -155,8 +155,9 @@ void TestTypingCrash::killedWhileTypingLosesAtMostTheLastMoments()
         QVERIFY(QDir().mkpath(folder));
         writeQuestionnaire(folder);
         Driver driver;
-        QVERIFY2(driver.start(folder, random.generate()),
-                 driver.keys.failure.isEmpty() ? "the driver did not start" : driver.keys.failure.constData());
+        QVERIFY2(driver.start(folder, random.generate()), driver.keys.failure.isEmpty()
+                                                              ? "the driver did not start"
+                                                              : driver.keys.failure.constData());
         driver.runFor(2500 + random.bounded(4000));
         QCOMPARE(driver.process.state(), QProcess::Running);
         const qint64 killedAt = driver.end(SIGKILL);
@@ -184,12 +185,13 @@ void TestTypingCrash::killedWhileTypingLosesAtMostTheLastMoments()
             const QVector<qint64>& times = driver.keys.timeOfCharacter.at(box);
             const int due = int(std::count_if(times.cbegin(), times.cend(),
                                               [&](qint64 at) { return at <= killedAt - AllowedLossMs; }));
-            QVERIFY2(length >= due, qPrintable(QStringLiteral("kill %1, box %2: %3 characters typed more than "
-                                                              "2 s before the kill, %4 stored")
-                                                   .arg(kill)
-                                                   .arg(box)
-                                                   .arg(due)
-                                                   .arg(length)));
+            QVERIFY2(length >= due,
+                     qPrintable(QStringLiteral("kill %1, box %2: %3 characters typed more than "
+                                               "2 s before the kill, %4 stored")
+                                    .arg(kill)
+                                    .arg(box)
+                                    .arg(due)
+                                    .arg(length)));
             lossCharacters += typed - length;
             if (length < typed && (firstLostAt < 0 || times.at(length) < firstLostAt))
                 firstLostAt = times.at(length);

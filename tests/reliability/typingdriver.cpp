@@ -66,7 +66,8 @@ int main(int argc, char* argv[])
     form.show();
     platform.answerNextFileDialog(QDir(folder).filePath(QStringLiteral("child.tlv")));
     form.btnCreateMatrixClick();
-    for (QLineEdit* edit : {form.edResSurname, form.edResName, form.edResPatronymic, form.edAsSurname, form.edAsName})
+    for (QLineEdit* edit :
+         {form.edResSurname, form.edResName, form.edResPatronymic, form.edAsSurname, form.edAsName})
         edit->setText(QStringLiteral("Иванова"));
     form.btnNextToMainClick();
     if (!platform.messages.isEmpty())

@@ -70,10 +70,11 @@ private slots:
         QTest::newRow("a live process of this machine") << lockNaming(here, ::getppid()) << true;
         QTest::newRow("a process of this machine that is gone") << lockNaming(here, goneProcess()) << false;
         QTest::newRow("another machine") << lockNaming(QStringLiteral("КАБИНЕТ-2"), 1234) << true;
-        QTest::newRow("not a lock of ours") << QByteArray("alice,PC,alice,12.03.2024 10:15,file:///x;") << false;
+        QTest::newRow("not a lock of ours")
+            << QByteArray("alice,PC,alice,12.03.2024 10:15,file:///x;") << false;
         QTest::newRow("empty, as a crash may leave it") << QByteArray("") << false;
-        QTest::newRow("no process named") << QByteArray("Talvenor\nuser=a\nmachine=b\nsince=2024-03-12T10:15:00\n")
-                                          << false;
+        QTest::newRow("no process named")
+            << QByteArray("Talvenor\nuser=a\nmachine=b\nsince=2024-03-12T10:15:00\n") << false;
     }
 
     void whoseLockCounts()
@@ -119,7 +120,8 @@ private slots:
         {
             AssessmentFileLock lock;
             QVERIFY(lock.acquire(file));
-            QCOMPARE(AssessmentFileLock::readOwner(lock.lockPath())->processId, QCoreApplication::applicationPid());
+            QCOMPARE(AssessmentFileLock::readOwner(lock.lockPath())->processId,
+                     QCoreApplication::applicationPid());
         }
         QVERIFY(!QFile::exists(AssessmentFileLock::lockPathOf(file)));
     }
