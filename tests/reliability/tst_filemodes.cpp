@@ -2,6 +2,7 @@
 // readable and writable by its owner only, whatever the umask, also when it replaces a file
 // that others could read.
 #include "appfixture.h"
+#include "assessmentfilelock.h"
 #include "assessmentfilecheck.h"
 #include "badassessmentfiles.h"
 
@@ -40,6 +41,7 @@ private slots:
         QTest::newRow("report image replacing one readable by all") << QStringLiteral("report over 0644");
         QTest::newRow("copy of a file kept before recovery") << QStringLiteral("recovery copy");
         QTest::newRow("copy of its journal kept before recovery") << QStringLiteral("recovery journal copy");
+        QTest::newRow("lock that names who has a file open") << QStringLiteral("lock");
     }
 
     void everyFileWrittenIsOwnerOnly()
@@ -49,6 +51,8 @@ private slots:
         QString written;
         if (kind == QLatin1String("assessment")) {
             written = app.startNewAssessment(QStringLiteral("child.tlv"));
+        } else if (kind == QLatin1String("lock")) {
+            written = AssessmentFileLock::lockPathOf(app.startNewAssessment(QStringLiteral("child.tlv")));
         } else if (kind.startsWith(QLatin1String("report"))) {
             app.startNewAssessment(QStringLiteral("child.tlv"));
             written = app.path(QStringLiteral("Report.png"));
