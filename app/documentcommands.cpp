@@ -41,7 +41,7 @@ bool requireOpenFile(TfrmMain& form, const QString& refusal)
 // so.
 std::optional<AssessmentRecord> openAssessment(TfrmMain& form)
 {
-    StoreViewComments(form);
+    StoreChangedComments(form, QStringLiteral("Документ не составлен. "));
     if (!form.session.readProfile()) {
         form.ShowMessage(QStringLiteral("В файле «%1» еще нет анкеты ребенка: заполните ее и нажмите "
                                         "«Далее», затем повторите.")
@@ -150,7 +150,7 @@ void CompareWithOtherAssessment(TfrmMain& form)
                                               "одну из оценок ребенка, затем выберите другую для "
                                               "сравнения.")))
         return;
-    StoreViewComments(form);
+    StoreChangedComments(form, QStringLiteral("Сравнение не выполнено. "));
     const std::optional<QString> otherPath = form.platform.askOpenFileName(
         &form, {MatrixFilter, QStringLiteral("Талвенор: Сравнить с другой оценкой"),
                 QFileInfo(form.session.filePath()).absolutePath(), QStringLiteral("tlv"), QString()});

@@ -3,6 +3,7 @@
 #include "console.h"
 #include "qtplatform.h"
 #include "sessionservices.h"
+#include "terminationsignals.h"
 #include "unMain.h"
 
 #include <QApplication>
@@ -60,6 +61,9 @@ int runWindow(int argc, char* argv[], const CliOptions& options)
     QtPlatform platform;
     prepareApplication(app, platform.executableDir());
     TfrmMain frmMain(platform);
+    // Ended from outside, the program stores the comments on screen before it goes.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &frmMain, &TfrmMain::TerminationRequested);
     frmMain.show();
     if (!options.files.isEmpty()) {
         // Once the window is on screen, so that a refusal box stands over it.

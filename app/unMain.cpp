@@ -1,5 +1,6 @@
 #include "unMain.h"
 
+#include "commentautosave.h"
 #include "datalocation.h"
 #include "documentcommands.h"
 #include "ratingguidancedialog.h"
@@ -24,10 +25,12 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSessionManager>
 #include <QSignalBlocker>
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <cstdio>
 #include <limits>
 
 const QString TfrmMain::Caption = QStringLiteral("Talvenor v" TALVENOR_VERSION);
@@ -97,6 +100,20 @@ void showStoredRating(const AssessmentSession& session, QComboBox* selector)
     selector->setCurrentIndex(index);
 }
 
+// Marks the time a box waits for the assessor; boxes may nest.
+class MessageShowing
+{
+public:
+    explicit MessageShowing(bool& flag) : m_flag(flag), m_before(flag) { m_flag = true; }
+    ~MessageShowing() { m_flag = m_before; }
+    MessageShowing(const MessageShowing&) = delete;
+    MessageShowing& operator=(const MessageShowing&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_before;
+};
+
 } // namespace
 
 TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
@@ -125,6 +142,13 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
 
     // The About box lives as long as the window and is shown on request only.
     frmAbout = new TfrmAbout(this);
+
+    commentAutosave = new CommentAutosave(this);
+    connect(commentAutosave, &CommentAutosave::due, this, &TfrmMain::AutosaveComments);
+#ifndef QT_NO_SESSIONMANAGER
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { CommitData(); });
+#endif
 
     FormCreate();
 }
@@ -537,18 +561,21 @@ void TfrmMain::FormCloseQuery(bool& canClose)
     // Without an assessment file there is nothing to store and no database to touch.
     if (!session.isFileOpen())
         return;
-    // A failed move (a broken questionnaire, say) must not trap the window: it is
-    // reported, and the window still closes once the comments on screen are stored.
-    Guarded([this] {
-        if (btnPrevious->isEnabled())
-            btnPreviousClick();
-        else
-            btnNextClick();
-    });
-    // A move that stopped at an end mark left the view on screen: its comments are
-    // stored here so that none is lost. If they cannot be stored, the window stays open
-    // once, so the assessor can copy them; closing again closes without them.
-    if (Guarded([this] { StoreViewComments(*this); }) || m_closeRefusedForComments)
+    // The comments typed on screen first. If they cannot be stored, the window stays open
+    // once, so the assessor can remove the cause or copy them; closing again closes without.
+    if (Guarded([this] { StoreChangedComments(*this, QStringLiteral("Окно не закрыто. ")); })) {
+        m_closeRefusedForComments = false;
+        // A failed move (a broken questionnaire, say) must not trap the window: it is
+        // reported, and the window still closes.
+        Guarded([this] {
+            if (btnPrevious->isEnabled())
+                btnPreviousClick();
+            else
+                btnNextClick();
+        });
+        return;
+    }
+    if (m_closeRefusedForComments)
         return;
     m_closeRefusedForComments = true;
     canClose = false;
@@ -637,6 +664,9 @@ void TfrmMain::btnPreviousClick()
 
 void TfrmMain::RunMove(AssessmentSession::Move move)
 {
+    // The comments typed on this question are stored before it is left: when they cannot be,
+    // the move does not happen and they stay on screen for another try.
+    StoreChangedComments(*this, QStringLiteral("Переход к другому вопросу не выполнен. "));
     const bool moved = session.move(move);
     ShowButtons();
     if (!moved)
@@ -659,6 +689,9 @@ void TfrmMain::btnReportClick()
     } restorer;
     Guarded([this] {
         AppendLog(QStringLiteral("btnReport.Click"));
+        // The report shows what the file holds: the comments typed on screen go in first, and
+        // the view stays if they cannot.
+        StoreChangedComments(*this, QStringLiteral("Отчет не составлен. "));
         InitArrFields(*this);
         ArrangeReportFields(*this);
         ClearSkillsAway(*this);
@@ -735,6 +768,50 @@ void TfrmMain::ComboBoxChange(QComboBox* sender)
         showStoredRating(session, sender);
 }
 
+void TfrmMain::AutosaveComments()
+{
+    // Behind a message box the assessor cannot see what happens: try again once it is gone.
+    if (m_messageShowing) {
+        commentAutosave->retryLater();
+        return;
+    }
+    try {
+        StoreChangedComments(*this);
+        m_commentFailureShown = false;
+    } catch (const std::exception& error) {
+        // Said once: a box every second while the disk stays full would stop the typing.
+        if (!m_commentFailureShown) {
+            m_commentFailureShown = true;
+            ShowError(ErrorMessage::of(error));
+        }
+    } catch (...) {
+        if (!m_commentFailureShown) {
+            m_commentFailureShown = true;
+            ShowError(ErrorMessage::unknown());
+        }
+    }
+}
+
+bool TfrmMain::CommitData()
+{
+    try {
+        StoreChangedComments(*this);
+        return true;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(ErrorMessage::of(error)));
+    } catch (...) {
+        std::fprintf(stderr, "%s\n", qPrintable(ErrorMessage::unknown()));
+    }
+    return false;
+}
+
+void TfrmMain::TerminationRequested(int)
+{
+    CommitData();
+    // Leaves every event loop, also that of a message box, and main() then closes the file.
+    QCoreApplication::exit(0);
+}
+
 bool TfrmMain::scrBoxMouseWheel(int wheelDelta, const QPoint& screenPos)
 {
     QWidget* area = scrBox->viewport();
@@ -797,7 +874,16 @@ void TfrmMain::ShowMessage(const QString& text, const QString& caption, Platform
     // for the user under a busy cursor.
     if (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+    const MessageShowing showing(m_messageShowing);
     platform.showMessage(this, text, caption, icon);
+}
+
+bool TfrmMain::AskToProceed(const QString& text, const QString& caption, const QString& acceptText)
+{
+    if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    const MessageShowing showing(m_messageShowing);
+    return platform.askToProceed(this, text, caption, acceptText);
 }
 
 void TfrmMain::ShowError(const QString& text)

@@ -21,6 +21,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class TfrmAbout;
+class CommentAutosave;
 
 // The one working window: three screens (file choice, profile, questions) as panels of the
 // client area, and the menu. What it shows comes from its assessment session.
@@ -80,6 +81,15 @@ public:
     void mnuHelpAboutClick();
     void ShowPPI();
     void ComboBoxChange(QComboBox* sender);
+    // The comments typed on screen, stored when typing pauses or a box loses focus; a failure
+    // is shown once until storing works again.
+    void AutosaveComments();
+    // The desktop session is ending (commitDataRequest; on Windows the end-of-session message):
+    // the comments typed on screen are stored without asking anything. False when one could
+    // not be stored (said on standard error: no box can wait for an answer now).
+    bool CommitData();
+    // SIGTERM or SIGHUP: the comments typed on screen are stored, then the program ends normally.
+    void TerminationRequested(int signalNumber);
     // Returns whether the wheel event was handled here.
     bool scrBoxMouseWheel(int wheelDelta, const QPoint& screenPos);
 
@@ -89,6 +99,9 @@ public:
 
     // Shows a message box owned by this window.
     void ShowMessage(const QString& text, const QString& caption, Platform::Icon icon);
+    // Asks a question in a box owned by this window with acceptText and «Отмена»; true when
+    // the user accepted.
+    bool AskToProceed(const QString& text, const QString& caption, const QString& acceptText);
     // Runs one user or program action; any failure is shown in an error box and the
     // steps done before it stay done. Returns false when the action failed.
     template <typename Action> bool Guarded(Action&& action);
@@ -166,6 +179,8 @@ public:
     QAction* mnuHelpAbout = nullptr;
 
     TfrmAbout* frmAbout = nullptr;
+    // Tells when typed comments are due to be stored; tests shorten its delays.
+    CommentAutosave* commentAutosave = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -182,6 +197,10 @@ private:
     QSize RoomOnScreen() const;
     void AllowMaximise(bool allowed);
     void FitQuestionScreen();
+    // A message box is waiting for the assessor: nothing is stored behind it by the autosave.
+    bool m_messageShowing = false;
+    // The last attempt to store the typed comments failed and said so.
+    bool m_commentFailureShown = false;
     void RunMove(AssessmentSession::Move move);
 
     void BuildFileChoiceScreen();

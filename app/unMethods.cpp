@@ -1,7 +1,9 @@
 #include "unMethods.h"
 
 #include "atomicfile.h"
+#include "commentautosave.h"
 #include "csvexport.h"
+#include "errormessage.h"
 #include "fieldvalues.h"
 #include "jsonexport.h"
 #include "ratingguidance.h"
@@ -18,12 +20,14 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -85,12 +89,13 @@ ProfileRecord profileOnScreen(const TfrmMain& form)
     return profile;
 }
 
-// Switches to the profile screen for a file that has passed its checks: the view of
-// the previous file is settled into that file before the new one is connected.
+// Switches to the profile screen for a file that has passed its checks: the view of the
+// previous file is settled into that file before the new one is connected. A view whose
+// comments cannot be stored stops the switch, and stays.
 void switchToProfile(TfrmMain& form, const QString& path, int mode)
 {
     if (!form.FieldHolders.isEmpty())
-        form.Guarded([&form] { StoreAndReleaseView(form); });
+        StoreAndReleaseView(form);
     form.HideScreen(form.pnlMatrixChoice);
     form.pnlProfileTag = mode;
     form.UserDBPath = path;
@@ -159,6 +164,8 @@ void CreateMatrix(TfrmMain& form)
         &form, dialogSettings(form, QStringLiteral("Талвенор: Создать новую"), QStringLiteral("tlv")));
     if (!path)
         return;
+    // The comments typed for the file in use go into it before anything else happens.
+    StoreChangedComments(form, QStringLiteral("Новая матрица не создана. "));
     form.places.rememberFolderOf(*path);
     form.session.createFromTemplate(*path);
     switchToProfile(form, *path, 0);
@@ -178,13 +185,38 @@ void OpenMatrix(TfrmMain& form)
 
 bool OpenExistingMatrix(TfrmMain& form, const QString& path)
 {
+    StoreChangedComments(form, QStringLiteral("Другой файл не открыт. "));
+    // Two windows writing one file would overwrite each other's work.
+    if (const std::optional<AssessmentFileLock::Owner> owner = AssessmentSession::otherOwnerOf(path)) {
+        const QString question =
+            QStringLiteral("Файл «%1» уже открыт в другом окне программы: его открыл пользователь %2 %3. "
+                           "Если открыть файл и здесь, оценки и комментарии двух окон будут записываться "
+                           "поверх друг друга. Открыть файл всё равно?")
+                .arg(QDir::toNativeSeparators(path), owner->describe(),
+                     QLocale(QLocale::Russian)
+                         .toString(owner->since.toLocalTime(), QStringLiteral("dd.MM.yyyy в HH:mm")));
+        if (!form.AskToProceed(question, QStringLiteral("Внимание"), QStringLiteral("Открыть")))
+            return false;
+    }
     // A file that is not an assessment file is refused before anything switches.
-    const QString problem = form.session.problemWith(path);
+    QString recoveryNotice;
+    const QString problem =
+        form.session.problemWith(path, AssessmentSession::Access::ReadWrite, &recoveryNotice);
     if (!problem.isEmpty()) {
         form.ShowError(problem + QStringLiteral(" Выберите другой файл."));
         return false;
     }
     switchToProfile(form, path, 1);
+    if (!recoveryNotice.isEmpty())
+        form.ShowMessage(recoveryNotice, QStringLiteral("Внимание"), Platform::Icon::Warning);
+    if (const int unrated = form.session.skillsWithoutRatingRow(); unrated > 0)
+        form.ShowMessage(
+            QStringLiteral("В файле «%1» нет строк оценки для навыков опросника: %2. Оценки этих "
+                           "навыков видны, но не сохраняются. Файл, вероятно, создан для другой "
+                           "версии опросника; создайте новую матрицу для этой версии.")
+                .arg(QDir::toNativeSeparators(path))
+                .arg(unrated),
+            QStringLiteral("Внимание"), Platform::Icon::Warning);
     return true;
 }
 
@@ -254,7 +286,7 @@ void ExportAssessment(TfrmMain& form)
         return;
     }
     // What the assessor typed last belongs to the assessment: it goes into the file first.
-    StoreViewComments(form);
+    StoreChangedComments(form, QStringLiteral("Экспорт не выполнен. "));
     const AssessmentRecord record = form.session.record();
 
     const QFileInfo assessment(form.session.filePath());
@@ -288,7 +320,7 @@ void ExportAssessment(TfrmMain& form)
 
 int SelectedRating(const QComboBox* selector)
 {
-    return selector->findText(selector->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return selector->currentIndex();
 }
 
 void FitScrollContent(TfrmMain& form, bool wholeView)
@@ -310,9 +342,10 @@ namespace {
 
 QComboBox* makeSelector(TfrmMain& form, QWidget* panel, const ViewSkill& skill, QRect geometry)
 {
+    // Not editable: a key chooses an item by its first letter, as a list does, and text that is
+    // no item can never be typed, so it can never change a stored rating.
     auto* selector = new QComboBox(panel);
-    selector->setEditable(true);
-    selector->setInsertPolicy(QComboBox::NoInsert);
+    selector->setEditable(false);
     selector->setGeometry(geometry);
     selector->addItems(RatingItems);
     selector->setToolTip(RatingGuidance::plainText());
@@ -326,7 +359,7 @@ QComboBox* makeSelector(TfrmMain& form, QWidget* panel, const ViewSkill& skill, 
     selector->setProperty("Tag", skill.rowId);
     selector->setCurrentIndex(*skill.rating >= 0 && *skill.rating <= 2 ? *skill.rating : -1);
     // Attached only now, so that showing the stored rating never writes one.
-    QObject::connect(selector, &QComboBox::editTextChanged, &form,
+    QObject::connect(selector, &QComboBox::currentIndexChanged, &form,
                      [&form, selector] { form.ComboBoxChange(selector); });
     return selector;
 }
@@ -381,6 +414,9 @@ void buildPanel(TfrmMain& form, const ViewField& field, int top, TFieldHolder& h
     holder.memComment->installEventFilter(&form);
     holder.memComment->setPlainText(field.comment);
     holder.memComment->setAccessibleName(commentName(field.num));
+    holder.shownComment = holder.memComment->toPlainText();
+    // Watched only now, so that showing the stored comment is no typing.
+    form.commentAutosave->watch(holder.memComment);
     panel->resize(width, layout.height);
     // Only the panel's own controls: shown recursively, the selectors' drop-down lists
     // (windows of their own) would open as popups and swallow the next click and wheel turn.
@@ -388,18 +424,33 @@ void buildPanel(TfrmMain& form, const ViewField& field, int top, TFieldHolder& h
         child->show();
 }
 
-// Frees every panel of the view, whatever happened while it was being left.
-struct ViewRelease
+// Frees every panel of the view; only ever once every comment on it is stored.
+void releaseView(TfrmMain& form)
 {
-    TfrmMain& form;
-    ~ViewRelease()
-    {
-        for (TFieldHolder& holder : form.FieldHolders)
-            delete holder.Panel.data();
-        form.FieldHolders.clear();
-        form.scrContent->resize(form.scrBox->viewport()->width(), 0);
+    form.commentAutosave->cancel();
+    for (TFieldHolder& holder : form.FieldHolders)
+        delete holder.Panel.data();
+    form.FieldHolders.clear();
+    form.scrContent->resize(form.scrBox->viewport()->width(), 0);
+}
+
+bool hasBox(const TFieldHolder& holder)
+{
+    return holder.Panel && holder.memComment;
+}
+
+// Another panel of the same field (a question may list a field twice) that holds no typing of
+// its own shows what was just stored, so that it can never write an older text later.
+void showStoredInOtherPanels(TfrmMain& form, const TFieldHolder& stored)
+{
+    for (TFieldHolder& other : form.FieldHolders) {
+        if (&other == &stored || other.Num != stored.Num || !hasBox(other) || CommentChanged(other))
+            continue;
+        const QSignalBlocker quiet(other.memComment);
+        other.memComment->setPlainText(stored.shownComment);
+        other.shownComment = stored.shownComment;
     }
-};
+}
 
 } // namespace
 
@@ -436,22 +487,40 @@ void ShowSkills(TfrmMain& form)
     form.scrBox->setFocus();
 }
 
-void StoreViewComments(TfrmMain& form)
+bool CommentChanged(const TFieldHolder& holder)
 {
-    for (const TFieldHolder& holder : form.FieldHolders) {
-        if (holder.memComment && holder.Panel)
-            form.session.setFieldComment(holder.Num, holder.memComment->toPlainText());
+    return hasBox(holder) && holder.memComment->toPlainText() != holder.shownComment;
+}
+
+void StoreChangedComments(TfrmMain& form, const QString& whatStops)
+{
+    for (int i = 0; i < form.FieldHolders.size(); ++i) {
+        TFieldHolder& holder = form.FieldHolders[i];
+        if (!CommentChanged(holder))
+            continue;
+        const QString text = holder.memComment->toPlainText();
+        try {
+            form.session.setFieldComment(holder.Num, text);
+        } catch (const std::exception& error) {
+            throw StoreError(
+                QStringLiteral("Комментарий к полю %1 не сохранён. %2Текст комментария остался на "
+                               "экране: когда причина будет устранена, повторите, и он будет "
+                               "сохранён. %3")
+                    .arg(QString::number(holder.Num), whatStops, ErrorMessage::of(error)));
+        }
+        holder.shownComment = text;
+        showStoredInOtherPanels(form, holder);
     }
 }
 
 void StoreAndReleaseView(TfrmMain& form)
 {
+    // Nothing is freed before every typed comment is stored: a failure leaves the view as it is.
+    StoreChangedComments(form);
     QVector<LeftPanel> panels;
     for (TFieldHolder& holder : form.FieldHolders) {
         LeftPanel panel;
         panel.num = holder.Num;
-        if (holder.memComment && holder.Panel)
-            panel.comment = holder.memComment->toPlainText();
         for (const TSkill& block : holder.Skills) {
             for (const QComboBox* selector : block.cbxSkills)
                 panel.shownRatings.append(SelectedRating(selector));
@@ -460,9 +529,9 @@ void StoreAndReleaseView(TfrmMain& form)
         holder.FieldVal = holder.MaxNum;
         panels.append(panel);
     }
-    // Every panel is freed, also when a comment could not be stored.
-    const ViewRelease release{form};
+    // The comments are stored already: the teardown only traces the panels it leaves.
     form.session.leaveView(panels);
+    releaseView(form);
 }
 
 void ClearSkillsAway(TfrmMain& form)

@@ -27,11 +27,17 @@ void SaveProfileAndStart(TfrmMain& form);
 void ShowSkills(TfrmMain& form);
 void ClearSkillsAway(TfrmMain& form);
 void CheckYesState(TfrmMain& form);
-// Stores the comment of every field panel on screen into the connected file and frees
-// the panels; the part of the teardown that a file switch and a rebuild also need.
+// Stores the comments the assessor changed into the connected file, traces the panels and
+// frees them; the part of the teardown that a file switch and a rebuild also need. When a
+// comment cannot be stored, nothing is freed and the failure is thrown.
 void StoreAndReleaseView(TfrmMain& form);
-// Stores the comments on screen without touching the view.
-void StoreViewComments(TfrmMain& form);
+// Whether the box of a field panel holds typing that is not stored.
+bool CommentChanged(const TFieldHolder& holder);
+// Stores every comment the assessor changed on this screen, and nothing else: a comment only
+// looked at never overwrites what another window may have stored meanwhile. Throws a StoreError
+// that says the text stays on screen and can be stored once the cause is gone; whatStops (a
+// sentence and a blank) says what did not happen because of it.
+void StoreChangedComments(TfrmMain& form, const QString& whatStops = {});
 
 // Rating selector helpers.
 int SelectedRating(const QComboBox* selector);

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -63,14 +64,24 @@ bool QtPlatform::showMessageWithAction(QWidget* owner, const QString& text, cons
 bool QtPlatform::askToProceed(QWidget* owner, const QString& text, const QString& caption,
                               const QString& acceptText)
 {
-    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, owner);
+    QMessageBox box(owner);
+    QPushButton* accept = setUpProceedBox(box, text, caption, acceptText);
+    box.exec();
+    return box.clickedButton() == accept;
+}
+
+QPushButton* QtPlatform::setUpProceedBox(QMessageBox& box, const QString& text, const QString& caption,
+                                         const QString& acceptText)
+{
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(caption);
+    box.setText(text);
     QPushButton* accept = box.addButton(acceptText, QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
     // Enter must not do what cannot be undone without a look.
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == accept;
+    return accept;
 }
 
 QString QtPlatform::qtFilter(const QString& filter)

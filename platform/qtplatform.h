@@ -38,6 +38,10 @@ public:
     // so the dialog asks nothing about them).
     static void setUpFileDialog(QFileDialog& dialog, const FileDialogSettings& settings, bool save);
     static QMessageBox::Icon messageBoxIcon(Icon icon);
+    // Sets a question box up as askToProceed shows it: the accept button and «Отмена», which is
+    // the default and the answer of Escape or closing the box. Returns the accept button.
+    static QPushButton* setUpProceedBox(QMessageBox& box, const QString& text, const QString& caption,
+                                        const QString& acceptText);
 
 private:
     QString m_shortDateFormat;

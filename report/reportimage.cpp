@@ -3,6 +3,7 @@
 #include "largebuffer.h"
 #include "png/pngrowreader.h"
 #include "png/pngrowwriter.h"
+#include "privatefile.h"
 #include "reportcomposer.h"
 #include "rowbatchqueue.h"
 
@@ -220,6 +221,8 @@ void writeReportImageOrFail(const EncodedReportArtwork& artwork, const ReportFie
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw cannotSave(path, "папка не существует или недоступна для записи. Выберите "
                                "доступную папку или проверьте права на нее и повторите.");
+    // The report shows a child's development: readable by its owner only, also when it replaces one.
+    PrivateFile::restrict(file);
     // The system's own words, when it gave any, help the one who looks into it.
     const auto writeInterrupted = [&] {
         const QString detail =

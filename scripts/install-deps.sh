@@ -3,10 +3,12 @@
 set -euo pipefail
 packages=(
     cmake make g++ clang clang-format
-    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev
+    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libsqlite3-dev
     libpng-dev zlib1g-dev libisal-dev
     fonts-dejavu-core fonts-dejavu-extra fontconfig qt6-translations-l10n
     poppler-utils desktop-file-utils appstream libxml2-utils shared-mime-info file binutils dpkg-dev
+    # setpriv: run as root, the permission tests drop to the user nobody
+    util-linux
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,11 +1,9 @@
 #include "assessmentstore.h"
 
-#include "profiledates.h"
+#include "assessmentfilecheck.h"
+#include "contentstore.h"
 #include "storeerror.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 namespace {
@@ -18,37 +16,6 @@ const QStringList ProfileColumns = {
 QVariantList profileValues(const ProfileRow& p)
 {
     return {p.ResSurname, p.ResName, p.ResPatronymic, p.Research, p.AsSurname, p.AsName, p.AsBirthday};
-}
-
-// Any read on a connection that may write plays a hot journal back, restoring the last
-// committed state; a journal that is not hot (its writer still runs) is left alone. A file
-// that cannot even be read is left to the check that follows.
-void rollBackInterruptedWrite(const QString& path)
-{
-    DbConnection recovery(DbConnection::uniqueName(QStringLiteral("recovery")),
-                          DbConnection::Access::ReadWrite, 1);
-    // A journal whose writer still holds the file is no crash: do not wait for it here, the
-    // check that follows waits and reports the busy file.
-    recovery.setBusyTimeoutMs(0);
-    recovery.setParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + path});
-    try {
-        recovery.open();
-        DbQuery(recovery).open(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
-    } catch (const StoreError&) {
-    }
-}
-
-// A database in WAL mode says so in its header (read and write versions 2), and its
-// uncommitted pages lie in a -wal file beside it.
-bool usesWriteAheadLog(const QString& path)
-{
-    if (QFileInfo::exists(path + QStringLiteral("-wal")))
-        return true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(20);
-    return header.size() == 20 && header.startsWith("SQLite format 3") && (header.at(18) == 2 || header.at(19) == 2);
 }
 
 } // namespace
@@ -65,6 +32,7 @@ void AssessmentStore::connect(const QString& path, Access access)
 {
     disconnect();
     dbUserConn.setAccess(access);
+    m_profileRowId.reset();
     dbUserConn.setParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + path});
     dbUserConn.open();
 }
@@ -81,93 +49,9 @@ void AssessmentStore::disconnect()
 QString AssessmentStore::problemWith(const QString& path, const QString& shortDateFormat,
                                      Access access)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
-        return QStringLiteral("Файл «%1» не найден.").arg(shown);
-    if (!info.isFile())
-        return QStringLiteral("«%1» не является файлом.").arg(shown);
-    if (!info.isReadable())
-        return QStringLiteral("Нет доступа к файлу «%1».").arg(shown);
-    const QString journal = path + QStringLiteral("-journal");
-    if (access == Access::ReadOnly) {
-        // Playing the journal back would change the file: a reader leaves that to the window.
-        if (QFileInfo(journal).size() > 0)
-            return QStringLiteral("Последняя запись в файл «%1» не была завершена (рядом лежит "
-                                  "«%2»). Откройте файл в окне программы, чтобы восстановить "
-                                  "его, и повторите.")
-                .arg(shown, QDir::toNativeSeparators(journal));
-        // Even a reader of a WAL file makes the engine create files beside it.
-        if (usesWriteAheadLog(path))
-            return QStringLiteral("Файл «%1» записан в режиме WAL, которого файлы оценки не "
-                                  "используют: прочитать его, ничего не создав рядом с ним, нельзя. "
-                                  "Откройте его в окне программы или скопируйте в другую папку.")
-                .arg(shown);
-    } else {
-        if (!info.isWritable())
-            return QStringLiteral("Файл «%1» доступен только для чтения: оценки в нём нельзя "
-                                  "сохранить. Снимите защиту от записи или скопируйте файл.")
-                .arg(shown);
-        if (!QFileInfo(info.absolutePath()).isWritable())
-            return QStringLiteral("Папка файла «%1» недоступна для записи: оценки нельзя будет "
-                                  "сохранить. Переместите файл в другую папку.")
-                .arg(shown);
-        // A write cut off by a crash leaves a journal that only a connection allowed to write
-        // may play back; the read-only probe below would refuse the file because of it.
-        if (QFileInfo::exists(journal))
-            rollBackInterruptedWrite(path);
-    }
-
-    DbConnection probe(DbConnection::uniqueName(QStringLiteral("probe")),
-                       DbConnection::Access::ReadOnly, ReadLimit);
-    probe.setBusyTimeoutMs(DbConnection::DefaultBusyTimeoutMs);
-    probe.setParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + path});
-    try {
-        probe.open();
-        DbQuery query(probe);
-        query.open(QStringLiteral("PRAGMA quick_check"), {});
-        if (query.rowCount() == 0 || query.text(0, QStringLiteral("quick_check")) != QLatin1String("ok"))
-            return QStringLiteral("Файл «%1» повреждён.").arg(shown);
-
-        const QList<QPair<QString, QStringList>> required = {
-            {QStringLiteral("Profile"), ProfileColumns},
-            {QStringLiteral("Yes"), {QStringLiteral("QUID"), QStringLiteral("State")}},
-            {QStringLiteral("User"), {QStringLiteral("Value")}},
-            {QStringLiteral("Fields"),
-             {QStringLiteral("FieldNum"), QStringLiteral("FieldVal"), QStringLiteral("FieldComment")}}};
-        for (const auto& [table, columns] : required) {
-            query.open(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
-            if (query.rowCount() == 0)
-                return QStringLiteral("Файл «%1» не является файлом оценки: нет таблицы %2.")
-                    .arg(shown, table);
-            QSet<QString> present;
-            for (int i = 0; i < query.rowCount(); ++i)
-                present.insert(query.text(i, QStringLiteral("name")).toLower());
-            for (const QString& column : columns) {
-                if (!present.contains(column.toLower()))
-                    return QStringLiteral("Файл «%1» не является файлом оценки: в таблице %2 нет "
-                                          "столбца %3.")
-                        .arg(shown, table, column);
-            }
-        }
-
-        query.open(QStringLiteral("SELECT Research, AsBirthday FROM Profile"), {});
-        if (query.rowCount() > 0) {
-            for (const QString& column : {QStringLiteral("Research"), QStringLiteral("AsBirthday")}) {
-                const QString stored = query.text(0, column);
-                if (!ProfileDates::parse(stored, shortDateFormat).isValid())
-                    return QStringLiteral("В файле «%1» записана дата, которую нельзя прочитать "
-                                          "(%2: «%3»).")
-                        .arg(shown, column, stored.left(40));
-            }
-        }
-    } catch (const StoreError& error) {
-        if (error.kind() == StoreError::Kind::Busy)
-            return error.message();
-        return QStringLiteral("Файл «%1» не является файлом оценки или повреждён (%2).")
-            .arg(shown, error.message());
-    }
-    return {};
+    AssessmentFileCheck check(path, shortDateFormat, nullptr, access);
+    check.run();
+    return check.problem();
 }
 
 QStringList AssessmentStore::integrityFindings()
@@ -186,9 +70,12 @@ QStringList AssessmentStore::integrityFindings()
 
 std::optional<ProfileRow> AssessmentStore::readProfile()
 {
-    dbUserPQuery.open(QStringLiteral("SELECT * FROM Profile"), {});
-    if (dbUserPQuery.rowCount() == 0)
+    dbUserPQuery.open(QStringLiteral("SELECT rowid AS ProfileRowId, * FROM Profile"), {});
+    if (dbUserPQuery.rowCount() == 0) {
+        m_profileRowId.reset();
         return std::nullopt;
+    }
+    m_profileRowId = dbUserPQuery.text(0, QStringLiteral("ProfileRowId")).toLongLong();
     ProfileRow p;
     p.ResSurname = dbUserPQuery.text(0, ProfileColumns[0]);
     p.ResName = dbUserPQuery.text(0, ProfileColumns[1]);
@@ -206,12 +93,16 @@ void AssessmentStore::insertProfile(const ProfileRow& profile)
                                         "Research, AsSurname, AsName, AsBirthday) "
                                         "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                          profileValues(profile));
+    dbUserPQuery.open(QStringLiteral("SELECT last_insert_rowid() AS ProfileRowId"), {});
+    m_profileRowId = dbUserPQuery.text(0, QStringLiteral("ProfileRowId")).toLongLong();
 }
 
 int AssessmentStore::updateProfile(const ProfileRow& profile)
 {
+    if (!m_profileRowId)
+        return 0;
     QVariantList values = profileValues(profile);
-    values.append(1);
+    values.append(*m_profileRowId);
     return dbUserPQuery.execute(QStringLiteral("UPDATE Profile SET ResSurname = ?, ResName = ?, "
                                                "ResPatronymic = ?, Research = ?, AsSurname = ?, "
                                                "AsName = ?, AsBirthday = ? WHERE rowid = ?"),
@@ -242,6 +133,29 @@ void AssessmentStore::setValue(int rowId, int value)
     dbUserUQuery.execute(QStringLiteral("UPDATE User SET Value = ? WHERE rowid = ?"), {value, rowId});
 }
 
+int AssessmentStore::skillsWithoutRatingRow(const QVector<int>& skillRowIds)
+{
+    // One row holding every rowid: a read keeps only the first 80 rows.
+    dbUserUQuery.open(QStringLiteral("SELECT group_concat(rowid) AS RowIds FROM User"), {});
+    const QString list = dbUserUQuery.text(0, QStringLiteral("RowIds"));
+    QSet<qint64> rated;
+    for (const QStringView id : QStringView(list).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        rated.insert(id.toLongLong());
+    int missing = 0;
+    for (int rowId : skillRowIds) {
+        if (!rated.contains(rowId))
+            ++missing;
+    }
+    return missing;
+}
+
+int AssessmentStore::skillsWithoutRatingRow(ContentStore& content)
+{
+    if (!content.isConnected())
+        return 0;
+    return skillsWithoutRatingRow(content.allSkillRowIds());
+}
+
 QString AssessmentStore::readFieldComment(int fieldNum)
 {
     dbUserFQuery.open(QStringLiteral("SELECT * FROM Fields WHERE FieldNum = ?"), {fieldNum});
@@ -260,11 +174,15 @@ void AssessmentStore::setFieldVal(int fieldNum, int value)
                          {value, fieldNum});
 }
 
-QVector<int> AssessmentStore::readFieldVals()
+QMap<int, int> AssessmentStore::readFieldValues()
 {
-    dbUserFQuery.open(QStringLiteral("SELECT FieldVal FROM Fields"), {});
-    QVector<int> values;
+    dbUserFQuery.open(
+        QStringLiteral("SELECT FieldNum, FieldVal FROM Fields WHERE typeof(FieldNum) = 'integer' "
+                       "AND FieldNum BETWEEN 1 AND 80 ORDER BY FieldNum"),
+        {});
+    QMap<int, int> values;
     for (int i = 0; i < dbUserFQuery.rowCount(); ++i)
-        values.append(dbUserFQuery.integer(i, QStringLiteral("FieldVal")));
+        values.insert(dbUserFQuery.integer(i, QStringLiteral("FieldNum")),
+                      dbUserFQuery.integer(i, QStringLiteral("FieldVal")));
     return values;
 }

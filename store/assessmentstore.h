@@ -4,8 +4,11 @@
 #include "dbquery.h"
 #include "records.h"
 
+#include <QMap>
 #include <QVector>
 #include <optional>
+
+class ContentStore;
 
 // One assessment file (a copy of the template): profile, yes answers, ratings and
 // field comments. Every statement takes effect at once; rows other than the profile
@@ -33,9 +36,8 @@ public:
     DbConnection& connection() { return dbUserConn; }
 
     // Tells why a file cannot serve as an assessment file opened with access, in a sentence
-    // for the user, or gives an empty text when it can. Reads the file through a separate
-    // read-only connection. For writing, a hot journal that a crash left is played back
-    // first; for reading only, nothing in the folder changes and such a file is refused.
+    // for the user, or gives an empty text when it can (AssessmentFileCheck, which also tells of
+    // a write it rolled back). For reading only, nothing in the folder changes.
     static QString problemWith(const QString& path, const QString& shortDateFormat,
                                Access access = Access::ReadWrite);
 
@@ -43,8 +45,10 @@ public:
     // file, one finding a line (at most the first 80); empty when the file is sound. Only reads.
     QStringList integrityFindings();
 
+    // The profile row; later updates go to the row read here (or inserted), whatever its rowid.
     std::optional<ProfileRow> readProfile();
     void insertProfile(const ProfileRow& profile);
+    // Updates the row read or inserted last; 0 when there is none.
     int updateProfile(const ProfileRow& profile);
 
     void setYes(const QString& quid);
@@ -52,12 +56,18 @@ public:
 
     std::optional<int> readValue(int rowId);
     void setValue(int rowId, int value);
+    // How many of the questionnaire's skills have no rating row in the file: their ratings
+    // are shown but cannot be stored.
+    int skillsWithoutRatingRow(const QVector<int>& skillRowIds);
+    int skillsWithoutRatingRow(ContentStore& content);
 
     // The stored comment of a field; empty when the field has no row or no comment.
     QString readFieldComment(int fieldNum);
     void setFieldComment(int fieldNum, const QString& comment);
     void setFieldVal(int fieldNum, int value);
-    QVector<int> readFieldVals();
+    // The stored value of each field, keyed by its FieldNum (1 to 80), whatever the order of
+    // the rows in the file.
+    QMap<int, int> readFieldValues();
 
 private:
     DbConnection dbUserConn;
@@ -65,4 +75,5 @@ private:
     DbQuery dbUserYQuery;
     DbQuery dbUserUQuery;
     DbQuery dbUserFQuery;
+    std::optional<qint64> m_profileRowId;
 };

@@ -93,3 +93,20 @@ QVector<int> ContentStore::skillRowIdsOfField(int fieldNum)
         rowIds.append(dbMainSQuery.integer(i, QStringLiteral("rowid")));
     return rowIds;
 }
+
+QVector<int> ContentStore::allSkillRowIds()
+{
+    // One row holding them all: a read keeps only the first fetch batch of rows.
+    dbMainSQuery.open(QStringLiteral("SELECT group_concat(rowid) AS RowIds FROM Skills"), {});
+    QVector<int> rowIds;
+    const QString list = dbMainSQuery.text(0, QStringLiteral("RowIds"));
+    for (const QStringView id : QStringView(list).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        rowIds.append(id.toInt());
+    return rowIds;
+}
+
+QString ContentStore::skillText(int rowId)
+{
+    dbMainSQuery.open(QStringLiteral("SELECT Text FROM Skills WHERE rowid = ?"), {rowId});
+    return dbMainSQuery.text(0, QStringLiteral("Text"));
+}

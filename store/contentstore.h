@@ -26,6 +26,10 @@ public:
     QVector<int> skillRowIdsOfField(int fieldNum);
     // The skill rows of a field, in the same order and with the same limit.
     QVector<TMainDBSkills> skillsOfField(int fieldNum);
+    // Every skill of the questionnaire, by rowid: the ratings an assessment file must hold.
+    QVector<int> allSkillRowIds();
+    // The wording of a skill, to name it in a message; empty when there is no such skill.
+    QString skillText(int rowId);
 
     // The connection itself, for tests that run statements of their own on it.
     DbConnection& connection() { return dbMainConn; }

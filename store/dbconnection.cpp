@@ -1,17 +1,42 @@
 #include "dbconnection.h"
 
+#include "sqliteuri.h"
 #include "storeerror.h"
-#include "walsnapshot.h"
 
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
-#include <QUrl>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
 
 namespace {
+
 const QString DatabaseKey = QStringLiteral("Database=");
+
+// SQLite calls the progress handler every this many steps of a statement.
+constexpr int StepsPerCall = 1000;
+
+int stopRunawayStatement(void* stepsLeft)
+{
+    qint64& left = *static_cast<qint64*>(stepsLeft);
+    left -= StepsPerCall;
+    return left < 0 ? 1 : 0;
 }
+
+// The driver's own connection handle. The driver links the same shared SQLite library as
+// this store, so the handle may be passed to it.
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+} // namespace
 
 DbConnection::DbConnection(const QString& name, Access access, int fetchLimit)
     : m_name(name), m_access(access), m_fetchLimit(fetchLimit)
@@ -76,17 +101,10 @@ void DbConnection::connectFile()
     if (!info.isFile())
         throw StoreError(QStringLiteral("«%1» не является файлом.").arg(QDir::toNativeSeparators(path)));
 
-    QString source = info.absoluteFilePath();
-    if (m_access == Access::ReadOnly && WalSnapshot::isWalFile(source)) {
-        // A reader of a WAL file would leave a -wal and a -shm beside it: it reads a copy.
-        m_snapshot = std::make_unique<WalSnapshot>(source);
-        source = m_snapshot->copyPath();
-    }
-
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     // A URI with mode=ro or mode=rw makes SQLite refuse to create a missing file,
     // so a file removed after the check above is reported, not silently recreated.
-    QString uri = QUrl::fromLocalFile(source).toString(QUrl::FullyEncoded);
+    QString uri = SqliteUri::fromAbsolutePath(QDir::fromNativeSeparators(info.absoluteFilePath()));
     uri += m_access == Access::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw");
     db.setDatabaseName(uri);
     QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs);
@@ -97,10 +115,33 @@ void DbConnection::connectFile()
         const QString reason = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        m_snapshot.reset();
         throw StoreError(QStringLiteral("Не удалось открыть файл «%1» (%2).")
                              .arg(QDir::toNativeSeparators(path), reason));
     }
+    distrustFile(db);
+}
+
+void DbConnection::distrustFile(QSqlDatabase& db)
+{
+    QString failure;
+    sqlite3* handle = handleOf(db);
+    if (!handle) {
+        failure = QStringLiteral("no SQLite handle");
+    } else {
+        startStatement();
+        sqlite3_progress_handler(handle, StepsPerCall, stopRunawayStatement, &m_stepsLeft);
+        // Views and triggers of the file could otherwise call functions with side effects.
+        QSqlQuery pragma(db);
+        if (!pragma.exec(QStringLiteral("PRAGMA trusted_schema = OFF")))
+            failure = pragma.lastError().text();
+    }
+    if (failure.isEmpty())
+        return;
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+    throw StoreError(QStringLiteral("Не удалось открыть файл «%1» (%2).")
+                         .arg(QDir::toNativeSeparators(databasePath()), failure));
 }
 
 void DbConnection::close()
@@ -112,7 +153,6 @@ void DbConnection::close()
         }
         QSqlDatabase::removeDatabase(m_name);
     }
-    m_snapshot.reset();
 }
 
 bool DbConnection::isOpen() const

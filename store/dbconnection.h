@@ -4,13 +4,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 
-class WalSnapshot;
 
 // A named SQLite connection configured by a parameter list ("DriverID=SQLite",
 // "Database=<path>"). Unlike a plain SQLite open it never creates a file: a missing
-// path is an error, and an empty path connects nothing.
+// path is an error, and an empty path connects nothing. A file comes from anywhere, so the
+// connection trusts nothing in its schema (trusted_schema off) and stops any statement that
+// runs past a fixed number of steps, so that no file can hang the window.
 class DbConnection
 {
 public:
@@ -42,17 +42,25 @@ public:
     void setBusyTimeoutMs(int ms) { m_busyTimeoutMs = ms; }
     static constexpr int DefaultBusyTimeoutMs = 3000;
 
+    // Every statement may run this many steps of SQLite's virtual machine before it is
+    // stopped: about a quarter of a second, where the program's own statements take a few
+    // thousand steps on any file it writes.
+    static constexpr qint64 StatementStepLimit = 20'000'000;
+    // Gives the statement about to run its full allowance of steps.
+    void startStatement() { m_stepsLeft = StatementStepLimit; }
+
     static QString uniqueName(const QString& role);
 
 private:
     void connectFile();
+    void distrustFile(QSqlDatabase& db);
 
     QString m_name;
     Access m_access;
     int m_fetchLimit;
     int m_busyTimeoutMs = DefaultBusyTimeoutMs;
+    // Counted down by SQLite's progress handler while a statement runs.
+    qint64 m_stepsLeft = StatementStepLimit;
     QStringList m_params;
     QString m_unavailable;
-    // What a read-only connection to a file in WAL mode reads instead of the file.
-    std::unique_ptr<WalSnapshot> m_snapshot;
 };

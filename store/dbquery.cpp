@@ -38,6 +38,10 @@ QString describe(const QSqlError& error, const QString& path)
                               "перемещён либо удалён после открытия. Откройте файл заново через "
                               "меню «Файл» (%2).")
             .arg(file, text);
+    case 9: // SQLITE_INTERRUPT: the statement ran past its allowance of steps
+        return QStringLiteral("Работа с файлом «%1» остановлена: действие заняло слишком много "
+                              "времени. Вероятно, файл изменён другой программой (%2).")
+            .arg(file, text);
     case 10: // SQLITE_IOERR
         return QStringLiteral("Не удалось прочитать или записать файл «%1»: проверьте, что диск "
                               "доступен, и повторите действие (%2).")
@@ -66,6 +70,7 @@ StoreError DbQuery::failure(const QSqlError& error) const
 
 void DbQuery::runPrepared(QSqlQuery& query, const QString& sql, const QVariantList& values)
 {
+    m_connection.startStatement();
     if (!query.prepare(sql))
         throw failure(query.lastError());
     for (const QVariant& value : values)

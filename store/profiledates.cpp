@@ -1,8 +1,36 @@
 #include "profiledates.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace ProfileDates {
+
+namespace {
+
+const QString Written = QStringLiteral("dd.MM.yyyy");
+
+bool hasTwoDigitYear(const QString& format)
+{
+    return format.contains(QLatin1String("yy")) && !format.contains(QLatin1String("yyyy"));
+}
+
+// QDate reads "yy" as 19yy; a profile date is never in the future, and no child assessed
+// was born a hundred years ago.
+QDate withinLastHundredYears(const QDate& read, const QDate& today)
+{
+    const QDate recent = read.addYears(100);
+    return recent.isValid() && recent <= today ? recent : read;
+}
+
+QDate read(const QString& text, const QString& format, const QDate& today)
+{
+    const QDate date = QDate::fromString(text, format);
+    if (!date.isValid() || !hasTwoDigitYear(format))
+        return date;
+    return withinLastHundredYears(date, today);
+}
+
+} // namespace
 
 QString withFourDigitYear(const QString& shortFormat)
 {
@@ -10,21 +38,41 @@ QString withFourDigitYear(const QString& shortFormat)
     static const QRegularExpression years(QStringLiteral("y+"));
     result.replace(years, QStringLiteral("yyyy"));
     if (!result.contains(QLatin1String("yyyy")))
-        return QStringLiteral("dd.MM.yyyy");
+        return Written;
     return result;
 }
 
-QString format(const QDate& date, const QString& shortFormat)
+QString format(const QDate& date)
 {
-    return date.toString(withFourDigitYear(shortFormat));
+    return date.toString(Written);
 }
 
-QDate parse(const QString& text, const QString& shortFormat)
+QDate parse(const QString& text, const QString& shortFormat, const QDate& today)
 {
     const QString trimmed = text.trimmed();
-    for (const QString& fmt : {withFourDigitYear(shortFormat), QStringLiteral("dd.MM.yyyy"),
-                               QStringLiteral("yyyy-MM-dd"), QStringLiteral("d.M.yyyy")}) {
-        const QDate date = QDate::fromString(trimmed, fmt);
+    // The machine's own forms come before the English ones: "12/11/2024" means what this
+    // machine wrote. English forms that differ only in zero padding ("01/02/2024" from en_GB,
+    // "2/1/2024" from en_US) are told apart by the first pass, which asks the text to be
+    // exactly what the format writes.
+    QStringList formats = {Written,
+                           withFourDigitYear(shortFormat),
+                           shortFormat,
+                           QStringLiteral("yyyy-MM-dd"),
+                           QStringLiteral("d.M.yyyy"),
+                           QStringLiteral("dd.MM.yy"),
+                           QStringLiteral("d MMM yyyy"),
+                           QStringLiteral("M/d/yyyy"),
+                           QStringLiteral("dd/MM/yyyy"),
+                           QStringLiteral("M/d/yy")};
+    formats.removeAll(QString());
+    formats.removeDuplicates();
+    for (const QString& fmt : std::as_const(formats)) {
+        const QDate date = read(trimmed, fmt, today);
+        if (date.isValid() && date.toString(fmt).compare(trimmed, Qt::CaseInsensitive) == 0)
+            return date;
+    }
+    for (const QString& fmt : std::as_const(formats)) {
+        const QDate date = read(trimmed, fmt, today);
         if (date.isValid())
             return date;
     }

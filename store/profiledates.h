@@ -3,14 +3,21 @@
 #include <QDate>
 #include <QString>
 
-// Profile dates are stored as text in the locale's short date format, always with a
-// four-digit year: a two-digit year would turn a birth date of 1950 into 2050.
+// Profile dates are written as dd.MM.yyyy whatever the machine's locale, so a file reads the
+// same on every machine. Files written earlier hold the short date format of the machine
+// that wrote them; those are still read.
 namespace ProfileDates {
 
+// The one form in which dates are written.
+QString format(const QDate& date);
+
+// Reads a stored date: dd.MM.yyyy, yyyy-MM-dd, the machine's short format (as earlier builds
+// wrote it, with four or with two year digits) and the forms earlier builds wrote under the
+// C and English locales ("1 Feb 2024", "2/1/2024", "01/02/2024", "2/1/24"). A two-digit
+// year is taken within the hundred years up to today. Gives an invalid date when none fits.
+QDate parse(const QString& text, const QString& shortFormat, const QDate& today = QDate::currentDate());
+
+// The locale's short format with a four-digit year, as earlier builds wrote dates.
 QString withFourDigitYear(const QString& shortFormat);
-QString format(const QDate& date, const QString& shortFormat);
-// Reads a stored date with the locale's format, and also the two formats that files
-// moved from other machines are likely to carry. Gives an invalid date when none fits.
-QDate parse(const QString& text, const QString& shortFormat);
 
 } // namespace ProfileDates

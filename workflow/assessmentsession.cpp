@@ -1,8 +1,9 @@
 #include "assessmentsession.h"
 
+#include "assessmentfilecheck.h"
 #include "commenttext.h"
 #include "fieldvalues.h"
-#include "flushtodisk.h"
+#include "privatefile.h"
 #include "profiledates.h"
 #include "reportimage.h"
 #include "skillgrouping.h"
@@ -10,13 +11,34 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #include <algorithm>
 
 namespace {
 
 const QString NextEndMark = QStringLiteral("C!");
 const QString PreviousEndMark = QStringLiteral("A_");
+
+// The device and inode of a file, which a rename keeps and a copy does not; empty where the
+// system does not tell them (there a file in use cannot be removed anyway).
+QByteArray fileIdentity(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return QByteArray::number(quint64(info.st_dev)) + ':' + QByteArray::number(quint64(info.st_ino));
+#else
+    Q_UNUSED(path);
+    return {};
+#endif
+}
 
 } // namespace
 
@@ -31,35 +53,35 @@ AssessmentSession::~AssessmentSession() = default;
 
 // ---- files ------------------------------------------------------------------------------
 
-bool AssessmentSession::copyTemplate(const QString& path) const
+bool AssessmentSession::copyTemplate(const QString& path, QString* reason) const
 {
-    QFile source(m_templatePath);
-    if (path.isEmpty() || !source.open(QIODevice::ReadOnly))
-        return false;
-    // Created exclusively: an existing file is never overwritten, not even by a race.
-    QFile target(path);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    const QByteArray bytes = source.readAll();
-    const bool written = source.error() == QFileDevice::NoError && target.write(bytes) == bytes.size() &&
-                         flushToDisk(target);
-    target.close();
-    if (!written || target.error() != QFileDevice::NoError) {
-        target.remove();
+    if (!QFileInfo(m_templatePath).isFile()) {
+        if (reason)
+            *reason = QStringLiteral("В папке программы нет шаблона «%1»: переустановите программу.")
+                          .arg(QDir::toNativeSeparators(m_templatePath));
         return false;
     }
-    return true;
+    // Never over an existing file, readable by its owner only.
+    return PrivateFile::copyNew(m_templatePath, path, reason);
 }
 
-QString AssessmentSession::problemWith(const QString& path, Access access) const
+QString AssessmentSession::problemWith(const QString& path, Access access, QString* recoveryNotice) const
 {
-    return AssessmentStore::problemWith(path, m_shortDateFormat, access);
+    // A connected questionnaire names the skill whose stored rating is refused.
+    AssessmentFileCheck check(path, m_shortDateFormat, m_content.isConnected() ? &m_content : nullptr,
+                              access == Access::ReadOnly ? AssessmentStore::Access::ReadOnly
+                                                         : AssessmentStore::Access::ReadWrite);
+    check.run();
+    if (recoveryNotice)
+        *recoveryNotice = check.recoveryNotice();
+    return check.problem();
 }
 
 void AssessmentSession::createFromTemplate(const QString& path) const
 {
-    if (!copyTemplate(path))
-        throw StoreError(QStringLiteral("Не удалось создать новую матрицу!"));
+    QString reason;
+    if (!copyTemplate(path, &reason))
+        throw StoreError(QStringLiteral("Не удалось создать новую матрицу!\n") + reason);
     const QString problem = problemWith(path);
     if (!problem.isEmpty()) {
         // The copy is ours and useless: a broken template must not leave broken files.
@@ -68,11 +90,20 @@ void AssessmentSession::createFromTemplate(const QString& path) const
     }
 }
 
+std::optional<AssessmentFileLock::Owner> AssessmentSession::otherOwnerOf(const QString& path)
+{
+    return AssessmentFileLock::otherOwnerOf(path);
+}
+
 void AssessmentSession::openFile(const QString& path, Origin origin)
 {
+    closeFile();
     m_filePath = path;
     m_origin = origin;
     m_access = Access::ReadWrite;
+    // The mark only warns a second window; a file whose folder takes no lock is still used.
+    m_lock.acquire(path);
+    m_fileIdentity = fileIdentity(path);
     m_assessment.connect(path);
 }
 
@@ -81,6 +112,7 @@ void AssessmentSession::openReadOnly(const QString& path)
     const QString problem = problemWith(path, Access::ReadOnly);
     if (!problem.isEmpty())
         throw StoreError(problem);
+    closeFile();
     m_filePath = path;
     m_origin = Origin::Opened;
     m_access = Access::ReadOnly;
@@ -108,12 +140,14 @@ void AssessmentSession::checkIntegrity() const
 
 void AssessmentSession::reconnect()
 {
+    m_fileIdentity = fileIdentity(m_filePath);
     m_assessment.connect(m_filePath, m_access);
 }
 
 void AssessmentSession::closeFile()
 {
     m_assessment.disconnect();
+    m_lock.release();
 }
 
 bool AssessmentSession::isFileOpen() const
@@ -136,12 +170,34 @@ ContentStore& AssessmentSession::content() const
     return m_content;
 }
 
-void AssessmentSession::requireWritable() const
+int AssessmentSession::skillsWithoutRatingRow() const
+{
+    return m_assessment.skillsWithoutRatingRow(m_content);
+}
+
+void AssessmentSession::requireWritable()
 {
     if (isReadOnly())
         throw StoreError(QStringLiteral("Файл «%1» открыт только для чтения: изменения в него не "
                                         "записываются.")
                              .arg(QDir::toNativeSeparators(m_filePath)));
+    requireFileInPlace();
+}
+
+void AssessmentSession::requireFileInPlace()
+{
+    if (!isFileOpen())
+        return;
+    if (!QFileInfo::exists(m_filePath))
+        throw StoreError(QStringLiteral("Файл «%1» не найден: он удалён, переименован или перемещён, и "
+                                        "записать в него нельзя. Верните файл на место и повторите.")
+                             .arg(QDir::toNativeSeparators(m_filePath)));
+    const QByteArray identity = fileIdentity(m_filePath);
+    if (identity != m_fileIdentity) {
+        // Put back as a copy: the connection still holds the file that was taken away.
+        m_assessment.connect(m_filePath);
+        m_fileIdentity = identity;
+    }
 }
 
 // ---- profile ----------------------------------------------------------------------------
@@ -187,12 +243,20 @@ void AssessmentSession::saveProfile(const ProfileRecord& profile)
     row.ResSurname = profile.assessorSurname;
     row.ResName = profile.assessorName;
     row.ResPatronymic = profile.assessorPatronymic;
-    row.Research = ProfileDates::format(profile.assessmentDate, m_shortDateFormat);
+    row.Research = ProfileDates::format(profile.assessmentDate);
     row.AsSurname = profile.childSurname;
     row.AsName = profile.childName;
-    row.AsBirthday = ProfileDates::format(profile.birthDate, m_shortDateFormat);
+    row.AsBirthday = ProfileDates::format(profile.birthDate);
+    if (m_origin == Origin::Created) {
+        m_assessment.insertProfile(row);
+        return;
+    }
+    // The row updated is the one the file holds, also when the caller did not read it first.
+    int updated = m_assessment.updateProfile(row);
+    if (updated == 0 && m_assessment.readProfile())
+        updated = m_assessment.updateProfile(row);
     // An opened file that never got a profile row gets one now instead of losing it.
-    if (m_origin == Origin::Created || m_assessment.updateProfile(row) == 0)
+    if (updated == 0)
         m_assessment.insertProfile(row);
 }
 
@@ -271,12 +335,11 @@ std::optional<int> AssessmentSession::rating(int rowId) const
 void AssessmentSession::setRating(int rowId, int shownIndex)
 {
     requireWritable();
-    if (shownIndex >= 0 && shownIndex <= 2) {
-        emit trace(QStringLiteral("ComboBoxChange: DB_rowid=") + QString::number(rowId));
-        m_assessment.setValue(rowId, shownIndex);
-    } else {
-        m_assessment.setValue(rowId, 0);
-    }
+    // A selector that shows no item says nothing about the skill.
+    if (shownIndex < 0 || shownIndex > 2)
+        return;
+    emit trace(QStringLiteral("ComboBoxChange: DB_rowid=") + QString::number(rowId));
+    m_assessment.setValue(rowId, shownIndex);
 }
 
 QString AssessmentSession::fieldComment(int fieldNum) const
@@ -340,22 +403,29 @@ ReportResult AssessmentSession::writeReport(const QString& imagePath)
     // Missing artwork ends the command before any value is computed.
     const EncodedReportArtwork artwork = EncodedReportArtwork::fromResources();
 
-    ReportResult result;
-    result.imagePath = imagePath;
+    // By field number: the rows of a file need not be in field order.
+    QMap<int, int> byField;
     if (isReadOnly()) {
-        result.values = fieldValues();
+        const QVector<int> computed = fieldValues();
+        for (int i = 0; i < computed.size(); ++i)
+            byField.insert(i + 1, computed.at(i));
     } else {
         for (int field = 1; field <= ReportFieldCount; ++field)
             m_assessment.setFieldVal(field, valueOfField(field));
         // The sheet shows what the file now holds.
-        result.values = m_assessment.readFieldVals();
+        byField = m_assessment.readFieldValues();
     }
-    if (!result.values.isEmpty()) {
-        emit trace(QStringLiteral("ResortInternalOutput: cntRepFields=") + QString::number(result.values.size()));
-        for (int i = 0; i < result.values.size(); ++i)
-            emit trace(QStringLiteral("Field[i=%1].Val=%2").arg(i).arg(result.values.at(i)));
+
+    ReportResult result;
+    result.imagePath = imagePath;
+    result.fields = FieldValues::paintedCells({});
+    if (!byField.isEmpty())
+        emit trace(QStringLiteral("ResortInternalOutput: cntRepFields=") + QString::number(byField.size()));
+    for (auto field = byField.cbegin(); field != byField.cend(); ++field) {
+        emit trace(QStringLiteral("Field[i=%1].Val=%2").arg(field.key() - 1).arg(field.value()));
+        result.values.append(field.value());
+        result.fields[std::size_t(field.key() - 1)].Val = FieldValues::stateOf(field.value());
     }
-    result.fields = FieldValues::paintedCells(result.values);
     result.points = FieldValues::pointsOf(result.values);
     writeReportImage(artwork, result.fields, imagePath);
     return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assessmentfilelock.h"
 #include "assessmentrecord.h"
 #include "assessmentstore.h"
 #include "contentstore.h"
@@ -45,18 +46,27 @@ public:
     // ---- files ------------------------------------------------------------------------
 
     // Copies the template to path, created exclusively (an existing file is never
-    // overwritten) and synced; false when it cannot, and then nothing is left at path.
-    bool copyTemplate(const QString& path) const;
+    // overwritten), readable by its owner only and synced; false when it cannot, and then
+    // nothing is left at path and reason (when given) says why.
+    bool copyTemplate(const QString& path, QString* reason = nullptr) const;
     // Why path cannot serve as an assessment file opened with access, in a sentence for the
     // user; empty when it can. Changes nothing in the file, except that a check for writing
-    // first plays back a write that a crash cut off.
-    QString problemWith(const QString& path, Access access = Access::ReadWrite) const;
+    // first plays back a write that a crash cut off, after keeping a copy of the file and its
+    // journal beside it: recoveryNotice (when given) then tells the assessor where they lie,
+    // and is empty otherwise.
+    QString problemWith(const QString& path, Access access = Access::ReadWrite,
+                        QString* recoveryNotice = nullptr) const;
     // Copies the template to path and checks the copy. Throws StoreError: "Не удалось создать
-    // новую матрицу!" when no copy could be made, or the template's fault (the copy is
-    // removed again). Opens nothing.
+    // новую матрицу!" and the reason on the next line when no copy could be made, or the
+    // template's fault (the copy is removed again). Opens nothing.
     void createFromTemplate(const QString& path) const;
-    // Connects path for reading and writing; the caller has checked it. A file open before is
-    // closed first. The path is kept even when connecting fails, so that reconnect() names it.
+    // Who else has path open for writing, as the lock beside it tells (a stale lock of a
+    // process that is gone does not count); nullopt when nobody does.
+    static std::optional<AssessmentFileLock::Owner> otherOwnerOf(const QString& path);
+    // Connects path for reading and writing; the caller has checked it and asked about any
+    // other owner. A file open before is closed first. The file is marked as in use by this
+    // process (a lock that cannot be written only leaves it unmarked). The path is kept even
+    // when connecting fails, so that reconnect() names it.
     void openFile(const QString& path, Origin origin);
     // Checks path and connects it read-only: every change is refused, and not a byte of the
     // file changes (a file whose last write was cut off is refused, not recovered). Throws
@@ -71,6 +81,7 @@ public:
     void checkIntegrity() const;
     // Connects the open file again, so that a file removed or moved since shows at once.
     void reconnect();
+    // Disconnects the file and removes the mark that it is in use.
     void closeFile();
     bool isFileOpen() const;
     bool isReadOnly() const { return m_access == Access::ReadOnly; }
@@ -78,6 +89,9 @@ public:
     Origin origin() const { return m_origin; }
     // How long a statement waits for a lock another program holds on the assessment file.
     void setBusyTimeoutMs(int ms);
+    // How many of the questionnaire's skills have no rating row in the open file: their
+    // ratings are shown but cannot be stored.
+    int skillsWithoutRatingRow() const;
 
     // ---- profile ----------------------------------------------------------------------
 
@@ -86,8 +100,8 @@ public:
     // The stored profile; nullopt when the file has no profile row. Throws StoreError when a
     // stored date cannot be read.
     std::optional<ProfileRecord> readProfile() const;
-    // Inserts the profile into a created file; updates an opened file's row 1, or inserts it
-    // when there is none. Dates are stored in the short date format with a four-digit year.
+    // Inserts the profile into a created file; updates the opened file's profile row that was
+    // read, or inserts it when there is none. Dates are stored as dd.MM.yyyy.
     void saveProfile(const ProfileRecord& profile);
 
     // ---- questionnaire ----------------------------------------------------------------
@@ -121,8 +135,8 @@ public:
 
     // The stored rating of a skill; nullopt when the file has no rating row for it.
     std::optional<int> rating(int rowId) const;
-    // Stores what a rating selector shows: an index 0..2 as the rating (traced), anything else
-    // (typed text that is no item) as 0.
+    // Stores what a rating selector shows: an index 0..2 as the rating (traced). Anything else
+    // (a selector showing no item) is no rating and changes nothing.
     void setRating(int rowId, int shownIndex);
     // A field's comment, lines separated by "\n"; empty when the field has none.
     QString fieldComment(int fieldNum) const;
@@ -153,10 +167,15 @@ signals:
     void trace(const QString& line);
 
 private:
-    void requireWritable() const;
     // The questionnaire database, connected at the first need when the questionnaire was
     // never started (the command line reads values and records without it).
     ContentStore& content() const;
+    // Every write starts here: the file must be open for writing and still be in its place.
+    void requireWritable();
+    // A file removed, renamed or moved away keeps taking writes through the open connection on
+    // some systems, and they would be lost without a word: such writes are refused, and once a
+    // file is back at the path the connection goes to it.
+    void requireFileInPlace();
     int valueOfField(int fieldNum) const;
 
     QString m_contentPath;
@@ -165,10 +184,13 @@ private:
     QString m_filePath;
     Access m_access = Access::ReadWrite;
     Origin m_origin = Origin::Created;
+    // Which file the connection holds (device and inode); empty where it cannot be told.
+    QByteArray m_fileIdentity;
     QuestionRow m_question;
     QuestionButtons m_buttons;
     // Reads keep their last result in the stores' statements: reading changes no file.
     mutable ContentStore m_content;
     mutable bool m_contentTried = false;
     mutable AssessmentStore m_assessment;
+    AssessmentFileLock m_lock;
 };

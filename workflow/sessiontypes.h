@@ -72,7 +72,8 @@ struct LeftPanel
 // What the report command made.
 struct ReportResult
 {
-    // The values the sheet was painted from, in the order the report took them.
+    // The values the sheet was painted from, in field order (a file changed by other means may
+    // lack a field's row: that field is missing here and its cell stays unpainted).
     QVector<int> values;
     // The 80 cells in field order with the painted states.
     ReportFieldTable fields{};

@@ -210,7 +210,7 @@ private slots:
     void compareWritesTheDocument();
     void damagedFilesAreRefusedAndLeftAlone();
     void walFileIsRefused();
-    void checkRunsTheFullIntegrityCheck();
+    void fileWithADamagedIndexIsRefused();
     void verbsNeedTheQuestionnaireBesideTheProgram();
     void verbsRunWithoutAnyPlatformPlugin();
 
@@ -928,9 +928,8 @@ void TestCliProgram::walFileIsRefused()
 }
 
 // Two indexes whose b-trees were swapped: every page is sound, so the quick check made when a
-// file is opened passes, but the indexes no longer match their tables. Only the full
-// integrity check of check sees it; report and export, which never read those tables, work.
-void TestCliProgram::checkRunsTheFullIntegrityCheck()
+// file is opened passes, but the indexes no longer match their tables.
+void TestCliProgram::fileWithADamagedIndexIsRefused()
 {
     const QString path = write(QStringLiteral("индекс.tlv"), {QStringLiteral("Иванов"), QStringLiteral("Петя"), 1});
     TestDb::execAll(path, {QStringLiteral("CREATE TABLE Extra1 (a INTEGER)"), QStringLiteral("CREATE INDEX i1 ON Extra1 (a)"),
@@ -945,14 +944,16 @@ void TestCliProgram::checkRunsTheFullIntegrityCheck()
                     {{}, {root2, QStringLiteral("i1")}, {root1, QStringLiteral("i2")}});
     const QMap<QString, QByteArray> before = snapshot(m_work->path());
 
-    const Run check = run({QStringLiteral("check"), QStringLiteral("индекс.tlv")});
-    QCOMPARE(check.status, 1);
-    QCOMPARE(check.out, QByteArray());
-    QCOMPARE(check.errLines().size(), 1);
-    QVERIFY2(check.errLines()[0].startsWith(QStringLiteral("индекс.tlv: Файл «индекс.tlv» повреждён: проверка "
-                                                           "целостности SQLite нашла ошибки (row 1 missing from index")),
-             qPrintable(check.errLines()[0]));
-    QCOMPARE(run({QStringLiteral("export"), QStringLiteral("индекс.tlv")}).status, 0);
+    // Our files carry no index, so one whose index disagrees with its table is refused when it is
+    // opened, by every verb, before the full integrity check could read it.
+    for (const QString& verb : {QStringLiteral("check"), QStringLiteral("export")}) {
+        const Run result = run({verb, QStringLiteral("индекс.tlv")});
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.out, QByteArray());
+        QCOMPARE(result.errLines().size(), 1);
+        QVERIFY2(result.errLines()[0].startsWith(QStringLiteral("индекс.tlv: В файле «индекс.tlv» есть индекс «i")),
+                 qPrintable(result.errLines()[0]));
+    }
 
     const QStringList changed = changes(before, snapshot(m_work->path()));
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));

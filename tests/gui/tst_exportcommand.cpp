@@ -3,6 +3,7 @@
 // under a name proposed after the child in the folder of the assessment file. Without an open
 // file nothing is asked and nothing written, and no export ever replaces the assessment.
 #include "appfixture.h"
+#include "assessmentfilelock.h"
 #include "csvreader.h"
 #include "windowtestcase.h"
 #include "workflowfixture.h"
@@ -133,10 +134,12 @@ void TestExportCommand::savesTheChosenType()
         QCOMPARE(table.rows[1].last(), TypedComment);
         QCOMPARE(table.rows[3].last(), QString());
     }
-    // The view stays on screen; nothing else was left in the folder.
+    // The view stays on screen; nothing else was left in the folder but the open file's lock.
     QCOMPARE(app->form->FieldHolders.size(), 2);
     QStringList expected = {QStringLiteral("Template.dat"), QStringLiteral("Talvenor.db"),
-                            QStringLiteral("выгрузка.") + extension, QStringLiteral("Иванов.tlv")};
+                            QStringLiteral("выгрузка.") + extension, QStringLiteral("Иванов.tlv"),
+                            QFileInfo(AssessmentFileLock::lockPathOf(app->path(QStringLiteral("Иванов.tlv"))))
+                                .fileName()};
     expected.sort();
     QCOMPARE(entries(app->dir()), expected);
 }

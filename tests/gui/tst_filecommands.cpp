@@ -2,6 +2,7 @@
 // existing one. A command that does not get through leaves the file in use, its
 // connection, the screens and any rating view exactly as they were.
 #include "appfixture.h"
+#include "unprivileged.h"
 #include "windowtestcase.h"
 #include "workflowfixture.h"
 
@@ -31,6 +32,18 @@ FixtureQuestionnaire questionnaire()
     q.skill(QStringLiteral("1"), 12, 1).skill(QStringLiteral("1"), 12, 2).skill(QStringLiteral("1"), 13, 4);
     q.skill(QStringLiteral("2"), 20, 9);
     return q;
+}
+
+// The create command's failure: its fixed sentence, and on the next line why.
+void verifyCreateFailed(const QList<ScriptedPlatform::Message>& messages, const QString& reason)
+{
+    QCOMPARE(messages.size(), 1);
+    const QStringList lines = messages[0].text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], CreateFailed);
+    QVERIFY2(lines[1].contains(reason), qPrintable(lines[1]));
+    QCOMPARE(messages[0].caption, QStringLiteral("Ошибка"));
+    QCOMPARE(messages[0].icon, Platform::Icon::Error);
 }
 
 QByteArray bytesOf(const QString& path)
@@ -107,6 +120,7 @@ private slots:
     void createNeverOverwritesAnExistingFile();
     void createWithoutTemplateCreatesNothing();
     void createIntoAMissingFolderCreatesNothing();
+    void createInAReadOnlyFolderSaysWhy();
     void createFromABrokenTemplateLeavesNoFile();
     void cancelledOpenShowsItsMessageOnly();
     void openShowsTheStoredProfile();
@@ -226,10 +240,7 @@ void TestFileCommands::createNeverOverwritesAnExistingFile()
 
     app->create(existing);
 
-    QCOMPARE(app->platform.messages.size(), 1);
-    QCOMPARE(app->platform.messages[0].text, CreateFailed);
-    QCOMPARE(app->platform.messages[0].caption, QStringLiteral("Ошибка"));
-    QCOMPARE(app->platform.messages[0].icon, Platform::Icon::Error);
+    verifyCreateFailed(app->platform.messages, QStringLiteral("уже существует"));
     QCOMPARE(bytesOf(existing), QByteArray("a file the assessor keeps"));
     compareStates(WindowState::of(*app->form), before);
 }
@@ -241,7 +252,7 @@ void TestFileCommands::createWithoutTemplateCreatesNothing()
     const WindowState before = WindowState::of(*app->form);
     app->create(QStringLiteral("new.tlv"));
 
-    QCOMPARE(app->platform.messageTexts(), QStringList{CreateFailed});
+    verifyCreateFailed(app->platform.messages, QStringLiteral("Template.dat"));
     QVERIFY(!QFile::exists(app->path(QStringLiteral("new.tlv"))));
     compareStates(WindowState::of(*app->form), before);
     QVERIFY(app->form->pnlMatrixChoice->isVisible());
@@ -253,8 +264,26 @@ void TestFileCommands::createIntoAMissingFolderCreatesNothing()
     const WindowState before = WindowState::of(*app->form);
     app->create(app->path(QStringLiteral("no such folder/new.tlv")));
 
-    QCOMPARE(app->platform.messageTexts(), QStringList{CreateFailed});
+    verifyCreateFailed(app->platform.messages, QStringLiteral("не существует"));
     QVERIFY(!QDir(app->path(QStringLiteral("no such folder"))).exists());
+    compareStates(WindowState::of(*app->form), before);
+}
+
+void TestFileCommands::createInAReadOnlyFolderSaysWhy()
+{
+    RUN_AS_UNPRIVILEGED_USER();
+    const QString folder = app->path(QStringLiteral("read-only"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    app->show();
+    const WindowState before = WindowState::of(*app->form);
+    app->create(folder + QStringLiteral("/new.tlv"));
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    verifyCreateFailed(app->platform.messages, QStringLiteral("Нет права на запись в папку"));
+    QVERIFY2(app->platform.messages[0].text.contains(QDir::toNativeSeparators(folder)),
+             qPrintable(app->platform.messages[0].text));
+    QVERIFY(QDir(folder).isEmpty());
     compareStates(WindowState::of(*app->form), before);
 }
 

@@ -380,6 +380,7 @@ private slots:
         TfrmMain& form = *f.form;
         form.btnYesClick();
         QVERIFY(!form.FieldHolders.isEmpty());
+        form.FieldHolders.first().memComment->setPlainText(QStringLiteral("не запишется"));
         // A view over Fields cannot be updated, so every comment write fails.
         TestDb::exec(file, QStringLiteral("ALTER TABLE Fields RENAME TO FieldsStore"));
         TestDb::exec(file, QStringLiteral("CREATE VIEW Fields AS SELECT * FROM FieldsStore"));

@@ -132,9 +132,11 @@ void TestNavigation::endMarkLeavesQuestionAndViewAlone()
     QCOMPARE(app->form->FieldHolders[0].Panel, panel);
     QCOMPARE(app->form->FieldHolders[0].memComment->toPlainText(), QStringLiteral("ещё не сохранено"));
     QCOMPARE(app->form->LogLines(), logBefore);
+    // The typed comment is stored all the same: a move stores what was typed before it looks
+    // where it leads.
     QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 30"))
                  .toString(),
-             QString());
+             QStringLiteral("ещё не сохранено"));
 }
 
 void TestNavigation::nearMissesAreLookedUp_data()
@@ -237,8 +239,8 @@ void TestNavigation::noMoveKeepsTheYesStateAndWritesNoAnswer()
 
     QCOMPARE(app->form->lblQUID->text(), Q3);
     QCOMPARE(TestDb::value(file, QStringLiteral("SELECT State FROM Yes WHERE QUID = ?"), {Q1}).toInt(), 1);
-    // Only the comment of the field left behind is written.
-    QCOMPARE(FixtureDb::writes(file), QStringList{QStringLiteral("Fields|12")});
+    // Nothing is written: the comment of the field left behind was only looked at.
+    QCOMPARE(FixtureDb::writes(file), QStringList());
 }
 
 void TestNavigation::comingBackShowsStoredRatingsAndComments()

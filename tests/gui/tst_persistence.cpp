@@ -1,5 +1,6 @@
-// What the rating view stores: a rating the moment it changes, every field's comment on
-// each teardown exactly as the box holds it, and nothing of one assessment file in another.
+// What the rating view stores: a rating the moment it changes (never typed text), every
+// comment the assessor changed on each teardown exactly as the box holds it, and nothing of one
+// assessment file in another.
 #include "appfixture.h"
 #include "windowtestcase.h"
 #include "workflowfixture.h"
@@ -14,6 +15,8 @@
 
 namespace {
 
+const QStringList RatingItems = {QStringLiteral("Не используется"), QStringLiteral("На стадии становления"),
+                                 QStringLiteral("Усвоено")};
 const QString Q1 = QStringLiteral("1");
 const QString Q2 = QStringLiteral("2");
 
@@ -54,14 +57,14 @@ private slots:
 
     void ratingChangeIsWrittenAtOnce_data();
     void ratingChangeIsWrittenAtOnce();
-    void typedTextStoresZeroWithoutTrace();
+    void typedKeysNeverStoreTextThatIsNoItem_data();
+    void typedKeysNeverStoreTextThatIsNoItem();
     void teardownTracesEveryPanel();
     void teardownWithoutViewWritesNothing();
     void commentStoredExactly_data();
     void commentStoredExactly();
     void laterPanelOfTheSameFieldWins();
     void teardownRebuildsForAQuestionAnsweredYes();
-    void failedCommentWriteStillFreesEveryPanel();
     void switchingFilesStoresIntoTheOldFileOnly_data();
     void switchingFilesStoresIntoTheOldFileOnly();
 };
@@ -95,42 +98,57 @@ void TestPersistence::ratingChangeIsWrittenAtOnce()
     QCOMPARE(app->form->LogLines().last(), QStringLiteral("ComboBoxChange: DB_rowid=17"));
 }
 
-void TestPersistence::typedTextStoresZeroWithoutTrace()
+void TestPersistence::typedKeysNeverStoreTextThatIsNoItem_data()
 {
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("after"); // the item shown and stored afterwards
+
+    // Over «Усвоено», keys that begin no item change nothing: the selector is a list.
+    QTest::newRow("a letter no item begins with") << 2 << QStringLiteral("х") << 2;
+    QTest::newRow("a word") << 2 << QStringLiteral("хорошо") << 2;
+    QTest::newRow("digits and signs") << 2 << QStringLiteral("7?;") << 2;
+    // The first letter of an item chooses it, as in any list.
+    QTest::newRow("first letter of an item") << 0 << QStringLiteral("у") << 2;
+}
+
+void TestPersistence::typedKeysNeverStoreTextThatIsNoItem()
+{
+    QFETCH(int, before);
+    QFETCH(QString, keys);
+    QFETCH(int, after);
     FixtureQuestionnaire q = ratedQuestionnaire();
-    q.storedValues = {{17, 2}};
+    q.storedValues = {{17, before}};
     start(q);
     QComboBox* selector = ViewOnScreen::selectorOf(*app->form, 17);
+    FixtureDb::recordWrites(file);
     const QStringList logBefore = app->form->LogLines();
 
-    selector->lineEdit()->selectAll();
-    typeText(selector->lineEdit(), QStringLiteral("хорошо"));
+    typeText(selector, keys);
 
-    QCOMPARE(selector->currentText(), QStringLiteral("хорошо"));
-    QCOMPARE(SelectedRating(selector), -1);
-    QCOMPARE(storedValue(file, 17), 0);
-    QCOMPARE(app->form->LogLines(), logBefore);
-
-    // Typing an item's text in full picks that item.
-    selector->lineEdit()->selectAll();
-    typeText(selector->lineEdit(), QStringLiteral("Усвоено"));
-    QCOMPARE(storedValue(file, 17), 2);
-    QCOMPARE(app->form->LogLines().last(), QStringLiteral("ComboBoxChange: DB_rowid=17"));
+    QCOMPARE(selector->currentIndex(), after);
+    QCOMPARE(selector->currentText(), RatingItems[after]);
+    QCOMPARE(storedValue(file, 17), after);
+    if (after == before) {
+        QVERIFY(FixtureDb::writes(file).isEmpty());
+        QCOMPARE(app->form->LogLines(), logBefore);
+    } else {
+        QCOMPARE(FixtureDb::writes(file), QStringList{QStringLiteral("User|17")});
+        QCOMPARE(app->form->LogLines().last(), QStringLiteral("ComboBoxChange: DB_rowid=17"));
+    }
 }
 
 void TestPersistence::teardownTracesEveryPanel()
 {
     FixtureQuestionnaire q;
     q.question(Q1, Q2, Q2, QStringLiteral("A_")).question(Q2, QStringLiteral("C!"), QStringLiteral("C!"), Q1);
-    // Field 12: three skills rated 1, 2 and 0. Field 40: one skill, about to get typed text.
+    // Field 12: three skills rated 1, 2 and 0. Field 40: one skill rated 2, about to show no item.
     q.skill(Q1, 12, 1).skill(Q1, 12, 1).skill(Q1, 12, 3).skill(Q1, 40, 9).skill(Q1, 41, 9);
     q.storedValues = {{1, 1}, {2, 2}, {3, 0}, {4, 2}, {5, 0}};
     q.answeredYes.insert(Q1);
     start(q);
     QCOMPARE(app->form->FieldHolders.size(), 3);
-    QComboBox* typed = ViewOnScreen::selectorOf(*app->form, 4);
-    typed->lineEdit()->selectAll();
-    typeText(typed->lineEdit(), QStringLiteral("?"));
+    ViewOnScreen::selectorOf(*app->form, 4)->setCurrentIndex(-1);
     QList<QPointer<QFrame>> panels;
     for (const TFieldHolder& holder : app->form->FieldHolders)
         panels.append(holder.Panel);
@@ -149,9 +167,9 @@ void TestPersistence::teardownTracesEveryPanel()
     QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 0);
     for (const QPointer<QFrame>& panel : panels)
         QVERIFY(panel.isNull());
-    // The teardown writes no ratings and no field values.
+    // The teardown writes no ratings and no field values; a selector showing no item stored none.
     QCOMPARE(TestDb::rows(file, QStringLiteral("SELECT Value FROM User ORDER BY rowid")),
-             (QStringList{"1", "2", "0", "0", "0"}));
+             (QStringList{"1", "2", "0", "2", "0"}));
     QCOMPARE(TestDb::rows(file, QStringLiteral("SELECT DISTINCT FieldVal FROM Fields")), QStringList{"0"});
 }
 
@@ -248,29 +266,6 @@ void TestPersistence::teardownRebuildsForAQuestionAnsweredYes()
     QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 1);
     QCOMPARE(ViewOnScreen::selectorOf(*app->form, 19)->currentIndex(), 1);
     QVERIFY(!app->form->btnYes->isEnabled());
-}
-
-void TestPersistence::failedCommentWriteStillFreesEveryPanel()
-{
-    start(ratedQuestionnaire());
-    TestDb::execAll(file, {QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Fields WHEN NEW.FieldNum = 12 "
-                                          "BEGIN SELECT RAISE(ABORT, 'disk says no'); END")});
-    app->form->FieldHolders[0].memComment->setPlainText(QStringLiteral("не запишется"));
-    app->form->FieldHolders[1].memComment->setPlainText(QStringLiteral("запишется"));
-    QList<QPointer<QFrame>> panels;
-    for (const TFieldHolder& holder : app->form->FieldHolders)
-        panels.append(holder.Panel);
-
-    app->form->btnNext->click();
-
-    QCOMPARE(app->platform.messages.size(), 1);
-    QCOMPARE(app->platform.messages[0].caption, QStringLiteral("Ошибка"));
-    QVERIFY(app->form->FieldHolders.isEmpty());
-    for (const QPointer<QFrame>& panel : panels)
-        QVERIFY(panel.isNull());
-    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 0);
-    QCOMPARE(storedComment(file, 12), QString());
-    QCOMPARE(storedComment(file, 13), QStringLiteral("запишется"));
 }
 
 void TestPersistence::switchingFilesStoresIntoTheOldFileOnly_data()

@@ -65,8 +65,8 @@ private slots:
     void openedFileWithoutProfileRowGetsOneOnSave();
     void textsComeBackUnchanged_data();
     void textsComeBackUnchanged();
-    void datesKeepFourDigitYears_data();
-    void datesKeepFourDigitYears();
+    void datesAreWrittenAlikeOnEveryMachine_data();
+    void datesAreWrittenAlikeOnEveryMachine();
     void datesFromOtherMachinesAreRead_data();
     void datesFromOtherMachinesAreRead();
     void openOnTheProfileScreenReplacesTheTypedProfile();
@@ -220,7 +220,7 @@ void TestProfile::textsComeBackUnchanged()
     QCOMPARE(TestDb::value(file, QStringLiteral("SELECT AsName FROM Profile")).toString(), texts[4]);
 }
 
-void TestProfile::datesKeepFourDigitYears_data()
+void TestProfile::datesAreWrittenAlikeOnEveryMachine_data()
 {
     QTest::addColumn<QString>("localeFormat");
     QTest::addColumn<QDate>("birthday");
@@ -228,12 +228,13 @@ void TestProfile::datesKeepFourDigitYears_data()
 
     QTest::newRow("dd.MM.yy, born 1950") << "dd.MM.yy" << QDate(1950, 3, 4) << "04.03.1950";
     QTest::newRow("dd.MM.yy, born 2019") << "dd.MM.yy" << QDate(2019, 12, 31) << "31.12.2019";
-    QTest::newRow("M/d/yy, born 1948") << "M/d/yy" << QDate(1948, 7, 9) << "7/9/1948";
+    QTest::newRow("M/d/yy, born 1948") << "M/d/yy" << QDate(1948, 7, 9) << "09.07.1948";
     QTest::newRow("dd.MM.yyyy, born 1950") << "dd.MM.yyyy" << QDate(1950, 3, 4) << "04.03.1950";
-    QTest::newRow("yyyy-MM-dd, born 2011") << "yyyy-MM-dd" << QDate(2011, 1, 2) << "2011-01-02";
+    QTest::newRow("yyyy-MM-dd, born 2011") << "yyyy-MM-dd" << QDate(2011, 1, 2) << "02.01.2011";
+    QTest::newRow("d MMM yyyy (C locale), born 2011") << "d MMM yyyy" << QDate(2011, 1, 2) << "02.01.2011";
 }
 
-void TestProfile::datesKeepFourDigitYears()
+void TestProfile::datesAreWrittenAlikeOnEveryMachine()
 {
     QFETCH(QString, localeFormat);
     QFETCH(QDate, birthday);

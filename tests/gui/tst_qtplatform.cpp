@@ -3,8 +3,10 @@
 // question) and which icon each kind of message box shows.
 #include "qtplatform.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -94,6 +96,22 @@ private slots:
         QMetaObject::invokeMethod(&dialog, "accept");
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.selectedFiles(), QStringList{QDir(folder.path()).filePath(QStringLiteral("child.tlv"))});
+    }
+
+    // The question before opening a file another window has open: the accept button and
+    // «Отмена» for a hasty Enter, Escape or a closed box.
+    void proceedBoxSetUp()
+    {
+        QMessageBox box;
+        QPushButton* accept = QtPlatform::setUpProceedBox(box, QStringLiteral("Открыть файл всё равно?"),
+                                                          QStringLiteral("Внимание"), QStringLiteral("Открыть"));
+        QCOMPARE(box.windowTitle(), QStringLiteral("Внимание"));
+        QCOMPARE(box.text(), QStringLiteral("Открыть файл всё равно?"));
+        QCOMPARE(box.buttons().size(), 2);
+        QCOMPARE(accept->text(), QStringLiteral("Открыть"));
+        QVERIFY(box.defaultButton() != accept);
+        QCOMPARE(box.defaultButton()->text(), QStringLiteral("Отмена"));
+        QCOMPARE(box.escapeButton(), box.defaultButton());
     }
 
     void messageBoxIcons_data()

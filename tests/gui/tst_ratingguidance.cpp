@@ -129,16 +129,15 @@ private slots:
         QVERIFY(RatingGuidance::plainText().contains(QStringLiteral("лучше всех знает ребёнка")));
     }
 
-    // The selector is editable: the pointer rests on its text editor, which has no tooltip
-    // of its own, and the selector's must still show, as plain text kept narrow.
+    // The pointer rests on the selector: its tooltip shows, as plain text kept narrow.
     void tooltipShowsOverTheSelectorsText()
     {
         AppFixture f;
         f.startNewAssessment();
         f.form->btnYes->click();
         QComboBox* selector = selectorsOnScreen(f).value(0);
-        QVERIFY(selector && selector->lineEdit());
-        QWidget* editor = selector->lineEdit();
+        QVERIFY(selector);
+        QWidget* editor = selector;
         const QPoint at = editor->rect().center();
         QHelpEvent help(QEvent::ToolTip, at, editor->mapToGlobal(at));
         QApplication::sendEvent(editor, &help);

@@ -6,6 +6,9 @@
 #include "workflowfixture.h"
 
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QFile>
 #include <QFontInfo>
 #include <QFrame>
 #include <QLineEdit>
@@ -81,7 +84,7 @@ private slots:
     void storedValueShownInTheSelector_data();
     void storedValueShownInTheSelector();
     void skillWithoutRatingRowCannotBeRated();
-    void fieldWithoutFieldsRowShowsAnEmptyComment();
+    void templateWithoutAFieldsRowMakesNoFile();
     void questionWithoutSkillsSaysSo();
     void onlyTheFirstFiftyRowsAreShown();
     void grouping_data();
@@ -134,7 +137,8 @@ void TestRatingView::yesAnswerShowsStoredRatingsAndComments()
     for (int rowId = 1; rowId <= 4; ++rowId) {
         const QComboBox* selector = ViewOnScreen::selectorOf(*app->form, rowId);
         QVERIFY(selector);
-        QVERIFY(selector->isEditable());
+        // A list, not an edit field: no typed text can stand in for a rating.
+        QVERIFY(!selector->isEditable());
         QCOMPARE(itemsOf(selector), RatingItems);
         QCOMPARE(selector->currentText(), expected[rowId - 1]);
         QCOMPARE(selector->property("Tag").toInt(), rowId);
@@ -211,17 +215,22 @@ void TestRatingView::ratingTextsFitTheirSelectors()
     QComboBox* selector = ViewOnScreen::selectorOf(*app->form, 1);
     QApplication::processEvents();
 
-    // The edit field of the 156-pixel selector shows each rating whole, from its first letter.
-    const QLineEdit* edit = selector->lineEdit();
-    const QMargins margins = edit->textMargins();
-    const int room = edit->contentsRect().width() - margins.left() - margins.right() - 2 * 2;
+    // The text field of the 156-pixel selector (beside its arrow) shows each rating whole.
+    QStyleOptionComboBox option;
+    option.initFrom(selector);
+    option.editable = selector->isEditable();
+    option.frame = selector->hasFrame();
+    const QRect field =
+        selector->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, selector);
+    QCOMPARE(selector->width(), 156);
+    const int room = field.width() - 2 * 2;
     for (const QString& item : RatingItems)
-        QVERIFY2(edit->fontMetrics().horizontalAdvance(item) <= room,
+        QVERIFY2(selector->fontMetrics().horizontalAdvance(item) <= room,
                  qPrintable(QStringLiteral("«%1» needs %2 px, the selector has %3 px in the font %4")
                                 .arg(item)
-                                .arg(edit->fontMetrics().horizontalAdvance(item))
+                                .arg(selector->fontMetrics().horizontalAdvance(item))
                                 .arg(room)
-                                .arg(QFontInfo(edit->font()).family())));
+                                .arg(QFontInfo(selector->font()).family())));
 }
 
 void TestRatingView::everyCategoryHasItsNameAndIcon()
@@ -299,20 +308,21 @@ void TestRatingView::skillWithoutRatingRowCannotBeRated()
     QVERIFY(app->platform.messages.isEmpty());
 }
 
-void TestRatingView::fieldWithoutFieldsRowShowsAnEmptyComment()
+// A comment of a field without a Fields row could never be stored: such a template makes no
+// new file at all.
+void TestRatingView::templateWithoutAFieldsRowMakesNoFile()
 {
     FixtureQuestionnaire q = twoFields();
     q.withoutFields.insert(13);
-    start(q);
-    app->form->btnYes->click();
-    QCOMPARE(app->form->FieldHolders[1].Num, 13);
-    QCOMPARE(app->form->FieldHolders[1].memComment->toPlainText(), QString());
-
-    app->form->FieldHolders[1].memComment->setPlainText(QStringLiteral("некуда записать"));
-    app->form->btnNext->click();
-    QVERIFY(app->platform.messages.isEmpty());
-    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT count(*) FROM Fields WHERE FieldNum = 13")).toInt(),
-             0);
+    q.writeInto(app->dir());
+    app->show();
+    app->create(QStringLiteral("child.tlv"));
+    QCOMPARE(app->platform.messages.size(), 1);
+    QVERIFY2(app->platform.messages[0].text.contains(QStringLiteral("Template.dat")) &&
+                 app->platform.messages[0].text.contains(QStringLiteral("поля 13")),
+             qPrintable(app->platform.messages[0].text));
+    QVERIFY(!QFile::exists(app->path(QStringLiteral("child.tlv"))));
+    QVERIFY(app->form->pnlMatrixChoice->isVisible());
 }
 
 void TestRatingView::questionWithoutSkillsSaysSo()

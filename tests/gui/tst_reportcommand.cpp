@@ -3,10 +3,12 @@
 // folder of the program fails it.
 
 #include "appfixture.h"
+#include "filesizelimit.h"
 #include "lockholder.h"
 #include "questionnairefixture.h"
 #include "reportfields.h"
 #include "reportoracle.h"
+#include "unprivileged.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,35 +110,21 @@ struct PermissionsGuard {
     ~PermissionsGuard() { QFile::setPermissions(path, saved); }
 };
 
-// Limits the size of files this process writes while it lives; writing past the limit
-// fails with an error instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-};
-
 // A new assessment file at a full path outside the folder of the program, up to question 1.
 void startAssessmentAt(AppFixture& f, const QString& file) {
     f.show();
     f.create(file);
     f.fillProfile();
     f.form->btnNextToMainClick();
+    // What another program may write into a file while it is open.
+    reportFixture().writeLaterValues(file);
+}
+
+// The fixture's assessment started in child.tlv beside the program; gives its path.
+QString startFixtureAssessment(AppFixture& f) {
+    const QString file = f.path(QStringLiteral("child.tlv"));
+    startAssessmentAt(f, file);
+    return file;
 }
 
 } // namespace
@@ -233,7 +221,7 @@ private slots:
     void traceAndCommentsOfTheView() {
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
-        const QString file = f.startNewAssessment();
+        const QString file = startFixtureAssessment(f);
         QCOMPARE(f.form->lblQUID->text(), QStringLiteral("1а"));
         f.form->btnYes->click();
         QCOMPARE(f.form->FieldHolders.size(), 5);
@@ -307,7 +295,7 @@ private slots:
     void secondReportReplacesTheSheetAndResetsStates() {
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
-        const QString file = f.startNewAssessment();
+        const QString file = startFixtureAssessment(f);
         f.form->btnReport->click();
         const QByteArray first = fileBytes(f.path(QStringLiteral("Report.png")));
         QVERIFY(!first.isEmpty());
@@ -341,7 +329,7 @@ private slots:
         // shows an error box, which must not sit under the wait cursor.
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
-        f.startNewAssessment();
+        startFixtureAssessment(f);
         f.form->btnYes->click();
         TestDb::exec(f.path(QStringLiteral("Talvenor.db")),
                             QStringLiteral("DELETE FROM Skills WHERE QUID = ?"),
@@ -382,8 +370,9 @@ private slots:
         QFETCH(int, points);
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
-        TestDb::exec(f.path(QStringLiteral("Template.dat")), change);
-        f.startNewAssessment();
+        // Changed by another program while the file is open: the check refuses such a file.
+        const QString file = startFixtureAssessment(f);
+        TestDb::exec(file, change);
         f.form->btnReport->click();
 
         QCOMPARE(
@@ -434,7 +423,7 @@ private slots:
         QFETCH(bool, moved);
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
-        const QString file = f.startNewAssessment();
+        const QString file = startFixtureAssessment(f);
         f.form->btnYes->click();
         f.form->btnReport->click();
         const QByteArray oldSheet = fileBytes(f.path(QStringLiteral("Report.png")));
@@ -488,8 +477,7 @@ private slots:
     }
 
     void folderNotWritable() {
-        if (::geteuid() == 0)
-            QSKIP("running as root: folder permissions do not stop root from writing");
+        RUN_AS_UNPRIVILEGED_USER();
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
         QTemporaryDir elsewhere;
@@ -513,7 +501,7 @@ private slots:
         // A file size limit cuts the new sheet short halfway, for every user, root included.
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
-        const QString file = f.startNewAssessment();
+        const QString file = startFixtureAssessment(f);
         f.form->btnReport->click();
         const QByteArray oldSheet = fileBytes(f.path(QStringLiteral("Report.png")));
         QVERIFY(oldSheet.size() > 4096);

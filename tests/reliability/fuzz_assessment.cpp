@@ -52,7 +52,7 @@ void useAsTheProgramDoes(const QString& path) {
             store.readValue(rowId);
         for (int field = 1; field <= 80; ++field)
             store.readFieldComment(field);
-        store.readFieldVals();
+        store.readFieldValues();
         store.setYes(QStringLiteral("1"));
         store.setValue(1, 2);
         store.setFieldComment(1, QStringLiteral("Комментарий"));

@@ -6,6 +6,7 @@
 #include "badassessmentfiles.h"
 #include "lockholder.h"
 #include "session.h"
+#include "unprivileged.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -16,8 +17,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
-
-#include <unistd.h>
 
 using BadAssessmentFiles::Damage;
 using BadAssessmentFiles::Outcome;
@@ -44,12 +43,29 @@ QByteArray bytesOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The count of points the report must show: the first 80 stored field values as read.
+// The count of points the report must show: the stored values of fields 1 to 80.
 qint64 storedPoints(const QString& path) {
-    return qint64(
-        TestDb::value(path, QStringLiteral("SELECT total(FieldVal) FROM "
-                                                   "(SELECT FieldVal FROM Fields LIMIT 80)"))
-            .toDouble());
+    return qint64(TestDb::value(path, QStringLiteral("SELECT total(FieldVal) FROM Fields "
+                                                             "WHERE FieldNum BETWEEN 1 AND 80"))
+                      .toDouble());
+}
+
+// What the report painted in each field's cell against the value stored for that field
+// number; empty when they agree.
+QString paintedByFieldNum(const TfrmMain& form, const QString& path) {
+    for (int field = 1; field <= 80; ++field) {
+        const int stored =
+            TestDb::value(
+                path, QStringLiteral("SELECT FieldVal FROM Fields WHERE FieldNum = ?"), {field})
+                .toInt();
+        const int painted = form.ReportFields.at(field - 1).Val;
+        if (painted != (stored >= 0 && stored <= 2 ? stored : 0))
+            return QStringLiteral("field %1 painted with %2, stored %3")
+                .arg(field)
+                .arg(painted)
+                .arg(stored);
+    }
+    return {};
 }
 
 // Another program's write under way: the comment of field 2 changed inside its transaction.
@@ -94,6 +110,14 @@ void TestBadFiles::corpus() {
     Session session(app);
     session.step(QStringLiteral("open"), [&] { app.open(path); });
     QVERIFY2(session.unclear.isEmpty(), qPrintable(session.unclear.join(QLatin1Char('\n'))));
+    if (!damage.openWarning.isEmpty()) {
+        QCOMPARE(session.warnings.size(), 1);
+        QVERIFY2(session.warnings.first().contains(damage.openWarning) &&
+                     session.warnings.first().contains(QStringLiteral("bad.tlv")),
+                 qPrintable(session.warnings.first()));
+        session.warnings.clear();
+    }
+    QVERIFY2(session.warnings.isEmpty(), qPrintable(session.warnings.join(QLatin1Char('\n'))));
 
     if (damage.outcome == Outcome::Refused) {
         QCOMPARE(session.errors.size(), 1);
@@ -144,6 +168,8 @@ void TestBadFiles::corpus() {
         QCOMPARE(session.reportMessages.size(), 2);
         QCOMPARE(session.reportMessages.at(1),
                  QStringLiteral("Подсчитано баллов: %1").arg(storedPoints(path)));
+        const QString misplaced = paintedByFieldNum(*app.form, path);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
         QVERIFY(session.closed);
     }
     // Nothing of the bad file's session reached the file used before it.
@@ -245,7 +271,8 @@ void TestBadFiles::fileGoneWhileInUse_data() {
 }
 
 // The file goes away while a rating view is on screen: every later step that needs it
-// says so in a box, nothing is created in its place, and the window still closes.
+// says so in a box (no write goes unseen into a file that is gone), nothing is created in its
+// place, and the window still closes.
 void TestBadFiles::fileGoneWhileInUse() {
     QFETCH(QString, how);
     AppFixture app;
@@ -278,6 +305,12 @@ void TestBadFiles::fileGoneWhileInUse() {
     session.step(QStringLiteral("previous"), [&] { app.form->btnPreviousClick(); });
     session.step(QStringLiteral("report"), [&] { app.form->mnuReportClick(); });
     session.step(QStringLiteral("close"), [&] { session.closed = app.form->close(); });
+    // The typed comment could not be stored anywhere: the window stayed open once, with a
+    // warning, and its view kept the text; closing again closes.
+    QVERIFY(!session.closed);
+    QCOMPARE(session.warnings.size(), 1);
+    QCOMPARE(app.form->FieldHolders.first().memComment->toPlainText(), Session::Comment);
+    session.step(QStringLiteral("close again"), [&] { session.closed = app.form->close(); });
 
     QVERIFY2(session.unclear.isEmpty(), qPrintable(session.unclear.join(QLatin1Char('\n'))));
     QVERIFY(!session.errors.isEmpty());
@@ -306,9 +339,7 @@ void TestBadFiles::readOnly_data() {
 // A file whose ratings could not be stored is refused before anything switches.
 void TestBadFiles::readOnly() {
     QFETCH(bool, folderOnly);
-    if (::geteuid() == 0)
-        QSKIP("running as root: permission bits do not stop root from writing, so no file is "
-              "read-only");
+    RUN_AS_UNPRIVILEGED_USER();
     AppFixture app;
     const QString good = app.startNewAssessment(QStringLiteral("good.tlv"));
     QVERIFY(QDir(app.dir()).mkdir(QStringLiteral("locked")));

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -11,6 +12,7 @@
 #include <QVariant>
 
 #include <climits>
+#include <memory>
 #include <stdexcept>
 
 namespace BadAssessmentFiles {
@@ -93,6 +95,10 @@ Damage refused(const QString& name, std::function<void(const QString&)> apply) {
     return {name, Outcome::Refused, false, false, std::move(apply)};
 }
 
+Damage refusedSql(const QString& name, const QStringList& statements) {
+    return refused(name, [statements](const QString& path) { runSql(path, statements); });
+}
+
 Damage sql(const QString& name, Outcome outcome, const QStringList& statements,
            bool ratingKept = true, bool commentKept = true) {
     return {name, outcome, ratingKept, commentKept,
@@ -103,11 +109,39 @@ QStringList renameColumn(const QString& table, const QString& column, const QStr
     return {QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(table, column, to)};
 }
 
+// Replaces a table by the one create makes (named T), its rows copied: the columns of the old
+// table in selected go to the columns of T in into.
+QStringList rebuilt(const QString& table, const QString& create, const QString& into,
+                    const QString& selected) {
+    return {create,
+            QStringLiteral("INSERT INTO T (%1) SELECT %2 FROM %3").arg(into, selected, table),
+            QStringLiteral("DROP TABLE %1").arg(table),
+            QStringLiteral("ALTER TABLE T RENAME TO %1").arg(table)};
+}
+
+// The bytes a file and its journal held when the damage was made, for what the session must
+// keep of them.
+struct Kept {
+    QByteArray file;
+    QByteArray journal;
+};
+
 const QString Profile = QStringLiteral(
     "INSERT INTO Profile (ResSurname, ResName, ResPatronymic, Research, AsSurname, AsName, "
     "AsBirthday) VALUES ('Петрова', 'Анна', 'Ивановна', %1, 'Сидоров', 'Петя', %2)");
 
 } // namespace
+
+void runSql(const QString& path, const QStringList& statements) {
+    TestDb::execAll(path, statements);
+}
+
+void cutOffMidWrite(const QString& path, const QStringList& setup, const QStringList& writes) {
+    freezeMidWrite(path,
+                   QStringList{QStringLiteral("PRAGMA cache_size=1")} + setup +
+                       QStringList{QStringLiteral("BEGIN")},
+                   writes, {QStringLiteral("-journal")});
+}
 
 void writeSmallTemplate(const QString& path, int questions, int skillsPerQuestion) {
     QFile::remove(path);
@@ -207,16 +241,82 @@ QVector<Damage> all() {
                    {QStringLiteral("CREATE TABLE Notes (Text TEXT)"),
                     QStringLiteral("ALTER TABLE User ADD COLUMN Remark TEXT DEFAULT 'x'"),
                     QStringLiteral("ALTER TABLE Fields ADD COLUMN Extra BLOB")});
-    damages << sql(QStringLiteral("Fields is a view"), Outcome::Errors,
-                   {QStringLiteral("ALTER TABLE Fields RENAME TO FieldsData"),
-                    QStringLiteral("CREATE VIEW Fields AS SELECT * FROM FieldsData")},
-                   true, false);
+
+    // ---- a schema that acts by itself ------------------------------------------------
+    // Each of these let the old check through and then lost or mixed up records.
+    damages << refusedSql(QStringLiteral("Fields is a view"),
+                          {QStringLiteral("ALTER TABLE Fields RENAME TO FieldsData"),
+                           QStringLiteral("CREATE VIEW Fields AS SELECT * FROM FieldsData")});
+    damages << refusedSql(QStringLiteral("trigger deleting every Fields row on a rating"),
+                          {QStringLiteral("CREATE TRIGGER wipe AFTER UPDATE ON User "
+                                          "BEGIN DELETE FROM Fields; END")});
+    damages << refusedSql(
+        QStringLiteral("trigger doubling the Fields rows on every comment"),
+        {QStringLiteral("CREATE TRIGGER grow AFTER UPDATE OF FieldComment ON Fields "
+                        "BEGIN INSERT INTO Fields SELECT * FROM Fields; END")});
+    damages << refusedSql(
+        QStringLiteral("User a view whose INSTEAD OF trigger drops every rating"),
+        {QStringLiteral("ALTER TABLE User RENAME TO UserData"),
+         QStringLiteral("CREATE VIEW User AS SELECT rowid AS rowid, Value FROM UserData"),
+         QStringLiteral("CREATE TRIGGER dropRating INSTEAD OF UPDATE ON User "
+                        "BEGIN SELECT 1; END")});
+    damages << refusedSql(
+        QStringLiteral("Fields a view with a costly subquery"),
+        {QStringLiteral("ALTER TABLE Fields RENAME TO FieldsData"),
+         QStringLiteral(
+             "CREATE VIEW Fields AS SELECT FieldsData.* FROM FieldsData, "
+             "(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300000) "
+             "SELECT count(*) FROM c)")});
+    damages << refusedSql(QStringLiteral("an index the program does not make"),
+                          {QStringLiteral("CREATE INDEX byComment ON Fields (FieldComment)")});
+    damages << refusedSql(
+        QStringLiteral("User WITHOUT ROWID"),
+        rebuilt(
+            QStringLiteral("User"),
+            QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, Value INTEGER) WITHOUT ROWID"),
+            QStringLiteral("Id, Value"), QStringLiteral("rowid, Value")));
+    damages << refusedSql(
+        QStringLiteral("Fields WITHOUT ROWID"),
+        rebuilt(QStringLiteral("Fields"),
+                QStringLiteral("CREATE TABLE T (FieldNum INTEGER PRIMARY KEY, FieldVal INTEGER, "
+                               "FieldComment TEXT) WITHOUT ROWID"),
+                QStringLiteral("FieldNum, FieldVal, FieldComment"),
+                QStringLiteral("FieldNum, FieldVal, FieldComment")));
+    damages << refusedSql(QStringLiteral("User with a column named rowid"),
+                          rebuilt(QStringLiteral("User"),
+                                  QStringLiteral("CREATE TABLE T (rowid INTEGER, Value INTEGER)"),
+                                  QStringLiteral("rowid, Value"), QStringLiteral("rowid, Value")));
 
     // ---- the profile -------------------------------------------------------------------
     damages << sql(QStringLiteral("profile without a row"), Outcome::Works, {});
-    damages << sql(QStringLiteral("profile with two rows"), Outcome::Works,
-                   {Profile.arg(QStringLiteral("'01.02.2024'"), QStringLiteral("'03.04.2019'")),
-                    Profile.arg(QStringLiteral("'2024-02-01'"), QStringLiteral("'2019-04-03'"))});
+    damages << refusedSql(
+        QStringLiteral("profile with two rows"),
+        {Profile.arg(QStringLiteral("'01.02.2024'"), QStringLiteral("'03.04.2019'")),
+         Profile.arg(QStringLiteral("'2024-02-01'"), QStringLiteral("'2019-04-03'"))});
+    // The save updates the row it read: the dates come back in the one form written now.
+    damages << Damage{
+        QStringLiteral("profile in rowid 7"),
+        Outcome::Works,
+        true,
+        true,
+        [](const QString& path) {
+            runSql(path,
+                   {Profile.arg(QStringLiteral("'2024-02-01'"), QStringLiteral("'2019-04-03'")),
+                    QStringLiteral("UPDATE Profile SET rowid = 7")});
+        },
+        [](const QString& path) {
+            const int rows = TestDb::value(path, QStringLiteral("SELECT count(*) FROM Profile")).toInt();
+            const QString research =
+                TestDb::value(path, QStringLiteral("SELECT Research FROM Profile WHERE rowid = 7"))
+                    .toString();
+            return rows == 1 && research == QLatin1String("01.02.2024")
+                       ? QString()
+                       : QStringLiteral("%1 profile rows, rowid 7 holds '%2'")
+                             .arg(rows)
+                             .arg(research);
+        }};
+    damages << sql(QStringLiteral("profile dates of an English machine"), Outcome::Works,
+                   {Profile.arg(QStringLiteral("'1 Feb 2024'"), QStringLiteral("'4/3/19'"))});
     damages << sql(QStringLiteral("profile dates written elsewhere (yyyy-MM-dd)"), Outcome::Works,
                    {Profile.arg(QStringLiteral("'2024-02-01'"), QStringLiteral("'2019-04-03'"))});
     damages << refused(
@@ -249,74 +349,88 @@ QVector<Damage> all() {
                    {QStringLiteral("UPDATE Yes SET State = NULL")});
     damages << sql(QStringLiteral("field values and comments NULL"), Outcome::Works,
                    {QStringLiteral("UPDATE Fields SET FieldVal = NULL, FieldComment = NULL")});
-    damages << sql(QStringLiteral("field numbers NULL"), Outcome::Works,
-                   {QStringLiteral("UPDATE Fields SET FieldNum = NULL")}, true, false);
-    damages << sql(QStringLiteral("ratings as text"), Outcome::Errors,
-                   {QStringLiteral("UPDATE User SET Value = 'усвоено'")}, false, false);
-    damages << sql(QStringLiteral("ratings as blobs"), Outcome::Errors,
-                   {QStringLiteral("UPDATE User SET Value = x'0102'")}, false, false);
-    damages << sql(QStringLiteral("ratings as reals"), Outcome::Works,
-                   {QStringLiteral("UPDATE User SET Value = 1.5")});
+    damages << refusedSql(QStringLiteral("field numbers NULL"),
+                          {QStringLiteral("UPDATE Fields SET FieldNum = NULL")});
+    damages << refusedSql(QStringLiteral("ratings as text"),
+                          {QStringLiteral("UPDATE User SET Value = 'усвоено'")});
+    damages << refusedSql(QStringLiteral("ratings as blobs"),
+                          {QStringLiteral("UPDATE User SET Value = x'0102'")});
+    damages << refusedSql(QStringLiteral("ratings as reals"),
+                          {QStringLiteral("UPDATE User SET Value = 1.5")});
+    damages << refusedSql(QStringLiteral("one REAL rating 2.7"),
+                          {QStringLiteral("UPDATE User SET Value = 2.7 WHERE rowid = 3")});
+    // In a column without a declared type, 1.0 stays a REAL: a whole number all the same.
+    damages << sql(QStringLiteral("ratings as whole reals"), Outcome::Works,
+                   rebuilt(QStringLiteral("User"), QStringLiteral("CREATE TABLE T (Value)"),
+                           QStringLiteral("rowid, Value"), QStringLiteral("rowid, 1.0")));
     damages << sql(QStringLiteral("yes states as text"), Outcome::Errors,
                    {QStringLiteral("UPDATE Yes SET State = 'да'")}, true, true);
     // The report writes every field's value before it reads them back.
     damages << sql(QStringLiteral("field values as text"), Outcome::Works,
                    {QStringLiteral("UPDATE Fields SET FieldVal = 'много'")});
-    damages << sql(QStringLiteral("field numbers as text"), Outcome::Works,
-                   {QStringLiteral("UPDATE Fields SET FieldNum = 'поле ' || FieldNum")}, true,
-                   false);
-    damages << sql(
-        QStringLiteral("ratings 3 and -1"), Outcome::Works,
+    damages << refusedSql(QStringLiteral("field numbers as text"),
+                          {QStringLiteral("UPDATE Fields SET FieldNum = 'поле ' || FieldNum")});
+    damages << refusedSql(
+        QStringLiteral("ratings 3 and -1"),
         {QStringLiteral("UPDATE User SET Value = CASE rowid % 2 WHEN 0 THEN 3 ELSE -1 END")});
-    damages << sql(
-        QStringLiteral("ratings at the integer limits"), Outcome::Works,
+    damages << refusedSql(
+        QStringLiteral("ratings at the integer limits"),
         {QStringLiteral("UPDATE User SET Value = CASE rowid % 2 WHEN 0 THEN %1 ELSE %2 END")
              .arg(INT_MAX)
              .arg(INT_MIN)});
-    damages << sql(QStringLiteral("ratings beyond 32 bits"), Outcome::Errors,
-                   {QStringLiteral("UPDATE User SET Value = 1099511627776")}, false, false);
-    damages << sql(QStringLiteral("field values 7 and -3 where no field number reaches"),
-                   Outcome::Works,
-                   {QStringLiteral("UPDATE Fields SET FieldNum = FieldNum + 100, "
-                                   "FieldVal = CASE rowid % 2 WHEN 0 THEN 7 ELSE -3 END")},
-                   true, false);
+    damages << refusedSql(QStringLiteral("ratings beyond 32 bits"),
+                          {QStringLiteral("UPDATE User SET Value = 1099511627776")});
     damages << sql(
-        QStringLiteral("field values at the integer limit where no field number reaches"),
-        Outcome::Works,
-        {QStringLiteral("UPDATE Fields SET FieldNum = NULL, FieldVal = %1").arg(INT_MAX)}, true,
-        false);
+        QStringLiteral("field values 7 and -3"), Outcome::Works,
+        {QStringLiteral("UPDATE Fields SET FieldVal = CASE rowid % 2 WHEN 0 THEN 7 ELSE -3 END")});
     damages << sql(
-        QStringLiteral("field values below the integer limit where no field number reaches"),
-        Outcome::Works,
-        {QStringLiteral("UPDATE Fields SET FieldNum = NULL, FieldVal = %1").arg(INT_MIN)}, true,
-        false);
+        QStringLiteral("field values at the integer limits"), Outcome::Works,
+        {QStringLiteral("UPDATE Fields SET FieldVal = CASE rowid % 2 WHEN 0 THEN %1 ELSE %2 END")
+             .arg(INT_MAX)
+             .arg(INT_MIN)});
+    damages << refusedSql(QStringLiteral("field numbers where no field reaches"),
+                          {QStringLiteral("UPDATE Fields SET FieldNum = FieldNum + 100")});
 
     // ---- rows missing or too many ----------------------------------------------------
-    damages << sql(QStringLiteral("Fields empty"), Outcome::Works,
-                   {QStringLiteral("DELETE FROM Fields")}, true, false);
-    damages << sql(QStringLiteral("Fields with 40 rows"), Outcome::Works,
-                   {QStringLiteral("DELETE FROM Fields WHERE FieldNum > 40")});
-    damages << sql(QStringLiteral("Fields with 79 rows, field 1 missing"), Outcome::Works,
-                   {QStringLiteral("DELETE FROM Fields WHERE FieldNum = 1")}, true, false);
-    damages << sql(
-        QStringLiteral("Fields with 81 rows"), Outcome::Works,
+    // Every field 1 to 80 has exactly one row: the report and the comments find a field by
+    // its number.
+    damages << refusedSql(QStringLiteral("Fields empty"), {QStringLiteral("DELETE FROM Fields")});
+    damages << refusedSql(QStringLiteral("Fields with 40 rows"),
+                          {QStringLiteral("DELETE FROM Fields WHERE FieldNum > 40")});
+    damages << refusedSql(QStringLiteral("Fields with 79 rows, field 1 missing"),
+                          {QStringLiteral("DELETE FROM Fields WHERE FieldNum = 1")});
+    damages << refusedSql(
+        QStringLiteral("Fields with 81 rows"),
         {QStringLiteral(
             "INSERT INTO Fields (FieldNum, FieldVal, FieldComment) VALUES (81, 2, '')")});
-    damages << sql(QStringLiteral("Fields with 400 rows"), Outcome::Works,
-                   {QStringLiteral("INSERT INTO Fields (FieldNum, FieldVal, FieldComment) "
-                                   "SELECT FieldNum, 2, 'копия' FROM Fields"),
-                    QStringLiteral("INSERT INTO Fields (FieldNum, FieldVal, FieldComment) "
-                                   "SELECT FieldNum, 1, 'копия' FROM Fields"),
-                    QStringLiteral("INSERT INTO Fields (FieldNum, FieldVal, FieldComment) "
-                                   "SELECT FieldNum + 80, 1, '' FROM Fields WHERE rowid <= 80")});
+    damages << refusedSql(QStringLiteral("a FieldNum twice"),
+                          {QStringLiteral("UPDATE Fields SET FieldNum = 1 WHERE FieldNum = 2")});
+    damages << refusedSql(
+        QStringLiteral("Fields with 400 rows"),
+        {QStringLiteral("INSERT INTO Fields (FieldNum, FieldVal, FieldComment) "
+                        "SELECT FieldNum, 2, 'копия' FROM Fields"),
+         QStringLiteral("INSERT INTO Fields (FieldNum, FieldVal, FieldComment) "
+                        "SELECT FieldNum, 1, 'копия' FROM Fields"),
+         QStringLiteral("INSERT INTO Fields (FieldNum, FieldVal, FieldComment) "
+                        "SELECT FieldNum + 80, 1, '' FROM Fields WHERE rowid <= 80")});
     damages << sql(
         QStringLiteral("Fields in reverse order"), Outcome::Works,
         {QStringLiteral("CREATE TABLE F2 AS SELECT * FROM Fields ORDER BY FieldNum DESC"),
          QStringLiteral("DROP TABLE Fields"), QStringLiteral("ALTER TABLE F2 RENAME TO Fields")});
     damages << sql(QStringLiteral("Yes empty"), Outcome::Works,
                    {QStringLiteral("DELETE FROM Yes")});
-    damages << sql(QStringLiteral("User empty"), Outcome::Works,
-                   {QStringLiteral("DELETE FROM User")}, false, true);
+    // Ratings of skills without a row are shown but cannot be stored: the assessor is told.
+    {
+        Damage noRatings = sql(QStringLiteral("User empty"), Outcome::Works,
+                               {QStringLiteral("DELETE FROM User")}, false, true);
+        noRatings.openWarning = QStringLiteral("нет строк оценки");
+        damages << noRatings;
+        Damage shifted = sql(
+            QStringLiteral("User rows of another questionnaire (rowids shifted)"), Outcome::Works,
+            {QStringLiteral("UPDATE User SET rowid = rowid + 100000")}, false, true);
+        shifted.openWarning = QStringLiteral("нет строк оценки");
+        damages << shifted;
+    }
     damages << sql(QStringLiteral("every question answered yes"), Outcome::Works,
                    {QStringLiteral("UPDATE Yes SET State = 1")});
 
@@ -332,55 +446,105 @@ QVector<Damage> all() {
                         "char(27) || '[31m' WHERE FieldNum = 1")});
 
     // ---- journals ----------------------------------------------------------------------
-    damages << sql(QStringLiteral("file in WAL mode"), Outcome::Works,
-                   {QStringLiteral("PRAGMA journal_mode=WAL")});
-    damages << Damage{
-        QStringLiteral("hot journal of a write cut off by a crash"),
-        Outcome::Works,
-        true,
-        true,
-        [](const QString& path) {
-            freezeMidWrite(path, {QStringLiteral("PRAGMA cache_size=1"), QStringLiteral("BEGIN")},
-                           {QStringLiteral("UPDATE User SET Value = 2"),
-                            QStringLiteral("UPDATE Fields SET FieldComment = "
-                                           "hex(randomblob(600))")},
-                           {QStringLiteral("-journal")});
-        },
-        [](const QString& path) {
-            // Only the session's own rating is 2; the cut-off write left nothing.
-            const int rated =
-                TestDb::value(path, QStringLiteral("SELECT count(*) FROM User WHERE Value = 2")).toInt();
-            const int noise = TestDb::value(path, QStringLiteral("SELECT count(*) FROM Fields "
-                                                           "WHERE length(FieldComment) = 1200"))
-                                  .toInt();
-            return rated == 1 && noise == 0
-                       ? QString()
-                       : QStringLiteral(
-                             "the cut-off write shows: %1 ratings of 2, %2 noise comments")
-                             .arg(rated)
-                             .arg(noise);
-        }};
-    damages << Damage{
-        QStringLiteral("WAL with a commit not yet copied into the file"),
-        Outcome::Works,
-        true,
-        true,
-        [](const QString& path) {
-            freezeMidWrite(path,
+    // The program never uses WAL: a WAL journal beside a file is another program's, and
+    // opening the file would play it into the file.
+    damages << refusedSql(QStringLiteral("file in WAL mode"),
+                          {QStringLiteral("PRAGMA journal_mode=WAL")});
+    damages << refused(
+        QStringLiteral("WAL with a commit not yet copied into the file"), [](const QString& path) {
+            freezeMidWrite(
+                path,
+                {QStringLiteral("PRAGMA journal_mode=WAL"),
+                 QStringLiteral("PRAGMA wal_autocheckpoint=0"),
+                 QStringLiteral(
+                     "UPDATE Fields SET FieldComment = 'из журнала' WHERE FieldNum = 2")},
+                {}, {QStringLiteral("-wal")});
+        });
+    damages << refused(
+        QStringLiteral("foreign WAL journal beside the file"), [](const QString& path) {
+            const QString other = path + QStringLiteral(".other");
+            QFile::copy(path, other);
+            freezeMidWrite(other,
                            {QStringLiteral("PRAGMA journal_mode=WAL"),
                             QStringLiteral("PRAGMA wal_autocheckpoint=0"),
-                            QStringLiteral("UPDATE Fields SET FieldComment = 'из журнала' "
-                                           "WHERE FieldNum = 2")},
+                            QStringLiteral("UPDATE Fields SET FieldComment = 'чужой ребёнок'")},
                            {}, {QStringLiteral("-wal")});
-        },
-        [](const QString& path) {
-            const QString comment =
-                TestDb::value(path, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 2"))
-                    .toString();
-            return comment == QStringLiteral("из журнала")
-                       ? QString()
-                       : QStringLiteral("the committed comment was lost: '%1'").arg(comment);
-        }};
+            QFile::rename(other + QStringLiteral("-wal"), path + QStringLiteral("-wal"));
+            QFile::remove(other);
+        });
+
+    // A hot journal is played back, after the file and the journal are kept as they were.
+    const auto keptBeforeRecovery = [](std::shared_ptr<Kept> kept) {
+        return [kept](const QString& path) {
+            const QString copy = path + QStringLiteral(".before-recovery");
+            if (bytesOf(copy) != kept->file ||
+                bytesOf(copy + QStringLiteral("-journal")) != kept->journal)
+                return QStringLiteral(
+                    "the copies beside the file are not the file and journal as they were");
+            if (QFileInfo::exists(path + QStringLiteral("-journal")))
+                return QStringLiteral("the journal was not played back");
+            return QString();
+        };
+    };
+    {
+        auto kept = std::make_shared<Kept>();
+        Damage crash{
+            QStringLiteral("hot journal of a write cut off by a crash"),
+            Outcome::Works,
+            true,
+            true,
+            [kept](const QString& path) {
+                cutOffMidWrite(
+                    path, {},
+                    {QStringLiteral("UPDATE User SET Value = 2"),
+                     QStringLiteral("UPDATE Fields SET FieldComment = hex(randomblob(600))")});
+                kept->file = bytesOf(path);
+                kept->journal = bytesOf(path + QStringLiteral("-journal"));
+            },
+            [kept, verifyCopies = keptBeforeRecovery(kept)](const QString& path) {
+                // Only the session's own rating is 2; the cut-off write left nothing.
+                const int rated =
+                    TestDb::value(path, QStringLiteral("SELECT count(*) FROM User WHERE Value = 2"))
+                        .toInt();
+                const int noise =
+                    TestDb::value(path,
+                            QStringLiteral(
+                                "SELECT count(*) FROM Fields WHERE length(FieldComment) = 1200"))
+                        .toInt();
+                if (rated != 1 || noise != 0)
+                    return QStringLiteral(
+                               "the cut-off write shows: %1 ratings of 2, %2 noise comments")
+                        .arg(rated)
+                        .arg(noise);
+                return verifyCopies(path);
+            },
+            QStringLiteral("восстановлен")};
+        damages << crash;
+    }
+    {
+        // Copied from another child's file: played back it would bring that child's comments in.
+        auto kept = std::make_shared<Kept>();
+        damages << Damage{
+            QStringLiteral("foreign hot journal beside the file"),
+            Outcome::Works,
+            true,
+            true,
+            [kept](const QString& path) {
+                const QString other = path + QStringLiteral(".other");
+                QFile::copy(path, other);
+                runSql(other, {QStringLiteral("UPDATE Fields SET FieldComment = 'чужой ребёнок'")});
+                cutOffMidWrite(
+                    other, {},
+                    {QStringLiteral("UPDATE Fields SET FieldComment = hex(randomblob(600))")});
+                QFile::rename(other + QStringLiteral("-journal"),
+                              path + QStringLiteral("-journal"));
+                QFile::remove(other);
+                kept->file = bytesOf(path);
+                kept->journal = bytesOf(path + QStringLiteral("-journal"));
+            },
+            keptBeforeRecovery(kept),
+            QStringLiteral("восстановлен")};
+    }
     return damages;
 }
 

@@ -31,11 +31,21 @@ struct Damage {
     std::function<void(const QString& path)> apply;
     // After a session on the file: what is wrong with what it holds, or empty.
     std::function<QString(const QString& path)> verify = {};
+    // A file the program lets in but must say something about: words of the one warning box
+    // that opening it shows. Empty: opening shows no box.
+    QString openWarning = {};
 };
 
 // Every damage; the template must have the 80 Fields rows, one Yes row per question and
 // one User row per skill, as the shipped one does.
 QVector<Damage> all();
+
+// Runs statements on a file through a connection of its own, closed before returning.
+void runSql(const QString& path, const QStringList& statements);
+
+// Leaves path as a crash in the middle of a write leaves it: the writes of a transaction begun
+// after setup partly in the file, the original pages in a hot journal beside it.
+void cutOffMidWrite(const QString& path, const QStringList& setup, const QStringList& writes);
 
 // A small template of the program's shape made from nothing: questions "1".."questions",
 // skillsPerQuestion skills each, the 80 fields. Used where the shipped one is not at hand.

@@ -96,6 +96,13 @@ FixtureQuestionnaire chainFixture()
     return q;
 }
 
+void FixtureQuestionnaire::writeLaterValues(const QString& assessmentFile) const
+{
+    for (auto it = laterValues.cbegin(); it != laterValues.cend(); ++it)
+        TestDb::exec(assessmentFile, QStringLiteral("UPDATE User SET Value = ? WHERE rowid = ?"),
+                     {it.value(), it.key()});
+}
+
 FixtureQuestionnaire reportFixture()
 {
     FixtureQuestionnaire q;
@@ -119,7 +126,8 @@ FixtureQuestionnaire reportFixture()
     add("1а", 2, 1, 1); // field 2: highest 1
     add("1а", 2, 3, 0);
     add("1а", 3, 1, std::nullopt, 2); // field 3: no skill has a rating row, so 0
-    add("1а", 7, 4, 7);
+    add("1а", 7, 4, 0);
+    q.laterValues.insert(q.skills.constLast().rowid, 7);
     add("1а", 80, 9, 2); // the last field
     add("1б", 5, 9, 1, 50);
     add("1б", 5, 1, 2, 10);
@@ -130,20 +138,24 @@ FixtureQuestionnaire reportFixture()
     return q;
 }
 
-QMap<int, int> reportFixtureValues()
+QMap<int, int> reportFixtureValues(bool laterValuesWritten)
 {
+    if (!laterValuesWritten)
+        return {{1, 2}, {2, 1}, {5, 1}, {8, 2}, {80, 2}};
     return {{1, 2}, {2, 1}, {5, 1}, {7, 7}, {8, 2}, {80, 2}};
 }
 
-int reportFixturePoints()
+int reportFixturePoints(bool laterValuesWritten)
 {
-    return 15;
+    return laterValuesWritten ? 15 : 8;
 }
 
 void copyShippedDataFiles(const QString& folder)
 {
+    // A run as another user (see unprivileged.h) brings its own copies of the data files.
+    const QString dataDir = qEnvironmentVariable("TALVENOR_TEST_DATA_DIR", QStringLiteral(TALVENOR_BIN_DIR));
     for (const char* name : {"Talvenor.db", "Template.dat"}) {
-        const QString source = QStringLiteral(TALVENOR_BIN_DIR "/") + QLatin1String(name);
+        const QString source = dataDir + QLatin1Char('/') + QLatin1String(name);
         if (!QFile::copy(source, QDir(folder).filePath(QLatin1String(name))))
             throw std::runtime_error("cannot copy the shipped data files; build the talvenor_data target");
     }

@@ -49,6 +49,9 @@ public:
     QSet<QString> answeredYes;
     QMap<qint64, QVariant> storedValues;
     QMap<int, QString> storedComments;
+    // Ratings another program writes into a file while it is open: values a file being opened
+    // may not hold, so the template holds 0 for them (see writeLaterValues).
+    QMap<qint64, QVariant> laterValues;
     // The FieldVal every Fields row of the template starts with.
     int initialFieldVal = 0;
 
@@ -59,6 +62,8 @@ public:
     void writeTemplate(const QString& path) const;
     // Both files into a folder, under the names the program looks for.
     void writeInto(const QString& folder) const;
+    // Writes laterValues into an assessment file made from the template.
+    void writeLaterValues(const QString& assessmentFile) const;
 };
 
 // Three questions "1" -> "2" -> "3" by next, "1" -> "3" by no; "3" ends both ways. Question 1
@@ -72,11 +77,12 @@ FixtureQuestionnaire chainFixture();
 // category that would come first if the rows were sorted by category instead of rowid. Field 3
 // has skills without rating rows, field 7 a rating no strip exists for (7), field 4 no skills
 // at all. Every FieldVal of the template starts at 2, so a field the report does not write
-// shows.
+// shows. The rating 7 is a later value: a file holding it is refused at open.
 FixtureQuestionnaire reportFixture();
-// The field values the report computes for it (every other field: 0), and their sum.
-QMap<int, int> reportFixtureValues();
-int reportFixturePoints();
+// The field values the report computes for it (every other field: 0), and their sum; without
+// the later value, field 7 is 0.
+QMap<int, int> reportFixtureValues(bool laterValuesWritten = true);
+int reportFixturePoints(bool laterValuesWritten = true);
 
 // Copies the shipped Talvenor.db and Template.dat from the build into folder; throws when
 // they are not built.

@@ -36,9 +36,10 @@ public:
     // Without a questionnaire, the shipped data files are copied.
     explicit Folder(const std::optional<FixtureQuestionnaire>& questionnaire = std::nullopt)
     {
-        if (questionnaire)
+        if (questionnaire) {
             questionnaire->writeInto(m_dir.path());
-        else
+            m_laterValues = *questionnaire;
+        } else
             copyShippedDataFiles(m_dir.path());
         session = std::make_unique<AssessmentSession>(path(QStringLiteral("Talvenor.db")),
                                                       path(QStringLiteral("Template.dat")));
@@ -49,12 +50,14 @@ public:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QString dir() const { return m_dir.path(); }
 
-    // A new assessment file made from the template and open for writing.
+    // A new assessment file made from the template and open for writing; the questionnaire's
+    // later values are written into it once it is open.
     QString startNew(const QString& name = QStringLiteral("child.tlv"))
     {
         const QString file = path(name);
         session->createFromTemplate(file);
         session->openFile(file, AssessmentSession::Origin::Created);
+        m_laterValues.writeLaterValues(file);
         session->startQuestionnaire();
         return file;
     }
@@ -70,6 +73,9 @@ public:
 
     std::unique_ptr<AssessmentSession> session;
     QStringList trace;
+
+private:
+    FixtureQuestionnaire m_laterValues;
 };
 
 // The message of the StoreError an action raised; empty when it raised none.
@@ -129,7 +135,9 @@ FixtureQuestionnaire viewQuestionnaire()
     FixtureQuestionnaire q;
     q.question(Q1, Q2, Q2, QStringLiteral("A_")).question(Q2, QStringLiteral("C!"), QStringLiteral("C!"), Q1);
     q.skill(Q1, 12, 1).skill(Q1, 12, 1).skill(Q1, 12, 2).skill(Q1, 12, 1).skill(Q1, 13, 4);
-    q.storedValues = {{2, 2}, {3, 7}};
+    q.storedValues = {{2, 2}};
+    // A value no rating has, as another program may write it.
+    q.laterValues = {{3, 7}};
     q.withoutUser = {5};
     q.storedComments = {{13, QStringLiteral("первая\r\nвторая")}};
     return q;
@@ -248,7 +256,10 @@ private slots:
     void readOnlyRefusesEveryChange()
     {
         QFETCH(QString, change);
-        Folder f(viewQuestionnaire());
+        FixtureQuestionnaire q = viewQuestionnaire();
+        // A file holding a value no rating has is refused at open.
+        q.laterValues.clear();
+        Folder f(q);
         const QString file = f.startNew();
         f.session->saveProfile(sampleProfile());
         f.session->closeFile();
@@ -514,7 +525,8 @@ private slots:
         QTest::newRow("Не используется") << 0 << 0 << true;
         QTest::newRow("На стадии становления") << 1 << 1 << true;
         QTest::newRow("Усвоено") << 2 << 2 << true;
-        QTest::newRow("typed text that is no item") << -1 << 0 << false;
+        // A selector showing no item is no rating: the stored one (2) stays.
+        QTest::newRow("no item shown") << -1 << 2 << false;
     }
 
     void setRating()
@@ -613,7 +625,12 @@ private slots:
     void report()
     {
         QFETCH(bool, readOnly);
-        Folder f(reportFixture());
+        FixtureQuestionnaire q = reportFixture();
+        // A rating no strip exists for comes in only while the file is open for writing: a file
+        // holding one is refused at open.
+        if (readOnly)
+            q.laterValues.clear();
+        Folder f(q);
         const QString file = f.startNew();
         std::unique_ptr<AssessmentSession> reader;
         if (readOnly) {
@@ -627,8 +644,8 @@ private slots:
 
         const ReportResult result = session.writeReport(sheet);
 
-        const QMap<int, int> expected = reportFixtureValues();
-        QCOMPARE(result.points, qint64(reportFixturePoints()));
+        const QMap<int, int> expected = reportFixtureValues(!readOnly);
+        QCOMPARE(result.points, qint64(reportFixturePoints(!readOnly)));
         QCOMPARE(result.imagePath, sheet);
         QCOMPARE(result.values.size(), 80);
         const auto state = [&expected](int field) {
@@ -656,6 +673,7 @@ private slots:
     void recordHoldsTheWholeAssessment()
     {
         FixtureQuestionnaire q = reportFixture();
+        q.laterValues.clear();
         q.storedComments = {{1, QStringLiteral("первая\r\nвторая")}, {80, QStringLiteral("последнее")}};
         Folder f(q);
         const QString file = f.startNew();
@@ -671,12 +689,12 @@ private slots:
         QCOMPARE(record.profile.birthDate, QDate(2019, 2, 28));
         QCOMPARE(record.profile.assessmentDate, QDate(2024, 10, 1));
         QCOMPARE(record.fields.size(), 80);
-        const QMap<int, int> values = reportFixtureValues();
+        const QMap<int, int> values = reportFixtureValues(false);
         for (int i = 0; i < 80; ++i) {
             QCOMPARE(record.fields.at(i).num, i + 1);
             QCOMPARE(record.fields.at(i).value, values.value(i + 1, 0));
         }
-        QCOMPARE(record.points(), reportFixturePoints());
+        QCOMPARE(record.points(), reportFixturePoints(false));
         QCOMPARE(record.fields.at(0).comment, QStringLiteral("первая\nвторая"));
         QCOMPARE(record.fields.at(79).comment, QStringLiteral("последнее"));
         QCOMPARE(record.fields.at(1).comment, QString());

@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(store.readFieldComment(8), QString());
         QCOMPARE(TestDb::value(path, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 7")).toString(), text);
         // Nothing of the text ran as a statement.
-        QCOMPARE(store.readFieldVals().size(), 80);
+        QCOMPARE(store.readFieldValues().size(), 80);
         QCOMPARE(TestDb::value(path, QStringLiteral("SELECT count(*) FROM Profile")).toInt(), 1);
     }
 
@@ -288,34 +288,43 @@ private slots:
         QCOMPARE(rowIds.last(), expected * 2);
     }
 
-    void assessmentReadsStopAtEighty_data()
+    void fieldValuesAreKeyedByFieldNum_data()
     {
-        QTest::addColumn<int>("rows");
-        QTest::newRow("80") << 80;
-        QTest::newRow("81") << 81;
-        QTest::newRow("200") << 200;
+        QTest::addColumn<QVector<int>>("order");
+        QVector<int> inOrder;
+        for (int field = 1; field <= 80; ++field)
+            inOrder.append(field);
+        QVector<int> reversed(inOrder.rbegin(), inOrder.rend());
+        QVector<int> interleaved;
+        for (int i = 0; i < 40; ++i)
+            interleaved << inOrder[i] << inOrder[79 - i];
+        QTest::newRow("in field order") << inOrder;
+        QTest::newRow("reversed") << reversed;
+        QTest::newRow("interleaved") << interleaved;
+        QTest::newRow("rows past field 80 first") << (QVector<int>{81, 200, 0, -1} + reversed);
     }
 
-    // Field values come in stored order, the first row taken as field 1.
-    void assessmentReadsStopAtEighty()
+    // Whatever order the rows lie in, field f gets the value stored with FieldNum f, and
+    // rows of no field 1 to 80 give none.
+    void fieldValuesAreKeyedByFieldNum()
     {
-        QFETCH(int, rows);
+        QFETCH(QVector<int>, order);
         const QString path = newPath(QStringLiteral(".tlv"));
         QStringList statements = {
             QStringLiteral("CREATE TABLE Fields (FieldNum INTEGER, FieldVal INTEGER, FieldComment TEXT)")};
         QList<QVariantList> values = {{}};
-        for (int i = 1; i <= rows; ++i) {
+        for (int field : order) {
             statements << QStringLiteral("INSERT INTO Fields VALUES (?, ?, '')");
-            values << QVariantList{i, 1000 + i};
+            values << QVariantList{field, 1000 + field};
         }
         runSql(path, statements, values);
 
         AssessmentStore store;
         store.connect(path);
-        const QVector<int> vals = store.readFieldVals();
-        QCOMPARE(vals.size(), 80);
-        for (int i = 0; i < vals.size(); ++i)
-            QCOMPARE(vals[i], 1001 + i);
+        const QMap<int, int> stored = store.readFieldValues();
+        QCOMPARE(stored.size(), 80);
+        for (int field = 1; field <= 80; ++field)
+            QCOMPARE(stored.value(field, -1), 1000 + field);
     }
 
     void templateServesEveryStatement()
@@ -335,7 +344,7 @@ private slots:
         store.setValue(firstSkill, 2);
         QCOMPARE(store.readValue(firstSkill), std::optional<int>(2));
         store.setFieldVal(80, 2);
-        QCOMPARE(store.readFieldVals().value(79), 2);
+        QCOMPARE(store.readFieldValues().value(80), 2);
         // Every statement took effect at once, seen from another connection.
         QCOMPARE(TestDb::value(path, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {firstSkill}).toInt(), 2);
         QCOMPARE(TestDb::value(path, QStringLiteral("SELECT FieldVal FROM Fields WHERE FieldNum = 80")).toInt(), 2);
@@ -354,6 +363,139 @@ private slots:
         store.setFieldComment(81, QStringLiteral("x"));
         QCOMPARE(store.readValue(999999), std::optional<int>());
         QCOMPARE(store.readFieldComment(81), QString());
+    }
+
+    // The profile save updates the row that was read, whatever its rowid, and a second save
+    // after an insert updates the row inserted.
+    void profileIsUpdatedInTheRowRead()
+    {
+        const QString path = templateCopy();
+        runSql(path,
+               {QStringLiteral("INSERT INTO Profile (rowid, ResSurname, ResName, ResPatronymic, Research, "
+                               "AsSurname, AsName, AsBirthday) VALUES (7, 'a', 'b', 'c', '01.02.2024', 'd', "
+                               "'e', '03.04.2019')")});
+        AssessmentStore store;
+        store.connect(path);
+        QVERIFY(store.readProfile());
+        ProfileRow changed;
+        changed.ResSurname = QStringLiteral("Петрова");
+        QCOMPARE(store.updateProfile(changed), 1);
+        QCOMPARE(TestDb::value(path, QStringLiteral("SELECT count(*) FROM Profile")).toInt(), 1);
+        QCOMPARE(TestDb::value(path, QStringLiteral("SELECT ResSurname FROM Profile WHERE rowid = 7")).toString(),
+                 QStringLiteral("Петрова"));
+
+        // A file without a profile: nothing to update until the row is inserted.
+        const QString empty = templateCopy();
+        store.connect(empty);
+        QVERIFY(!store.readProfile());
+        QCOMPARE(store.updateProfile(changed), 0);
+        store.insertProfile(changed);
+        changed.ResSurname = QStringLiteral("Сидорова");
+        QCOMPARE(store.updateProfile(changed), 1);
+        QCOMPARE(TestDb::value(empty, QStringLiteral("SELECT count(*) FROM Profile")).toInt(), 1);
+        QCOMPARE(TestDb::value(empty, QStringLiteral("SELECT ResSurname FROM Profile")).toString(),
+                 QStringLiteral("Сидорова"));
+
+        // Connecting another file forgets the row of the last one.
+        store.connect(path);
+        QCOMPARE(store.updateProfile(changed), 0);
+        QCOMPARE(TestDb::value(path, QStringLiteral("SELECT ResSurname FROM Profile WHERE rowid = 7")).toString(),
+                 QStringLiteral("Петрова"));
+    }
+
+    void skillsWithoutRatingRow_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        // Of the questionnaire's skills (-1: all of them), and of the skills 1, 2 and 123456.
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<int>("missingOfThree");
+        QTest::newRow("template") << QStringList() << 0 << 1;
+        QTest::newRow("User empty") << QStringList{QStringLiteral("DELETE FROM User")} << -1 << 3;
+        QTest::newRow("two rows gone")
+            << QStringList{QStringLiteral("DELETE FROM User WHERE rowid IN (5, 9)")} << 2 << 1;
+        QTest::newRow("rowids shifted by one")
+            << QStringList{QStringLiteral("UPDATE User SET rowid = rowid + 1000000"),
+                           QStringLiteral("UPDATE User SET rowid = rowid - 1000000 + 1")}
+            << 1 << 2;
+        QTest::newRow("rows to spare")
+            << QStringList{QStringLiteral("INSERT INTO User (rowid, Value) VALUES (99999, 0)")} << 0 << 1;
+    }
+
+    // Counted over every skill of the shipped questionnaire, also past the first rows a read keeps.
+    void skillsWithoutRatingRow()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(int, missing);
+        QFETCH(int, missingOfThree);
+        const QString path = templateCopy();
+        if (!statements.isEmpty())
+            runSql(path, statements);
+        ContentStore content;
+        content.connect(QStringLiteral(TALVENOR_BIN_DIR "/Talvenor.db"));
+        const QVector<int> skills = content.allSkillRowIds();
+        QCOMPARE(skills.size(), TestDb::value(QStringLiteral(TALVENOR_BIN_DIR "/Talvenor.db"),
+                                       QStringLiteral("SELECT count(*) FROM Skills"))
+                                    .toInt());
+        QVERIFY(skills.size() > AssessmentStore::ReadLimit);
+
+        AssessmentStore store;
+        store.connect(path);
+        QCOMPARE(store.skillsWithoutRatingRow(content), missing < 0 ? int(skills.size()) : missing);
+        QCOMPARE(store.skillsWithoutRatingRow(QVector<int>{1, 2, 123456}), missingOfThree);
+
+        ContentStore notConnected;
+        QCOMPARE(store.skillsWithoutRatingRow(notConnected), 0);
+    }
+
+    // ---- a connection trusts nothing of the file -----------------------------------
+
+    void connectionsDistrustTheSchema()
+    {
+        AssessmentStore store;
+        store.connect(templateCopy());
+        DbQuery query(store.connection());
+        query.open(QStringLiteral("PRAGMA trusted_schema"), {});
+        QCOMPARE(query.integer(0, QStringLiteral("trusted_schema")), 0);
+
+        ContentStore content;
+        content.connect(QStringLiteral(TALVENOR_BIN_DIR "/Talvenor.db"));
+        DbQuery contentQuery(content.connection());
+        contentQuery.open(QStringLiteral("PRAGMA trusted_schema"), {});
+        QCOMPARE(contentQuery.integer(0, QStringLiteral("trusted_schema")), 0);
+    }
+
+    void runawayStatementIsStopped_data()
+    {
+        QTest::addColumn<bool>("write");
+        QTest::newRow("read") << false;
+        QTest::newRow("write") << true;
+    }
+
+    // A statement that would run for hours ends with an error naming the file, the file is
+    // unchanged, and the next statement on the same connection runs normally.
+    void runawayStatementIsStopped()
+    {
+        QFETCH(bool, write);
+        const QString path = templateCopy();
+        const QByteArray before = fileHash(path);
+        AssessmentStore store;
+        store.connect(path);
+        const QString endless =
+            QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) ");
+        DbQuery query(store.connection());
+        const QString message = errorOf([&] {
+            if (write)
+                query.execute(
+                    endless + QStringLiteral("UPDATE Fields SET FieldComment = (SELECT max(x) FROM c)"), {});
+            else
+                query.open(endless + QStringLiteral("SELECT max(x) AS m FROM c"), {});
+        });
+        QVERIFY2(message.contains(QStringLiteral("остановлена")) &&
+                     message.contains(QDir::toNativeSeparators(path)),
+                 qPrintable(message));
+        QCOMPARE(fileHash(path), before);
+        QCOMPARE(errorOf([&] { store.setFieldComment(1, QStringLiteral("дальше")); }), QString());
+        QCOMPARE(store.readFieldComment(1), QStringLiteral("дальше"));
     }
 
     // ---- columns read by name ----------------------------------------------------

@@ -1,0 +1,174 @@
+#include "assessmentfilelock.h"
+
+#include "privatefile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <csignal>
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+const QByteArray Heading = QByteArrayLiteral("Talvenor");
+// A lock file is a few lines; anything larger is not ours.
+constexpr qint64 MaxLockSize = 4096;
+
+QString oneLine(const QString& text)
+{
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+QString currentUser()
+{
+    for (const char* name : {"USER", "USERNAME", "LOGNAME"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty())
+            return value;
+    }
+#ifndef Q_OS_WIN
+    if (const passwd* entry = ::getpwuid(::geteuid()))
+        return QString::fromLocal8Bit(entry->pw_name);
+#endif
+    return QStringLiteral("?");
+}
+
+bool processIsAlive(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+#ifdef Q_OS_WIN
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!process)
+        return ::GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD exitCode = 0;
+    const bool running = ::GetExitCodeProcess(process, &exitCode) && exitCode == STILL_ACTIVE;
+    ::CloseHandle(process);
+    return running;
+#else
+    // EPERM: the process exists but belongs to another user.
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+
+bool sameOwner(const AssessmentFileLock::Owner& a, const AssessmentFileLock::Owner& b)
+{
+    return a.machine == b.machine && a.processId == b.processId && a.since == b.since;
+}
+
+QByteArray lockText(const AssessmentFileLock::Owner& owner)
+{
+    return Heading + "\nuser=" + oneLine(owner.user).toUtf8() +
+           "\nmachine=" + oneLine(owner.machine).toUtf8() + "\npid=" + QByteArray::number(owner.processId) +
+           "\nsince=" + owner.since.toString(Qt::ISODateWithMs).toUtf8() + '\n';
+}
+
+} // namespace
+
+QString AssessmentFileLock::Owner::describe() const
+{
+    return QStringLiteral("%1 на компьютере %2").arg(user, machine);
+}
+
+AssessmentFileLock::~AssessmentFileLock()
+{
+    release();
+}
+
+QString AssessmentFileLock::lockPathOf(const QString& filePath)
+{
+    const QFileInfo info(filePath);
+    return info.dir().filePath(QStringLiteral(".~lock.%1#").arg(info.fileName()));
+}
+
+AssessmentFileLock::Owner AssessmentFileLock::thisProcess()
+{
+    Owner owner;
+    owner.user = currentUser();
+    owner.machine = QSysInfo::machineHostName();
+    owner.processId = QCoreApplication::applicationPid();
+    // Whole milliseconds, so that the time read back from the file compares equal.
+    owner.since = QDateTime::fromMSecsSinceEpoch(QDateTime::currentMSecsSinceEpoch());
+    return owner;
+}
+
+std::optional<AssessmentFileLock::Owner> AssessmentFileLock::readOwner(const QString& lockPath)
+{
+    QFile file(lockPath);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxLockSize)
+        return std::nullopt;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    if (lines.isEmpty() || lines.first() != Heading)
+        return std::nullopt;
+    Owner owner;
+    for (const QByteArray& line : lines) {
+        const int equals = line.indexOf('=');
+        if (equals < 0)
+            continue;
+        const QByteArray key = line.left(equals);
+        const QString value = QString::fromUtf8(line.mid(equals + 1));
+        if (key == "user")
+            owner.user = value;
+        else if (key == "machine")
+            owner.machine = value;
+        else if (key == "pid")
+            owner.processId = value.toLongLong();
+        else if (key == "since")
+            owner.since = QDateTime::fromString(value, Qt::ISODateWithMs);
+    }
+    if (owner.machine.isEmpty() || owner.processId <= 0 || !owner.since.isValid())
+        return std::nullopt;
+    return owner;
+}
+
+std::optional<AssessmentFileLock::Owner> AssessmentFileLock::otherOwnerOf(const QString& filePath)
+{
+    const std::optional<Owner> owner = readOwner(lockPathOf(filePath));
+    if (!owner)
+        return std::nullopt;
+    if (owner->machine == QSysInfo::machineHostName()) {
+        // On this machine the lock can be checked: a process that is gone left a stale lock, and
+        // this process's own lock (the same file opened again) is no other window's.
+        if (owner->processId == QCoreApplication::applicationPid() || !processIsAlive(owner->processId))
+            return std::nullopt;
+    }
+    return owner;
+}
+
+bool AssessmentFileLock::acquire(const QString& filePath, QString* reason)
+{
+    release();
+    const QString lockPath = lockPathOf(filePath);
+    const Owner owner = thisProcess();
+    // Whatever lies there was either stale or the assessor chose to open the file anyway.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QFile::remove(lockPath);
+        if (PrivateFile::writeNew(lockPath, lockText(owner), reason)) {
+            m_lockPath = lockPath;
+            m_owner = owner;
+            return true;
+        }
+    }
+    return false;
+}
+
+void AssessmentFileLock::release()
+{
+    if (m_lockPath.isEmpty())
+        return;
+    const std::optional<Owner> found = readOwner(m_lockPath);
+    if (found && sameOwner(*found, m_owner))
+        QFile::remove(m_lockPath);
+    m_lockPath.clear();
+}

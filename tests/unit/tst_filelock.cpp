@@ -1,0 +1,140 @@
+// The mark that an assessment file is in use: what the lock file says, whose lock counts as
+// another window's, and that a window removes only its own lock.
+#include "assessmentfilelock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+QByteArray lockNaming(const QString& machine, qint64 pid)
+{
+    return "Talvenor\nuser=petrova\nmachine=" + machine.toUtf8() + "\npid=" + QByteArray::number(pid) +
+           "\nsince=2024-03-12T10:15:00.000\n";
+}
+
+qint64 goneProcess()
+{
+    QProcess process;
+    process.start(QStringLiteral("true"), {});
+    process.waitForFinished();
+    return process.processId();
+}
+
+} // namespace
+
+class TestFileLock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lockNamesWhoAndSinceWhen()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("ребёнок 1.tlv"));
+        AssessmentFileLock lock;
+        QVERIFY(lock.acquire(file));
+        QCOMPARE(lock.lockPath(), dir.filePath(QStringLiteral(".~lock.ребёнок 1.tlv#")));
+        const std::optional<AssessmentFileLock::Owner> owner = AssessmentFileLock::readOwner(lock.lockPath());
+        QVERIFY(owner);
+        const AssessmentFileLock::Owner self = AssessmentFileLock::thisProcess();
+        QCOMPARE(owner->user, self.user);
+        QCOMPARE(owner->machine, QSysInfo::machineHostName());
+        QCOMPARE(owner->processId, QCoreApplication::applicationPid());
+        QVERIFY(owner->since.isValid());
+        // This process's own lock is no other window's.
+        QVERIFY(!AssessmentFileLock::otherOwnerOf(file));
+        lock.release();
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral(".~lock.ребёнок 1.tlv#"))));
+    }
+
+    void whoseLockCounts_data()
+    {
+        QTest::addColumn<QByteArray>("lock");
+        QTest::addColumn<bool>("other");
+        const QString here = QSysInfo::machineHostName();
+        QTest::newRow("none") << QByteArray() << false;
+        QTest::newRow("a live process of this machine") << lockNaming(here, ::getppid()) << true;
+        QTest::newRow("a process of this machine that is gone") << lockNaming(here, goneProcess()) << false;
+        QTest::newRow("another machine") << lockNaming(QStringLiteral("КАБИНЕТ-2"), 1234) << true;
+        QTest::newRow("not a lock of ours")
+            << QByteArray("alice,PC,alice,12.03.2024 10:15,file:///x;") << false;
+        QTest::newRow("empty, as a crash may leave it") << QByteArray("") << false;
+        QTest::newRow("no process named")
+            << QByteArray("Talvenor\nuser=a\nmachine=b\nsince=2024-03-12T10:15:00\n") << false;
+    }
+
+    void whoseLockCounts()
+    {
+        QFETCH(QByteArray, lock);
+        QFETCH(bool, other);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("child.tlv"));
+        if (!lock.isNull())
+            writeText(AssessmentFileLock::lockPathOf(file), lock);
+        const std::optional<AssessmentFileLock::Owner> owner = AssessmentFileLock::otherOwnerOf(file);
+        QCOMPARE(bool(owner), other);
+        if (owner) {
+            QCOMPARE(owner->user, QStringLiteral("petrova"));
+            QCOMPARE(owner->since, QDateTime(QDate(2024, 3, 12), QTime(10, 15)));
+        }
+    }
+
+    // A second window that opened the file anyway wrote its own lock: the first window, when
+    // it leaves the file, must not take that one away.
+    void releaseLeavesAnotherWindowsLock()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("child.tlv"));
+        AssessmentFileLock lock;
+        QVERIFY(lock.acquire(file));
+        const QByteArray theirs = lockNaming(QSysInfo::machineHostName(), ::getppid());
+        writeText(lock.lockPath(), theirs);
+
+        lock.release();
+
+        QFile left(AssessmentFileLock::lockPathOf(file));
+        QVERIFY(left.open(QIODevice::ReadOnly));
+        QCOMPARE(left.readAll(), theirs);
+    }
+
+    // Taking a file over replaces the lock found there; leaving it removes the lock.
+    void acquireReplacesAndTheDestructorReleases()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("child.tlv"));
+        writeText(AssessmentFileLock::lockPathOf(file), lockNaming(QStringLiteral("КАБИНЕТ-2"), 1234));
+        {
+            AssessmentFileLock lock;
+            QVERIFY(lock.acquire(file));
+            QCOMPARE(AssessmentFileLock::readOwner(lock.lockPath())->processId,
+                     QCoreApplication::applicationPid());
+        }
+        QVERIFY(!QFile::exists(AssessmentFileLock::lockPathOf(file)));
+    }
+
+    void unwritableFolderSaysWhy()
+    {
+        AssessmentFileLock lock;
+        QString reason;
+        QVERIFY(!lock.acquire(QStringLiteral("/nonexistent-folder/child.tlv"), &reason));
+        QVERIFY2(reason.contains(QStringLiteral("nonexistent-folder")), qPrintable(reason));
+        QVERIFY(!lock.isHeld());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileLock)
+#include "tst_filelock.moc"
