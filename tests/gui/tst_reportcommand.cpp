@@ -494,7 +494,15 @@ private slots:
         f.platform.clearMessages();
         f.form->btnReport->click();
 
-        verifyFailedSaveKeptTheOldSheet(f, file, before, oldSheet);
+        // The report goes to the documents folder instead: the program's folder and its last
+        // sheet stay as they were, and no error is shown.
+        QCOMPARE(f.platform.messages.size(), 2);
+        QVERIFY2(!f.platform.messages.first().text.contains(QDir::toNativeSeparators(f.dir())),
+                 qPrintable(f.platform.messages.first().text));
+        QVERIFY(f.platform.messages.first().icon != Platform::Icon::Error);
+        QCOMPARE(folderEntries(f.dir()), before);
+        QCOMPARE(fileBytes(f.path(QStringLiteral("Report.png"))), oldSheet);
+        QCOMPARE(storedFieldVals(file).value(1), 2);
     }
 
     void saveCutShortKeepsTheOldSheet() {
