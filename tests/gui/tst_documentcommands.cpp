@@ -3,6 +3,7 @@
 // cancelled, refused or fails. The PDFs are read back with pdftotext.
 
 #include "appfixture.h"
+#include "filesizelimit.h"
 #include "popplertools.h"
 #include "questionnairefixture.h"
 #include "testdb.h"
@@ -14,8 +15,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -58,32 +57,6 @@ QString pdfText(const QString& path)
     const QString text = poppler::text(fileBytes(path));
     return text.simplified();
 }
-
-// Limits the size of files this process writes while it lives; writing past the limit fails
-// with an error instead of ending the process. Root is held by it too.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-};
 
 } // namespace
 
