@@ -28,11 +28,13 @@ namespace {
 
 constexpr int FileCount = 100;
 
-// One run of the program: its wall time and its own peak resident memory.
+// One run of the program: its wall time, the processor time it used and its own peak
+// resident memory.
 struct ProgramRun
 {
     bool ok = false;
     double seconds = 0;
+    double cpuSeconds = 0;
     long peakKiB = 0;
 };
 
@@ -66,6 +68,8 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments)
     run.seconds = timer.nsecsElapsed() / 1e9;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.peakKiB = usage.ru_maxrss;
+    run.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+                     + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return run;
 }
 
@@ -103,6 +107,7 @@ QStringList generateAssessments(const QString& folder)
 struct Figures
 {
     std::vector<double> seconds;
+    std::vector<double> cpuSeconds;
     long peakKiB = 0;
     int failures = 0;
 
@@ -113,15 +118,18 @@ struct Figures
             return;
         }
         seconds.push_back(run.seconds);
+        cpuSeconds.push_back(run.cpuSeconds);
         peakKiB = std::max(peakKiB, run.peakKiB);
     }
-    double median() const
+    double median() const { return medianOf(seconds); }
+    double medianCpu() const { return medianOf(cpuSeconds); }
+
+    static double medianOf(std::vector<double> values)
     {
-        if (seconds.empty())
+        if (values.empty())
             return 0;
-        std::vector<double> sorted = seconds;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
     }
 };
 
@@ -175,19 +183,24 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("%-22s %10s %12s %10s\n", "case", "seconds", "files/s", "peak MiB");
-    std::printf("%-22s %10.2f %12.2f %10.1f\n", "one file", one.median(),
+    // The processor time tells how many cores a case kept busy: with other work on the machine
+    // the wall time grows, the processor time hardly.
+    std::printf("%-22s %10s %10s %12s %10s\n", "case", "seconds", "CPU s", "files/s", "peak MiB");
+    std::printf("%-22s %10.2f %10.2f %12.2f %10.1f\n", "one file", one.median(), one.medianCpu(),
                 one.median() > 0 ? 1 / one.median() : 0, mebibytes(one.peakKiB));
     for (auto [label, figures] : {std::pair{"100 files, --jobs 1", &jobs1}, std::pair{"100 files, --jobs 2", &jobs2}}) {
-        std::printf("%-22s %10.2f %12.2f %10.1f\n", label, figures->median(),
+        std::printf("%-22s %10.2f %10.2f %12.2f %10.1f\n", label, figures->median(), figures->medianCpu(),
                     figures->median() > 0 ? FileCount / figures->median() : 0, mebibytes(figures->peakKiB));
     }
     if (one.failures || jobs1.failures || jobs2.failures)
         std::printf("failed runs: one file %d, --jobs 1 %d, --jobs 2 %d\n", one.failures, jobs1.failures,
                     jobs2.failures);
     const double speedup = jobs2.median() > 0 ? jobs1.median() / jobs2.median() : 0;
-    std::printf("\nSpeedup of --jobs 2 over --jobs 1: %.2f (goal: at least 1.7 on two idle cores). Peak "
-                "memory with --jobs 2: %.1f times that of one file (goal: near 2).\n",
-                speedup, one.peakKiB > 0 ? double(jobs2.peakKiB) / one.peakKiB : 0);
+    std::printf("\nSpeedup of --jobs 2 over --jobs 1: %.2f (goal: at least 1.7 on two idle cores); cores "
+                "kept busy: %.2f with --jobs 1, %.2f with --jobs 2. Peak memory with --jobs 2: %.1f times "
+                "that of one file (goal: near 2).\n",
+                speedup, jobs1.median() > 0 ? jobs1.medianCpu() / jobs1.median() : 0,
+                jobs2.median() > 0 ? jobs2.medianCpu() / jobs2.median() : 0,
+                one.peakKiB > 0 ? double(jobs2.peakKiB) / one.peakKiB : 0);
     return 0;
 }
