@@ -173,9 +173,11 @@ QString AssessmentFileCheck::recoverInterruptedWrite()
     }
     const QString journalCopy = copy + QStringLiteral("-journal");
     QString reason;
-    if (copy.isEmpty() || !PrivateFile::copyNew(m_path, copy, &reason) ||
-        !PrivateFile::copyNew(journal, journalCopy, &reason)) {
-        if (!copy.isEmpty())
+    // Only a copy made here may be taken away again: the name may have been taken meanwhile.
+    const bool fileCopied = !copy.isEmpty() && PrivateFile::copyNew(m_path, copy, &reason);
+    const bool journalCopied = fileCopied && PrivateFile::copyNew(journal, journalCopy, &reason);
+    if (!journalCopied) {
+        if (fileCopied)
             QFile::remove(copy);
         return QStringLiteral("Запись в файл «%1» была прервана, и его нужно восстановить по журналу. Перед "
                               "этим программа сохраняет копию файла, но сохранить её не удалось. %2 Файл не "
@@ -298,7 +300,7 @@ QString AssessmentFileCheck::rowsProblem(DbQuery& query)
     query.open(QStringLiteral("SELECT count(*) AS n FROM Profile"), {});
     if (const int rows = query.integer(0, QStringLiteral("n")); rows > 1)
         return QStringLiteral(
-                   "В файле «%1» записано несколько профилей (%2 строки в таблице Profile), а профиль "
+                   "В файле «%1» записано несколько профилей (строк в таблице Profile: %2), а профиль "
                    "бывает один: %3")
             .arg(m_shown)
             .arg(rows)

@@ -40,13 +40,17 @@ int main(int argc, char* argv[]) {
     try {
         BadAssessmentFiles::writeSmallTemplate(base);
         QFile::copy(base, out.filePath(QStringLiteral("seed-template")));
+        // The damages are made for the empty template, as the tests apply them; the answered
+        // file is a seed of its own.
+        const QString answered = work.filePath(QStringLiteral("answered.tlv"));
+        QFile::copy(base, answered);
         TestDb::execAll(
-            base, {QStringLiteral("INSERT INTO Profile VALUES ('Петрова', 'Анна', 'Ивановна', "
+            answered, {QStringLiteral("INSERT INTO Profile VALUES ('Петрова', 'Анна', 'Ивановна', "
                                   "'01.02.2024', 'Сидоров', 'Петя', '2019-04-03')"),
                    QStringLiteral("UPDATE User SET Value = rowid % 3"),
                    QStringLiteral("UPDATE Yes SET State = 1 WHERE rowid = 1"),
                    QStringLiteral("UPDATE Fields SET FieldComment = 'поле ' || FieldNum")});
-        QFile::copy(base, out.filePath(QStringLiteral("seed-answered")));
+        QFile::copy(answered, out.filePath(QStringLiteral("seed-answered")));
         written = 2;
         int made = 0;
         for (const BadAssessmentFiles::Damage& damage : BadAssessmentFiles::all()) {
