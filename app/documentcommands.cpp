@@ -92,8 +92,8 @@ void saveDocument(TfrmMain& form, const DocumentToSave& document)
             }
         }
         if (!form.platform.askToProceed(
-                &form, QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(shown(*path)),
-                Attention, QStringLiteral("Заменить")))
+                &form, QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(shown(*path)), Attention,
+                QStringLiteral("Заменить")))
             return;
     }
     writeDocumentFile(document.pdf, *path);
@@ -109,9 +109,9 @@ void saveDocument(TfrmMain& form, const DocumentToSave& document)
                          Attention, Platform::Icon::Warning);
 }
 
-const QString NoFileForReport = QStringLiteral(
-    "Файл оценки не открыт, отчет составить не из чего. Создайте новую оценку или откройте "
-    "существующую, затем повторите.");
+const QString NoFileForReport =
+    QStringLiteral("Файл оценки не открыт, отчет составить не из чего. Создайте новую оценку или откройте "
+                   "существующую, затем повторите.");
 
 } // namespace
 
@@ -122,9 +122,11 @@ void SaveReportDocument(TfrmMain& form)
     const std::optional<AssessmentRecord> record = openAssessment(form);
     if (!record)
         return;
-    saveDocument(form, {reportDocumentPdf(*record), reportFileName(record->profile),
+    saveDocument(form, {reportDocumentPdf(*record),
+                        reportFileName(record->profile),
                         QStringLiteral("Талвенор: Сохранить отчет"),
-                        QStringLiteral("Отчет сохранен в файл «%1»."), {record->file}});
+                        QStringLiteral("Отчет сохранен в файл «%1»."),
+                        {record->file}});
 }
 
 void PrintReportDocument(TfrmMain& form)
@@ -172,7 +174,8 @@ void CompareWithOtherAssessment(TfrmMain& form)
         return;
     }
     if (!check.differentChildren.isEmpty() &&
-        !form.platform.askToProceed(&form, check.differentChildren + QStringLiteral(" Сравнить их все равно?"),
+        !form.platform.askToProceed(&form,
+                                    check.differentChildren + QStringLiteral(" Сравнить их все равно?"),
                                     Attention, QStringLiteral("Сравнить")))
         return;
     const ComparisonOutcome comparison = compareAssessments(current, other, DifferentChildren::Compare);
@@ -180,7 +183,9 @@ void CompareWithOtherAssessment(TfrmMain& form)
         form.ShowMessage(comparison.refusal, Attention, Platform::Icon::Warning);
         return;
     }
-    saveDocument(form, {comparison.pdf, comparison.fileName,
+    saveDocument(form, {comparison.pdf,
+                        comparison.fileName,
                         QStringLiteral("Талвенор: Сохранить сравнение"),
-                        QStringLiteral("Сравнение сохранено в файл «%1»."), {current.file, other.file}});
+                        QStringLiteral("Сравнение сохранено в файл «%1»."),
+                        {current.file, other.file}});
 }

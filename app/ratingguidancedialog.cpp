@@ -18,8 +18,7 @@ constexpr int ReadingPixelSize = 14;
 } // namespace
 
 RatingGuidanceDialog::RatingGuidanceDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmRatingGuidance"));
     setWindowTitle(RatingGuidance::title());

@@ -117,9 +117,9 @@ private:
 } // namespace
 
 TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
-    : QMainWindow(parent,
-                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                      Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
       platform(platformLayer),
       session(findDataFile(QStringLiteral("Talvenor.db"), platformLayer.executableDir()),
               findDataFile(QStringLiteral("Template.dat"), platformLayer.executableDir()),
@@ -167,8 +167,8 @@ void TfrmMain::BuildFileChoiceScreen()
     gbxMatrixChoice = new QGroupBox(QStringLiteral("Талвенор"), pnlMatrixChoice);
     gbxMatrixChoice->setObjectName(QStringLiteral("gbxMatrixChoice"));
     gbxMatrixChoice->setGeometry(8, 4, 177, 95);
-    btnCreateMatrix = makeButton(gbxMatrixChoice, "btnCreateMatrix", QStringLiteral("Создать новую"),
-                                 {14, 24, 147, 25});
+    btnCreateMatrix =
+        makeButton(gbxMatrixChoice, "btnCreateMatrix", QStringLiteral("Создать новую"), {14, 24, 147, 25});
     btnOpenMatrix = makeButton(gbxMatrixChoice, "btnOpenMatrix", QStringLiteral("Открыть существующую"),
                                {14, 55, 147, 25});
     connect(btnCreateMatrix, &QPushButton::clicked, this, [this] { btnCreateMatrixClick(); });

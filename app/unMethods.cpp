@@ -33,8 +33,8 @@ namespace {
 
 const QString MatrixFilter = QStringLiteral("Файлы Талвенор (*.tlv)|*.tlv");
 
-const QStringList RatingItems = {QStringLiteral("Не используется"),
-                                 QStringLiteral("На стадии становления"), QStringLiteral("Усвоено")};
+const QStringList RatingItems = {QStringLiteral("Не используется"), QStringLiteral("На стадии становления"),
+                                 QStringLiteral("Усвоено")};
 
 const QStringList CategoryNames = {QStringLiteral("Телодвижения"),
                                    QStringLiteral("Ранние звуки"),
@@ -136,9 +136,10 @@ enum ExportType { CsvType = 0, JsonType = 1 };
 // when the file holds no names yet.
 QString exportBaseName(const AssessmentRecord& record)
 {
-    QString name = QStringList{record.profile.childSurname.simplified(), record.profile.childName.simplified()}
-                       .join(QLatin1Char(' '))
-                       .trimmed();
+    QString name =
+        QStringList{record.profile.childSurname.simplified(), record.profile.childName.simplified()}
+            .join(QLatin1Char(' '))
+            .trimmed();
     // Characters no file system takes in a name would make the proposal fail or point elsewhere.
     static const QRegularExpression notInNames(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
     name.replace(notInNames, QStringLiteral("_"));
@@ -239,10 +240,9 @@ void OpenRecentMatrix(TfrmMain& form, const QString& path)
 
 void OpenUserDB(TfrmMain& form, int mode)
 {
-    form.session.openFile(form.UserDBPath, mode == 0 ? AssessmentSession::Origin::Created
-                                                     : AssessmentSession::Origin::Opened);
-    const std::optional<ProfileRecord> profile =
-        mode == 0 ? std::nullopt : form.session.readProfile();
+    form.session.openFile(form.UserDBPath,
+                          mode == 0 ? AssessmentSession::Origin::Created : AssessmentSession::Origin::Opened);
+    const std::optional<ProfileRecord> profile = mode == 0 ? std::nullopt : form.session.readProfile();
     if (!profile) {
         clearProfile(form);
         return;
@@ -297,7 +297,8 @@ void ExportAssessment(TfrmMain& form)
     if (!choice)
         return;
     // Written over, the assessment would be lost: its data would become the export's.
-    for (const QString& ownFile : {assessment.filePath(), form.session.contentPath(), form.session.templatePath()}) {
+    for (const QString& ownFile :
+         {assessment.filePath(), form.session.contentPath(), form.session.templatePath()}) {
         if (sameFile(choice->path, ownFile)) {
             form.ShowError(QStringLiteral("Экспорт нельзя сохранить в файл «%1»: это файл программы или "
                                           "оценки, и он был бы потерян. Выберите другое имя.")
@@ -305,15 +306,16 @@ void ExportAssessment(TfrmMain& form)
             return;
         }
     }
-    const QByteArray data = choice->typeIndex == JsonType ? assessmentsToJson({record})
-                                                          : assessmentsToCsv({record});
+    const QByteArray data =
+        choice->typeIndex == JsonType ? assessmentsToJson({record}) : assessmentsToCsv({record});
     const QString problem = writeFileAtomically(choice->path, data);
     if (!problem.isEmpty()) {
         form.ShowError(problem);
         return;
     }
-    form.ShowMessage(QStringLiteral("Оценка сохранена в файл «%1».").arg(QDir::toNativeSeparators(choice->path)),
-                     QStringLiteral("Экспорт"), Platform::Icon::Information);
+    form.ShowMessage(
+        QStringLiteral("Оценка сохранена в файл «%1».").arg(QDir::toNativeSeparators(choice->path)),
+        QStringLiteral("Экспорт"), Platform::Icon::Information);
 }
 
 // ---- rating view -------------------------------------------------------------------
@@ -380,7 +382,8 @@ void buildPanel(TfrmMain& form, const ViewField& field, int top, TFieldHolder& h
         block.intCat = viewBlock.category;
         const int headingTop = ViewGeometry::rowTop(row++);
         block.imgCat = new QLabel(panel);
-        block.imgCat->setGeometry(ViewGeometry::Margin, headingTop, ViewGeometry::IconSize, ViewGeometry::IconSize);
+        block.imgCat->setGeometry(ViewGeometry::Margin, headingTop, ViewGeometry::IconSize,
+                                  ViewGeometry::IconSize);
         if (block.intCat >= 1 && block.intCat <= 9)
             block.imgCat->setPixmap(QPixmap(QStringLiteral(":/SKILLCAT%1").arg(block.intCat - 1)));
         block.lblCat = new QLabel(categoryName(block.intCat), panel);
@@ -397,9 +400,10 @@ void buildPanel(TfrmMain& form, const ViewField& field, int top, TFieldHolder& h
                                ViewGeometry::RowHeight);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             block.lblSkills.append(label);
-            block.cbxSkills.append(makeSelector(form, panel, skill,
-                                                {ViewGeometry::selectorLeft(width), rowTop,
-                                                 ViewGeometry::selectorWidth(width), ViewGeometry::RowHeight}));
+            block.cbxSkills.append(
+                makeSelector(form, panel, skill,
+                             {ViewGeometry::selectorLeft(width), rowTop, ViewGeometry::selectorWidth(width),
+                              ViewGeometry::RowHeight}));
             // Some screen readers take a selector's name from the label that labels it.
             label->setBuddy(block.cbxSkills.last());
         }

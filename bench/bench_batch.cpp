@@ -62,14 +62,16 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments)
     if (spawned != 0)
         return run;
     int status = 0;
-    struct rusage usage {};
+    struct rusage usage
+    {
+    };
     if (wait4(child, &status, 0, &usage) != child)
         return run;
     run.seconds = timer.nsecsElapsed() / 1e9;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.peakKiB = usage.ru_maxrss;
-    run.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-                     + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return run;
 }
 
@@ -80,7 +82,8 @@ QStringList generateAssessments(const QString& folder)
     QStringList files;
     const QString templatePath = QStringLiteral(TALVENOR_BIN_DIR "/Template.dat");
     for (int i = 0; i < FileCount; ++i) {
-        const QString path = QDir(folder).filePath(QStringLiteral("Оценка %1.tlv").arg(i + 1, 3, 10, QLatin1Char('0')));
+        const QString path =
+            QDir(folder).filePath(QStringLiteral("Оценка %1.tlv").arg(i + 1, 3, 10, QLatin1Char('0')));
         if (!QFile::copy(templatePath, path))
             throw std::runtime_error("cannot copy the template; build the talvenor_data target");
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
@@ -174,7 +177,8 @@ int main(int argc, char** argv)
     Figures jobs2;
     for (int run = 0; run < runs; ++run) {
         const QString out = folder.filePath(QStringLiteral("отчеты"));
-        one.add(runProgram(program, {QStringLiteral("report"), files.first(), QStringLiteral("--output"), out}));
+        one.add(
+            runProgram(program, {QStringLiteral("report"), files.first(), QStringLiteral("--output"), out}));
         for (auto [jobs, figures] : {std::pair{1, &jobs1}, std::pair{2, &jobs2}}) {
             QStringList arguments = {QStringLiteral("report")};
             arguments << files << QStringLiteral("--output") << out << QStringLiteral("--jobs")
@@ -188,7 +192,8 @@ int main(int argc, char** argv)
     std::printf("%-22s %10s %10s %12s %10s\n", "case", "seconds", "CPU s", "files/s", "peak MiB");
     std::printf("%-22s %10.2f %10.2f %12.2f %10.1f\n", "one file", one.median(), one.medianCpu(),
                 one.median() > 0 ? 1 / one.median() : 0, mebibytes(one.peakKiB));
-    for (auto [label, figures] : {std::pair{"100 files, --jobs 1", &jobs1}, std::pair{"100 files, --jobs 2", &jobs2}}) {
+    for (auto [label, figures] :
+         {std::pair{"100 files, --jobs 1", &jobs1}, std::pair{"100 files, --jobs 2", &jobs2}}) {
         std::printf("%-22s %10.2f %10.2f %12.2f %10.1f\n", label, figures->median(), figures->medianCpu(),
                     figures->median() > 0 ? FileCount / figures->median() : 0, mebibytes(figures->peakKiB));
     }

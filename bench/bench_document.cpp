@@ -19,20 +19,23 @@
 
 namespace {
 
-int runCount(int argc, char** argv) {
+int runCount(int argc, char** argv)
+{
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--runs") == 0)
             return std::max(1, std::atoi(argv[i + 1]));
     return 20;
 }
 
-struct Timing {
+struct Timing
+{
     double first = 0;
     double median = 0;
     qsizetype bytes = 0;
 };
 
-Timing measure(int runs, const std::function<QByteArray()>& make) {
+Timing measure(int runs, const std::function<QByteArray()>& make)
+{
     Timing timing;
     std::vector<double> times;
     for (int run = 0; run <= runs; ++run) {
@@ -51,14 +54,16 @@ Timing measure(int runs, const std::function<QByteArray()>& make) {
     return timing;
 }
 
-void print(const char* label, const Timing& timing) {
+void print(const char* label, const Timing& timing)
+{
     std::printf("%-34s %9.1f %10.1f %8lld\n", label, timing.first, timing.median,
                 static_cast<long long>(timing.bytes / 1024));
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QGuiApplication app(argc, argv);
     const int runs = runCount(argc, argv);
 

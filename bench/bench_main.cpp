@@ -18,7 +18,8 @@
 
 namespace {
 
-struct Figures {
+struct Figures
+{
     std::vector<double> milliseconds;
     long peakKiB = 0;
     qint64 fileBytes = 0;
@@ -87,8 +88,8 @@ void benchReportImage(int runs, const QString& folder)
     std::printf("%d runs of each pipeline per case, alternating, each in a child process of its "
                 "own; median wall time\n\n",
                 runs);
-    std::printf("%-13s %9s %10s %7s %11s %11s %10s %10s\n", "case", "ours ms", "plain ms",
-                "ratio", "ours MiB", "plain MiB", "ours KiB", "plain KiB");
+    std::printf("%-13s %9s %10s %7s %11s %11s %10s %10s\n", "case", "ours ms", "plain ms", "ratio",
+                "ours MiB", "plain MiB", "ours KiB", "plain KiB");
     const char* const cases[][2] = {
         {"all", "all painted"}, {"half", "half painted"}, {"none", "none painted"}};
     QString ourFormat;
@@ -100,13 +101,12 @@ void benchReportImage(int runs, const QString& folder)
         Figures plain;
         for (int run = 0; run < runs; ++run) {
             addRun(ours, runInChild([&] { return runOurPipeline(fields, ourPath); }), ourPath);
-            addRun(plain, runInChild([&] { return runPlainQtPipeline(fields, plainPath); }),
-                   plainPath);
+            addRun(plain, runInChild([&] { return runPlainQtPipeline(fields, plainPath); }), plainPath);
         }
         const double ratio = plain.median() > 0 ? ours.median() / plain.median() : 0;
-        std::printf("%-13s %9.0f %10.0f %7.2f %11.1f %11.1f %10lld %10lld\n", label,
-                    ours.median(), plain.median(), ratio, mebibytes(ours.peakKiB),
-                    mebibytes(plain.peakKiB), ours.fileBytes / 1024, plain.fileBytes / 1024);
+        std::printf("%-13s %9.0f %10.0f %7.2f %11.1f %11.1f %10lld %10lld\n", label, ours.median(),
+                    plain.median(), ratio, mebibytes(ours.peakKiB), mebibytes(plain.peakKiB),
+                    ours.fileBytes / 1024, plain.fileBytes / 1024);
         if (ours.failures || plain.failures)
             std::printf("  failed runs: ours %d, plain %d\n", ours.failures, plain.failures);
         ourFormat = describePng(ourPath);

@@ -113,7 +113,8 @@ int main(int argc, char** argv)
     }
     std::printf("\nRating view, %d skills over %d fields, offscreen, %d runs (median):\n",
                 Fields * SkillsPerField, Fields, runs);
-    std::printf("  build     %8.1f ms (min %.1f)\n", median(build), *std::min_element(build.begin(), build.end()));
+    std::printf("  build     %8.1f ms (min %.1f)\n", median(build),
+                *std::min_element(build.begin(), build.end()));
     std::printf("  teardown  %8.1f ms (min %.1f)\n", median(teardown),
                 *std::min_element(teardown.begin(), teardown.end()));
     std::printf("  together  %8.1f ms\n", median(build) + median(teardown));

@@ -32,7 +32,9 @@ ChildRunResult runInChild(const std::function<double()>& job)
     const bool got = read(channel[0], &milliseconds, sizeof milliseconds) == sizeof milliseconds;
     close(channel[0]);
     int status = 0;
-    struct rusage usage {};
+    struct rusage usage
+    {
+    };
     if (wait4(child, &status, 0, &usage) != child)
         return result;
     result.ok = got && WIFEXITED(status) && WEXITSTATUS(status) == 0;

@@ -4,7 +4,8 @@
 
 // One measured run in a child process of its own, so that each run's peak memory is its own and
 // one run's leftovers cannot mask or slow another.
-struct ChildRunResult {
+struct ChildRunResult
+{
     bool ok = false;
     double milliseconds = 0; // as the child measured its job
     long peakKiB = 0;        // the child's peak resident memory

@@ -13,8 +13,7 @@ namespace {
 
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace
@@ -50,4 +49,3 @@ double runPlainQtPipeline(const ReportFieldTable& fields, const QString& path)
         throw std::runtime_error("Qt could not save the report");
     return millisecondsSince(start);
 }
-

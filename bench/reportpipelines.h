@@ -13,4 +13,3 @@ double runOurPipeline(const ReportFieldTable& fields, const QString& path);
 // Plain Qt: QImage loads of the three images, QPainter::drawImage for each painted cell, and
 // QImage::save at its default settings.
 double runPlainQtPipeline(const ReportFieldTable& fields, const QString& path);
-

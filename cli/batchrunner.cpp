@@ -29,7 +29,9 @@ JobResult runGuarded(const BatchJob& job, const QString& file, int index)
 
 } // namespace
 
-BatchRunner::BatchRunner(const ConsoleStreams& streams) : m_streams(streams) {}
+BatchRunner::BatchRunner(const ConsoleStreams& streams) : m_streams(streams)
+{
+}
 
 int BatchRunner::workerCountFor(int fileCount) const
 {
@@ -116,6 +118,7 @@ void BatchRunner::clearProgress()
     if (m_progressWidth == 0)
         return;
     // Spaces rather than an escape sequence: every console understands them.
-    m_streams.err->write((QLatin1Char('\r') + QString(m_progressWidth, QLatin1Char(' ')) + QLatin1Char('\r')).toUtf8());
+    m_streams.err->write(
+        (QLatin1Char('\r') + QString(m_progressWidth, QLatin1Char(' ')) + QLatin1Char('\r')).toUtf8());
     m_progressWidth = 0;
 }

@@ -119,8 +119,7 @@ CliOptions parseVerb(const VerbSpec& verb, const QStringList& args)
         if (!option)
             return usageError(QStringLiteral("Неизвестный параметр «%1».").arg(name));
         if (!verb.options.contains(option->option))
-            return usageError(QStringLiteral("Команда %1 не принимает параметр «%2».")
-                                  .arg(verb.name, name));
+            return usageError(QStringLiteral("Команда %1 не принимает параметр «%2».").arg(verb.name, name));
         if (seen.contains(option->option))
             return usageError(QStringLiteral("Параметр «%1» указан дважды.").arg(name));
         seen.append(option->option);
@@ -230,8 +229,8 @@ CliOptions parseCommandLine(const QStringList& arguments)
         if (!literal && looksLikeOption(arg)) {
             const QString name = arg.section(QLatin1Char('='), 0, 0);
             if (findOption(name))
-                return usageError(QStringLiteral("Параметр «%1» указывается после команды (%2).")
-                                      .arg(name, verbList()));
+                return usageError(
+                    QStringLiteral("Параметр «%1» указывается после команды (%2).").arg(name, verbList()));
             return usageError(QStringLiteral("Неизвестный параметр «%1».").arg(name));
         }
         if (files.isEmpty())
@@ -243,8 +242,8 @@ CliOptions parseCommandLine(const QStringList& arguments)
     if (files.first().isEmpty())
         return usageError(QStringLiteral("Пустое имя файла в командной строке."));
     if (!firstIsLiteral && !looksLikeAssessmentFile(files.first()))
-        return usageError(QStringLiteral("Неизвестная команда «%1». Команды: %2.")
-                              .arg(files.first(), verbList()));
+        return usageError(
+            QStringLiteral("Неизвестная команда «%1». Команды: %2.").arg(files.first(), verbList()));
     if (files.size() > 1)
         return usageError(QStringLiteral("Окно открывает один файл оценки; чтобы обработать "
                                          "несколько, укажите команду (%1).")

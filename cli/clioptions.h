@@ -7,9 +7,9 @@
 // is decided here too, before any application object exists, so that the verbs never need
 // a display.
 enum class CliVerb {
-    Window,   // no arguments, or `talvenor FILE.tlv`
-    Help,     // --help, -h
-    Version,  // --version, -v
+    Window,  // no arguments, or `talvenor FILE.tlv`
+    Help,    // --help, -h
+    Version, // --version, -v
     Check,
     Report,
     Export,
@@ -18,20 +18,20 @@ enum class CliVerb {
 
 // Exit statuses of the command line, the same for every verb.
 enum CliExitCode {
-    ExitSuccess = 0,     // every file succeeded
-    ExitFileFailed = 1,  // at least one file failed; the others were still done
-    ExitUsageError = 2,  // the command line itself is wrong; nothing was done
+    ExitSuccess = 0,    // every file succeeded
+    ExitFileFailed = 1, // at least one file failed; the others were still done
+    ExitUsageError = 2, // the command line itself is wrong; nothing was done
 };
 
 struct CliOptions
 {
     CliVerb verb = CliVerb::Window;
-    QStringList files;     // as given; for the window at most one
-    QString output;        // --output: a folder for report, a file for export and compare
-    QString format;        // "png" or "pdf" for report, "json" or "csv" for export; empty otherwise
-    int jobs = 0;          // --jobs; 0: one worker per core
-    bool force = false;    // --force (compare)
-    QString usageError;    // a Russian sentence when the line cannot be run; then exit 2
+    QStringList files;  // as given; for the window at most one
+    QString output;     // --output: a folder for report, a file for export and compare
+    QString format;     // "png" or "pdf" for report, "json" or "csv" for export; empty otherwise
+    int jobs = 0;       // --jobs; 0: one worker per core
+    bool force = false; // --force (compare)
+    QString usageError; // a Russian sentence when the line cannot be run; then exit 2
 
     bool isUsageError() const { return !usageError.isEmpty(); }
     bool opensWindow() const { return !isUsageError() && verb == CliVerb::Window; }

@@ -91,8 +91,8 @@ int runExport(const CliOptions& options, const CliServices& services, const Cons
     if (records.isEmpty())
         return status;
 
-    const QByteArray data = options.format == QLatin1String("csv") ? assessmentsToCsv(records)
-                                                                     : assessmentsToJson(records);
+    const QByteArray data =
+        options.format == QLatin1String("csv") ? assessmentsToCsv(records) : assessmentsToJson(records);
     if (options.output.isEmpty()) {
         streams.out->write(data);
         return status;

@@ -5,9 +5,11 @@
 #include <cstdio>
 
 #ifdef Q_OS_WIN
+// windows.h comes first: shellapi.h builds on its types.
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #include <shellapi.h>
 #else
 #include <unistd.h>

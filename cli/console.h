@@ -7,9 +7,9 @@
 // Where the command line writes, as devices so that tests can read what was written.
 struct ConsoleStreams
 {
-    QIODevice* out = nullptr;     // standard output: results, exports
-    QIODevice* err = nullptr;     // standard error: failures, usage, progress
-    bool errIsTerminal = false;   // progress is shown only on a terminal
+    QIODevice* out = nullptr;   // standard output: results, exports
+    QIODevice* err = nullptr;   // standard error: failures, usage, progress
+    bool errIsTerminal = false; // progress is shown only on a terminal
 };
 
 // The process's own standard output and error, unbuffered and binary (no CR added to a CSV

@@ -50,9 +50,15 @@ QString row(const QStringList& cells)
 QStringList profileCells(const AssessmentRecord& record)
 {
     const ProfileRecord& profile = record.profile;
-    return {QDir::toNativeSeparators(record.file), profile.childSurname, profile.childName,
-            isoDate(profile.birthDate), isoDate(profile.assessmentDate), profile.assessorSurname,
-            profile.assessorName, profile.assessorPatronymic, QString::number(record.points())};
+    return {QDir::toNativeSeparators(record.file),
+            profile.childSurname,
+            profile.childName,
+            isoDate(profile.birthDate),
+            isoDate(profile.assessmentDate),
+            profile.assessorSurname,
+            profile.assessorName,
+            profile.assessorPatronymic,
+            QString::number(record.points())};
 }
 
 QStringList fieldCells(const FieldRecord& field)
@@ -63,8 +69,8 @@ QStringList fieldCells(const FieldRecord& field)
 
 QStringList skillCells(const RatedSkill& skill)
 {
-    return {QString::number(skill.category), QString::number(skill.rowId), skill.question,
-            skill.text, QString::number(skill.rating)};
+    return {QString::number(skill.category), QString::number(skill.rowId), skill.question, skill.text,
+            QString::number(skill.rating)};
 }
 
 QStringList fieldResultCells(const FieldRecord& field)
@@ -108,8 +114,8 @@ QString csvCell(const QString& text)
     QString cell = text;
     cell.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     cell.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const bool needsQuotes = cell.contains(Separator) || cell.contains(QLatin1Char('"'))
-                             || cell.contains(QLatin1Char('\n'));
+    const bool needsQuotes =
+        cell.contains(Separator) || cell.contains(QLatin1Char('"')) || cell.contains(QLatin1Char('\n'));
     if (!needsQuotes)
         return cell;
     cell.replace(QStringLiteral("\""), QStringLiteral("\"\""));

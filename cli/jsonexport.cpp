@@ -33,10 +33,8 @@ QJsonObject profileObject(const ProfileRecord& profile)
 QJsonObject skillObject(const RatedSkill& skill)
 {
     return {
-        {QStringLiteral("rowid"), skill.rowId},
-        {QStringLiteral("question"), skill.question},
-        {QStringLiteral("category"), skill.category},
-        {QStringLiteral("text"), skill.text},
+        {QStringLiteral("rowid"), skill.rowId},       {QStringLiteral("question"), skill.question},
+        {QStringLiteral("category"), skill.category}, {QStringLiteral("text"), skill.text},
         {QStringLiteral("rating"), skill.rating},
     };
 }
@@ -48,12 +46,9 @@ QJsonObject fieldObject(const FieldRecord& field)
     for (const RatedSkill& skill : field.skills)
         skills.append(skillObject(skill));
     return {
-        {QStringLiteral("num"), field.num},
-        {QStringLiteral("code"), cell.code},
-        {QStringLiteral("level"), cell.level},
-        {QStringLiteral("caption"), cell.caption},
-        {QStringLiteral("value"), field.value},
-        {QStringLiteral("comment"), field.comment},
+        {QStringLiteral("num"), field.num},     {QStringLiteral("code"), cell.code},
+        {QStringLiteral("level"), cell.level},  {QStringLiteral("caption"), cell.caption},
+        {QStringLiteral("value"), field.value}, {QStringLiteral("comment"), field.comment},
         {QStringLiteral("skills"), skills},
     };
 }

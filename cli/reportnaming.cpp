@@ -15,8 +15,7 @@ QString nameKey(const QString& path)
 
 } // namespace
 
-QStringList reportOutputPaths(const QStringList& inputs, const QString& outputDir,
-                              const QString& extension)
+QStringList reportOutputPaths(const QStringList& inputs, const QString& outputDir, const QString& extension)
 {
     // An input is never a possible output: an assessment file named like an image must stay
     // as it is.

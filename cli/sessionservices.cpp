@@ -43,7 +43,8 @@ ProgramData ProgramData::inFolder(const QString& folder)
 {
     // Found where the window finds them: beside the program, then in the installed data folder.
     const QString dir = QDir(folder).absolutePath() + QLatin1Char('/');
-    return {findDataFile(QStringLiteral("Talvenor.db"), dir), findDataFile(QStringLiteral("Template.dat"), dir),
+    return {findDataFile(QStringLiteral("Talvenor.db"), dir),
+            findDataFile(QStringLiteral("Template.dat"), dir),
             QLocale::system().dateFormat(QLocale::ShortFormat)};
 }
 

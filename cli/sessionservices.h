@@ -8,8 +8,8 @@
 // and the template, and the locale's short date format the profile dates are read with.
 struct ProgramData
 {
-    QString contentPath;      // Talvenor.db
-    QString templatePath;     // Template.dat
+    QString contentPath;  // Talvenor.db
+    QString templatePath; // Template.dat
     QString shortDateFormat;
 
     // The data files in folder (the executable's), and the system locale's date format.

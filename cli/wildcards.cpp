@@ -16,8 +16,8 @@ QStringList expandFileWildcards(const QStringList& arguments)
         // The folder part is kept as written, so the lines name the files the way the user did.
         const qsizetype nameStart = argument.size() - name.size();
         const QString folder = argument.left(nameStart);
-        const QStringList matches = QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
-                                        .entryList({name}, QDir::Files, QDir::Name);
+        const QStringList matches =
+            QDir(folder.isEmpty() ? QStringLiteral(".") : folder).entryList({name}, QDir::Files, QDir::Name);
         if (matches.isEmpty()) {
             expanded.append(argument);
             continue;

@@ -13,14 +13,16 @@
 
 namespace {
 
-QTextStream& err() {
+QTextStream& err()
+{
     static QTextStream stream(stderr);
     return stream;
 }
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     // Text widths are measured in the window font, which needs a GUI application; the build
     // never needs a display for it.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -32,8 +34,7 @@ int main(int argc, char* argv[]) {
         QStringLiteral("Проверяет исходный текст анкеты и строит из него Talvenor.db и "
                        "Template.dat."));
     options.addHelpOption();
-    const QCommandLineOption outOption(QStringLiteral("out"),
-                                       QStringLiteral("Папка, куда записать файлы."),
+    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Папка, куда записать файлы."),
                                        QStringLiteral("папка"));
     const QCommandLineOption draftOption(
         QStringLiteral("draft"),
@@ -43,8 +44,7 @@ int main(int argc, char* argv[]) {
     options.addOption(outOption);
     options.addOption(draftOption);
     options.addOption(checkOnlyOption);
-    options.addPositionalArgument(QStringLiteral("source"),
-                                  QStringLiteral("Исходный текст анкеты (UTF-8)."));
+    options.addPositionalArgument(QStringLiteral("source"), QStringLiteral("Исходный текст анкеты (UTF-8)."));
     options.process(app);
 
     const QStringList sources = options.positionalArguments();
@@ -79,9 +79,8 @@ int main(int argc, char* argv[]) {
         err() << "Не удалось записать файлы в " << folder << ": " << error << Qt::endl;
         return 1;
     }
-    QTextStream(stdout) << "Анкета: вопросов " << parsed.questionnaire.questions.size()
-                        << ", навыков " << parsed.questionnaire.skillCount() << "; записаны "
-                        << ContentDatabaseFileName << " и " << TemplateFileName << " в "
-                        << QDir::toNativeSeparators(folder) << Qt::endl;
+    QTextStream(stdout) << "Анкета: вопросов " << parsed.questionnaire.questions.size() << ", навыков "
+                        << parsed.questionnaire.skillCount() << "; записаны " << ContentDatabaseFileName
+                        << " и " << TemplateFileName << " в " << QDir::toNativeSeparators(folder) << Qt::endl;
     return 0;
 }

@@ -6,7 +6,8 @@
 
 // One fault found in a questionnaire source: what kind it is (tests match on that),
 // the source line it concerns (0 for the questionnaire as a whole) and a Russian message.
-struct ContentProblem {
+struct ContentProblem
+{
     Q_GADGET
 
 public:

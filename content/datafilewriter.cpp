@@ -15,28 +15,30 @@
 
 namespace {
 
-class WriteError : public std::runtime_error {
+class WriteError : public std::runtime_error
+{
 public:
-    explicit WriteError(const QString& message)
-        : std::runtime_error(message.toStdString()), text(message) {}
+    explicit WriteError(const QString& message) : std::runtime_error(message.toStdString()), text(message) {}
     QString text;
 };
 
 // A fresh SQLite file under its own connection name, removed with the object.
-class NewSqliteFile {
+class NewSqliteFile
+{
 public:
     explicit NewSqliteFile(const QString& path)
-        : m_connectionName(QStringLiteral("talvenor_content_writer_%1").arg(++s_serial)) {
+        : m_connectionName(QStringLiteral("talvenor_content_writer_%1").arg(++s_serial))
+    {
         if (QFile::exists(path) && !QFile::remove(path))
             throw WriteError(QStringLiteral("не удалось удалить старый файл %1").arg(path));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(path);
         if (!db.open())
-            throw WriteError(
-                QStringLiteral("не удалось создать %1: %2").arg(path, db.lastError().text()));
+            throw WriteError(QStringLiteral("не удалось создать %1: %2").arg(path, db.lastError().text()));
     }
 
-    ~NewSqliteFile() {
+    ~NewSqliteFile()
+    {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
             db.close();
@@ -48,7 +50,8 @@ public:
     NewSqliteFile& operator=(const NewSqliteFile&) = delete;
 
     // One statement, every value bound.
-    void run(const QString& sql, const QVariantList& values = {}) {
+    void run(const QString& sql, const QVariantList& values = {})
+    {
         QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
         if (!query.prepare(sql))
             throw WriteError(query.lastError().text());
@@ -60,7 +63,8 @@ public:
 
     // Rows go in within one transaction; the file is then compacted, which SQLite does
     // only outside a transaction.
-    template <typename Fill> void fill(Fill&& rows) {
+    template <typename Fill> void fill(Fill&& rows)
+    {
         run(QStringLiteral("BEGIN"));
         rows();
         run(QStringLiteral("COMMIT"));
@@ -72,7 +76,8 @@ private:
     QString m_connectionName;
 };
 
-void writeContent(const Questionnaire& questionnaire, const QString& path) {
+void writeContent(const Questionnaire& questionnaire, const QString& path)
+{
     NewSqliteFile file(path);
     file.run(QStringLiteral("CREATE TABLE Questions (QUID TEXT, Statement TEXT, Question TEXT, "
                             "Next TEXT, NoJump TEXT, Previous TEXT)"));
@@ -84,20 +89,19 @@ void writeContent(const Questionnaire& questionnaire, const QString& path) {
         int questionRowId = 0;
         int skillRowId = 0;
         for (const SourceQuestion& q : questionnaire.questions) {
-            file.run(
-                QStringLiteral("INSERT INTO Questions (rowid, QUID, Statement, Question, "
-                               "Next, NoJump, Previous) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {++questionRowId, q.quid, q.statement, q.question, q.next, q.noJump, q.previous});
+            file.run(QStringLiteral("INSERT INTO Questions (rowid, QUID, Statement, Question, "
+                                    "Next, NoJump, Previous) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                     {++questionRowId, q.quid, q.statement, q.question, q.next, q.noJump, q.previous});
             for (const SourceSkill& s : q.skills)
-                file.run(
-                    QStringLiteral("INSERT INTO Skills (rowid, QUID, FieldNum, Level, Skill, "
-                                   "Text) VALUES (?, ?, ?, ?, ?, ?)"),
-                    {++skillRowId, q.quid, s.fieldNum, fieldLevel(s.fieldNum), s.category, s.text});
+                file.run(QStringLiteral("INSERT INTO Skills (rowid, QUID, FieldNum, Level, Skill, "
+                                        "Text) VALUES (?, ?, ?, ?, ?, ?)"),
+                         {++skillRowId, q.quid, s.fieldNum, fieldLevel(s.fieldNum), s.category, s.text});
         }
     });
 }
 
-void writeTemplate(const Questionnaire& questionnaire, const QString& path) {
+void writeTemplate(const Questionnaire& questionnaire, const QString& path)
+{
     NewSqliteFile file(path);
     file.run(QStringLiteral("CREATE TABLE Profile (ResSurname TEXT, ResName TEXT, "
                             "ResPatronymic TEXT, Research TEXT, AsSurname TEXT, AsName TEXT, "
@@ -113,8 +117,7 @@ void writeTemplate(const Questionnaire& questionnaire, const QString& path) {
             file.run(QStringLiteral("INSERT INTO Yes (rowid, QUID, State) VALUES (?, ?, 0)"),
                      {++questionRowId, q.quid});
             for (int i = 0; i < q.skills.size(); ++i)
-                file.run(QStringLiteral("INSERT INTO User (rowid, Value) VALUES (?, 0)"),
-                         {++skillRowId});
+                file.run(QStringLiteral("INSERT INTO User (rowid, Value) VALUES (?, 0)"), {++skillRowId});
         }
         for (int field = 1; field <= ReportFieldCount; ++field)
             file.run(QStringLiteral("INSERT INTO Fields (rowid, FieldNum, FieldVal, FieldComment) "
@@ -123,7 +126,8 @@ void writeTemplate(const Questionnaire& questionnaire, const QString& path) {
     });
 }
 
-template <typename Write> bool attempt(Write&& write, QString* error) {
+template <typename Write> bool attempt(Write&& write, QString* error)
+{
     try {
         write();
         return true;
@@ -136,16 +140,18 @@ template <typename Write> bool attempt(Write&& write, QString* error) {
 
 } // namespace
 
-bool writeContentDatabase(const Questionnaire& questionnaire, const QString& path, QString* error) {
+bool writeContentDatabase(const Questionnaire& questionnaire, const QString& path, QString* error)
+{
     return attempt([&] { writeContent(questionnaire, path); }, error);
 }
 
-bool writeAssessmentTemplate(const Questionnaire& questionnaire, const QString& path,
-                             QString* error) {
+bool writeAssessmentTemplate(const Questionnaire& questionnaire, const QString& path, QString* error)
+{
     return attempt([&] { writeTemplate(questionnaire, path); }, error);
 }
 
-bool writeDataFiles(const Questionnaire& questionnaire, const QString& folder, QString* error) {
+bool writeDataFiles(const Questionnaire& questionnaire, const QString& folder, QString* error)
+{
     const QDir dir(folder);
     const QString content = dir.filePath(ContentDatabaseFileName);
     const QString templ = dir.filePath(TemplateFileName);

@@ -15,8 +15,7 @@ bool writeContentDatabase(const Questionnaire& questionnaire, const QString& pat
 // Writes the assessment template that belongs to the same questionnaire: an empty Profile,
 // one Yes row per question (State 0), one User row per skill under the skill's rowid
 // (Value 0), and the 80 Fields rows in field order (FieldVal 0, empty comment).
-bool writeAssessmentTemplate(const Questionnaire& questionnaire, const QString& path,
-                             QString* error);
+bool writeAssessmentTemplate(const Questionnaire& questionnaire, const QString& path, QString* error);
 
 // Writes both files into the folder under their own names. Each is written under a temporary
 // name first and renamed only when both are complete, so a failure leaves the earlier files

@@ -10,7 +10,8 @@ inline const QString PreviousEndMark = QStringLiteral("A_");
 
 // One skill line of the source: the report field it rates, its category and its wording.
 // Its rowid in Skills (and in the template's User) is its place among all skills, from 1.
-struct SourceSkill {
+struct SourceSkill
+{
     int fieldNum = 0;
     int category = 0; // the Skill column: 1..9
     QString text;
@@ -19,7 +20,8 @@ struct SourceSkill {
 
 // One question block of the source, its links already resolved (defaults filled in).
 // Its rowid in Questions is its place in the source, from 1.
-struct SourceQuestion {
+struct SourceQuestion
+{
     QString quid;
     QString statement;
     QString question;
@@ -30,10 +32,12 @@ struct SourceQuestion {
     QList<SourceSkill> skills;
 };
 
-struct Questionnaire {
+struct Questionnaire
+{
     QList<SourceQuestion> questions;
 
-    int skillCount() const {
+    int skillCount() const
+    {
         int count = 0;
         for (const SourceQuestion& q : questions)
             count += q.skills.size();

@@ -11,14 +11,17 @@ const QStringList knownKeys = {QStringLiteral("QUID"),     QStringLiteral("State
                                QStringLiteral("NoJump"),   QStringLiteral("Previous")};
 
 // A question as read, before its missing links get their defaults.
-struct PendingQuestion {
+struct PendingQuestion
+{
     SourceQuestion question;
     QStringList givenKeys;
 };
 
-class Parser {
+class Parser
+{
 public:
-    ParsedQuestionnaire run(const QString& text) {
+    ParsedQuestionnaire run(const QString& text)
+    {
         const QStringList lines = text.split(QLatin1Char('\n'));
         for (int i = 0; i < lines.size(); ++i)
             readLine(lines[i], i + 1);
@@ -28,7 +31,8 @@ public:
     }
 
 private:
-    void readLine(QString line, int lineNumber) {
+    void readLine(QString line, int lineNumber)
+    {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         const QString trimmed = line.trimmed();
@@ -46,7 +50,8 @@ private:
                                             "навыка («Поле | Категория | Текст»)"));
     }
 
-    void readKey(const QString& key, const QString& value, int lineNumber) {
+    void readKey(const QString& key, const QString& value, int lineNumber)
+    {
         if (!knownKeys.contains(key)) {
             fail(lineNumber, QStringLiteral("неизвестный ключ «%1»; допустимы: %2")
                                  .arg(key, knownKeys.join(QStringLiteral(", "))));
@@ -68,8 +73,8 @@ private:
         }
         PendingQuestion& pending = m_pending.last();
         if (pending.givenKeys.contains(key)) {
-            fail(lineNumber, QStringLiteral("ключ «%1» уже задан в вопросе «%2»")
-                                 .arg(key, pending.question.quid));
+            fail(lineNumber,
+                 QStringLiteral("ключ «%1» уже задан в вопросе «%2»").arg(key, pending.question.quid));
             return;
         }
         pending.givenKeys << key;
@@ -86,7 +91,8 @@ private:
             q.previous = value;
     }
 
-    void readSkill(const QString& line, int lineNumber) {
+    void readSkill(const QString& line, int lineNumber)
+    {
         if (m_pending.isEmpty()) {
             fail(lineNumber, QStringLiteral("строка навыка стоит до первого вопроса"));
             return;
@@ -101,15 +107,15 @@ private:
         SourceSkill skill;
         skill.line = lineNumber;
         skill.text = line.mid(secondBar + 1).trimmed();
-        if (!readNumber(line.left(firstBar), QStringLiteral("номер поля"), lineNumber,
-                        &skill.fieldNum) ||
-            !readNumber(line.mid(firstBar + 1, secondBar - firstBar - 1),
-                        QStringLiteral("категория навыка"), lineNumber, &skill.category))
+        if (!readNumber(line.left(firstBar), QStringLiteral("номер поля"), lineNumber, &skill.fieldNum) ||
+            !readNumber(line.mid(firstBar + 1, secondBar - firstBar - 1), QStringLiteral("категория навыка"),
+                        lineNumber, &skill.category))
             return;
         m_pending.last().question.skills.append(skill);
     }
 
-    bool readNumber(const QString& part, const QString& what, int lineNumber, int* number) {
+    bool readNumber(const QString& part, const QString& what, int lineNumber, int* number)
+    {
         bool ok = false;
         *number = part.trimmed().toInt(&ok);
         if (!ok)
@@ -117,7 +123,8 @@ private:
         return ok;
     }
 
-    void resolveLinks() {
+    void resolveLinks()
+    {
         const int count = m_pending.size();
         for (int i = 0; i < count; ++i) {
             PendingQuestion& pending = m_pending[i];
@@ -132,7 +139,8 @@ private:
         }
     }
 
-    void fail(int lineNumber, const QString& message) {
+    void fail(int lineNumber, const QString& message)
+    {
         m_result.problems.append(ContentProblem{ContentProblem::Kind::Syntax, lineNumber, message});
     }
 
@@ -142,25 +150,27 @@ private:
 
 } // namespace
 
-ParsedQuestionnaire parseQuestionnaire(const QString& text) {
+ParsedQuestionnaire parseQuestionnaire(const QString& text)
+{
     return Parser().run(text);
 }
 
-ParsedQuestionnaire readQuestionnaireFile(const QString& path) {
+ParsedQuestionnaire readQuestionnaireFile(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ParsedQuestionnaire failed;
-        failed.problems.append(ContentProblem{
-            ContentProblem::Kind::Syntax, 0,
-            QStringLiteral("не удалось прочитать файл: %1").arg(file.errorString())});
+        failed.problems.append(
+            ContentProblem{ContentProblem::Kind::Syntax, 0,
+                           QStringLiteral("не удалось прочитать файл: %1").arg(file.errorString())});
         return failed;
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder(file.readAll());
     if (decoder.hasError()) {
         ParsedQuestionnaire failed;
-        failed.problems.append(ContentProblem{ContentProblem::Kind::Syntax, 0,
-                                              QStringLiteral("файл не в кодировке UTF-8")});
+        failed.problems.append(
+            ContentProblem{ContentProblem::Kind::Syntax, 0, QStringLiteral("файл не в кодировке UTF-8")});
         return failed;
     }
     return parseQuestionnaire(text);

@@ -8,7 +8,8 @@
 // Links left out get their defaults: Next the following question ("C!" after the last),
 // Previous the preceding one ("A_" before the first), NoJump the same as Next.
 // Only the syntax is checked here; the content rules belong to the validator.
-struct ParsedQuestionnaire {
+struct ParsedQuestionnaire
+{
     Questionnaire questionnaire;
     ContentProblems problems; // syntax problems; the questionnaire is usable only when empty
 };

@@ -14,7 +14,8 @@ using Kind = ContentProblem::Kind;
 
 constexpr int CategoryCount = 9;
 
-QString allowedCategories(int level) {
+QString allowedCategories(int level)
+{
     QStringList allowed;
     for (int category = 1; category <= CategoryCount; ++category)
         if (categoryFitsLevel(category, level))
@@ -22,12 +23,16 @@ QString allowedCategories(int level) {
     return allowed.join(QStringLiteral(", "));
 }
 
-class Validator {
+class Validator
+{
 public:
     Validator(const Questionnaire& questionnaire, ValidationScope scope)
-        : m_questions(questionnaire.questions), m_scope(scope) {}
+        : m_questions(questionnaire.questions), m_scope(scope)
+    {
+    }
 
-    ContentProblems run() {
+    ContentProblems run()
+    {
         if (m_questions.isEmpty()) {
             add(Kind::NoQuestions, 0, QStringLiteral("в анкете нет ни одного вопроса"));
             return m_problems;
@@ -52,21 +57,20 @@ public:
     }
 
 private:
-    void add(Kind kind, int line, const QString& message) {
+    void add(Kind kind, int line, const QString& message)
+    {
         m_problems.append(ContentProblem{kind, line, message});
     }
 
-    QString name(const SourceQuestion& q) const {
-        return QStringLiteral("вопрос «%1»").arg(q.quid);
-    }
+    QString name(const SourceQuestion& q) const { return QStringLiteral("вопрос «%1»").arg(q.quid); }
 
-    void checkKeys() {
+    void checkKeys()
+    {
         for (int i = 0; i < m_questions.size(); ++i) {
             const SourceQuestion& q = m_questions[i];
             if (q.quid == NextEndMark || q.quid == PreviousEndMark)
                 add(Kind::ReservedQuid, q.line,
-                    QStringLiteral("ключ «%1» совпадает с концевой меткой; выберите другой")
-                        .arg(q.quid));
+                    QStringLiteral("ключ «%1» совпадает с концевой меткой; выберите другой").arg(q.quid));
             const auto first = m_rowOfKey.constFind(q.quid);
             if (first != m_rowOfKey.constEnd()) {
                 m_keysUnique = false;
@@ -80,12 +84,12 @@ private:
         }
     }
 
-    void checkTexts(const SourceQuestion& q) {
+    void checkTexts(const SourceQuestion& q)
+    {
         const auto requireText = [&](const QString& text, const char* what) {
             if (text.isEmpty())
                 add(Kind::EmptyText, q.line,
-                    QStringLiteral("у вопроса «%1» пусто поле %2")
-                        .arg(q.quid, QLatin1String(what)));
+                    QStringLiteral("у вопроса «%1» пусто поле %2").arg(q.quid, QLatin1String(what)));
         };
         requireText(q.quid, "QUID");
         requireText(q.statement, "Statement");
@@ -95,29 +99,32 @@ private:
                 add(Kind::EmptyText, s.line, QStringLiteral("у навыка нет текста"));
     }
 
-    void checkLinks(const SourceQuestion& q) {
+    void checkLinks(const SourceQuestion& q)
+    {
         checkLink(q, QStringLiteral("Next"), q.next, NextEndMark);
         checkLink(q, QStringLiteral("NoJump"), q.noJump, NextEndMark);
         checkLink(q, QStringLiteral("Previous"), q.previous, PreviousEndMark);
     }
 
-    bool isTarget(const QString& link, const QString& endMark) const {
+    bool isTarget(const QString& link, const QString& endMark) const
+    {
         return link == endMark || m_rowOfKey.contains(link);
     }
 
     void checkLink(const SourceQuestion& q, const QString& column, const QString& link,
-                   const QString& endMark) {
+                   const QString& endMark)
+    {
         if (isTarget(link, endMark))
             return;
-        QString message =
-            QStringLiteral("%1: %2 «%3» не называет ни вопрос, ни концевую метку «%4»")
-                .arg(name(q), column, link, endMark);
+        QString message = QStringLiteral("%1: %2 «%3» не называет ни вопрос, ни концевую метку «%4»")
+                              .arg(name(q), column, link, endMark);
         if (link.trimmed().compare(endMark, Qt::CaseInsensitive) == 0)
             message += QStringLiteral(" (метка пишется точно: «%1»)").arg(endMark);
         add(Kind::DanglingLink, q.line, message);
     }
 
-    void checkSkills(const SourceQuestion& q) {
+    void checkSkills(const SourceQuestion& q)
+    {
         if (q.skills.isEmpty())
             add(Kind::NoSkills, q.line,
                 QStringLiteral("у вопроса «%1» нет навыков: ответ «Да» показал бы пустой список")
@@ -159,19 +166,16 @@ private:
         }
     }
 
-    void checkSkillValues(const SourceSkill& s) {
+    void checkSkillValues(const SourceSkill& s)
+    {
         const int level = fieldLevel(s.fieldNum);
         if (level == 0)
             add(Kind::FieldNumRange, s.line,
-                QStringLiteral("номер поля %1 вне диапазона 1–%2")
-                    .arg(s.fieldNum)
-                    .arg(ReportFieldCount));
+                QStringLiteral("номер поля %1 вне диапазона 1–%2").arg(s.fieldNum).arg(ReportFieldCount));
         const bool categoryValid = s.category >= 1 && s.category <= CategoryCount;
         if (!categoryValid)
             add(Kind::CategoryRange, s.line,
-                QStringLiteral("категория навыка %1 вне диапазона 1–%2")
-                    .arg(s.category)
-                    .arg(CategoryCount));
+                QStringLiteral("категория навыка %1 вне диапазона 1–%2").arg(s.category).arg(CategoryCount));
         if (level > 0 && categoryValid && !categoryFitsLevel(s.category, level))
             add(Kind::CategoryLevel, s.line,
                 QStringLiteral("категория %1 не подходит полю %2 (%3, уровень %4); "
@@ -189,7 +193,8 @@ private:
 
     // Next from question 1 must visit every question once and stop at "C!"; Previous must
     // lead back the same way to "A_"; a no move may only skip forward along that chain.
-    void checkWalks() {
+    void checkWalks()
+    {
         QList<int> order;
         QHash<int, int> positionOfRow;
         int row = 0;
@@ -218,8 +223,7 @@ private:
 
         for (int position = 0; position < order.size(); ++position) {
             const SourceQuestion& q = m_questions[order[position]];
-            const QString expected =
-                position == 0 ? PreviousEndMark : m_questions[order[position - 1]].quid;
+            const QString expected = position == 0 ? PreviousEndMark : m_questions[order[position - 1]].quid;
             // A dangling Previous has been reported as such already.
             if (q.previous != expected && isTarget(q.previous, PreviousEndMark))
                 add(Kind::PreviousWalk, q.line,
@@ -237,7 +241,8 @@ private:
         }
     }
 
-    void checkFieldCoverage() {
+    void checkFieldCoverage()
+    {
         for (int field = 1; field <= ReportFieldCount; ++field) {
             const int count = m_skillsOfField.value(field);
             const ReportCellText cell = cellText(field);
@@ -247,8 +252,7 @@ private:
                                           .arg(cell.level)
                                           .arg(cell.caption);
             if (count == 0)
-                add(Kind::FieldUncovered, 0,
-                    QStringLiteral("%1 не оценивает ни один навык").arg(fieldName));
+                add(Kind::FieldUncovered, 0, QStringLiteral("%1 не оценивает ни один навык").arg(fieldName));
             else if (count < MinSkillsPerField)
                 add(Kind::FieldTooFewSkills, 0,
                     QStringLiteral("%1: навыков %2, нужно не меньше %3")
@@ -259,7 +263,8 @@ private:
     }
 
     // A field's value is taken over at most one read of its skills.
-    void checkFieldLimits() {
+    void checkFieldLimits()
+    {
         for (auto it = m_skillsOfField.constBegin(); it != m_skillsOfField.constEnd(); ++it)
             if (it.value() > ContentStore::ReadLimit)
                 add(Kind::FieldTooManySkills, 0,
@@ -270,7 +275,8 @@ private:
                         .arg(ContentStore::ReadLimit));
     }
 
-    void checkCategoriesUsed() {
+    void checkCategoriesUsed()
+    {
         for (int category = 1; category <= CategoryCount; ++category)
             if (!m_usedCategories.contains(category))
                 add(Kind::CategoryUnused, 0,
@@ -288,11 +294,13 @@ private:
 
 } // namespace
 
-int fieldLevel(int fieldNum) {
+int fieldLevel(int fieldNum)
+{
     return cellText(fieldNum).level;
 }
 
-bool categoryFitsLevel(int category, int level) {
+bool categoryFitsLevel(int category, int level)
+{
     switch (level) {
     case 1:
     case 2:
@@ -309,6 +317,7 @@ bool categoryFitsLevel(int category, int level) {
     }
 }
 
-ContentProblems validateQuestionnaire(const Questionnaire& questionnaire, ValidationScope scope) {
+ContentProblems validateQuestionnaire(const Questionnaire& questionnaire, ValidationScope scope)
+{
     return Validator(questionnaire, scope).run();
 }

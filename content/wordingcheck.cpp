@@ -34,13 +34,15 @@ const QString SignedForm = QStringLiteral("на жестовом языке");
 const QString WrittenForm = QStringLiteral("письменно");
 const QString DeviceForm = QStringLiteral("на коммуникаторе");
 
-QString folded(const QString& text) {
+QString folded(const QString& text)
+{
     QString result = text.toLower();
     result.replace(QChar(u'ё'), QChar(u'е'));
     return result;
 }
 
-QStringList lettersOnlyWords(const QString& text) {
+QStringList lettersOnlyWords(const QString& text)
+{
     static const QRegularExpression word(QStringLiteral("\\p{L}+"));
     QStringList words;
     for (auto it = word.globalMatch(text); it.hasNext();)
@@ -48,29 +50,34 @@ QStringList lettersOnlyWords(const QString& text) {
     return words;
 }
 
-bool startsWithAny(const QString& word, std::initializer_list<const char16_t*> stems) {
+bool startsWithAny(const QString& word, std::initializer_list<const char16_t*> stems)
+{
     for (const char16_t* stem : stems)
         if (word.startsWith(QString::fromUtf16(stem)))
             return true;
     return false;
 }
 
-QString linesText(const QList<int>& lines) {
+QString linesText(const QList<int>& lines)
+{
     QStringList numbers;
     for (int line : lines)
         numbers << QString::number(line);
     return numbers.join(QStringLiteral(", "));
 }
 
-QString quoted(const QStringList& items) {
+QString quoted(const QStringList& items)
+{
     return QStringLiteral("«%1»").arg(items.join(QStringLiteral("», «")));
 }
 
-class WordingCheck {
+class WordingCheck
+{
 public:
     explicit WordingCheck(const QList<SourceQuestion>& questions) : m_questions(questions) {}
 
-    ContentProblems run() {
+    ContentProblems run()
+    {
         for (const SourceQuestion& q : m_questions) {
             checkChildish(q.statement, q.line);
             checkChildish(q.question, q.line);
@@ -85,12 +92,14 @@ public:
     }
 
 private:
-    void add(Kind kind, int line, const QString& message) {
+    void add(Kind kind, int line, const QString& message)
+    {
         m_problems.append(ContentProblem{kind, line, message});
     }
 
     // Two skills of one field that read the same are one skill rated twice.
-    void checkDuplicate(const SourceSkill& s) {
+    void checkDuplicate(const SourceSkill& s)
+    {
         const QString key = comparableText(s.text);
         if (key.isEmpty())
             return; // an empty text is reported as such
@@ -107,20 +116,21 @@ private:
                 .arg(*first));
     }
 
-    void checkChildish(const QString& text, int line) {
+    void checkChildish(const QString& text, int line)
+    {
         const QStringList words = childishWordsIn(text);
         if (words.isEmpty())
             return;
         add(Kind::ChildishWording, line,
             QStringLiteral("%1 %2 — %3; опишите поведение нейтрально, чтобы текст подходил "
                            "ребёнку любого возраста")
-                .arg(words.size() == 1 ? QStringLiteral("слово") : QStringLiteral("слова"),
-                     quoted(words),
+                .arg(words.size() == 1 ? QStringLiteral("слово") : QStringLiteral("слова"), quoted(words),
                      words.size() == 1 ? QStringLiteral("уменьшительное или младенческое")
                                        : QStringLiteral("уменьшительные или младенческие")));
     }
 
-    void collectForms(const SourceSkill& s) {
+    void collectForms(const SourceSkill& s)
+    {
         const QStringList forms = wordFormsNamedIn(s.text);
         const int level = fieldLevel(s.fieldNum);
         if (forms.size() == 1)
@@ -132,9 +142,9 @@ private:
     // On one level the forms of a word are either folded into one skill or split into
     // skills of their own, never both: otherwise a child who signs gets more chances to
     // score in some fields than in others.
-    void checkFormTreatment() {
-        for (auto level = m_foldingSkills.constBegin(); level != m_foldingSkills.constEnd();
-             ++level) {
+    void checkFormTreatment()
+    {
+        for (auto level = m_foldingSkills.constBegin(); level != m_foldingSkills.constEnd(); ++level) {
             const auto splitField = firstSplitField(level.key());
             if (!splitField)
                 continue;
@@ -149,14 +159,16 @@ private:
         }
     }
 
-    struct FormUse {
+    struct FormUse
+    {
         QString forms;
         int line = 0;
     };
 
     // The first field of the level (by number) whose single-form skills name two different
     // forms, with the lines of those skills.
-    std::optional<std::pair<int, QList<int>>> firstSplitField(int level) const {
+    std::optional<std::pair<int, QList<int>>> firstSplitField(int level) const
+    {
         const QMap<int, QList<FormUse>> fields = m_singleFormSkills.value(level);
         for (auto field = fields.constBegin(); field != fields.constEnd(); ++field) {
             QStringList forms;
@@ -173,7 +185,7 @@ private:
     }
 
     const QList<SourceQuestion>& m_questions;
-    QHash<int, QHash<QString, int>> m_textsOfField; // field → comparable text → first line
+    QHash<int, QHash<QString, int>> m_textsOfField;          // field → comparable text → first line
     QMap<int, QMap<int, QList<FormUse>>> m_singleFormSkills; // level → field → uses
     QMap<int, QList<FormUse>> m_foldingSkills;               // level → uses
     ContentProblems m_problems;
@@ -181,7 +193,8 @@ private:
 
 } // namespace
 
-QString comparableText(const QString& text) {
+QString comparableText(const QString& text)
+{
     QString result;
     result.reserve(text.size());
     for (const QChar c : folded(text))
@@ -189,7 +202,8 @@ QString comparableText(const QString& text) {
     return result.simplified();
 }
 
-QStringList childishWordsIn(const QString& text) {
+QStringList childishWordsIn(const QString& text)
+{
     QStringList found;
     for (const QString& word : lettersOnlyWords(text)) {
         const QString key = folded(word);
@@ -203,7 +217,8 @@ QStringList childishWordsIn(const QString& text) {
     return found;
 }
 
-QStringList wordFormsNamedIn(const QString& text) {
+QStringList wordFormsNamedIn(const QString& text)
+{
     const QStringList words = lettersOnlyWords(folded(text));
     bool spoken = false, signed_ = false, written = false, device = false;
     for (int i = 0; i < words.size(); ++i) {
@@ -228,6 +243,7 @@ QStringList wordFormsNamedIn(const QString& text) {
     return forms;
 }
 
-ContentProblems checkWording(const Questionnaire& questionnaire) {
+ContentProblems checkWording(const Questionnaire& questionnaire)
+{
     return WordingCheck(questionnaire.questions).run();
 }

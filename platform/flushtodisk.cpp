@@ -4,8 +4,8 @@
 #include <QFile>
 
 #ifdef Q_OS_WIN
-#include <qt_windows.h>
 #include <io.h>
+#include <qt_windows.h>
 #else
 #include <cerrno>
 #include <unistd.h>

@@ -16,29 +16,28 @@ public:
 
     struct FileDialogSettings
     {
-        QString filter;            // "Description (*.ext)|*.ext"
+        QString filter; // "Description (*.ext)|*.ext"
         QString title;
         QString initialDir;
-        QString defaultExtension;  // without the dot
-        QString fileName;          // the name proposed in initialDir; empty: none
+        QString defaultExtension; // without the dot
+        QString fileName;         // the name proposed in initialDir; empty: none
     };
 
     // What a save dialog offering several file types returned.
     struct SaveChoice
     {
         QString path;
-        int typeIndex = 0;  // which type of the filter was chosen, from 0
+        int typeIndex = 0; // which type of the filter was chosen, from 0
     };
 
     virtual ~Platform() = default;
 
     // A modal message box owned by owner, with one OK button.
-    virtual void showMessage(QWidget* owner, const QString& text, const QString& caption,
-                             Icon icon) = 0;
+    virtual void showMessage(QWidget* owner, const QString& text, const QString& caption, Icon icon) = 0;
     // A modal message box with OK and a second button labelled actionText; true when the user
     // chose that button.
-    virtual bool showMessageWithAction(QWidget* owner, const QString& text, const QString& caption,
-                                       Icon icon, const QString& actionText) = 0;
+    virtual bool showMessageWithAction(QWidget* owner, const QString& text, const QString& caption, Icon icon,
+                                       const QString& actionText) = 0;
     // A modal question with a button labelled acceptText and «Отмена»; true when the user
     // accepted.
     virtual bool askToProceed(QWidget* owner, const QString& text, const QString& caption,
@@ -49,7 +48,8 @@ public:
     // A save dialog offering the types of settings.filter with settings.fileName proposed; it
     // asks before an existing file is replaced, and a name typed without extension gets the
     // chosen type's. Nothing when the user cancelled.
-    virtual std::optional<SaveChoice> askSaveFileAndType(QWidget* owner, const FileDialogSettings& settings) = 0;
+    virtual std::optional<SaveChoice> askSaveFileAndType(QWidget* owner,
+                                                         const FileDialogSettings& settings) = 0;
     virtual void printerSetup(QWidget* owner) = 0;
     // The system's print dialog for printer; true when the user chose to print, with printer
     // set up as chosen.

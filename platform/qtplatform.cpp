@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QPushButton>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLocale>
@@ -51,8 +50,8 @@ void QtPlatform::showMessage(QWidget* owner, const QString& text, const QString&
     box.exec();
 }
 
-bool QtPlatform::showMessageWithAction(QWidget* owner, const QString& text, const QString& caption,
-                                       Icon icon, const QString& actionText)
+bool QtPlatform::showMessageWithAction(QWidget* owner, const QString& text, const QString& caption, Icon icon,
+                                       const QString& actionText)
 {
     QMessageBox box(messageBoxIcon(icon), caption, text, QMessageBox::Ok, owner);
     QPushButton* action = box.addButton(actionText, QMessageBox::ActionRole);

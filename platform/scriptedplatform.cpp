@@ -33,8 +33,8 @@ void ScriptedPlatform::showMessage(QWidget*, const QString& text, const QString&
     record({text, caption, icon});
 }
 
-bool ScriptedPlatform::showMessageWithAction(QWidget*, const QString& text, const QString& caption,
-                                             Icon icon, const QString& actionText)
+bool ScriptedPlatform::showMessageWithAction(QWidget*, const QString& text, const QString& caption, Icon icon,
+                                             const QString& actionText)
 {
     record({text, caption, icon, actionText});
     return !m_actionAnswers.isEmpty() && m_actionAnswers.dequeue();
@@ -76,9 +76,8 @@ ScriptedPlatform::Answer ScriptedPlatform::nextAnswer(const DialogCall& call)
     Answer answer = m_answers.dequeue();
     // Like the real dialog, a name typed without extension gets the default one, or the
     // chosen type's where the dialog offers several.
-    const QString extension = call.offersTypes
-                                  ? extensionOfType(call.settings.filter, answer.typeIndex)
-                                  : call.settings.defaultExtension;
+    const QString extension = call.offersTypes ? extensionOfType(call.settings.filter, answer.typeIndex)
+                                               : call.settings.defaultExtension;
     if (answer.path && QFileInfo(*answer.path).suffix().isEmpty() && !extension.isEmpty())
         *answer.path += QLatin1Char('.') + extension;
     return answer;

@@ -2,7 +2,8 @@
 
 #include "russianplural.h"
 
-std::optional<Age> ageAt(const QDate& birth, const QDate& date) {
+std::optional<Age> ageAt(const QDate& birth, const QDate& date)
+{
     if (!birth.isValid() || !date.isValid() || birth > date)
         return std::nullopt;
     int months = (date.year() - birth.year()) * 12 + (date.month() - birth.month());
@@ -12,11 +13,12 @@ std::optional<Age> ageAt(const QDate& birth, const QDate& date) {
     return Age{months / 12, months % 12};
 }
 
-QString ageText(const Age& age) {
+QString ageText(const Age& age)
+{
     const QString years =
         countOf(age.years, QStringLiteral("год"), QStringLiteral("года"), QStringLiteral("лет"));
-    const QString months = countOf(age.months, QStringLiteral("месяц"), QStringLiteral("месяца"),
-                                   QStringLiteral("месяцев"));
+    const QString months =
+        countOf(age.months, QStringLiteral("месяц"), QStringLiteral("месяца"), QStringLiteral("месяцев"));
     if (age.years == 0)
         return months;
     if (age.months == 0)
@@ -24,7 +26,8 @@ QString ageText(const Age& age) {
     return years + QLatin1Char(' ') + months;
 }
 
-QString ageTextAt(const QDate& birth, const QDate& date) {
+QString ageTextAt(const QDate& birth, const QDate& date)
+{
     if (!birth.isValid() || !date.isValid())
         return QStringLiteral("не определен (в профиле нет даты рождения или даты оценки)");
     if (const std::optional<Age> age = ageAt(birth, date))

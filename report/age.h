@@ -6,7 +6,8 @@
 #include <optional>
 
 // A child's age in whole years and the whole months after them.
-struct Age {
+struct Age
+{
     int years = 0;
     int months = 0;
 };

@@ -11,20 +11,20 @@
 // A skill of a field that has a rating row in the file.
 struct RatedSkill
 {
-    int rowId = 0;        // the skill's rowid in the questionnaire, and of its rating row
-    QString question;     // the key of the question that lists it
-    int category = 0;     // 1..9
+    int rowId = 0;    // the skill's rowid in the questionnaire, and of its rating row
+    QString question; // the key of the question that lists it
+    int category = 0; // 1..9
     QString text;
-    int rating = 0;       // 0, 1 or 2
+    int rating = 0; // 0, 1 or 2
 };
 
 // One report field. Its code, caption and level come from the report field table
 // (cellText(num)).
 struct FieldRecord
 {
-    int num = 0;          // 1..80
-    int value = 0;        // the highest rating among its skills, as the report computes it
-    QString comment;      // lines separated by "\n"
+    int num = 0;     // 1..80
+    int value = 0;   // the highest rating among its skills, as the report computes it
+    QString comment; // lines separated by "\n"
     QVector<RatedSkill> skills;
 };
 
@@ -41,9 +41,9 @@ struct ProfileRecord
 
 struct AssessmentRecord
 {
-    QString file;                 // the assessment file's full path
+    QString file; // the assessment file's full path
     ProfileRecord profile;
-    QVector<FieldRecord> fields;  // 80, in field order (fields[i].num == i + 1)
+    QVector<FieldRecord> fields; // 80, in field order (fields[i].num == i + 1)
 
     // The count of points: the sum of the 80 values (0..160; a file changed by other means may
     // hold any value, and 80 of them need more than an int).

@@ -9,7 +9,8 @@
 
 // Where the chart of the 80 cells lands on a page: the drawn area of the report sheet (label
 // column, cells, group row and legend), scaled as large as fits a box, at its top-left corner.
-class ChartPlacement {
+class ChartPlacement
+{
 public:
     explicit ChartPlacement(const QRectF& box);
 

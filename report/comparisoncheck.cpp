@@ -10,23 +10,25 @@
 
 namespace {
 
-QString fileText(const AssessmentRecord& record) {
+QString fileText(const AssessmentRecord& record)
+{
     return QStringLiteral("«%1»").arg(QDir::toNativeSeparators(record.file));
 }
 
 // "Иванов Петр (дата рождения 12.03.2019)"; a name left empty reads as such.
-QString childText(const ProfileRecord& profile) {
+QString childText(const ProfileRecord& profile)
+{
     QStringList names;
     for (const QString& part : {profile.childSurname, profile.childName})
         if (!part.simplified().isEmpty())
             names << part.simplified();
-    const QString name =
-        names.isEmpty() ? QStringLiteral("ребенок без имени") : names.join(QLatin1Char(' '));
+    const QString name = names.isEmpty() ? QStringLiteral("ребенок без имени") : names.join(QLatin1Char(' '));
     return QStringLiteral("%1 (дата рождения %2)")
         .arg(name, profile.birthDate.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
-bool sameFile(const AssessmentRecord& a, const AssessmentRecord& b) {
+bool sameFile(const AssessmentRecord& a, const AssessmentRecord& b)
+{
     if (a.file.isEmpty() || b.file.isEmpty())
         return false;
     const QString canonicalA = QFileInfo(a.file).canonicalFilePath();
@@ -35,7 +37,8 @@ bool sameFile(const AssessmentRecord& a, const AssessmentRecord& b) {
 
 } // namespace
 
-ComparisonCheck checkComparison(const AssessmentRecord& a, const AssessmentRecord& b) {
+ComparisonCheck checkComparison(const AssessmentRecord& a, const AssessmentRecord& b)
+{
     ComparisonCheck check;
     if (sameFile(a, b)) {
         check.refusal = QStringLiteral("Файл %1 выбран дважды: сравнивают две разные оценки. "
@@ -66,7 +69,8 @@ ComparisonCheck checkComparison(const AssessmentRecord& a, const AssessmentRecor
 }
 
 ComparisonOutcome compareAssessments(const AssessmentRecord& a, const AssessmentRecord& b,
-                                     DifferentChildren differentChildren) {
+                                     DifferentChildren differentChildren)
+{
     ComparisonOutcome outcome;
     const ComparisonCheck check = checkComparison(a, b);
     if (!check.refusal.isEmpty()) {

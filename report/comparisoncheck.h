@@ -9,7 +9,8 @@
 // same rules for the window and the command line.
 
 // What stands between two assessments and their comparison.
-struct ComparisonCheck {
+struct ComparisonCheck
+{
     // Why they cannot be compared at all: one file given twice, an assessment without a date
     // (its profile was never stored), or two questionnaires. Empty when they can.
     QString refusal;
@@ -25,7 +26,8 @@ enum class DifferentChildren { Refuse, Compare };
 // file name proposed for it, or, when checkComparison() refuses or the children differ and
 // differentChildren is Refuse, the reason in refusal and no bytes. Throws DocumentError when the
 // document cannot be drawn.
-struct ComparisonOutcome {
+struct ComparisonOutcome
+{
     QByteArray pdf;
     QString fileName;
     QString refusal;

@@ -19,13 +19,15 @@ constexpr qreal headerIndent = 480; // two swatches and the arrow between them
 constexpr qreal changeColumnWidth = 2300; // "Не используется → На стадии становления"
 
 // One field of both assessments side by side.
-struct FieldChange {
+struct FieldChange
+{
     int num = 0;
     int earlier = 0;
     int later = 0;
     QString earlierComment;
     QString laterComment;
-    struct Skill {
+    struct Skill
+    {
         QString text;
         int earlier = 0;
         int later = 0;
@@ -36,14 +38,16 @@ struct FieldChange {
     bool shown() const { return valueChanged() || !changedSkills.isEmpty(); }
 };
 
-const FieldRecord* fieldOf(const AssessmentRecord& record, int num) {
+const FieldRecord* fieldOf(const AssessmentRecord& record, int num)
+{
     for (const FieldRecord& field : record.fields)
         if (field.num == num)
             return &field;
     return nullptr;
 }
 
-QList<FieldChange> changesBetween(const AssessmentRecord& earlier, const AssessmentRecord& later) {
+QList<FieldChange> changesBetween(const AssessmentRecord& earlier, const AssessmentRecord& later)
+{
     QList<FieldChange> changes;
     const FieldRecord none;
     for (int num = 1; num <= ReportFieldCount; ++num) {
@@ -70,7 +74,8 @@ QList<FieldChange> changesBetween(const AssessmentRecord& earlier, const Assessm
     return changes;
 }
 
-QString signedDifference(int difference) {
+QString signedDifference(int difference)
+{
     if (difference > 0)
         return QStringLiteral("+%1").arg(difference);
     if (difference < 0)
@@ -78,7 +83,8 @@ QString signedDifference(int difference) {
     return QStringLiteral("\u00b10");
 }
 
-QString ratingChange(int earlier, int later) {
+QString ratingChange(int earlier, int later)
+{
     return QStringLiteral("%1 \u2192 %2").arg(ratingWords(earlier), ratingWords(later));
 }
 
@@ -87,7 +93,8 @@ QString ratingChange(int earlier, int later) {
 // in the top-right corner.
 constexpr int markInset = 10, markSize = 56;
 
-void drawArrow(QPainter& painter, const QRectF& box, bool up) {
+void drawArrow(QPainter& painter, const QRectF& box, bool up)
+{
     QPainterPath arrow;
     if (up) {
         arrow.moveTo(box.center().x(), box.top());
@@ -102,7 +109,8 @@ void drawArrow(QPainter& painter, const QRectF& box, bool up) {
     painter.fillPath(arrow, Qt::black);
 }
 
-void drawOutline(QPainter& painter, const QRectF& frame, bool gain) {
+void drawOutline(QPainter& painter, const QRectF& frame, bool gain)
+{
     QPen pen(Qt::black, 12);
     pen.setJoinStyle(Qt::MiterJoin);
     if (!gain) {
@@ -115,7 +123,8 @@ void drawOutline(QPainter& painter, const QRectF& frame, bool gain) {
     painter.drawRect(frame.adjusted(-17, -17, 17, 17));
 }
 
-void drawCornerValue(QPainter& painter, const QRectF& box, int value) {
+void drawCornerValue(QPainter& painter, const QRectF& box, int value)
+{
     const QColor fill = valueFill(value);
     painter.fillRect(box, fill.isValid() ? fill : QColor(Qt::white));
     painter.setPen(QPen(Qt::black, 5));
@@ -123,19 +132,19 @@ void drawCornerValue(QPainter& painter, const QRectF& box, int value) {
     painter.drawRect(box.adjusted(2.5, 2.5, -2.5, -2.5));
 }
 
-void drawCellMark(QPainter& painter, const TReportField& cell, int earlier, int later) {
+void drawCellMark(QPainter& painter, const TReportField& cell, int earlier, int later)
+{
     const QRectF frame(cell.Left, cell.Top, cell.Right - cell.Left + 1, cell.Bottom - cell.Top + 1);
     const bool gain = later > earlier;
     drawOutline(painter, frame, gain);
-    drawArrow(painter,
-              QRectF(frame.left() + markInset, frame.top() + markInset, markSize, markSize), gain);
-    drawCornerValue(
-        painter,
-        QRectF(frame.right() - markInset - markSize, frame.top() + markInset, markSize, markSize),
-        earlier);
+    drawArrow(painter, QRectF(frame.left() + markInset, frame.top() + markInset, markSize, markSize), gain);
+    drawCornerValue(painter,
+                    QRectF(frame.right() - markInset - markSize, frame.top() + markInset, markSize, markSize),
+                    earlier);
 }
 
-void drawLegendMarks(QPainter& painter, const ReportArtwork& artwork) {
+void drawLegendMarks(QPainter& painter, const ReportArtwork& artwork)
+{
     const QString labels[] = {QStringLiteral("Рост; в углу — цвет первой оценки"),
                               QStringLiteral("Снижение; в углу — цвет первой оценки")};
     for (int i = 0; i < 2; ++i) {
@@ -144,15 +153,14 @@ void drawLegendMarks(QPainter& painter, const ReportArtwork& artwork) {
         painter.fillRect(swatch, Qt::white);
         drawOutline(painter, swatch, i == 0);
         const qreal size = 60;
-        drawArrow(
-            painter,
-            QRectF(swatch.center().x() - size / 2, swatch.center().y() - size / 2, size, size),
-            i == 0);
+        drawArrow(painter, QRectF(swatch.center().x() - size / 2, swatch.center().y() - size / 2, size, size),
+                  i == 0);
         artwork.drawLegendEntry(painter, row, labels[i]);
     }
 }
 
-QString summary(const QList<FieldChange>& changes, bool sameDay) {
+QString summary(const QList<FieldChange>& changes, bool sameDay)
+{
     int gains = 0, losses = 0, skillsOnly = 0;
     for (const FieldChange& change : changes) {
         if (change.later > change.earlier)
@@ -166,16 +174,15 @@ QString summary(const QList<FieldChange>& changes, bool sameDay) {
     sentences << QStringLiteral("Цвет клетки — значение повторной оценки.");
     if (gains + losses == 0) {
         sentences << (skillsOnly == 0
-                          ? QStringLiteral(
-                                "Изменений нет: значения полей и оценки навыков совпадают.")
+                          ? QStringLiteral("Изменений нет: значения полей и оценки навыков совпадают.")
                           : QStringLiteral("Значения полей не изменились; оценки навыков "
                                            "изменились в %1.")
-                                .arg(countOf(skillsOnly, QStringLiteral("поле"),
-                                             QStringLiteral("полях"), QStringLiteral("полях"))));
+                                .arg(countOf(skillsOnly, QStringLiteral("поле"), QStringLiteral("полях"),
+                                             QStringLiteral("полях"))));
     } else {
         sentences << QStringLiteral("Значение изменилось у %1: рост — %2, снижение — %3.")
-                         .arg(countOf(gains + losses, QStringLiteral("поля"),
-                                      QStringLiteral("полей"), QStringLiteral("полей")))
+                         .arg(countOf(gains + losses, QStringLiteral("поля"), QStringLiteral("полей"),
+                                      QStringLiteral("полей")))
                          .arg(gains)
                          .arg(losses);
     }
@@ -184,8 +191,9 @@ QString summary(const QList<FieldChange>& changes, bool sameDay) {
     return sentences.join(QLatin1Char(' '));
 }
 
-void addFirstPage(DocumentFlow& flow, const AssessmentRecord& earlier,
-                  const AssessmentRecord& later, const QList<FieldChange>& changes) {
+void addFirstPage(DocumentFlow& flow, const AssessmentRecord& earlier, const AssessmentRecord& later,
+                  const QList<FieldChange>& changes)
+{
     const ProfileRecord& first = earlier.profile;
     const ProfileRecord& second = later.profile;
     auto age = [](const ProfileRecord& profile) {
@@ -222,18 +230,17 @@ void addFirstPage(DocumentFlow& flow, const AssessmentRecord& earlier,
     for (int i = 0; i < ReportLevelCount; ++i)
         levelTexts[i] = pointsChange(before[i].points, after[i].points);
     const DocumentStyle& style = documentStyle();
-    addChart(flow, fills, levelTexts, QStringLiteral("Баллы уровня"),
-             [changes, &style](QPainter& painter) {
-                 const ReportFieldTable cells = arrangeInFieldOrder(levelOrderCells());
-                 for (const FieldChange& change : changes)
-                     if (change.valueChanged())
-                         drawCellMark(painter, cells[change.num - 1], change.earlier, change.later);
-                 drawLegendMarks(painter, style.artwork);
-             });
+    addChart(flow, fills, levelTexts, QStringLiteral("Баллы уровня"), [changes, &style](QPainter& painter) {
+        const ReportFieldTable cells = arrangeInFieldOrder(levelOrderCells());
+        for (const FieldChange& change : changes)
+            if (change.valueChanged())
+                drawCellMark(painter, cells[change.num - 1], change.earlier, change.later);
+        drawLegendMarks(painter, style.artwork);
+    });
 }
 
-void addComment(DocumentFlow& flow, const QString& label, const QString& comment, qreal left,
-                qreal width) {
+void addComment(DocumentFlow& flow, const QString& label, const QString& comment, qreal left, qreal width)
+{
     const QString text = trimmedComment(comment);
     if (text.trimmed().isEmpty())
         return;
@@ -245,7 +252,8 @@ void addComment(DocumentFlow& flow, const QString& label, const QString& comment
 }
 
 void addField(DocumentFlow& flow, const FieldChange& change, const ProfileRecord& first,
-              const ProfileRecord& second) {
+              const ProfileRecord& second)
+{
     const DocumentStyle& style = documentStyle();
     const QRectF area = flow.area();
     const qreal textLeft = area.left() + headerIndent;
@@ -253,12 +261,12 @@ void addField(DocumentFlow& flow, const FieldChange& change, const ProfileRecord
     const qreal textWidth = changeLeft - 150 - textLeft;
     const ReportCellText cell = cellText(change.num);
 
-    const TextBox title(QStringLiteral("%1   %2").arg(cell.code, cell.caption), style.fieldHeading,
-                        textWidth, style.ink, Qt::AlignLeft,
+    const TextBox title(QStringLiteral("%1   %2").arg(cell.code, cell.caption), style.fieldHeading, textWidth,
+                        style.ink, Qt::AlignLeft,
                         {TextBox::Span{0, int(cell.code.size()), style.fieldHeading, style.muted}});
-    const QString valueText =
-        change.valueChanged() ? ratingChange(change.earlier, change.later)
-                              : QStringLiteral("%1 (без изменений)").arg(ratingWords(change.later));
+    const QString valueText = change.valueChanged()
+                                  ? ratingChange(change.earlier, change.later)
+                                  : QStringLiteral("%1 (без изменений)").arg(ratingWords(change.later));
     const TextBox value(valueText, style.bodyBold, changeColumnWidth, style.ink);
     const qreal lineHeight = TextBox(QStringLiteral("М"), style.body, 1000, style.ink).height();
 
@@ -286,30 +294,28 @@ void addField(DocumentFlow& flow, const FieldChange& change, const ProfileRecord
     continueField(flow, change.num);
 
     if (!change.changedSkills.isEmpty()) {
-        flow.addText(TextBox(QStringLiteral("Изменились оценки навыков"), style.small, textWidth,
-                             style.muted),
-                     textLeft);
+        flow.addText(
+            TextBox(QStringLiteral("Изменились оценки навыков"), style.small, textWidth, style.muted),
+            textLeft);
         for (const FieldChange::Skill& skill : change.changedSkills) {
             const TextBox text(skill.text, style.body, textWidth, style.ink);
-            const TextBox rating(ratingChange(skill.earlier, skill.later), style.body,
-                                 changeColumnWidth, style.ink);
+            const TextBox rating(ratingChange(skill.earlier, skill.later), style.body, changeColumnWidth,
+                                 style.ink);
             flow.addRow({{text, textLeft}, {rating, changeLeft}});
             flow.addSpace(12);
         }
     }
-    addComment(
-        flow,
-        QStringLiteral("Комментарий первой оценки (%1)").arg(documentDate(first.assessmentDate)),
-        change.earlierComment, textLeft, textWidth);
+    addComment(flow, QStringLiteral("Комментарий первой оценки (%1)").arg(documentDate(first.assessmentDate)),
+               change.earlierComment, textLeft, textWidth);
     addComment(flow,
-               QStringLiteral("Комментарий повторной оценки (%1)")
-                   .arg(documentDate(second.assessmentDate)),
+               QStringLiteral("Комментарий повторной оценки (%1)").arg(documentDate(second.assessmentDate)),
                change.laterComment, textLeft, textWidth);
     continueLevel(flow, cell.level);
 }
 
-void addFieldPages(DocumentFlow& flow, const AssessmentRecord& earlier,
-                   const AssessmentRecord& later, const QList<FieldChange>& changes) {
+void addFieldPages(DocumentFlow& flow, const AssessmentRecord& earlier, const AssessmentRecord& later,
+                   const QList<FieldChange>& changes)
+{
     const auto before = levelPoints(earlier);
     const auto after = levelPoints(later);
     bool firstLevel = true;
@@ -323,21 +329,22 @@ void addFieldPages(DocumentFlow& flow, const AssessmentRecord& earlier,
         if (firstLevel)
             flow.newPage();
         firstLevel = false;
-        addLevelHeading(flow, level,
-                        QStringLiteral("Баллы: %1")
-                            .arg(pointsChange(before[level - 1].points, after[level - 1].points)));
+        addLevelHeading(
+            flow, level,
+            QStringLiteral("Баллы: %1").arg(pointsChange(before[level - 1].points, after[level - 1].points)));
         for (const FieldChange& change : shown)
             addField(flow, change, earlier.profile, later.profile);
     }
 }
 
-DocumentPages layOut(const AssessmentRecord& a, const AssessmentRecord& b) {
+DocumentPages layOut(const AssessmentRecord& a, const AssessmentRecord& b)
+{
     const auto [earlier, later] = inDateOrder(a, b);
     const QList<FieldChange> changes = changesBetween(*earlier, *later);
     DocumentPages pages;
     const QString name = childName(later->profile);
-    const QString dates = QStringLiteral("%1 и %2").arg(
-        documentDate(earlier->profile.assessmentDate), documentDate(later->profile.assessmentDate));
+    const QString dates = QStringLiteral("%1 и %2").arg(documentDate(earlier->profile.assessmentDate),
+                                                        documentDate(later->profile.assessmentDate));
     pages.setFooter(name, QStringLiteral("Сравнение оценок от %1").arg(dates));
     pages.setTitle(QStringLiteral("Сравнение оценок: %1, %2").arg(name, dates));
     DocumentFlow flow(pages);
@@ -348,23 +355,22 @@ DocumentPages layOut(const AssessmentRecord& a, const AssessmentRecord& b) {
 
 } // namespace
 
-QString pointsChange(int earlier, int later) {
-    return QStringLiteral("%1 \u2192 %2 (%3)")
-        .arg(earlier)
-        .arg(later)
-        .arg(signedDifference(later - earlier));
+QString pointsChange(int earlier, int later)
+{
+    return QStringLiteral("%1 \u2192 %2 (%3)").arg(earlier).arg(later).arg(signedDifference(later - earlier));
 }
 
-QByteArray comparisonDocumentPdf(const AssessmentRecord& a, const AssessmentRecord& b) {
+QByteArray comparisonDocumentPdf(const AssessmentRecord& a, const AssessmentRecord& b)
+{
     return layOut(a, b).pdf();
 }
 
-void paintComparisonDocument(const AssessmentRecord& a, const AssessmentRecord& b,
-                             QPagedPaintDevice* device) {
+void paintComparisonDocument(const AssessmentRecord& a, const AssessmentRecord& b, QPagedPaintDevice* device)
+{
     layOut(a, b).paint(device);
 }
 
-void saveComparisonDocument(const AssessmentRecord& a, const AssessmentRecord& b,
-                            const QString& path) {
+void saveComparisonDocument(const AssessmentRecord& a, const AssessmentRecord& b, const QString& path)
+{
     writeDocumentFile(comparisonDocumentPdf(a, b), path);
 }

@@ -21,10 +21,8 @@ class QPagedPaintDevice;
 // DocumentError as the report document's do.
 
 QByteArray comparisonDocumentPdf(const AssessmentRecord& a, const AssessmentRecord& b);
-void paintComparisonDocument(const AssessmentRecord& a, const AssessmentRecord& b,
-                             QPagedPaintDevice* device);
-void saveComparisonDocument(const AssessmentRecord& a, const AssessmentRecord& b,
-                            const QString& path);
+void paintComparisonDocument(const AssessmentRecord& a, const AssessmentRecord& b, QPagedPaintDevice* device);
+void saveComparisonDocument(const AssessmentRecord& a, const AssessmentRecord& b, const QString& path);
 
 // "84 → 101 (+17)", "12 → 9 (−3)", "5 → 5 (±0)".
 QString pointsChange(int earlier, int later);

@@ -7,7 +7,8 @@
 
 namespace {
 
-[[noreturn]] void fail(const QString& path, const QString& reason) {
+[[noreturn]] void fail(const QString& path, const QString& reason)
+{
     throw DocumentError(QStringLiteral("Не удалось сохранить документ в файл «%1». Проверьте, что "
                                        "папка существует и открыта для записи, а на диске есть "
                                        "место, или выберите другую папку (%2).")
@@ -16,7 +17,8 @@ namespace {
 
 } // namespace
 
-void writeDocumentFile(const QByteArray& bytes, const QString& path) {
+void writeDocumentFile(const QByteArray& bytes, const QString& path)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         fail(path, file.errorString());

@@ -9,11 +9,13 @@ namespace {
 
 constexpr int maxNameBytes = 250; // 255 on most file systems; some room for a copy's suffix
 
-QString dateText(const QDate& date) {
+QString dateText(const QDate& date)
+{
     return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
-QString joined(const QStringList& parts) {
+QString joined(const QStringList& parts)
+{
     QStringList kept;
     for (const QString& part : parts)
         if (!part.simplified().isEmpty())
@@ -21,25 +23,26 @@ QString joined(const QStringList& parts) {
     return kept.join(QLatin1Char(' '));
 }
 
-QString replaceForbidden(QString text) {
+QString replaceForbidden(QString text)
+{
     for (QChar& c : text) {
         const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) ||
-            QStringView(u"\\/:*?\"<>|").contains(c))
+        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || QStringView(u"\\/:*?\"<>|").contains(c))
             c = QLatin1Char('_');
     }
     return text;
 }
 
-bool reservedOnWindows(const QString& stem) {
-    static const QRegularExpression reserved(
-        QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$"),
-        QRegularExpression::CaseInsensitiveOption);
+bool reservedOnWindows(const QString& stem)
+{
+    static const QRegularExpression reserved(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$"),
+                                             QRegularExpression::CaseInsensitiveOption);
     return reserved.match(stem.section(QLatin1Char('.'), 0, 0).trimmed()).hasMatch();
 }
 
 // The longest start of stem that fits with ending, never half a surrogate pair.
-QString shortened(const QString& stem, const QString& ending) {
+QString shortened(const QString& stem, const QString& ending)
+{
     const qsizetype budget = maxNameBytes - ending.toUtf8().size();
     qsizetype bytes = 0;
     qsizetype length = 0;
@@ -59,7 +62,8 @@ QString shortened(const QString& stem, const QString& ending) {
 
 } // namespace
 
-QString safeFileName(const QString& stem, const QString& ending, const QString& fallback) {
+QString safeFileName(const QString& stem, const QString& ending, const QString& fallback)
+{
     QString safe = replaceForbidden(stem).simplified();
     while (safe.startsWith(QLatin1Char('.')) || safe.startsWith(QLatin1Char(' ')))
         safe.remove(0, 1);
@@ -72,21 +76,20 @@ QString safeFileName(const QString& stem, const QString& ending, const QString& 
     return safe + safeEnding;
 }
 
-QString reportFileName(const ProfileRecord& profile) {
+QString reportFileName(const ProfileRecord& profile)
+{
     const QString date = dateText(profile.assessmentDate);
-    const QString ending =
-        (date.isEmpty() ? QString() : QLatin1Char(' ') + date) + QStringLiteral(".pdf");
-    return safeFileName(joined({profile.childSurname, profile.childName}), ending,
-                        QStringLiteral("Отчет"));
+    const QString ending = (date.isEmpty() ? QString() : QLatin1Char(' ') + date) + QStringLiteral(".pdf");
+    return safeFileName(joined({profile.childSurname, profile.childName}), ending, QStringLiteral("Отчет"));
 }
 
-QString comparisonFileName(const AssessmentRecord& a, const AssessmentRecord& b) {
+QString comparisonFileName(const AssessmentRecord& a, const AssessmentRecord& b)
+{
     const auto [earlier, later] = inDateOrder(a, b);
     const QString dates =
         joined({dateText(earlier->profile.assessmentDate), dateText(later->profile.assessmentDate)})
             .replace(QLatin1Char(' '), QStringLiteral(" - "));
-    const QString ending =
-        (dates.isEmpty() ? QString() : QLatin1Char(' ') + dates) + QStringLiteral(".pdf");
+    const QString ending = (dates.isEmpty() ? QString() : QLatin1Char(' ') + dates) + QStringLiteral(".pdf");
     const QString child = joined({later->profile.childSurname, later->profile.childName});
     if (child.isEmpty())
         return safeFileName(QStringLiteral("Сравнение"), ending, QString());

@@ -4,16 +4,18 @@
 
 #include <algorithm>
 
-DocumentFlow::DocumentFlow(DocumentPages& pages)
-    : m_pages(pages), m_area(DocumentStyle::contentArea()) {
+DocumentFlow::DocumentFlow(DocumentPages& pages) : m_pages(pages), m_area(DocumentStyle::contentArea())
+{
     newPage();
 }
 
-qreal DocumentFlow::remaining() const {
+qreal DocumentFlow::remaining() const
+{
     return m_area.bottom() - m_y;
 }
 
-void DocumentFlow::newPage() {
+void DocumentFlow::newPage()
+{
     m_pages.addPage();
     m_y = m_area.top();
     m_pageEmpty = true;
@@ -25,27 +27,32 @@ void DocumentFlow::newPage() {
     m_y += head.height() + 40; // the page still counts as empty: nothing of its own is on it
 }
 
-void DocumentFlow::setRunningHead(const TextBox& head, qreal left) {
+void DocumentFlow::setRunningHead(const TextBox& head, qreal left)
+{
     m_runningHead = head;
     m_runningHeadLeft = left;
 }
 
-void DocumentFlow::clearRunningHead() {
+void DocumentFlow::clearRunningHead()
+{
     m_runningHead = TextBox();
 }
 
-void DocumentFlow::keepTogether(qreal height) {
+void DocumentFlow::keepTogether(qreal height)
+{
     if (!m_pageEmpty && height > remaining())
         newPage();
 }
 
-void DocumentFlow::addSpace(qreal height) {
+void DocumentFlow::addSpace(qreal height)
+{
     if (m_pageEmpty)
         return;
     m_y = std::min(m_y + height, m_area.bottom());
 }
 
-void DocumentFlow::addBlock(qreal height, std::function<void(QPainter&, qreal)> paint) {
+void DocumentFlow::addBlock(qreal height, std::function<void(QPainter&, qreal)> paint)
+{
     keepTogether(height);
     const qreal top = m_y;
     m_pages.add([paint, top](QPainter& painter) { paint(painter, top); });
@@ -53,12 +60,13 @@ void DocumentFlow::addBlock(qreal height, std::function<void(QPainter&, qreal)> 
     m_pageEmpty = false;
 }
 
-void DocumentFlow::addText(const TextBox& box, qreal left) {
+void DocumentFlow::addText(const TextBox& box, qreal left)
+{
     addRow({{box, left}});
 }
 
-void DocumentFlow::addRow(const QList<Column>& columns,
-                          std::function<void(QPainter&, qreal)> first) {
+void DocumentFlow::addRow(const QList<Column>& columns, std::function<void(QPainter&, qreal)> first)
+{
     int lines = 0;
     for (const Column& column : columns)
         lines = std::max(lines, column.box.lineCount());
@@ -78,10 +86,8 @@ void DocumentFlow::addRow(const QList<Column>& columns,
                 continue;
             const TextBox box = column.box;
             // Drawn so that this line's baseline lands on the row's, wherever it lay in its box.
-            const QPointF origin(column.left,
-                                 top + ascent - box.lineAscent(line) - box.lineTop(line));
-            m_pages.add(
-                [box, line, origin](QPainter& painter) { box.drawLine(painter, line, origin); });
+            const QPointF origin(column.left, top + ascent - box.lineAscent(line) - box.lineTop(line));
+            m_pages.add([box, line, origin](QPainter& painter) { box.drawLine(painter, line, origin); });
         }
         if (line == 0 && first)
             m_pages.add([first, top](QPainter& painter) { first(painter, top); });

@@ -10,7 +10,8 @@
 // Places content top to bottom in the content area of the pages; what does not fit on a page
 // goes on the next. Text runs on line by line, so a long comment fills the pages it needs and
 // nothing is cut off.
-class DocumentFlow {
+class DocumentFlow
+{
 public:
     // Starts the first page of pages.
     explicit DocumentFlow(DocumentPages& pages);
@@ -35,12 +36,12 @@ public:
     void addText(const TextBox& box, qreal left);
     // Boxes side by side whose lines go down together, such as a skill and its rating; first
     // draws with the first line (a swatch beside a heading), given that line's top.
-    struct Column {
+    struct Column
+    {
         TextBox box;
         qreal left = 0;
     };
-    void addRow(const QList<Column>& columns,
-                std::function<void(QPainter&, qreal top)> first = nullptr);
+    void addRow(const QList<Column>& columns, std::function<void(QPainter&, qreal top)> first = nullptr);
 
 private:
     DocumentPages& m_pages;

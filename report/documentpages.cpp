@@ -13,52 +13,59 @@
 
 #include <algorithm>
 
-void DocumentPages::addPage() {
+void DocumentPages::addPage()
+{
     m_pages.append(QList<Painting>());
 }
 
-void DocumentPages::add(Painting painting) {
+void DocumentPages::add(Painting painting)
+{
     if (m_pages.isEmpty())
         addPage();
     m_pages.last().append(std::move(painting));
 }
 
-int DocumentPages::pageCount() const {
+int DocumentPages::pageCount() const
+{
     return int(m_pages.size());
 }
 
-void DocumentPages::setFooter(const QString& name, const QString& subject) {
+void DocumentPages::setFooter(const QString& name, const QString& subject)
+{
     m_name = name;
     m_subject = subject;
 }
 
-void DocumentPages::setTitle(const QString& title) {
+void DocumentPages::setTitle(const QString& title)
+{
     m_title = title;
 }
 
-void DocumentPages::paintFooter(QPainter& painter, int page) const {
+void DocumentPages::paintFooter(QPainter& painter, int page) const
+{
     const DocumentStyle& style = documentStyle();
     const QRectF area = DocumentStyle::contentArea();
     painter.fillRect(QRectF(area.left(), DocumentStyle::FooterTop, area.width(), 3), style.rule);
 
     // The page number keeps its place on the right; name and subject share what is left.
     const qreal top = DocumentStyle::FooterTop + 60;
-    const TextBox number(QStringLiteral("стр. %1 из %2").arg(page + 1).arg(pageCount()),
-                         style.footer, 1000, style.muted, Qt::AlignRight);
+    const TextBox number(QStringLiteral("стр. %1 из %2").arg(page + 1).arg(pageCount()), style.footer, 1000,
+                         style.muted, Qt::AlignRight);
     const qreal textWidth = (area.width() - 1000 - 200) / 2;
     // The footer stays on one line in the margin: a name too long for it ends in "…" here,
     // while the heading of page 1 prints it whole.
     const QFontMetricsF metrics(style.footer);
-    const TextBox name(metrics.elidedText(m_name, Qt::ElideRight, textWidth), style.footer,
-                       textWidth, style.muted);
-    const TextBox subject(metrics.elidedText(m_subject, Qt::ElideRight, textWidth), style.footer,
-                          textWidth, style.muted, Qt::AlignRight);
+    const TextBox name(metrics.elidedText(m_name, Qt::ElideRight, textWidth), style.footer, textWidth,
+                       style.muted);
+    const TextBox subject(metrics.elidedText(m_subject, Qt::ElideRight, textWidth), style.footer, textWidth,
+                          style.muted, Qt::AlignRight);
     name.draw(painter, QPointF(area.left(), top));
     subject.draw(painter, QPointF(area.left() + textWidth + 100, top));
     number.draw(painter, QPointF(area.right() - 1000, top));
 }
 
-void DocumentPages::paint(QPagedPaintDevice* device) const {
+void DocumentPages::paint(QPagedPaintDevice* device) const
+{
     device->setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
     QPainter painter;
@@ -91,7 +98,8 @@ void DocumentPages::paint(QPagedPaintDevice* device) const {
                                            "принтер или место на диске и повторите."));
 }
 
-QByteArray DocumentPages::pdf() const {
+QByteArray DocumentPages::pdf() const
+{
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {

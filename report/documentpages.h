@@ -12,7 +12,8 @@ class QPainter;
 // The laid-out pages of a document, each a list of drawings in page units (1/600 inch, A4
 // landscape), and the footer every page carries: the child's name, what the document is, and
 // "стр. N из M". Laying out first and drawing afterwards is what lets every page know M.
-class DocumentPages {
+class DocumentPages
+{
 public:
     using Painting = std::function<void(QPainter&)>;
 

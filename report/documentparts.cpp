@@ -7,7 +7,8 @@ namespace DocumentParts {
 
 namespace {
 
-QString joinedParts(const QStringList& parts) {
+QString joinedParts(const QStringList& parts)
+{
     QStringList kept;
     for (const QString& part : parts)
         if (!part.simplified().isEmpty())
@@ -15,31 +16,36 @@ QString joinedParts(const QStringList& parts) {
     return kept.join(QLatin1Char(' '));
 }
 
-void drawRule(QPainter& painter, qreal left, qreal right, qreal y, const QColor& colour) {
+void drawRule(QPainter& painter, qreal left, qreal right, qreal y, const QColor& colour)
+{
     painter.fillRect(QRectF(left, y, right - left, 3), colour);
 }
 
 } // namespace
 
-QString childName(const ProfileRecord& profile) {
+QString childName(const ProfileRecord& profile)
+{
     const QString name = joinedParts({profile.childSurname, profile.childName});
     return name.isEmpty() ? QStringLiteral("Имя ребенка не указано") : name;
 }
 
-QString assessorName(const ProfileRecord& profile) {
+QString assessorName(const ProfileRecord& profile)
+{
     const QString name =
         joinedParts({profile.assessorSurname, profile.assessorName, profile.assessorPatronymic});
     return name.isEmpty() ? QStringLiteral("не указан") : name;
 }
 
-TextBox labelled(const QString& label, const QString& value, qreal width) {
+TextBox labelled(const QString& label, const QString& value, qreal width)
+{
     const DocumentStyle& style = documentStyle();
     const QString prefix = label + QStringLiteral(": ");
     return TextBox(prefix + value, style.body, width, style.ink, Qt::AlignLeft,
                    {TextBox::Span{0, int(prefix.size()), style.body, style.muted}});
 }
 
-void addHeading(DocumentFlow& flow, const Heading& heading) {
+void addHeading(DocumentFlow& flow, const Heading& heading)
+{
     const DocumentStyle& style = documentStyle();
     const QRectF area = flow.area();
     const qreal rightWidth = 1700;
@@ -56,7 +62,8 @@ void addHeading(DocumentFlow& flow, const Heading& heading) {
     qreal y = nameTop + name.height() + 60;
 
     // Each row of facts as tall as its taller cell, so the columns stay in line.
-    struct PlacedFact {
+    struct PlacedFact
+    {
         TextBox box;
         QPointF at;
     };
@@ -74,8 +81,7 @@ void addHeading(DocumentFlow& flow, const Heading& heading) {
         }
         y += rowHeight + factGap;
     }
-    const TextBox pointsLabel(heading.pointsLabel, style.kicker, rightWidth, style.muted,
-                              Qt::AlignRight);
+    const TextBox pointsLabel(heading.pointsLabel, style.kicker, rightWidth, style.muted, Qt::AlignRight);
     const TextBox points(heading.points, style.points, rightWidth, style.ink, Qt::AlignRight);
     const qreal rightHeight = pointsLabel.height() + 20 + points.height();
 
@@ -105,14 +111,15 @@ void addHeading(DocumentFlow& flow, const Heading& heading) {
 }
 
 void addChart(DocumentFlow& flow, const CellFills& fills, const std::array<QString, 7>& levelTexts,
-              const QString& levelColumnLabel, const std::function<void(QPainter&)>& marks) {
+              const QString& levelColumnLabel, const std::function<void(QPainter&)>& marks)
+{
     const DocumentStyle& style = documentStyle();
     const qreal columnWidth = 1050;
     const qreal columnGap = 130;
     auto placementHere = [&] {
         const QRectF area = flow.area();
-        return ChartPlacement(QRectF(area.left(), flow.top(),
-                                     area.width() - columnWidth - columnGap, flow.remaining()));
+        return ChartPlacement(
+            QRectF(area.left(), flow.top(), area.width() - columnWidth - columnGap, flow.remaining()));
     };
     ChartPlacement placement = placementHere();
     // Below about half its size the captions would be too small to read: then the chart gets
@@ -139,13 +146,14 @@ void addChart(DocumentFlow& flow, const CellFills& fills, const std::array<QStri
     });
 }
 
-void addLevelHeading(DocumentFlow& flow, int level, const QString& right) {
+void addLevelHeading(DocumentFlow& flow, int level, const QString& right)
+{
     const DocumentStyle& style = documentStyle();
     const QRectF area = flow.area();
     const qreal rightWidth = 2400;
     const ReportLevel& row = reportLevels()[level - 1];
-    const TextBox title(QStringLiteral("Уровень %1. %2").arg(row.number).arg(row.label),
-                        style.levelHeading, area.width() - rightWidth - 100, style.ink);
+    const TextBox title(QStringLiteral("Уровень %1. %2").arg(row.number).arg(row.label), style.levelHeading,
+                        area.width() - rightWidth - 100, style.ink);
     const TextBox points(right, style.body, rightWidth, style.muted, Qt::AlignRight);
 
     // The heading, its rule and the first field's heading with a few lines stay together.
@@ -162,31 +170,35 @@ void addLevelHeading(DocumentFlow& flow, int level, const QString& right) {
 
 namespace {
 
-void setContinuation(DocumentFlow& flow, const QString& text) {
+void setContinuation(DocumentFlow& flow, const QString& text)
+{
     const DocumentStyle& style = documentStyle();
-    flow.setRunningHead(TextBox(text + QStringLiteral(" (продолжение)"), style.small,
-                                flow.area().width(), style.muted),
-                        flow.area().left());
+    flow.setRunningHead(
+        TextBox(text + QStringLiteral(" (продолжение)"), style.small, flow.area().width(), style.muted),
+        flow.area().left());
 }
 
-QString levelName(int level) {
+QString levelName(int level)
+{
     const ReportLevel& row = reportLevels()[level - 1];
     return QStringLiteral("Уровень %1. %2").arg(row.number).arg(row.label);
 }
 
 } // namespace
 
-void continueLevel(DocumentFlow& flow, int level) {
+void continueLevel(DocumentFlow& flow, int level)
+{
     setContinuation(flow, levelName(level));
 }
 
-void continueField(DocumentFlow& flow, int fieldNum) {
+void continueField(DocumentFlow& flow, int fieldNum)
+{
     const ReportCellText cell = cellText(fieldNum);
-    setContinuation(flow, QStringLiteral("%1 · %2 %3").arg(levelName(cell.level), cell.code,
-                                                            cell.caption));
+    setContinuation(flow, QStringLiteral("%1 · %2 %3").arg(levelName(cell.level), cell.code, cell.caption));
 }
 
-void drawSwatch(QPainter& painter, const QRectF& box, int value) {
+void drawSwatch(QPainter& painter, const QRectF& box, int value)
+{
     const QColor fill = valueFill(value);
     painter.fillRect(box, fill.isValid() ? fill : QColor(Qt::white));
     const qreal line = 5;
@@ -197,7 +209,8 @@ void drawSwatch(QPainter& painter, const QRectF& box, int value) {
     painter.fillRect(QRectF(box.right() - line, box.top(), line, box.height()), ink);
 }
 
-QString trimmedComment(const QString& comment) {
+QString trimmedComment(const QString& comment)
+{
     QStringList lines = comment.split(QLatin1Char('\n'));
     while (!lines.isEmpty() && lines.first().trimmed().isEmpty())
         lines.removeFirst();

@@ -20,11 +20,13 @@ TextBox labelled(const QString& label, const QString& value, qreal width);
 
 // The heading of page 1: the kind of document, the child's name, rows of facts in two columns
 // below it, and the count of points at the right.
-struct Fact {
+struct Fact
+{
     QString label; // an empty label leaves the cell empty
     QString value;
 };
-struct Heading {
+struct Heading
+{
     QString kind;
     QString name;
     QList<std::pair<Fact, Fact>> facts;

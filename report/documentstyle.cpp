@@ -7,7 +7,8 @@
 
 namespace {
 
-QFont dejaVu(const char* style, double points) {
+QFont dejaVu(const char* style, double points)
+{
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleName(QString::fromLatin1(style));
     font.setPixelSize(qRound(points * 600.0 / 72.0));
@@ -19,18 +20,21 @@ QFont dejaVu(const char* style, double points) {
 
 } // namespace
 
-QRectF DocumentStyle::contentArea() {
+QRectF DocumentStyle::contentArea()
+{
     return QRectF(QPointF(MarginLeft, MarginTop), QPointF(PageWidth - MarginRight, ContentBottom));
 }
 
 DocumentStyle::DocumentStyle(const ReportFonts& fonts)
     : kicker(dejaVu("Bold", 9)), title(dejaVu("Bold", 20)), points(dejaVu("Bold", 20)),
       body(dejaVu("Book", 10)), bodyBold(dejaVu("Bold", 10)), small(dejaVu("Book", 8.5)),
-      levelPoints(dejaVu("Bold", 11)), levelHeading(dejaVu("Bold", 14)),
-      fieldHeading(dejaVu("Bold", 11)), footer(dejaVu("Book", 8)), artwork(fonts) {
+      levelPoints(dejaVu("Bold", 11)), levelHeading(dejaVu("Bold", 14)), fieldHeading(dejaVu("Bold", 11)),
+      footer(dejaVu("Book", 8)), artwork(fonts)
+{
 }
 
-const DocumentStyle& documentStyle() {
+const DocumentStyle& documentStyle()
+{
     // Made on first use, once the application (and so the font database) exists; a failure is
     // not kept, so a later call after the fonts were installed can succeed. The command line
     // draws several documents at once: the first of them makes it, the others wait.
@@ -52,7 +56,8 @@ const DocumentStyle& documentStyle() {
     return *style;
 }
 
-QColor valueFill(int value) {
+QColor valueFill(int value)
+{
     switch (value) {
     case 1:
         return emergingFill;
@@ -63,7 +68,8 @@ QColor valueFill(int value) {
     }
 }
 
-QString ratingWords(int rating) {
+QString ratingWords(int rating)
+{
     switch (rating) {
     case 0:
         return QStringLiteral("Не используется");
@@ -76,7 +82,7 @@ QString ratingWords(int rating) {
     }
 }
 
-QString documentDate(const QDate& date) {
-    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy"))
-                          : QStringLiteral("дата не указана");
+QString documentDate(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("дата не указана");
 }

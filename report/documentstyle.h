@@ -10,7 +10,8 @@
 // The look shared by the report documents: page geometry, type and colours, and the artwork
 // of the sheet whose chart they show. Lengths are page units of 1/600 inch, the unit of the
 // sheet itself, so the chart needs no other scale than the one that fits it on the page.
-struct DocumentStyle {
+struct DocumentStyle
+{
     static constexpr int PageWidth = 7016, PageHeight = 4961; // A4 landscape
     static constexpr int MarginLeft = 354, MarginRight = 354; // 15 mm
     static constexpr int MarginTop = 307;                     // 13 mm

@@ -11,7 +11,7 @@ namespace {
 #ifdef __linux__
 constexpr std::size_t hugePageBytes = std::size_t(2) << 20;
 #endif
-}
+} // namespace
 
 LargeBuffer::LargeBuffer(std::size_t bytes) : m_size(bytes)
 {
@@ -21,8 +21,7 @@ LargeBuffer::LargeBuffer(std::size_t bytes) : m_size(bytes)
     // Map one huge page more than needed so that the block can start on a huge page boundary.
     const std::size_t rounded = (bytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
     m_mappedBytes = rounded + hugePageBytes;
-    m_mapping = mmap(nullptr, m_mappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                     -1, 0);
+    m_mapping = mmap(nullptr, m_mappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (m_mapping == MAP_FAILED) {
         m_mapping = nullptr;
         throw std::bad_alloc();
@@ -43,8 +42,7 @@ LargeBuffer::~LargeBuffer()
 
 LargeBuffer::LargeBuffer(LargeBuffer&& other) noexcept
     : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
-      m_mapping(std::exchange(other.m_mapping, nullptr)),
-      m_mappedBytes(std::exchange(other.m_mappedBytes, 0))
+      m_mapping(std::exchange(other.m_mapping, nullptr)), m_mappedBytes(std::exchange(other.m_mappedBytes, 0))
 {
 }
 

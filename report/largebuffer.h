@@ -6,7 +6,8 @@
 // An uninitialised block of bytes for decoded images. On Linux it asks for transparent huge
 // pages: first touching 140 MB in 4 KiB pages costs hundreds of milliseconds on some virtual
 // machines, in 2 MiB pages a few dozen.
-class LargeBuffer {
+class LargeBuffer
+{
 public:
     LargeBuffer() = default;
     explicit LargeBuffer(std::size_t bytes);

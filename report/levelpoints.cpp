@@ -1,6 +1,7 @@
 #include "levelpoints.h"
 
-std::array<LevelPoints, ReportLevelCount> levelPoints(const AssessmentRecord& record) {
+std::array<LevelPoints, ReportLevelCount> levelPoints(const AssessmentRecord& record)
+{
     std::array<LevelPoints, ReportLevelCount> levels{};
     for (int num = 1; num <= ReportFieldCount; ++num)
         levels[cellText(num).level - 1].maximum += 2;

@@ -6,7 +6,8 @@
 #include <array>
 
 // The points of one level: the sum of its fields' values, out of 2 for each of its fields.
-struct LevelPoints {
+struct LevelPoints
+{
     int points = 0;
     int maximum = 0;
 };

@@ -10,21 +10,24 @@
 
 namespace {
 
-QString comparable(const QString& name) {
+QString comparable(const QString& name)
+{
     QString folded = name.simplified().toCaseFolded();
     folded.replace(QChar(0x0451), QChar(0x0435)); // ё → е, the way most people write it
     return folded;
 }
 
 // How the sentence names an assessment: its file, or its date when it has no file.
-QString describe(const AssessmentRecord& record) {
+QString describe(const AssessmentRecord& record)
+{
     if (!record.file.isEmpty())
         return QStringLiteral("«%1»").arg(QFileInfo(record.file).fileName());
     return QStringLiteral("оценки от %1")
         .arg(record.profile.assessmentDate.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
-QSet<int> skillIds(const FieldRecord& field) {
+QSet<int> skillIds(const FieldRecord& field)
+{
     QSet<int> ids;
     for (const RatedSkill& skill : field.skills)
         ids.insert(skill.rowId);
@@ -32,7 +35,8 @@ QSet<int> skillIds(const FieldRecord& field) {
 }
 
 // "12, 15, 40" for at most five numbers, "и еще N" for the rest.
-QString listOf(const QSet<int>& ids) {
+QString listOf(const QSet<int>& ids)
+{
     QList<int> sorted(ids.begin(), ids.end());
     std::sort(sorted.begin(), sorted.end());
     QStringList shown;
@@ -44,21 +48,24 @@ QString listOf(const QSet<int>& ids) {
     return text;
 }
 
-QString fieldName(int num) {
+QString fieldName(int num)
+{
     const ReportCellText text = cellText(num);
     return QStringLiteral("%1 «%2» (уровень %3)").arg(text.code, text.caption).arg(text.level);
 }
 
 } // namespace
 
-bool sameChild(const ProfileRecord& a, const ProfileRecord& b) {
+bool sameChild(const ProfileRecord& a, const ProfileRecord& b)
+{
     return comparable(a.childSurname) == comparable(b.childSurname) &&
            comparable(a.childName) == comparable(b.childName) && a.birthDate == b.birthDate;
 }
 
-QuestionnaireMatch sameQuestionnaire(const AssessmentRecord& a, const AssessmentRecord& b) {
-    const QString prefix = QStringLiteral("Оценки %1 и %2 сделаны по разным вопросникам: ")
-                               .arg(describe(a), describe(b));
+QuestionnaireMatch sameQuestionnaire(const AssessmentRecord& a, const AssessmentRecord& b)
+{
+    const QString prefix =
+        QStringLiteral("Оценки %1 и %2 сделаны по разным вопросникам: ").arg(describe(a), describe(b));
     for (const AssessmentRecord* record : {&a, &b}) {
         if (record->fields.size() != ReportFieldCount)
             return {false, prefix + QStringLiteral("в %1 %2 полей отчета вместо %3.")
@@ -75,11 +82,9 @@ QuestionnaireMatch sameQuestionnaire(const AssessmentRecord& a, const Assessment
         const QSet<int> onlyA = idsA - idsB;
         const QSet<int> onlyB = idsB - idsA;
         if (!onlyA.isEmpty())
-            differences
-                << QStringLiteral("навыки %1 есть только в %2").arg(listOf(onlyA), describe(a));
+            differences << QStringLiteral("навыки %1 есть только в %2").arg(listOf(onlyA), describe(a));
         if (!onlyB.isEmpty())
-            differences
-                << QStringLiteral("навыки %1 есть только в %2").arg(listOf(onlyB), describe(b));
+            differences << QStringLiteral("навыки %1 есть только в %2").arg(listOf(onlyB), describe(b));
         return {false, prefix + QStringLiteral("в поле %1 %2. Сравнивать можно только оценки "
                                                "по одному вопроснику.")
                                     .arg(fieldName(k + 1), differences.join(QStringLiteral(", ")))};
@@ -88,7 +93,8 @@ QuestionnaireMatch sameQuestionnaire(const AssessmentRecord& a, const Assessment
 }
 
 std::pair<const AssessmentRecord*, const AssessmentRecord*> inDateOrder(const AssessmentRecord& a,
-                                                                        const AssessmentRecord& b) {
+                                                                        const AssessmentRecord& b)
+{
     if (b.profile.assessmentDate < a.profile.assessmentDate)
         return {&b, &a};
     return {&a, &b};

@@ -13,7 +13,8 @@ bool sameChild(const ProfileRecord& a, const ProfileRecord& b);
 // Whether two assessments were made with the same questionnaire: every field lists the same
 // skills (by rowid) in both. When not, reason is a Russian sentence naming the first field
 // that differs.
-struct QuestionnaireMatch {
+struct QuestionnaireMatch
+{
     bool same = true;
     QString reason;
 };

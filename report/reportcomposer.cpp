@@ -44,18 +44,16 @@ int stretchedSourceColumn(int destColumn, int sliceWidth)
     return destColumn < sliceWidth / 2 ? destColumn : destColumn + 1;
 }
 
-void ReportComposer::checkGeometry(const ReportFieldTable& fields, int sheetWidth,
-                                   int sheetHeight, int stripWidth, int stripHeight)
+void ReportComposer::checkGeometry(const ReportFieldTable& fields, int sheetWidth, int sheetHeight,
+                                   int stripWidth, int stripHeight)
 {
     long long x = 0;
     for (int k = 0; k < ReportFieldCount; ++k) {
         const TReportField& cell = fields[k];
         requireCell(cell.Width >= 2 && cell.Height >= 2, k, "a cell needs at least 2 x 2 pixels");
-        requireCell(cell.Right == cell.Left + cell.Width - 1 &&
-                        cell.Bottom == cell.Top + cell.Height - 1,
-                    k, "edges and size disagree");
-        requireCell(cell.Left >= 0 && cell.Top >= 0 && cell.Right < sheetWidth &&
-                        cell.Bottom < sheetHeight,
+        requireCell(cell.Right == cell.Left + cell.Width - 1 && cell.Bottom == cell.Top + cell.Height - 1, k,
+                    "edges and size disagree");
+        requireCell(cell.Left >= 0 && cell.Top >= 0 && cell.Right < sheetWidth && cell.Bottom < sheetHeight,
                     k, "cell outside the sheet");
         x += cell.Width;
         requireCell(x <= stripWidth, k, "slice beyond the strips' right edge");
@@ -113,8 +111,7 @@ void ReportComposer::composeRow(int y, std::uint8_t* row, SheetPixelOrder order)
     }
 }
 
-void composeReport(QImage& report, const QImage& strip1, const QImage& strip2,
-                   const ReportFieldTable& fields)
+void composeReport(QImage& report, const QImage& strip1, const QImage& strip2, const ReportFieldTable& fields)
 {
     SheetPixelOrder order = SheetPixelOrder::Rgba;
     const QImage::Format format = report.format();
@@ -131,8 +128,7 @@ void composeReport(QImage& report, const QImage& strip1, const QImage& strip2,
     const QImage rgb1 = strip1.convertToFormat(QImage::Format_RGB888);
     const QImage rgb2 = strip2.convertToFormat(QImage::Format_RGB888);
     const auto rows = [](const QImage& image) {
-        return RgbRows{image.constBits(), std::size_t(image.bytesPerLine()), image.width(),
-                       image.height()};
+        return RgbRows{image.constBits(), std::size_t(image.bytesPerLine()), image.width(), image.height()};
     };
     const ReportComposer composer(fields, report.width(), report.height(), rows(rgb1), rows(rgb2));
     for (int y = 0; y < report.height(); ++y)

@@ -9,7 +9,8 @@
 class QImage;
 
 // Rows of 8-bit RGB pixels (a decoded palette strip).
-struct RgbRows {
+struct RgbRows
+{
     const std::uint8_t* pixels = nullptr;
     std::size_t stride = 0; // bytes from one row to the next
     int width = 0;
@@ -32,17 +33,18 @@ int stretchedSourceColumn(int destColumn, int sliceWidth);
 // template's frame at Right and Bottom stays, and so does the alpha of every pixel. A cell in
 // state 0, or in a state without a strip (a value the assessment file should not hold), is
 // left as the template draws it.
-class ReportComposer {
+class ReportComposer
+{
 public:
     // Throws std::invalid_argument when a cell of the table lies outside the sheet or its slice
     // outside a strip that the states use.
-    ReportComposer(const ReportFieldTable& fields, int sheetWidth, int sheetHeight,
-                   const RgbRows& strip1, const RgbRows& strip2);
+    ReportComposer(const ReportFieldTable& fields, int sheetWidth, int sheetHeight, const RgbRows& strip1,
+                   const RgbRows& strip2);
 
     // Checks every cell, painted or not, against the images' sizes alone, so that a mismatch
     // shows whatever the states.
-    static void checkGeometry(const ReportFieldTable& fields, int sheetWidth, int sheetHeight,
-                              int stripWidth, int stripHeight);
+    static void checkGeometry(const ReportFieldTable& fields, int sheetWidth, int sheetHeight, int stripWidth,
+                              int stripHeight);
 
     // Which strips the states use (decoding an unused one can be skipped).
     static bool usesStrip(const ReportFieldTable& fields, int state);
@@ -51,11 +53,12 @@ public:
     void composeRow(int y, std::uint8_t* row, SheetPixelOrder order = SheetPixelOrder::Rgba) const;
 
 private:
-    struct Paint {
+    struct Paint
+    {
         int left;
         int top;
-        int bottom; // first row below the painted rows
-        int width;  // slice width; Width - 1 columns are painted
+        int bottom;                // first row below the painted rows
+        int width;                 // slice width; Width - 1 columns are painted
         const std::uint8_t* slice; // first pixel of the slice's first copied row
         std::size_t stride;
     };

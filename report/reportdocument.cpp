@@ -9,11 +9,13 @@ using namespace DocumentParts;
 
 namespace {
 
-bool hasContent(const FieldRecord& field) {
+bool hasContent(const FieldRecord& field)
+{
     return field.value > 0 || !trimmedComment(field.comment).trimmed().isEmpty();
 }
 
-void addFirstPage(DocumentFlow& flow, const AssessmentRecord& record) {
+void addFirstPage(DocumentFlow& flow, const AssessmentRecord& record)
+{
     const ProfileRecord& profile = record.profile;
     Heading heading;
     heading.kind = QStringLiteral("ОТЧЕТ ОБ ОЦЕНКЕ КОММУНИКАТИВНЫХ НАВЫКОВ");
@@ -21,8 +23,7 @@ void addFirstPage(DocumentFlow& flow, const AssessmentRecord& record) {
     heading.facts = {
         {{QStringLiteral("Дата рождения"), documentDate(profile.birthDate)},
          {QStringLiteral("Дата оценки"), documentDate(profile.assessmentDate)}},
-        {{QStringLiteral("Возраст на дату оценки"),
-          ageTextAt(profile.birthDate, profile.assessmentDate)},
+        {{QStringLiteral("Возраст на дату оценки"), ageTextAt(profile.birthDate, profile.assessmentDate)},
          {QStringLiteral("Специалист"), assessorName(profile)}},
     };
     heading.pointsLabel = QStringLiteral("БАЛЛЫ");
@@ -40,7 +41,8 @@ void addFirstPage(DocumentFlow& flow, const AssessmentRecord& record) {
     addChart(flow, fills, levelTexts, QStringLiteral("Баллы уровня"), nullptr);
 }
 
-void addField(DocumentFlow& flow, const FieldRecord& field) {
+void addField(DocumentFlow& flow, const FieldRecord& field)
+{
     const DocumentStyle& style = documentStyle();
     const QRectF area = flow.area();
     const qreal textLeft = area.left() + FieldTextIndent;
@@ -48,8 +50,8 @@ void addField(DocumentFlow& flow, const FieldRecord& field) {
     const qreal textWidth = ratingLeft - 150 - textLeft;
     const ReportCellText cell = cellText(field.num);
 
-    const TextBox title(QStringLiteral("%1   %2").arg(cell.code, cell.caption), style.fieldHeading,
-                        textWidth, style.ink, Qt::AlignLeft,
+    const TextBox title(QStringLiteral("%1   %2").arg(cell.code, cell.caption), style.fieldHeading, textWidth,
+                        style.ink, Qt::AlignLeft,
                         {TextBox::Span{0, int(cell.code.size()), style.fieldHeading, style.muted}});
     const TextBox value(ratingWords(field.value), style.bodyBold, RatingColumnWidth, style.ink);
     const qreal lineHeight = TextBox(QStringLiteral("М"), style.body, 1000, style.ink).height();
@@ -58,10 +60,10 @@ void addField(DocumentFlow& flow, const FieldRecord& field) {
     flow.keepTogether(title.height() + 3 * lineHeight);
     const int fieldValue = field.value;
     const qreal swatchSize = 150;
-    flow.addRow({{title, textLeft}, {value, ratingLeft}}, [area, fieldValue, swatchSize](
-                                                              QPainter& painter, qreal top) {
-        drawSwatch(painter, QRectF(area.left(), top, swatchSize, swatchSize), fieldValue);
-    });
+    flow.addRow({{title, textLeft}, {value, ratingLeft}},
+                [area, fieldValue, swatchSize](QPainter& painter, qreal top) {
+                    drawSwatch(painter, QRectF(area.left(), top, swatchSize, swatchSize), fieldValue);
+                });
     flow.addSpace(30);
     continueField(flow, field.num);
 
@@ -77,21 +79,21 @@ void addField(DocumentFlow& flow, const FieldRecord& field) {
     if (!comment.trimmed().isEmpty()) {
         flow.addSpace(50);
         flow.keepTogether(2 * lineHeight);
-        flow.addText(TextBox(QStringLiteral("Комментарий"), style.small, textWidth, style.muted),
-                     textLeft);
+        flow.addText(TextBox(QStringLiteral("Комментарий"), style.small, textWidth, style.muted), textLeft);
         flow.addText(TextBox(comment, style.body, textWidth, style.ink), textLeft);
     }
     continueLevel(flow, cell.level);
 }
 
-void addFieldPages(DocumentFlow& flow, const AssessmentRecord& record) {
+void addFieldPages(DocumentFlow& flow, const AssessmentRecord& record)
+{
     const auto levels = levelPoints(record);
     bool firstLevel = true;
     for (int level = 1; level <= ReportLevelCount; ++level) {
         QList<const FieldRecord*> fields;
         for (const FieldRecord& field : record.fields)
-            if (field.num >= 1 && field.num <= ReportFieldCount &&
-                cellText(field.num).level == level && hasContent(field))
+            if (field.num >= 1 && field.num <= ReportFieldCount && cellText(field.num).level == level &&
+                hasContent(field))
                 fields << &field;
         if (fields.isEmpty())
             continue;
@@ -106,7 +108,8 @@ void addFieldPages(DocumentFlow& flow, const AssessmentRecord& record) {
     }
 }
 
-DocumentPages layOut(const AssessmentRecord& record) {
+DocumentPages layOut(const AssessmentRecord& record)
+{
     DocumentPages pages;
     const QString name = childName(record.profile);
     const QString date = documentDate(record.profile.assessmentDate);
@@ -120,14 +123,17 @@ DocumentPages layOut(const AssessmentRecord& record) {
 
 } // namespace
 
-QByteArray reportDocumentPdf(const AssessmentRecord& record) {
+QByteArray reportDocumentPdf(const AssessmentRecord& record)
+{
     return layOut(record).pdf();
 }
 
-void paintReportDocument(const AssessmentRecord& record, QPagedPaintDevice* device) {
+void paintReportDocument(const AssessmentRecord& record, QPagedPaintDevice* device)
+{
     layOut(record).paint(device);
 }
 
-void saveReportDocument(const AssessmentRecord& record, const QString& path) {
+void saveReportDocument(const AssessmentRecord& record, const QString& path)
+{
     writeDocumentFile(reportDocumentPdf(record), path);
 }

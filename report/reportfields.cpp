@@ -6,7 +6,8 @@
 namespace {
 
 // A cell of levels 1 and 2, spanning one or more whole columns.
-struct WideCell {
+struct WideCell
+{
     const char* code;
     int level;
     int left;
@@ -25,7 +26,8 @@ const WideCell wideCells[] = {
 };
 
 // A column of levels 3 to 7: it has a cell in every level from firstLevel down to level 7.
-struct Column {
+struct Column
+{
     int left;
     int right;
     int firstLevel;
@@ -53,29 +55,29 @@ const Column columns[] = {
     {6554, 6850, 5, "Комментирует", "Информация"},
 };
 
-struct CellSpec {
+struct CellSpec
+{
     ReportCellText text;
     int left;
     int right;
 };
 
 // The 80 cells in field order: the wide cells, then column by column, each column top-down.
-const std::vector<CellSpec>& fieldOrderSpecs() {
+const std::vector<CellSpec>& fieldOrderSpecs()
+{
     static const std::vector<CellSpec> specs = [] {
         std::vector<CellSpec> all;
         for (const WideCell& c : wideCells)
-            all.push_back(
-                {{QString::fromUtf8(c.code), QString::fromUtf8(c.caption), c.level, QString()},
-                 c.left,
-                 c.right});
+            all.push_back({{QString::fromUtf8(c.code), QString::fromUtf8(c.caption), c.level, QString()},
+                           c.left,
+                           c.right});
         int number = 1;
         for (const Column& c : columns) {
             const QString code = QStringLiteral("C%1").arg(number++);
             for (int level = c.firstLevel; level <= ReportLevelCount; ++level)
-                all.push_back(
-                    {{code, QString::fromUtf8(c.caption), level, QString::fromUtf8(c.group)},
-                     c.left,
-                     c.right});
+                all.push_back({{code, QString::fromUtf8(c.caption), level, QString::fromUtf8(c.group)},
+                               c.left,
+                               c.right});
         }
         return all;
     }();
@@ -83,7 +85,8 @@ const std::vector<CellSpec>& fieldOrderSpecs() {
 }
 
 // Position (from 1) in level order of each field, by field index from 0.
-const std::array<int, ReportFieldCount>& levelPositions() {
+const std::array<int, ReportFieldCount>& levelPositions()
+{
     static const std::array<int, ReportFieldCount> positions = [] {
         const std::vector<CellSpec>& specs = fieldOrderSpecs();
         std::array<int, ReportFieldCount> byLevel{};
@@ -102,7 +105,8 @@ const std::array<int, ReportFieldCount>& levelPositions() {
     return positions;
 }
 
-TReportField cellOf(const CellSpec& spec) {
+TReportField cellOf(const CellSpec& spec)
+{
     const ReportLevel& level = reportLevels()[spec.text.level - 1];
     TReportField cell;
     cell.Left = spec.left;
@@ -114,13 +118,15 @@ TReportField cellOf(const CellSpec& spec) {
     return cell;
 }
 
-bool validField(int fieldNum) {
+bool validField(int fieldNum)
+{
     return fieldNum >= 1 && fieldNum <= ReportFieldCount;
 }
 
 } // namespace
 
-const std::array<ReportLevel, ReportLevelCount>& reportLevels() {
+const std::array<ReportLevel, ReportLevelCount>& reportLevels()
+{
     static const std::array<ReportLevel, ReportLevelCount> levels = {{
         {1, 118, 591, QStringLiteral("Ненамеренное поведение")},
         {2, 649, 1122, QStringLiteral("Намеренное поведение")},
@@ -133,7 +139,8 @@ const std::array<ReportLevel, ReportLevelCount>& reportLevels() {
     return levels;
 }
 
-ReportFieldTable levelOrderCells() {
+ReportFieldTable levelOrderCells()
+{
     const std::vector<CellSpec>& specs = fieldOrderSpecs();
     ReportFieldTable cells;
     for (int i = 0; i < ReportFieldCount; ++i)
@@ -141,29 +148,34 @@ ReportFieldTable levelOrderCells() {
     return cells;
 }
 
-int levelPositionOfField(int fieldNum) {
+int levelPositionOfField(int fieldNum)
+{
     return validField(fieldNum) ? levelPositions()[fieldNum - 1] : 0;
 }
 
-ReportFieldTable arrangeInFieldOrder(const ReportFieldTable& levelCells) {
+ReportFieldTable arrangeInFieldOrder(const ReportFieldTable& levelCells)
+{
     ReportFieldTable fields;
     for (int k = 0; k < ReportFieldCount; ++k)
         fields[k] = levelCells[levelPositionOfField(k + 1) - 1];
     return fields;
 }
 
-int stripX(const ReportFieldTable& fieldOrder, int fieldIndex0) {
+int stripX(const ReportFieldTable& fieldOrder, int fieldIndex0)
+{
     int x = 0;
     for (int k = 0; k < fieldIndex0 && k < ReportFieldCount; ++k)
         x += fieldOrder[k].Width;
     return x;
 }
 
-int stripFirstRow(const TReportField& cell) {
+int stripFirstRow(const TReportField& cell)
+{
     return cell.Height == StripHeight ? 0 : 1;
 }
 
-ReportCellText cellText(int fieldNum) {
+ReportCellText cellText(int fieldNum)
+{
     if (!validField(fieldNum))
         return {QString(), QString(), 0, QString()};
     return fieldOrderSpecs()[fieldNum - 1].text;

@@ -6,7 +6,8 @@
 
 // One cell of the report sheet in report-image pixels; edges are inclusive.
 // Val is the colour state: 0 left as in the template, 1 painted from PAL1, 2 from PAL2.
-struct TReportField {
+struct TReportField
+{
     std::uint8_t Val = 0;
     std::int32_t Left = 0, Top = 0, Right = 0, Bottom = 0, Width = 0, Height = 0;
 };
@@ -39,7 +40,8 @@ int stripFirstRow(const TReportField& cell);
 
 // What is printed in a field's cell: its code ("A1", "C14"), its caption, its level and
 // the name of the group box under its column (empty for levels 1 and 2).
-struct ReportCellText {
+struct ReportCellText
+{
     QString code;
     QString caption;
     int level;
@@ -48,7 +50,8 @@ struct ReportCellText {
 ReportCellText cellText(int fieldNum);
 
 // The seven level rows: number, first and last pixel row, label printed in the label column.
-struct ReportLevel {
+struct ReportLevel
+{
     int number;
     int top;
     int bottom;

@@ -69,8 +69,7 @@ QByteArray resourceBytes(const char* name)
     return resource.uncompressedData(); // wraps the embedded bytes when they are stored plain
 }
 
-std::unique_ptr<PngRowReader> openImage(const QByteArray& png, const char* name,
-                                        PngRowReader::Pixels pixels)
+std::unique_ptr<PngRowReader> openImage(const QByteArray& png, const char* name, PngRowReader::Pixels pixels)
 {
     if (png.isEmpty())
         throw missingImage(name);
@@ -82,7 +81,8 @@ std::unique_ptr<PngRowReader> openImage(const QByteArray& png, const char* name,
     }
 }
 
-struct DecodedStrip {
+struct DecodedStrip
+{
     LargeBuffer pixels;
     RgbRows rows;
 };
@@ -102,7 +102,8 @@ DecodedStrip decodeStrip(PngRowReader& reader, const char* name)
 }
 
 // Runs a job on a second thread; join() waits for it and passes on what it threw.
-class SecondThread {
+class SecondThread
+{
 public:
     template <class Job>
     explicit SecondThread(Job job)
@@ -158,8 +159,7 @@ void paintAndEncode(PngRowReader& sheet, const ReportComposer& composer, PngRowW
         try {
             while (RowBatchQueue::Batch* batch = queue.takeFilled()) {
                 for (int i = 0; i < batch->rowCount; ++i)
-                    composer.composeRow(batch->firstRow + i,
-                                        batch->rows + std::size_t(i) * queue.rowBytes());
+                    composer.composeRow(batch->firstRow + i, batch->rows + std::size_t(i) * queue.rowBytes());
                 writer.writeRows(batch->rows, queue.rowBytes(), batch->rowCount);
                 queue.giveBack(batch);
             }
@@ -204,17 +204,15 @@ void writeReportImageOrFail(const EncodedReportArtwork& artwork, const ReportFie
         openImage(artwork.strip1, stripNames[0], PngRowReader::Pixels::Rgb),
         openImage(artwork.strip2, stripNames[1], PngRowReader::Pixels::Rgb)};
     try {
-        ReportComposer::checkGeometry(
-            fields, sheet->width(), sheet->height(),
-            std::min(stripReaders[0]->width(), stripReaders[1]->width()),
-            std::min(stripReaders[0]->height(), stripReaders[1]->height()));
+        ReportComposer::checkGeometry(fields, sheet->width(), sheet->height(),
+                                      std::min(stripReaders[0]->width(), stripReaders[1]->width()),
+                                      std::min(stripReaders[0]->height(), stripReaders[1]->height()));
     } catch (const std::invalid_argument& error) {
         throw mismatchedImages(error);
     }
 
     const std::array<DecodedStrip, 2> strips = decodeStrips(fields, stripReaders);
-    const ReportComposer composer(fields, sheet->width(), sheet->height(), strips[0].rows,
-                                  strips[1].rows);
+    const ReportComposer composer(fields, sheet->width(), sheet->height(), strips[0].rows, strips[1].rows);
 
     QSaveFile file(path);
     // Unbuffered: the writer hands over large chunks, and a refused write shows at once.
@@ -249,8 +247,7 @@ void writeReportImageOrFail(const EncodedReportArtwork& artwork, const ReportFie
 
 } // namespace
 
-ReportImageError::ReportImageError(const QString& message)
-    : std::runtime_error(message.toStdString())
+ReportImageError::ReportImageError(const QString& message) : std::runtime_error(message.toStdString())
 {
 }
 

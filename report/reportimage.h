@@ -9,7 +9,8 @@
 
 // The report could not be made or saved. The message is a Russian sentence for the user that
 // says what went wrong and what to do; what() holds it in UTF-8.
-class ReportImageError : public std::runtime_error {
+class ReportImageError : public std::runtime_error
+{
 public:
     explicit ReportImageError(const QString& message);
     QString message() const;
@@ -17,7 +18,8 @@ public:
 
 // The three report images as encoded PNG files: the sheet template and the palette strips of
 // states 1 and 2.
-struct EncodedReportArtwork {
+struct EncodedReportArtwork
+{
     QByteArray sheet;
     QByteArray strip1;
     QByteArray strip2;

@@ -11,9 +11,11 @@
 
 // Hands batches of image rows from one thread that decodes to one thread that encodes, in
 // order, through a fixed set of buffers: the whole image is never held at once.
-class RowBatchQueue {
+class RowBatchQueue
+{
 public:
-    struct Batch {
+    struct Batch
+    {
         std::uint8_t* rows = nullptr;
         int firstRow = 0;
         int rowCount = 0;

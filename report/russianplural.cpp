@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-QString russianPlural(int n, const QString& one, const QString& few, const QString& many) {
+QString russianPlural(int n, const QString& one, const QString& few, const QString& many)
+{
     const int lastTwo = std::abs(n) % 100;
     const int last = lastTwo % 10;
     if (lastTwo >= 11 && lastTwo <= 14)
@@ -14,6 +15,7 @@ QString russianPlural(int n, const QString& one, const QString& few, const QStri
     return many;
 }
 
-QString countOf(int n, const QString& one, const QString& few, const QString& many) {
+QString countOf(int n, const QString& one, const QString& few, const QString& many)
+{
     return QStringLiteral("%1 %2").arg(n).arg(russianPlural(n, one, few, many));
 }

@@ -3,7 +3,8 @@
 #include <QPainter>
 #include <QTextOption>
 
-QString TextBox::printable(const QString& text) {
+QString TextBox::printable(const QString& text)
+{
     QString result = text;
     result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     for (QChar& c : result) {
@@ -19,7 +20,8 @@ QString TextBox::printable(const QString& text) {
 
 TextBox::TextBox(const QString& text, const QFont& font, qreal width, const QColor& colour,
                  Qt::Alignment alignment, const QList<Span>& spans)
-    : m_layout(std::make_shared<QTextLayout>(printable(text), font)), m_colour(colour) {
+    : m_layout(std::make_shared<QTextLayout>(printable(text), font)), m_colour(colour)
+{
     QTextOption option(alignment);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_layout->setTextOption(option);
@@ -47,39 +49,47 @@ TextBox::TextBox(const QString& text, const QFont& font, qreal width, const QCol
     m_height = y;
 }
 
-int TextBox::lineCount() const {
+int TextBox::lineCount() const
+{
     return m_layout ? m_layout->lineCount() : 0;
 }
 
-qreal TextBox::lineTop(int line) const {
+qreal TextBox::lineTop(int line) const
+{
     return m_layout->lineAt(line).y();
 }
 
-qreal TextBox::lineHeight(int line) const {
+qreal TextBox::lineHeight(int line) const
+{
     return m_layout->lineAt(line).height();
 }
 
-qreal TextBox::lineAscent(int line) const {
+qreal TextBox::lineAscent(int line) const
+{
     return m_layout->lineAt(line).ascent();
 }
 
-qreal TextBox::height() const {
+qreal TextBox::height() const
+{
     return m_height;
 }
 
-qreal TextBox::widestLine() const {
+qreal TextBox::widestLine() const
+{
     qreal widest = 0;
     for (int i = 0; i < lineCount(); ++i)
         widest = std::max(widest, m_layout->lineAt(i).naturalTextWidth());
     return widest;
 }
 
-void TextBox::draw(QPainter& painter, const QPointF& topLeft) const {
+void TextBox::draw(QPainter& painter, const QPointF& topLeft) const
+{
     for (int i = 0; i < lineCount(); ++i)
         drawLine(painter, i, topLeft);
 }
 
-void TextBox::drawLine(QPainter& painter, int line, const QPointF& topLeft) const {
+void TextBox::drawLine(QPainter& painter, int line, const QPointF& topLeft) const
+{
     painter.setPen(m_colour);
     m_layout->lineAt(line).draw(&painter, topLeft);
 }

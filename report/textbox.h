@@ -14,10 +14,12 @@ class QPainter;
 // A paragraph laid out once into lines no wider than its width, drawn whole or line by line so
 // that a long text can run on over pages. Line breaks in the text ("\n", "\r\n") start new
 // lines; a word longer than the width is broken where it must be, so no line ever sticks out.
-class TextBox {
+class TextBox
+{
 public:
     // A part of the text drawn in another font or colour.
-    struct Span {
+    struct Span
+    {
         int start = 0;
         int length = 0;
         QFont font;

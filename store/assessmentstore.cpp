@@ -8,10 +8,10 @@
 
 namespace {
 
-const QStringList ProfileColumns = {
-    QStringLiteral("ResSurname"), QStringLiteral("ResName"), QStringLiteral("ResPatronymic"),
-    QStringLiteral("Research"),   QStringLiteral("AsSurname"), QStringLiteral("AsName"),
-    QStringLiteral("AsBirthday")};
+const QStringList ProfileColumns = {QStringLiteral("ResSurname"),    QStringLiteral("ResName"),
+                                    QStringLiteral("ResPatronymic"), QStringLiteral("Research"),
+                                    QStringLiteral("AsSurname"),     QStringLiteral("AsName"),
+                                    QStringLiteral("AsBirthday")};
 
 QVariantList profileValues(const ProfileRow& p)
 {
@@ -21,10 +21,9 @@ QVariantList profileValues(const ProfileRow& p)
 } // namespace
 
 AssessmentStore::AssessmentStore()
-    : dbUserConn(DbConnection::uniqueName(QStringLiteral("dbUserConn")),
-                 DbConnection::Access::ReadWrite, ReadLimit),
-      dbUserPQuery(dbUserConn), dbUserYQuery(dbUserConn), dbUserUQuery(dbUserConn),
-      dbUserFQuery(dbUserConn)
+    : dbUserConn(DbConnection::uniqueName(QStringLiteral("dbUserConn")), DbConnection::Access::ReadWrite,
+                 ReadLimit),
+      dbUserPQuery(dbUserConn), dbUserYQuery(dbUserConn), dbUserUQuery(dbUserConn), dbUserFQuery(dbUserConn)
 {
 }
 
@@ -46,8 +45,7 @@ void AssessmentStore::disconnect()
     dbUserConn.close();
 }
 
-QString AssessmentStore::problemWith(const QString& path, const QString& shortDateFormat,
-                                     Access access)
+QString AssessmentStore::problemWith(const QString& path, const QString& shortDateFormat, Access access)
 {
     AssessmentFileCheck check(path, shortDateFormat, nullptr, access);
     check.run();

@@ -3,8 +3,8 @@
 #include "storeerror.h"
 
 ContentStore::ContentStore()
-    : dbMainConn(DbConnection::uniqueName(QStringLiteral("dbMainConn")),
-                 DbConnection::Access::ReadOnly, ReadLimit),
+    : dbMainConn(DbConnection::uniqueName(QStringLiteral("dbMainConn")), DbConnection::Access::ReadOnly,
+                 ReadLimit),
       dbMainQQuery(dbMainConn), dbMainSQuery(dbMainConn)
 {
 }
@@ -22,7 +22,8 @@ void ContentStore::connect(const QString& path)
         dbMainSQuery.open(QStringLiteral("SELECT QUID, Statement, Question, Next, NoJump, Previous "
                                          "FROM Questions LIMIT 0"),
                           {});
-        dbMainSQuery.open(QStringLiteral("SELECT QUID, FieldNum, Level, Skill, Text FROM Skills LIMIT 0"), {});
+        dbMainSQuery.open(QStringLiteral("SELECT QUID, FieldNum, Level, Skill, Text FROM Skills LIMIT 0"),
+                          {});
     } catch (const StoreError& error) {
         dbMainSQuery.close();
         // The store's message already names the file.

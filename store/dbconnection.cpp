@@ -115,8 +115,8 @@ void DbConnection::connectFile()
         const QString reason = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        throw StoreError(QStringLiteral("Не удалось открыть файл «%1» (%2).")
-                             .arg(QDir::toNativeSeparators(path), reason));
+        throw StoreError(
+            QStringLiteral("Не удалось открыть файл «%1» (%2).").arg(QDir::toNativeSeparators(path), reason));
     }
     distrustFile(db);
 }

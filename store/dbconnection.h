@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-
-
 // A named SQLite connection configured by a parameter list ("DriverID=SQLite",
 // "Database=<path>"). Unlike a plain SQLite open it never creates a file: a missing
 // path is an error, and an empty path connects nothing. A file comes from anywhere, so the

@@ -10,7 +10,8 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
     if (app.arguments().size() != 2) {
@@ -19,8 +20,7 @@ int main(int argc, char** argv) {
     }
     const QDir folder(app.arguments().at(1));
     try {
-        saveReportDocument(documentfixture::sample(),
-                           folder.filePath(QStringLiteral("report.pdf")));
+        saveReportDocument(documentfixture::sample(), folder.filePath(QStringLiteral("report.pdf")));
         saveComparisonDocument(documentfixture::sample(), documentfixture::sampleLater(),
                                folder.filePath(QStringLiteral("comparison.pdf")));
         AssessmentRecord longComment = documentfixture::sample();

@@ -33,9 +33,9 @@ FixtureQuestionnaire sampleQuestionnaire()
     FixtureQuestionnaire q;
     q.question(QStringLiteral("1а"), QStringLiteral("1б"), QStringLiteral("1б"), QStringLiteral("A_"),
                QStringLiteral("Уровень 1. Ненамеренное поведение: выражение дискомфорта"));
-    q.questions.last().Question =
-        QStringLiteral("Видно ли по поведению ребёнка, что ему неудобно, больно или страшно, даже если он ещё "
-                       "ни к кому не обращается? Отметьте каждое проявление, которое вы наблюдали.");
+    q.questions.last().Question = QStringLiteral(
+        "Видно ли по поведению ребёнка, что ему неудобно, больно или страшно, даже если он ещё "
+        "ни к кому не обращается? Отметьте каждое проявление, которое вы наблюдали.");
     q.question(QStringLiteral("1б"), QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("1а"),
                QStringLiteral("Уровень 1. Ненамеренное поведение: выражение комфорта"));
 
@@ -143,7 +143,8 @@ int renderFileDialog(const QDir& out)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     QtPlatform::setUpFileDialog(dialog,
                                 {QStringLiteral("Файлы Талвенор (*.tlv)|*.tlv"),
-                                 QStringLiteral("Талвенор: Создать новую"), folder, QStringLiteral("tlv"), QString()},
+                                 QStringLiteral("Талвенор: Создать новую"), folder, QStringLiteral("tlv"),
+                                 QString()},
                                 true);
     dialog.show();
     return save(&dialog, out.filePath(QStringLiteral("file-dialog-ru.png"))) ? 0 : 1;

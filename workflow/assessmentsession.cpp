@@ -86,7 +86,8 @@ void AssessmentSession::createFromTemplate(const QString& path) const
     if (!problem.isEmpty()) {
         // The copy is ours and useless: a broken template must not leave broken files.
         QFile::remove(path);
-        throw StoreError(QStringLiteral("Шаблон Template.dat повреждён, новая матрица не создана. %1").arg(problem));
+        throw StoreError(
+            QStringLiteral("Шаблон Template.dat повреждён, новая матрица не создана. %1").arg(problem));
     }
 }
 
@@ -132,10 +133,10 @@ void AssessmentSession::checkIntegrity() const
         return;
     // The first findings are enough to tell; a badly damaged file can give hundreds.
     const qsizetype shown = std::min<qsizetype>(findings.size(), 3);
-    throw StoreError(QStringLiteral("Файл «%1» повреждён: проверка целостности SQLite нашла ошибки "
-                                    "(%2). Восстановите файл из резервной копии.")
-                         .arg(QDir::toNativeSeparators(m_filePath),
-                              findings.mid(0, shown).join(QStringLiteral("; "))));
+    throw StoreError(
+        QStringLiteral("Файл «%1» повреждён: проверка целостности SQLite нашла ошибки "
+                       "(%2). Восстановите файл из резервной копии.")
+            .arg(QDir::toNativeSeparators(m_filePath), findings.mid(0, shown).join(QStringLiteral("; "))));
 }
 
 void AssessmentSession::reconnect()

@@ -47,8 +47,7 @@ QString lead()
 QList<Criterion> criteria()
 {
     return {
-        {QStringLiteral("Не используется"),
-         QStringLiteral("вы ни разу не видели, чтобы ребёнок так делал.")},
+        {QStringLiteral("Не используется"), QStringLiteral("вы ни разу не видели, чтобы ребёнок так делал.")},
         {QStringLiteral("На стадии становления"),
          QStringLiteral("ребёнок делает так иногда, с подсказкой или помощью, только с одним "
                         "человеком или только в одной обстановке.")},
@@ -85,9 +84,8 @@ QString richText()
 {
     QString html = QStringLiteral("<p>%1</p>").arg(lead().toHtmlEscaped());
     for (const Criterion& criterion : criteria())
-        html +=
-            QStringLiteral("<p><b>%1</b> — %2</p>")
-                .arg(quotedRating(criterion).toHtmlEscaped(), criterion.meaning.toHtmlEscaped());
+        html += QStringLiteral("<p><b>%1</b> — %2</p>")
+                    .arg(quotedRating(criterion).toHtmlEscaped(), criterion.meaning.toHtmlEscaped());
     html += QStringLiteral("<p>%1</p>").arg(doubtRule().toHtmlEscaped());
     html += QStringLiteral("<p>%1</p>").arg(whoIsYou().toHtmlEscaped());
     return html;

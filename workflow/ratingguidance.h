@@ -9,7 +9,8 @@
 namespace RatingGuidance {
 
 // One rating as the selector names it, and when to choose it.
-struct Criterion {
+struct Criterion
+{
     QString rating;
     QString meaning;
 };

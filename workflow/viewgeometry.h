@@ -14,18 +14,42 @@ constexpr int RowHeight = 64;
 constexpr int IconSize = 64;
 constexpr int CommentHeight = 120;
 
-constexpr int rowTop(int row) { return Margin + RowPitch * row; }
-constexpr int panelWidth(int scrollBoxWidth) { return scrollBoxWidth - 32; }
-constexpr int categoryNameLeft() { return 80; }
-constexpr int categoryNameWidth(int panelWidth) { return panelWidth - 88; }
-constexpr int skillLabelWidth(int panelWidth) { return panelWidth - 180; }
-constexpr int selectorLeft(int panelWidth) { return skillLabelWidth(panelWidth) + 16; }
-constexpr int selectorWidth(int panelWidth) { return panelWidth - skillLabelWidth(panelWidth) - 24; }
-constexpr int commentWidth(int panelWidth) { return panelWidth - 16; }
+constexpr int rowTop(int row)
+{
+    return Margin + RowPitch * row;
+}
+constexpr int panelWidth(int scrollBoxWidth)
+{
+    return scrollBoxWidth - 32;
+}
+constexpr int categoryNameLeft()
+{
+    return 80;
+}
+constexpr int categoryNameWidth(int panelWidth)
+{
+    return panelWidth - 88;
+}
+constexpr int skillLabelWidth(int panelWidth)
+{
+    return panelWidth - 180;
+}
+constexpr int selectorLeft(int panelWidth)
+{
+    return skillLabelWidth(panelWidth) + 16;
+}
+constexpr int selectorWidth(int panelWidth)
+{
+    return panelWidth - skillLabelWidth(panelWidth) - 24;
+}
+constexpr int commentWidth(int panelWidth)
+{
+    return panelWidth - 16;
+}
 
 struct PanelLayout
 {
-    int rows = 0;        // heading and skill rows before the comment box
+    int rows = 0; // heading and skill rows before the comment box
     int commentTop = 0;
     int height = 0;
 };

@@ -6,7 +6,7 @@
 namespace png {
 
 inline constexpr std::uint8_t signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-inline constexpr int rgb = 2;  // colour types
+inline constexpr int rgb = 2; // colour types
 inline constexpr int rgba = 6;
 // Larger sides are refused before any memory is set aside for them.
 inline constexpr std::uint32_t maxSide = 1u << 20;

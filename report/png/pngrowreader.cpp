@@ -18,7 +18,8 @@ namespace {
 
 // The inflater of the image data: ISA-L where the build has it, zlib otherwise. Both check the
 // zlib header and the Adler-32 at the end of the stream.
-class ImageDataInflater {
+class ImageDataInflater
+{
 public:
     enum class Result { Ok, ChecksumError, DataError };
     ImageDataInflater(const ImageDataInflater&) = delete;
@@ -36,8 +37,14 @@ public:
             return Result::ChecksumError;
         return result < 0 ? Result::DataError : Result::Ok;
     }
-    bool finished() const { return m_stream.block_state == ISAL_BLOCK_FINISH; }
-    inflate_state& stream() { return m_stream; }
+    bool finished() const
+    {
+        return m_stream.block_state == ISAL_BLOCK_FINISH;
+    }
+    inflate_state& stream()
+    {
+        return m_stream;
+    }
 
 private:
     inflate_state m_stream{};
@@ -47,7 +54,10 @@ private:
         if (inflateInit(&m_stream) != Z_OK)
             throw PngError("cannot start the inflater");
     }
-    ~ImageDataInflater() { inflateEnd(&m_stream); }
+    ~ImageDataInflater()
+    {
+        inflateEnd(&m_stream);
+    }
     Result run()
     {
         const int result = ::inflate(&m_stream, Z_NO_FLUSH);
@@ -59,10 +69,16 @@ private:
                        : Result::DataError;
         // Z_BUF_ERROR only says no progress was possible; the caller sees that for itself.
         return result == Z_OK || result == Z_STREAM_END || result == Z_BUF_ERROR ? Result::Ok
-                                                                                  : Result::DataError;
+                                                                                 : Result::DataError;
     }
-    bool finished() const { return m_finished; }
-    z_stream& stream() { return m_stream; }
+    bool finished() const
+    {
+        return m_finished;
+    }
+    z_stream& stream()
+    {
+        return m_stream;
+    }
 
 private:
     z_stream m_stream{};
@@ -72,7 +88,8 @@ private:
 
 } // namespace
 
-struct PngReaderState {
+struct PngReaderState
+{
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
     std::size_t offset = 0; // of the next chunk
@@ -102,7 +119,8 @@ using png::readBigEndian32;
     throw PngError(message);
 }
 
-struct Chunk {
+struct Chunk
+{
     const std::uint8_t* type;
     const std::uint8_t* data;
     std::uint32_t length;
@@ -169,8 +187,7 @@ void readHeader(PngReaderState& state)
             return;
         }
         if (isType(chunk, "iCCP"))
-            state.colourProfile = QByteArray(reinterpret_cast<const char*>(chunk.data),
-                                             int(chunk.length));
+            state.colourProfile = QByteArray(reinterpret_cast<const char*>(chunk.data), int(chunk.length));
         else if (isType(chunk, "tRNS"))
             fail("transparency chunks are not supported");
         else if (isType(chunk, "IEND"))
@@ -211,8 +228,7 @@ void inflateStep(PngReaderState& state)
         fail("image data checksum error");
     if (result == ImageDataInflater::Result::DataError)
         fail("damaged image data");
-    if (stream.avail_in == inBefore && stream.avail_out == outBefore &&
-        !state.inflater.finished())
+    if (stream.avail_in == inBefore && stream.avail_out == outBefore && !state.inflater.finished())
         fail(inBefore == 0 ? "not enough image data" : "damaged image data");
 }
 
@@ -260,8 +276,7 @@ void addPriorRow(std::uint8_t* row, const std::uint8_t* prior, std::size_t lengt
 }
 
 // Undoes a row's filter in place; prior is the previous row, already unfiltered.
-void unfilter(int filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t length,
-              int bpp)
+void unfilter(int filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t length, int bpp)
 {
     switch (filter) {
     case 0:
@@ -283,16 +298,15 @@ void unfilter(int filter, std::uint8_t* row, const std::uint8_t* prior, std::siz
         for (std::size_t i = 0; i < std::size_t(bpp); ++i)
             row[i] = std::uint8_t(row[i] + prior[i]);
         for (std::size_t i = std::size_t(bpp); i < length; ++i)
-            row[i] = std::uint8_t(row[i] + paeth(row[i - std::size_t(bpp)], prior[i],
-                                                 prior[i - std::size_t(bpp)]));
+            row[i] = std::uint8_t(row[i] +
+                                  paeth(row[i - std::size_t(bpp)], prior[i], prior[i - std::size_t(bpp)]));
         return;
     default:
         fail("unknown row filter");
     }
 }
 
-void convertRow(const std::uint8_t* from, int fromChannels, std::uint8_t* to, int toChannels,
-                int width)
+void convertRow(const std::uint8_t* from, int fromChannels, std::uint8_t* to, int toChannels, int width)
 {
     if (fromChannels == toChannels) {
         std::memcpy(to, from, std::size_t(width) * std::size_t(toChannels));
@@ -365,8 +379,8 @@ void PngRowReader::readRows(std::uint8_t* first, std::size_t stride, int count)
             std::uint8_t* row = batch + std::size_t(i) * fileStride;
             const std::uint8_t* prior = row - fileStride;
             unfilter(row[0], row + 1, prior + 1, m->fileRowBytes, m->fileChannels);
-            convertRow(row + 1, m->fileChannels, first + std::size_t(done + i) * stride,
-                       m->outChannels, m->width);
+            convertRow(row + 1, m->fileChannels, first + std::size_t(done + i) * stride, m->outChannels,
+                       m->width);
         }
         std::memcpy(previous, batch + std::size_t(rows - 1) * fileStride, fileStride);
         done += rows;

@@ -10,14 +10,16 @@
 struct PngReaderState;
 
 // A PNG that cannot be read or written; the message (in English) says what is wrong.
-class PngError : public std::runtime_error {
+class PngError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
 // An embedded colour profile as its iCCP chunk holds it (name, method, compressed profile),
 // carried unchanged from the template to the saved report.
-struct PngColourProfile {
+struct PngColourProfile
+{
     QByteArray chunkData; // empty: none
 };
 
@@ -32,7 +34,8 @@ struct PngColourProfile {
 //
 // Every method throws PngError on damaged or unsupported data: a wrong signature or CRC, a cut,
 // a deflate stream that is broken, too short, too long or fails its checksum, a bad row filter.
-class PngRowReader {
+class PngRowReader
+{
 public:
     enum class Pixels { Rgb = 3, Rgba = 4 };
 

@@ -23,7 +23,8 @@ constexpr std::size_t batchBytes = std::size_t(1) << 20;
 
 // The deflate stream of the image data at level 1: ISA-L where the build has it, zlib
 // otherwise. Both write the zlib header and Adler-32 that PNG wants.
-class ImageDataDeflater {
+class ImageDataDeflater
+{
 public:
     ImageDataDeflater(const ImageDataDeflater&) = delete;
     ImageDataDeflater& operator=(const ImageDataDeflater&) = delete;
@@ -43,8 +44,14 @@ public:
         m_stream.flush = NO_FLUSH;
         return isal_deflate(&m_stream) == COMP_OK;
     }
-    bool finished() const { return m_stream.internal_state.state == ZSTATE_END; }
-    isal_zstream& stream() { return m_stream; }
+    bool finished() const
+    {
+        return m_stream.internal_state.state == ZSTATE_END;
+    }
+    isal_zstream& stream()
+    {
+        return m_stream;
+    }
 
 private:
     isal_zstream m_stream{};
@@ -55,7 +62,10 @@ private:
         if (deflateInit(&m_stream, 1) != Z_OK)
             throw PngError("deflate failed");
     }
-    ~ImageDataDeflater() { deflateEnd(&m_stream); }
+    ~ImageDataDeflater()
+    {
+        deflateEnd(&m_stream);
+    }
     bool run(bool last)
     {
         const int result = ::deflate(&m_stream, last ? Z_FINISH : Z_NO_FLUSH);
@@ -63,8 +73,14 @@ private:
         // Z_BUF_ERROR only says no progress was possible with the room given.
         return result == Z_OK || result == Z_STREAM_END || result == Z_BUF_ERROR;
     }
-    bool finished() const { return m_finished; }
-    z_stream& stream() { return m_stream; }
+    bool finished() const
+    {
+        return m_finished;
+    }
+    z_stream& stream()
+    {
+        return m_stream;
+    }
 
 private:
     z_stream m_stream{};
@@ -74,7 +90,8 @@ private:
 
 } // namespace
 
-struct PngWriterState {
+struct PngWriterState
+{
     QIODevice* device = nullptr;
     int width = 0;
     int height = 0;
@@ -100,14 +117,12 @@ namespace {
 
 void writeBytes(PngWriterState& state, const std::uint8_t* bytes, std::size_t length)
 {
-    if (state.device->write(reinterpret_cast<const char*>(bytes), qint64(length)) !=
-        qint64(length))
+    if (state.device->write(reinterpret_cast<const char*>(bytes), qint64(length)) != qint64(length))
         fail("the device refused the data");
 }
 
 // Frames data (at chunk + 8, length bytes) as a chunk of the given type and writes it.
-void writeFramedChunk(PngWriterState& state, std::uint8_t* chunk, const char* type,
-                      std::uint32_t length)
+void writeFramedChunk(PngWriterState& state, std::uint8_t* chunk, const char* type, std::uint32_t length)
 {
     png::writeBigEndian32(chunk, length);
     std::memcpy(chunk + 4, type, 4);
@@ -115,8 +130,7 @@ void writeFramedChunk(PngWriterState& state, std::uint8_t* chunk, const char* ty
     writeBytes(state, chunk, 12 + std::size_t(length));
 }
 
-void writeChunk(PngWriterState& state, const char* type, const std::uint8_t* data,
-                std::uint32_t length)
+void writeChunk(PngWriterState& state, const char* type, const std::uint8_t* data, std::uint32_t length)
 {
     std::vector<std::uint8_t> chunk(12 + std::size_t(length));
     if (length > 0)
@@ -136,8 +150,7 @@ void deflateBatch(PngWriterState& state, bool last)
 {
     auto& stream = state.deflater.stream();
     stream.next_in = state.batch.data();
-    stream.avail_in = std::uint32_t(std::size_t(state.batchRows) *
-                                    (std::size_t(state.width) * 4 + 1));
+    stream.avail_in = std::uint32_t(std::size_t(state.batchRows) * (std::size_t(state.width) * 4 + 1));
     do {
         stream.next_out = state.chunk.data() + 8 + state.chunkFill;
         stream.avail_out = std::uint32_t(chunkDataBytes - state.chunkFill);

@@ -13,7 +13,8 @@ struct PngWriterState;
 // of flat colour: no row filter, and ISA-L's fast deflate (libpng's writer, bound to zlib,
 // took three times as long at zlib's fastest level). Our own part is the chunk framing.
 // Every method throws PngError when the device refuses a write or deflate fails.
-class PngRowWriter {
+class PngRowWriter
+{
 public:
     // Writes the header, with the physical resolution and, if given, the colour profile.
     PngRowWriter(QIODevice& device, int width, int height, int dotsPerMeter,

@@ -6,10 +6,10 @@
 //                                                  at 64 * scale; --pixel magnifies the
 //                                                  64 px renders instead of redrawing them
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QSaveFile>
 #include <QStringList>
 #include <QSvgRenderer>
 #include <QTextStream>
@@ -19,14 +19,14 @@ namespace {
 constexpr int kIconSize = 64;
 constexpr int kSheetColumns = 3;
 
-QTextStream &err()
+QTextStream& err()
 {
     static QTextStream stream(stderr);
     return stream;
 }
 
 // Straight (not premultiplied) 8-bit RGBA, so the PNG comes out as colour type 6.
-bool renderSvg(const QString &svgPath, int size, QImage &image)
+bool renderSvg(const QString& svgPath, int size, QImage& image)
 {
     QSvgRenderer renderer(svgPath);
     if (!renderer.isValid()) {
@@ -43,9 +43,9 @@ bool renderSvg(const QString &svgPath, int size, QImage &image)
     return true;
 }
 
-int renderIcons(int size, const QString &outDir, const QStringList &svgs)
+int renderIcons(int size, const QString& outDir, const QStringList& svgs)
 {
-    for (const QString &svg : svgs) {
+    for (const QString& svg : svgs) {
         QImage image;
         if (!renderSvg(svg, size, image))
             return 1;
@@ -60,7 +60,7 @@ int renderIcons(int size, const QString &outDir, const QStringList &svgs)
     return 0;
 }
 
-int renderSheet(const QString &out, int scale, bool pixel, const QStringList &svgs)
+int renderSheet(const QString& out, int scale, bool pixel, const QStringList& svgs)
 {
     const int cell = kIconSize * scale;
     const int rows = (svgs.size() + kSheetColumns - 1) / kSheetColumns;
@@ -86,7 +86,7 @@ int renderSheet(const QString &out, int scale, bool pixel, const QStringList &sv
 
 } // namespace
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);

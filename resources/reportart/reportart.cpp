@@ -13,7 +13,8 @@ namespace {
 
 // Written under a temporary name and renamed when complete: a parallel build step that
 // embeds the image must never read half a file.
-bool save(const QImage& image, const QString& path, QTextStream& err) {
+bool save(const QImage& image, const QString& path, QTextStream& err)
+{
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
         QImageWriter writer(&file, "png");
@@ -26,7 +27,8 @@ bool save(const QImage& image, const QString& path, QTextStream& err) {
     return false;
 }
 
-QImage previewOf(const QImage& sheet, int width) {
+QImage previewOf(const QImage& sheet, int width)
+{
     // The sheet is black on white with the two fill colours in the legend: a palette of greys
     // and those two colours keeps the preview small and its colours exact.
     QList<QRgb> palette{emergingFill.rgb(), masteredFill.rgb()};
@@ -38,7 +40,8 @@ QImage previewOf(const QImage& sheet, int width) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
@@ -57,8 +60,7 @@ int main(int argc, char** argv) {
     ReportArtwork artwork(fonts);
     QStringList problems;
     if (!artwork.layOut(problems)) {
-        err << "Тексты отчета не помещаются в свои рамки:\n"
-            << problems.join(QLatin1Char('\n')) << Qt::endl;
+        err << "Тексты отчета не помещаются в свои рамки:\n" << problems.join(QLatin1Char('\n')) << Qt::endl;
         return 1;
     }
 
@@ -72,8 +74,7 @@ int main(int argc, char** argv) {
     }
     const bool ok =
         save(artwork.reportTemplate(), folder.filePath(QStringLiteral("REPORT.png")), err) &&
-        save(artwork.paletteStrip(emergingFill), folder.filePath(QStringLiteral("PAL1.png")),
-             err) &&
+        save(artwork.paletteStrip(emergingFill), folder.filePath(QStringLiteral("PAL1.png")), err) &&
         save(artwork.paletteStrip(masteredFill), folder.filePath(QStringLiteral("PAL2.png")), err);
     return ok ? 0 : 1;
 }

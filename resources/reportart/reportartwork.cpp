@@ -11,7 +11,8 @@ namespace {
 constexpr int frameLine = 2; // every line of the sheet is 2 pixels wide
 
 // Rectangles from their inclusive edges, as the sheet's geometry is given.
-QRect edges(int left, int top, int right, int bottom) {
+QRect edges(int left, int top, int right, int bottom)
+{
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
@@ -20,7 +21,8 @@ constexpr int labelColumnLeft = 236, labelColumnRight = 827;
 
 // The group row under level 7: an empty box under the label column and one box per group.
 const QRect emptyGroupBox = edges(236, 3838, 827, 4205);
-struct GroupBox {
+struct GroupBox
+{
     const char* name;
     QRect box;
 };
@@ -48,36 +50,40 @@ constexpr int cellBottomPadding = 36;
 constexpr int labelSidePadding = 28;
 constexpr int groupSidePadding = 20;
 
-QColor black() {
+QColor black()
+{
     return QColor(0, 0, 0);
 }
 
 // The 2-pixel frame on the box's own edge lines: its first two and last two columns and rows.
-void drawFrame(QPainter& painter, const QRect& box) {
+void drawFrame(QPainter& painter, const QRect& box)
+{
     painter.fillRect(QRect(box.left(), box.top(), box.width(), frameLine), black());
-    painter.fillRect(QRect(box.left(), box.bottom() - frameLine + 1, box.width(), frameLine),
-                     black());
+    painter.fillRect(QRect(box.left(), box.bottom() - frameLine + 1, box.width(), frameLine), black());
     painter.fillRect(QRect(box.left(), box.top(), frameLine, box.height()), black());
-    painter.fillRect(QRect(box.right() - frameLine + 1, box.top(), frameLine, box.height()),
-                     black());
+    painter.fillRect(QRect(box.right() - frameLine + 1, box.top(), frameLine, box.height()), black());
 }
 
 // Top row for a stack of text centred between the rows top and bottom (inclusive).
-int centredTop(const TextStack& stack, int top, int bottom) {
+int centredTop(const TextStack& stack, int top, int bottom)
+{
     return top + (bottom - top + 1 - stackHeight(stack)) / 2;
 }
 
-qreal centreOf(int left, int right) {
+qreal centreOf(int left, int right)
+{
     return (left + right + 1) / 2.0;
 }
 
-void preparePainter(QPainter& painter) {
+void preparePainter(QPainter& painter)
+{
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setPen(black());
 }
 
-bool wrapInto(TextBlock& block, const QString& text, int width, QStringList& problems) {
+bool wrapInto(TextBlock& block, const QString& text, int width, QStringList& problems)
+{
     if (wrapText(text, block.font, width, block.lines))
         return true;
     problems << QStringLiteral("«%1» не помещается в ширину %2 пикселей").arg(text).arg(width);
@@ -86,10 +92,12 @@ bool wrapInto(TextBlock& block, const QString& text, int width, QStringList& pro
 
 } // namespace
 
-ReportArtwork::ReportArtwork(const ReportFonts& fonts) : m_fonts(fonts) {
+ReportArtwork::ReportArtwork(const ReportFonts& fonts) : m_fonts(fonts)
+{
 }
 
-bool ReportArtwork::layOut(QStringList& problems) {
+bool ReportArtwork::layOut(QStringList& problems)
+{
     problems.clear();
     const ReportFieldTable fields = arrangeInFieldOrder(levelOrderCells());
     for (int k = 0; k < ReportFieldCount; ++k)
@@ -105,13 +113,14 @@ bool ReportArtwork::layOut(QStringList& problems) {
     return problems.isEmpty();
 }
 
-bool ReportArtwork::legendLabelFits(const QString& label) const {
-    const qreal right =
-        legendLabelLeft + QFontMetricsF(m_fonts.legendLabel).horizontalAdvance(label);
+bool ReportArtwork::legendLabelFits(const QString& label) const
+{
+    const qreal right = legendLabelLeft + QFontMetricsF(m_fonts.legendLabel).horizontalAdvance(label);
     return right <= drawnArea.right();
 }
 
-bool ReportArtwork::layOutCell(int fieldNum, const QRect& frame, QStringList& problems) {
+bool ReportArtwork::layOutCell(int fieldNum, const QRect& frame, QStringList& problems)
+{
     const ReportCellText text = cellText(fieldNum);
     const int textWidth = frame.width() - 2 * (frameLine + cellSidePadding);
     CellText& cell = m_cells[fieldNum - 1];
@@ -127,16 +136,16 @@ bool ReportArtwork::layOutCell(int fieldNum, const QRect& frame, QStringList& pr
     const int captionAreaTop = cell.codeTop + stackHeight(cell.code) + cellCaptionGap;
     const int captionAreaBottom = frame.bottom() - frameLine - cellBottomPadding;
     if (stackHeight(cell.caption) > captionAreaBottom - captionAreaTop + 1) {
-        problems << QStringLiteral("Подпись поля %1 «%2» не помещается по высоте")
-                        .arg(fieldNum)
-                        .arg(text.caption);
+        problems
+            << QStringLiteral("Подпись поля %1 «%2» не помещается по высоте").arg(fieldNum).arg(text.caption);
         return false;
     }
     cell.captionTop = centredTop(cell.caption, captionAreaTop, captionAreaBottom);
     return true;
 }
 
-bool ReportArtwork::layOutLevel(int level, QStringList& problems) {
+bool ReportArtwork::layOutLevel(int level, QStringList& problems)
+{
     const ReportLevel& row = reportLevels()[level];
     const int width = labelColumnRight - labelColumnLeft + 1 - 2 * (frameLine + labelSidePadding);
     TextStack stack = {
@@ -155,25 +164,27 @@ bool ReportArtwork::layOutLevel(int level, QStringList& problems) {
     return true;
 }
 
-bool ReportArtwork::layOutGroup(int group, QStringList& problems) {
+bool ReportArtwork::layOutGroup(int group, QStringList& problems)
+{
     const GroupBox& box = groupBoxes[group];
     const int width = box.box.width() - 2 * (frameLine + groupSidePadding);
     TextStack stack = {TextBlock{m_fonts.groupName, {}, 0}};
     if (!wrapInto(stack[0], QString::fromUtf8(box.name), width, problems))
         return false;
     m_groups[group].stack = stack;
-    m_groups[group].top =
-        centredTop(stack, box.box.top() + frameLine, box.box.bottom() - frameLine);
+    m_groups[group].top = centredTop(stack, box.box.top() + frameLine, box.box.bottom() - frameLine);
     return true;
 }
 
-void ReportArtwork::drawCellText(QPainter& painter, int fieldNum, const QPoint& origin) const {
+void ReportArtwork::drawCellText(QPainter& painter, int fieldNum, const QPoint& origin) const
+{
     const CellText& cell = m_cells[fieldNum - 1];
     drawStack(painter, cell.code, origin.x() + cell.centreX, origin.y() + cell.codeTop);
     drawStack(painter, cell.caption, origin.x() + cell.centreX, origin.y() + cell.captionTop);
 }
 
-void ReportArtwork::drawLevelColumn(QPainter& painter) const {
+void ReportArtwork::drawLevelColumn(QPainter& painter) const
+{
     for (int level = 0; level < ReportLevelCount; ++level) {
         const ReportLevel& row = reportLevels()[level];
         drawFrame(painter, edges(labelColumnLeft, row.top, labelColumnRight, row.bottom));
@@ -182,30 +193,32 @@ void ReportArtwork::drawLevelColumn(QPainter& painter) const {
     }
 }
 
-void ReportArtwork::drawGroupRow(QPainter& painter) const {
+void ReportArtwork::drawGroupRow(QPainter& painter) const
+{
     drawFrame(painter, emptyGroupBox);
     for (int group = 0; group < int(std::size(groupBoxes)); ++group) {
         const QRect& box = groupBoxes[group].box;
         drawFrame(painter, box);
-        drawStack(painter, m_groups[group].stack, centreOf(box.left(), box.right()),
-                  m_groups[group].top);
+        drawStack(painter, m_groups[group].stack, centreOf(box.left(), box.right()), m_groups[group].top);
     }
 }
 
-QRect ReportArtwork::legendSwatch(int row) {
+QRect ReportArtwork::legendSwatch(int row)
+{
     const int top = firstSwatchTop + row * swatchPitch;
     return edges(swatchLeft, top, swatchRight, top + swatchHeight - 1);
 }
 
-void ReportArtwork::drawLegendEntry(QPainter& painter, int row, const QString& label) const {
+void ReportArtwork::drawLegendEntry(QPainter& painter, int row, const QString& label) const
+{
     const QRect swatch = legendSwatch(row);
     drawFrame(painter, swatch);
     const TextStack stack = {TextBlock{m_fonts.legendLabel, {label}, 0}};
-    drawStackLeft(painter, stack, legendLabelLeft,
-                  centredTop(stack, swatch.top(), swatch.bottom()));
+    drawStackLeft(painter, stack, legendLabelLeft, centredTop(stack, swatch.top(), swatch.bottom()));
 }
 
-void ReportArtwork::drawLegend(QPainter& painter) const {
+void ReportArtwork::drawLegend(QPainter& painter) const
+{
     const QColor fills[] = {QColor(255, 255, 255), emergingFill, masteredFill};
     for (int rating = 0; rating < 3; ++rating) {
         painter.fillRect(legendSwatch(rating), fills[rating]);
@@ -213,7 +226,8 @@ void ReportArtwork::drawLegend(QPainter& painter) const {
     }
 }
 
-void ReportArtwork::drawCells(QPainter& painter, const CellFills& fills) const {
+void ReportArtwork::drawCells(QPainter& painter, const CellFills& fills) const
+{
     const ReportFieldTable fields = arrangeInFieldOrder(levelOrderCells());
     for (int k = 0; k < ReportFieldCount; ++k) {
         const TReportField& cell = fields[k];
@@ -225,11 +239,13 @@ void ReportArtwork::drawCells(QPainter& painter, const CellFills& fills) const {
     }
 }
 
-QRect ReportArtwork::sheetDrawnArea() {
+QRect ReportArtwork::sheetDrawnArea()
+{
     return drawnArea;
 }
 
-void ReportArtwork::drawSheet(QPainter& painter, const CellFills& fills) const {
+void ReportArtwork::drawSheet(QPainter& painter, const CellFills& fills) const
+{
     painter.save();
     preparePainter(painter);
     painter.setClipRect(drawnArea, Qt::IntersectClip);
@@ -240,7 +256,8 @@ void ReportArtwork::drawSheet(QPainter& painter, const CellFills& fills) const {
     painter.restore();
 }
 
-QImage ReportArtwork::reportTemplate() const {
+QImage ReportArtwork::reportTemplate() const
+{
     QImage image(ReportImageWidth, ReportImageHeight, QImage::Format_RGBA8888);
     image.fill(QColor(255, 255, 255));
     image.setDotsPerMeterX(ReportDotsPerMeter);
@@ -252,7 +269,8 @@ QImage ReportArtwork::reportTemplate() const {
     return image;
 }
 
-QImage ReportArtwork::paletteStrip(const QColor& fill) const {
+QImage ReportArtwork::paletteStrip(const QColor& fill) const
+{
     QImage image(StripWidth, StripHeight, QImage::Format_RGB888);
     image.fill(QColor(255, 255, 255));
     image.setDotsPerMeterX(ReportDotsPerMeter);

@@ -22,7 +22,8 @@ using CellFills = std::array<QColor, ReportFieldCount>;
 // Draws the report sheet: the template and the palette strips embedded in the program, and the
 // chart of the report documents. Every text is laid out once and drawn the same way everywhere,
 // so that a painted cell differs from the white one only by its colour.
-class ReportArtwork {
+class ReportArtwork
+{
 public:
     explicit ReportArtwork(const ReportFonts& fonts);
 
@@ -53,14 +54,16 @@ public:
 
 private:
     // A cell's texts, placed relative to the top-left pixel of its frame.
-    struct CellText {
+    struct CellText
+    {
         TextStack code;
         TextStack caption;
         qreal centreX = 0;
         int codeTop = 0;
         int captionTop = 0;
     };
-    struct BoxText {
+    struct BoxText
+    {
         TextStack stack;
         int top = 0;
     };

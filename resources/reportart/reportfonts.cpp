@@ -9,11 +9,13 @@ namespace {
 const char* const fontFiles[] = {TALVENOR_FONT_SANS, TALVENOR_FONT_SANS_BOLD, TALVENOR_FONT_CONDENSED,
                                  TALVENOR_FONT_CONDENSED_BOLD};
 
-int pointsToPixels(double points) {
+int pointsToPixels(double points)
+{
     return qRound(points * 600.0 / 72.0);
 }
 
-QFont dejaVu(const char* style, double points) {
+QFont dejaVu(const char* style, double points)
+{
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleName(QString::fromLatin1(style));
     font.setPixelSize(pointsToPixels(points));
@@ -25,7 +27,8 @@ QFont dejaVu(const char* style, double points) {
 
 } // namespace
 
-bool ReportFonts::load(ReportFonts& fonts, QString& error) {
+bool ReportFonts::load(ReportFonts& fonts, QString& error)
+{
     QStringList missing;
     for (const char* file : fontFiles) {
         const QString path = QString::fromUtf8(file);

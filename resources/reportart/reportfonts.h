@@ -5,7 +5,8 @@
 // The type of the report sheet: DejaVu Sans, loaded from its own files so that the artwork
 // does not depend on which fonts the build machine's font configuration prefers.
 // Sizes are in pixels at 600 dpi (one point is 600 / 72 pixels).
-struct ReportFonts {
+struct ReportFonts
+{
     QFont cellCode;
     QFont cellCaption;
     QFont levelWord;

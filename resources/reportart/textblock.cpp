@@ -10,7 +10,8 @@
 
 namespace {
 
-int letterCount(const QString& text) {
+int letterCount(const QString& text)
+{
     int letters = 0;
     for (const QChar c : text)
         letters += c.isLetter() ? 1 : 0;
@@ -18,13 +19,15 @@ int letterCount(const QString& text) {
 }
 
 // A piece of a word between two of its breaks; a line may end after any piece.
-struct Piece {
+struct Piece
+{
     QString text;
     bool endsWord;
     bool shortWord; // the piece is a whole word of one or two letters ("на", "(с", "и")
 };
 
-QList<Piece> piecesOf(const QString& text) {
+QList<Piece> piecesOf(const QString& text)
+{
     QList<Piece> pieces;
     for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         int start = 0;
@@ -38,7 +41,8 @@ QList<Piece> piecesOf(const QString& text) {
 }
 
 // The text of a line made of pieces [from, to): words apart, a hyphen where a word is split.
-QString lineText(const QList<Piece>& pieces, int from, int to) {
+QString lineText(const QList<Piece>& pieces, int from, int to)
+{
     QString line;
     for (int i = from; i < to; ++i) {
         line += pieces[i].text;
@@ -53,7 +57,8 @@ QString lineText(const QList<Piece>& pieces, int from, int to) {
 // What a line costs the look of the text block. Every line costs most, so the fewest lines win;
 // a short word left at a line's end costs more than a line; then split words, short word
 // endings starting a line, and uneven lines.
-double lineCost(const QList<Piece>& pieces, int from, int to, double slack, int width) {
+double lineCost(const QList<Piece>& pieces, int from, int to, double slack, int width)
+{
     double cost = 1000;
     if (!pieces[to - 1].endsWord)
         cost += 500;
@@ -68,17 +73,20 @@ double lineCost(const QList<Piece>& pieces, int from, int to, double slack, int 
     return cost + 200 * ragged * ragged;
 }
 
-int lineSpacing(const QFont& font) {
+int lineSpacing(const QFont& font)
+{
     return qRound(QFontMetricsF(font).lineSpacing());
 }
 
-int capHeight(const QFont& font) {
+int capHeight(const QFont& font)
+{
     return qRound(QFontMetricsF(font).capHeight());
 }
 
 } // namespace
 
-bool wrapText(const QString& text, const QFont& font, int width, QStringList& lines) {
+bool wrapText(const QString& text, const QFont& font, int width, QStringList& lines)
+{
     // Chooses the cheapest way to break the text among all the ways that fit: few lines, few
     // split words, no lone word ending, no short word left at the end of a line.
     const QFontMetricsF metrics(font);
@@ -112,7 +120,8 @@ bool wrapText(const QString& text, const QFont& font, int width, QStringList& li
     return true;
 }
 
-int stackHeight(const TextStack& stack) {
+int stackHeight(const TextStack& stack)
+{
     int height = 0;
     bool first = true;
     for (const TextBlock& block : stack) {
@@ -128,7 +137,8 @@ int stackHeight(const TextStack& stack) {
 namespace {
 
 template <typename LineStart>
-void drawLines(QPainter& painter, const TextStack& stack, int top, LineStart lineStart) {
+void drawLines(QPainter& painter, const TextStack& stack, int top, LineStart lineStart)
+{
     int baseline = top;
     bool first = true;
     for (const TextBlock& block : stack) {
@@ -149,12 +159,13 @@ void drawLines(QPainter& painter, const TextStack& stack, int top, LineStart lin
 
 } // namespace
 
-void drawStack(QPainter& painter, const TextStack& stack, qreal centreX, int top) {
+void drawStack(QPainter& painter, const TextStack& stack, qreal centreX, int top)
+{
     // Whole-pixel starts keep a cell's text identical wherever the cell is drawn.
-    drawLines(painter, stack, top,
-              [centreX](qreal advance) { return std::floor(centreX - advance / 2); });
+    drawLines(painter, stack, top, [centreX](qreal advance) { return std::floor(centreX - advance / 2); });
 }
 
-void drawStackLeft(QPainter& painter, const TextStack& stack, int left, int top) {
+void drawStackLeft(QPainter& painter, const TextStack& stack, int left, int top)
+{
     drawLines(painter, stack, top, [left](qreal) { return qreal(left); });
 }

@@ -14,7 +14,8 @@ bool wrapText(const QString& text, const QFont& font, int width, QStringList& li
 
 // Lines in one font, centred one under the other. gapBefore is the distance from the baseline
 // of the block above to the cap line of this block's first line.
-struct TextBlock {
+struct TextBlock
+{
     QFont font;
     QStringList lines;
     int gapBefore = 0;

@@ -12,7 +12,7 @@
 struct CsvTable
 {
     QList<QStringList> rows;
-    QString error;  // empty when the text was read whole
+    QString error; // empty when the text was read whole
 };
 
 inline CsvTable readCsv(const QByteArray& bytes)
@@ -48,8 +48,8 @@ inline CsvTable readCsv(const QByteArray& bytes)
                 cell += text[i++];
             }
         } else {
-            while (i < n && text[i] != QLatin1Char(';') && text[i] != QLatin1Char('\r')
-                   && text[i] != QLatin1Char('\n')) {
+            while (i < n && text[i] != QLatin1Char(';') && text[i] != QLatin1Char('\r') &&
+                   text[i] != QLatin1Char('\n')) {
                 if (text[i] == QLatin1Char('"'))
                     return fail(QStringLiteral("quote inside an unquoted cell"));
                 cell += text[i++];

@@ -101,21 +101,27 @@ void TestBatchRunner::linesInInputOrderWhateverOrderJobsEnd()
 
 void TestBatchRunner::exitStatusAndFailureLines_data()
 {
-    QTest::addColumn<QString>("outcomes");  // one letter per file: s success, f failure, x exception, u unknown throw
+    QTest::addColumn<QString>(
+        "outcomes"); // one letter per file: s success, f failure, x exception, u unknown throw
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
 
-    QTest::newRow("every file succeeds") << "ss" << 0 << "0 готов\n1 готов\n" << "";
-    QTest::newRow("one of three fails, the others are done")
-        << "sfs" << 1 << "0 готов\n2 готов\n" << "/data/1.tlv: Файл «1» поврежден.\n";
-    QTest::newRow("every file fails") << "ff" << 1 << ""
-                                      << "/data/0.tlv: Файл «0» поврежден.\n/data/1.tlv: Файл «1» поврежден.\n";
+    QTest::newRow("every file succeeds") << "ss" << 0 << "0 готов\n1 готов\n"
+                                         << "";
+    QTest::newRow("one of three fails, the others are done") << "sfs" << 1 << "0 готов\n2 готов\n"
+                                                             << "/data/1.tlv: Файл «1» поврежден.\n";
+    QTest::newRow("every file fails")
+        << "ff" << 1 << ""
+        << "/data/0.tlv: Файл «0» поврежден.\n/data/1.tlv: Файл «1» поврежден.\n";
     QTest::newRow("an exception is a failure with its message")
-        << "xs" << 1 << "1 готов\n" << "/data/0.tlv: Не удалось открыть файл «0» (database disk image is malformed).\n";
-    QTest::newRow("an unknown throw is a failure too") << "u" << 1 << ""
-                                                       << "/data/0.tlv: Непредвиденная ошибка при обработке файла.\n";
-    QTest::newRow("a success without a line prints nothing") << "e" << 0 << "" << "";
+        << "xs" << 1 << "1 готов\n"
+        << "/data/0.tlv: Не удалось открыть файл «0» (database disk image is malformed).\n";
+    QTest::newRow("an unknown throw is a failure too")
+        << "u" << 1 << ""
+        << "/data/0.tlv: Непредвиденная ошибка при обработке файла.\n";
+    QTest::newRow("a success without a line prints nothing") << "e" << 0 << ""
+                                                             << "";
 }
 
 void TestBatchRunner::exitStatusAndFailureLines()
@@ -134,8 +140,10 @@ void TestBatchRunner::exitStatusAndFailureLines()
         case 'f':
             return JobResult::failure(QStringLiteral("Файл «%1» поврежден.").arg(n));
         case 'x':
-            throw std::runtime_error(QStringLiteral("Не удалось открыть файл «%1» (database disk image is malformed).")
-                                         .arg(n).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("Не удалось открыть файл «%1» (database disk image is malformed).")
+                    .arg(n)
+                    .toStdString());
         case 'u':
             throw 42;
         case 'e':
@@ -166,7 +174,8 @@ void TestBatchRunner::progressOnlyOnATerminalWithManyFiles()
     CapturedStreams captured;
     BatchRunner runner(captured.streams(terminal));
     runner.setWorkerCount(2);
-    QCOMPARE(runner.run(numberedFiles(files), [](const QString&, int) { return JobResult::success(QStringLiteral("ok")); }),
+    QCOMPARE(runner.run(numberedFiles(files),
+                        [](const QString&, int) { return JobResult::success(QStringLiteral("ok")); }),
              int(ExitSuccess));
     const QString err = captured.errText();
     QFETCH(bool, progress);
@@ -209,12 +218,13 @@ void TestBatchRunner::oneWorkerRunsOneJobAtATime()
     CapturedStreams captured;
     BatchRunner runner(captured.streams());
     runner.setWorkerCount(1);
-    QCOMPARE(runner.run(numberedFiles(5), [&](const QString&, int) {
-                 overlap.enter();
-                 QThread::msleep(5);
-                 overlap.leave();
-                 return JobResult::success();
-             }),
+    QCOMPARE(runner.run(numberedFiles(5),
+                        [&](const QString&, int) {
+                            overlap.enter();
+                            QThread::msleep(5);
+                            overlap.leave();
+                            return JobResult::success();
+                        }),
              int(ExitSuccess));
     QCOMPARE(overlap.peak(), 1);
 }
@@ -240,7 +250,8 @@ void TestBatchRunner::jobsOpenTheirOwnConnectionsInParallel()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("оценка.tlv"));
     {
-        DbConnection setup(DbConnection::uniqueName(QStringLiteral("setup")), DbConnection::Access::ReadWrite, 80);
+        DbConnection setup(DbConnection::uniqueName(QStringLiteral("setup")), DbConnection::Access::ReadWrite,
+                           80);
         QFile create(path);
         QVERIFY(create.open(QIODevice::WriteOnly));
         create.close();
@@ -258,7 +269,8 @@ void TestBatchRunner::jobsOpenTheirOwnConnectionsInParallel()
     const int status = runner.run(numberedFiles(16), [&](const QString&, int index) {
         if (QThread::currentThread() == mainThread)
             return JobResult::failure(QStringLiteral("ran on the main thread"));
-        DbConnection connection(DbConnection::uniqueName(QStringLiteral("job")), DbConnection::Access::ReadOnly, 80);
+        DbConnection connection(DbConnection::uniqueName(QStringLiteral("job")),
+                                DbConnection::Access::ReadOnly, 80);
         connection.setParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + path});
         connection.open();
         QSqlQuery query(connection.database());
@@ -279,10 +291,11 @@ void TestBatchRunner::noFilesNoWork()
     CapturedStreams captured;
     BatchRunner runner(captured.streams(true));
     bool called = false;
-    QCOMPARE(runner.run({}, [&](const QString&, int) {
-                 called = true;
-                 return JobResult::success();
-             }),
+    QCOMPARE(runner.run({},
+                        [&](const QString&, int) {
+                            called = true;
+                            return JobResult::success();
+                        }),
              int(ExitSuccess));
     QVERIFY(!called);
     QCOMPARE(captured.errText(), QString());

@@ -39,46 +39,74 @@ void TestCliOptions::parses_data()
     QTest::addColumn<bool>("force");
 
     const QString none;
-    QTest::newRow("no arguments: the window") << QStringList() << CliVerb::Window << QStringList() << none << none << 0 << false;
+    QTest::newRow("no arguments: the window")
+        << QStringList() << CliVerb::Window << QStringList() << none << none << 0 << false;
     QTest::newRow("one .tlv file: the window with it")
-        << QStringList{"Иванов Петя.tlv"} << CliVerb::Window << QStringList{"Иванов Петя.tlv"} << none << none << 0 << false;
-    QTest::newRow("upper-case extension") << QStringList{"/data/A.TLV"} << CliVerb::Window << QStringList{"/data/A.TLV"} << none << none << 0 << false;
-    QTest::newRow("file after -- whatever it looks like") << QStringList{"--", "-странный"} << CliVerb::Window << QStringList{"-странный"} << none << none << 0 << false;
-    QTest::newRow("--help") << QStringList{"--help"} << CliVerb::Help << QStringList() << none << none << 0 << false;
+        << QStringList{"Иванов Петя.tlv"} << CliVerb::Window << QStringList{"Иванов Петя.tlv"} << none << none
+        << 0 << false;
+    QTest::newRow("upper-case extension") << QStringList{"/data/A.TLV"} << CliVerb::Window
+                                          << QStringList{"/data/A.TLV"} << none << none << 0 << false;
+    QTest::newRow("file after -- whatever it looks like")
+        << QStringList{"--", "-странный"} << CliVerb::Window << QStringList{"-странный"} << none << none << 0
+        << false;
+    QTest::newRow("--help") << QStringList{"--help"} << CliVerb::Help << QStringList() << none << none << 0
+                            << false;
     QTest::newRow("-h") << QStringList{"-h"} << CliVerb::Help << QStringList() << none << none << 0 << false;
-    QTest::newRow("help after a verb") << QStringList{"report", "a.tlv", "--help"} << CliVerb::Help << QStringList() << none << none << 0 << false;
-    QTest::newRow("help beside a wrong option") << QStringList{"report", "--bogus", "-h"} << CliVerb::Help << QStringList() << none << none << 0 << false;
-    QTest::newRow("--version") << QStringList{"--version"} << CliVerb::Version << QStringList() << none << none << 0 << false;
-    QTest::newRow("-v") << QStringList{"-v"} << CliVerb::Version << QStringList() << none << none << 0 << false;
-    QTest::newRow("help wins over version") << QStringList{"-v", "-h"} << CliVerb::Help << QStringList() << none << none << 0 << false;
-    QTest::newRow("-h after -- is a file") << QStringList{"check", "--", "-h"} << CliVerb::Check << QStringList{"-h"} << none << none << 0 << false;
+    QTest::newRow("help after a verb") << QStringList{"report", "a.tlv", "--help"} << CliVerb::Help
+                                       << QStringList() << none << none << 0 << false;
+    QTest::newRow("help beside a wrong option") << QStringList{"report", "--bogus", "-h"} << CliVerb::Help
+                                                << QStringList() << none << none << 0 << false;
+    QTest::newRow("--version") << QStringList{"--version"} << CliVerb::Version << QStringList() << none
+                               << none << 0 << false;
+    QTest::newRow("-v") << QStringList{"-v"} << CliVerb::Version << QStringList() << none << none << 0
+                        << false;
+    QTest::newRow("help wins over version")
+        << QStringList{"-v", "-h"} << CliVerb::Help << QStringList() << none << none << 0 << false;
+    QTest::newRow("-h after -- is a file") << QStringList{"check", "--", "-h"} << CliVerb::Check
+                                           << QStringList{"-h"} << none << none << 0 << false;
 
-    QTest::newRow("check many files") << QStringList{"check", "a.tlv", "b c.tlv", "д.tlv"} << CliVerb::Check
-                                      << QStringList{"a.tlv", "b c.tlv", "д.tlv"} << none << none << 0 << false;
-    QTest::newRow("check any file name") << QStringList{"check", "x.dat"} << CliVerb::Check << QStringList{"x.dat"} << none << none << 0 << false;
+    QTest::newRow("check many files")
+        << QStringList{"check", "a.tlv", "b c.tlv", "д.tlv"} << CliVerb::Check
+        << QStringList{"a.tlv", "b c.tlv", "д.tlv"} << none << none << 0 << false;
+    QTest::newRow("check any file name") << QStringList{"check", "x.dat"} << CliVerb::Check
+                                         << QStringList{"x.dat"} << none << none << 0 << false;
 
-    QTest::newRow("report: defaults") << QStringList{"report", "a.tlv"} << CliVerb::Report << QStringList{"a.tlv"} << none << "png" << 0 << false;
+    QTest::newRow("report: defaults") << QStringList{"report", "a.tlv"} << CliVerb::Report
+                                      << QStringList{"a.tlv"} << none << "png" << 0 << false;
     QTest::newRow("report: every option, separate values")
-        << QStringList{"report", "a.tlv", "--output", "Отчеты 2024", "--format", "png", "--jobs", "3", "b.tlv"}
-        << CliVerb::Report << QStringList{"a.tlv", "b.tlv"} << "Отчеты 2024" << "png" << 3 << false;
+        << QStringList{"report", "a.tlv",  "--output", "Отчеты 2024", "--format",
+                       "png",    "--jobs", "3",        "b.tlv"}
+        << CliVerb::Report << QStringList{"a.tlv", "b.tlv"} << "Отчеты 2024"
+        << "png" << 3 << false;
     QTest::newRow("report: options with =, before the files")
-        << QStringList{"report", "--output=/tmp/out", "--format=PNG", "--jobs=1", "a.tlv"}
-        << CliVerb::Report << QStringList{"a.tlv"} << "/tmp/out" << "png" << 1 << false;
-    QTest::newRow("report: the document")
-        << QStringList{"report", "a.tlv", "--format=PDF"} << CliVerb::Report << QStringList{"a.tlv"} << none << "pdf" << 0 << false;
+        << QStringList{"report", "--output=/tmp/out", "--format=PNG", "--jobs=1", "a.tlv"} << CliVerb::Report
+        << QStringList{"a.tlv"} << "/tmp/out"
+        << "png" << 1 << false;
+    QTest::newRow("report: the document") << QStringList{"report", "a.tlv", "--format=PDF"} << CliVerb::Report
+                                          << QStringList{"a.tlv"} << none << "pdf" << 0 << false;
     QTest::newRow("report: a file after -- that starts with a dash")
-        << QStringList{"report", "--jobs", "2", "--", "--jobs"} << CliVerb::Report << QStringList{"--jobs"} << none << "png" << 2 << false;
+        << QStringList{"report", "--jobs", "2", "--", "--jobs"} << CliVerb::Report << QStringList{"--jobs"}
+        << none << "png" << 2 << false;
 
-    QTest::newRow("export: json by default") << QStringList{"export", "a.tlv"} << CliVerb::Export << QStringList{"a.tlv"} << none << "json" << 0 << false;
-    QTest::newRow("export: csv asked for") << QStringList{"export", "a.tlv", "--format", "csv"} << CliVerb::Export << QStringList{"a.tlv"} << none << "csv" << 0 << false;
+    QTest::newRow("export: json by default") << QStringList{"export", "a.tlv"} << CliVerb::Export
+                                             << QStringList{"a.tlv"} << none << "json" << 0 << false;
+    QTest::newRow("export: csv asked for")
+        << QStringList{"export", "a.tlv", "--format", "csv"} << CliVerb::Export << QStringList{"a.tlv"}
+        << none << "csv" << 0 << false;
     QTest::newRow("export: csv from the output's name")
-        << QStringList{"export", "a.tlv", "b.tlv", "--output", "все.CSV"} << CliVerb::Export << QStringList{"a.tlv", "b.tlv"} << "все.CSV" << "csv" << 0 << false;
+        << QStringList{"export", "a.tlv", "b.tlv", "--output", "все.CSV"} << CliVerb::Export
+        << QStringList{"a.tlv", "b.tlv"} << "все.CSV"
+        << "csv" << 0 << false;
     QTest::newRow("export: --format wins over the name")
-        << QStringList{"export", "a.tlv", "--output", "x.csv", "--format", "json"} << CliVerb::Export << QStringList{"a.tlv"} << "x.csv" << "json" << 0 << false;
+        << QStringList{"export", "a.tlv", "--output", "x.csv", "--format", "json"} << CliVerb::Export
+        << QStringList{"a.tlv"} << "x.csv"
+        << "json" << 0 << false;
 
-    QTest::newRow("compare two files") << QStringList{"compare", "a.tlv", "b.tlv"} << CliVerb::Compare << QStringList{"a.tlv", "b.tlv"} << none << none << 0 << false;
+    QTest::newRow("compare two files") << QStringList{"compare", "a.tlv", "b.tlv"} << CliVerb::Compare
+                                       << QStringList{"a.tlv", "b.tlv"} << none << none << 0 << false;
     QTest::newRow("compare: output and force")
-        << QStringList{"compare", "a.tlv", "--force", "b.tlv", "--output", "diff.pdf"} << CliVerb::Compare << QStringList{"a.tlv", "b.tlv"} << "diff.pdf" << none << 0 << true;
+        << QStringList{"compare", "a.tlv", "--force", "b.tlv", "--output", "diff.pdf"} << CliVerb::Compare
+        << QStringList{"a.tlv", "b.tlv"} << "diff.pdf" << none << 0 << true;
 }
 
 void TestCliOptions::parses()
@@ -94,7 +122,8 @@ void TestCliOptions::parses()
     QTEST(options.force, "force");
     QCOMPARE(options.opensWindow(), options.verb == CliVerb::Window);
     // Only the documents need Qt's font database, and so a GUI application.
-    QCOMPARE(options.drawsDocuments(), options.verb == CliVerb::Compare || options.format == QLatin1String("pdf"));
+    QCOMPARE(options.drawsDocuments(),
+             options.verb == CliVerb::Compare || options.format == QLatin1String("pdf"));
 }
 
 void TestCliOptions::refuses_data()
@@ -102,33 +131,67 @@ void TestCliOptions::refuses_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("unknown verb") << QStringList{"repotr", "a.tlv"} << "Неизвестная команда «repotr». Команды: check, report, export, compare.";
-    QTest::newRow("lone mistyped verb") << QStringList{"chek"} << "Неизвестная команда «chek». Команды: check, report, export, compare.";
-    QTest::newRow("verbs are lower case") << QStringList{"Check", "a.tlv"} << "Неизвестная команда «Check». Команды: check, report, export, compare.";
-    QTest::newRow("window with two files") << QStringList{"a.tlv", "b.tlv"} << "Окно открывает один файл оценки; чтобы обработать несколько, укажите команду (check, report, export, compare).";
-    QTest::newRow("unknown option without verb") << QStringList{"--frobnicate"} << "Неизвестный параметр «--frobnicate».";
-    QTest::newRow("option before the verb") << QStringList{"--output", "d", "report", "a.tlv"} << "Параметр «--output» указывается после команды (check, report, export, compare).";
-    QTest::newRow("check without files") << QStringList{"check"} << "Команде check нужен хотя бы один файл оценки.";
-    QTest::newRow("report with options only") << QStringList{"report", "--jobs", "2"} << "Команде report нужен хотя бы один файл оценки.";
-    QTest::newRow("export without files") << QStringList{"export", "--format", "csv"} << "Команде export нужен хотя бы один файл оценки.";
-    QTest::newRow("compare with one file") << QStringList{"compare", "a.tlv"} << "Команде compare нужны ровно два файла оценки.";
-    QTest::newRow("compare with three files") << QStringList{"compare", "a.tlv", "b.tlv", "c.tlv"} << "Команде compare нужны ровно два файла оценки.";
-    QTest::newRow("unknown option") << QStringList{"report", "a.tlv", "--colour"} << "Неизвестный параметр «--colour».";
-    QTest::newRow("short options are not ours") << QStringList{"report", "a.tlv", "-o", "d"} << "Неизвестный параметр «-o».";
-    QTest::newRow("check takes no options") << QStringList{"check", "a.tlv", "--output", "d"} << "Команда check не принимает параметр «--output».";
-    QTest::newRow("export has no --jobs") << QStringList{"export", "a.tlv", "--jobs", "2"} << "Команда export не принимает параметр «--jobs».";
-    QTest::newRow("report has no --force") << QStringList{"report", "a.tlv", "--force"} << "Команда report не принимает параметр «--force».";
-    QTest::newRow("option twice") << QStringList{"report", "a.tlv", "--output", "a", "--output=b"} << "Параметр «--output» указан дважды.";
-    QTest::newRow("value missing at the end") << QStringList{"report", "a.tlv", "--output"} << "После параметра «--output» нужно указать значение.";
-    QTest::newRow("value missing before an option") << QStringList{"report", "a.tlv", "--output", "--jobs", "2"} << "После параметра «--output» нужно указать значение.";
-    QTest::newRow("empty value") << QStringList{"export", "a.tlv", "--output="} << "У параметра «--output» пустое значение.";
-    QTest::newRow("flag with a value") << QStringList{"compare", "a.tlv", "b.tlv", "--force=yes"} << "Параметр «--force» указывается без значения.";
-    QTest::newRow("jobs zero") << QStringList{"report", "a.tlv", "--jobs", "0"} << "Значение «--jobs» должно быть целым числом не меньше 1, а не «0».";
-    QTest::newRow("jobs negative") << QStringList{"report", "a.tlv", "--jobs=-2"} << "Значение «--jobs» должно быть целым числом не меньше 1, а не «-2».";
-    QTest::newRow("jobs not a number") << QStringList{"report", "a.tlv", "--jobs", "два"} << "Значение «--jobs» должно быть целым числом не меньше 1, а не «два».";
-    QTest::newRow("report as docx") << QStringList{"report", "a.tlv", "--format", "docx"} << "Формат «docx» не поддерживается командой report; допустимые форматы: png, pdf.";
-    QTest::newRow("export as xml") << QStringList{"export", "a.tlv", "--format", "xml"} << "Формат «xml» не поддерживается командой export; допустимые форматы: json, csv.";
-    QTest::newRow("empty file name") << QStringList{"check", "a.tlv", ""} << "Пустое имя файла в командной строке.";
+    QTest::newRow("unknown verb") << QStringList{"repotr", "a.tlv"}
+                                  << "Неизвестная команда «repotr». Команды: check, report, export, compare.";
+    QTest::newRow("lone mistyped verb")
+        << QStringList{"chek"} << "Неизвестная команда «chek». Команды: check, report, export, compare.";
+    QTest::newRow("verbs are lower case")
+        << QStringList{"Check", "a.tlv"}
+        << "Неизвестная команда «Check». Команды: check, report, export, compare.";
+    QTest::newRow("window with two files") << QStringList{"a.tlv", "b.tlv"}
+                                           << "Окно открывает один файл оценки; чтобы обработать несколько, "
+                                              "укажите команду (check, report, export, compare).";
+    QTest::newRow("unknown option without verb")
+        << QStringList{"--frobnicate"} << "Неизвестный параметр «--frobnicate».";
+    QTest::newRow("option before the verb")
+        << QStringList{"--output", "d", "report", "a.tlv"}
+        << "Параметр «--output» указывается после команды (check, report, export, compare).";
+    QTest::newRow("check without files")
+        << QStringList{"check"} << "Команде check нужен хотя бы один файл оценки.";
+    QTest::newRow("report with options only")
+        << QStringList{"report", "--jobs", "2"} << "Команде report нужен хотя бы один файл оценки.";
+    QTest::newRow("export without files")
+        << QStringList{"export", "--format", "csv"} << "Команде export нужен хотя бы один файл оценки.";
+    QTest::newRow("compare with one file")
+        << QStringList{"compare", "a.tlv"} << "Команде compare нужны ровно два файла оценки.";
+    QTest::newRow("compare with three files") << QStringList{"compare", "a.tlv", "b.tlv", "c.tlv"}
+                                              << "Команде compare нужны ровно два файла оценки.";
+    QTest::newRow("unknown option") << QStringList{"report", "a.tlv", "--colour"}
+                                    << "Неизвестный параметр «--colour».";
+    QTest::newRow("short options are not ours")
+        << QStringList{"report", "a.tlv", "-o", "d"} << "Неизвестный параметр «-o».";
+    QTest::newRow("check takes no options") << QStringList{"check", "a.tlv", "--output", "d"}
+                                            << "Команда check не принимает параметр «--output».";
+    QTest::newRow("export has no --jobs")
+        << QStringList{"export", "a.tlv", "--jobs", "2"} << "Команда export не принимает параметр «--jobs».";
+    QTest::newRow("report has no --force")
+        << QStringList{"report", "a.tlv", "--force"} << "Команда report не принимает параметр «--force».";
+    QTest::newRow("option twice") << QStringList{"report", "a.tlv", "--output", "a", "--output=b"}
+                                  << "Параметр «--output» указан дважды.";
+    QTest::newRow("value missing at the end")
+        << QStringList{"report", "a.tlv", "--output"} << "После параметра «--output» нужно указать значение.";
+    QTest::newRow("value missing before an option")
+        << QStringList{"report", "a.tlv", "--output", "--jobs", "2"}
+        << "После параметра «--output» нужно указать значение.";
+    QTest::newRow("empty value") << QStringList{"export", "a.tlv", "--output="}
+                                 << "У параметра «--output» пустое значение.";
+    QTest::newRow("flag with a value") << QStringList{"compare", "a.tlv", "b.tlv", "--force=yes"}
+                                       << "Параметр «--force» указывается без значения.";
+    QTest::newRow("jobs zero") << QStringList{"report", "a.tlv", "--jobs", "0"}
+                               << "Значение «--jobs» должно быть целым числом не меньше 1, а не «0».";
+    QTest::newRow("jobs negative") << QStringList{"report", "a.tlv", "--jobs=-2"}
+                                   << "Значение «--jobs» должно быть целым числом не меньше 1, а не «-2».";
+    QTest::newRow("jobs not a number")
+        << QStringList{"report", "a.tlv", "--jobs", "два"}
+        << "Значение «--jobs» должно быть целым числом не меньше 1, а не «два».";
+    QTest::newRow("report as docx")
+        << QStringList{"report", "a.tlv", "--format", "docx"}
+        << "Формат «docx» не поддерживается командой report; допустимые форматы: png, pdf.";
+    QTest::newRow("export as xml")
+        << QStringList{"export", "a.tlv", "--format", "xml"}
+        << "Формат «xml» не поддерживается командой export; допустимые форматы: json, csv.";
+    QTest::newRow("empty file name") << QStringList{"check", "a.tlv", ""}
+                                     << "Пустое имя файла в командной строке.";
 }
 
 void TestCliOptions::refuses()
@@ -170,8 +233,9 @@ void TestCliOptions::exitStatusAndStreams_data()
     QTest::newRow("usage error on stderr with the usage")
         << QStringList{"report"} << 2 << QString()
         << "talvenor: Команде report нужен хотя бы один файл оценки.\n\n" + usageText();
-    QTest::newRow("compare without a session behind it") << QStringList{"compare", "a.tlv", "b.tlv"} << 2 << QString()
-                                              << "talvenor: Команда compare в этой версии недоступна.\n\n" + usageText();
+    QTest::newRow("compare without a session behind it")
+        << QStringList{"compare", "a.tlv", "b.tlv"} << 2 << QString()
+        << "talvenor: Команда compare в этой версии недоступна.\n\n" + usageText();
 }
 
 void TestCliOptions::exitStatusAndStreams()
@@ -229,10 +293,13 @@ void TestCliOptions::wildcardsExpandToFiles_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("every .tlv, by name, folders left out")
-        << QStringList{"report", "@/*.tlv", "--jobs", "2"} << QStringList{"report", "@/а.tlv", "@/б б.tlv", "--jobs", "2"};
+        << QStringList{"report", "@/*.tlv", "--jobs", "2"}
+        << QStringList{"report", "@/а.tlv", "@/б б.tlv", "--jobs", "2"};
     QTest::newRow("one character") << QStringList{"@/?.tlv"} << QStringList{"@/а.tlv"};
-    QTest::newRow("no match stays, to be reported missing") << QStringList{"@/*.xyz"} << QStringList{"@/*.xyz"};
-    QTest::newRow("plain names stay") << QStringList{"@/в.dat", "@/нет.tlv"} << QStringList{"@/в.dat", "@/нет.tlv"};
+    QTest::newRow("no match stays, to be reported missing")
+        << QStringList{"@/*.xyz"} << QStringList{"@/*.xyz"};
+    QTest::newRow("plain names stay")
+        << QStringList{"@/в.dat", "@/нет.tlv"} << QStringList{"@/в.dat", "@/нет.tlv"};
     QTest::newRow("options stay") << QStringList{"--output=@/*.tlv"} << QStringList{"--output=@/*.tlv"};
 }
 

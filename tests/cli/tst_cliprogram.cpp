@@ -44,7 +44,8 @@ int ratingOf(qint64 rowId, int seed)
     return seed == NotRated ? 0 : int((rowId * 7 + seed) % 3);
 }
 
-const QString TrickyComment = QStringLiteral("Говорит «мама»; тянется к \"игрушке\"\nвторая строка;\n\"третья\"");
+const QString TrickyComment =
+    QStringLiteral("Говорит «мама»; тянется к \"игрушке\"\nвторая строка;\n\"третья\"");
 
 QString commentOfField(int num, const Child& child)
 {
@@ -72,12 +73,12 @@ Questionnaire readQuestionnaire(const QString& contentPath)
     return TestDb::withConnection(contentPath, [](QSqlDatabase& db) {
         Questionnaire skills;
         QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("SELECT rowid, FieldNum, QUID, Skill, Text FROM Skills ORDER BY rowid")))
+        if (!query.exec(
+                QStringLiteral("SELECT rowid, FieldNum, QUID, Skill, Text FROM Skills ORDER BY rowid")))
             throw std::runtime_error("cannot read the questionnaire");
         while (query.next()) {
-            skills[query.value(1).toInt()].append(
-                {query.value(0).toLongLong(), query.value(2).toString(), query.value(3).toInt(),
-                 query.value(4).toString()});
+            skills[query.value(1).toInt()].append({query.value(0).toLongLong(), query.value(2).toString(),
+                                                   query.value(3).toInt(), query.value(4).toString()});
         }
         return skills;
     });
@@ -86,7 +87,7 @@ Questionnaire readQuestionnaire(const QString& contentPath)
 struct ExpectedField
 {
     int value = 0;
-    QMap<qint64, int> ratings;  // rowid -> rating
+    QMap<qint64, int> ratings; // rowid -> rating
 };
 
 ExpectedField expectedField(const Questionnaire& questionnaire, int num, int seed)
@@ -122,7 +123,9 @@ QString pointsText(int points)
 QString pointsChangeText(int earlier, int later)
 {
     const int difference = later - earlier;
-    const QString sign = difference > 0 ? QStringLiteral("+") : difference < 0 ? QStringLiteral("−") : QStringLiteral("±");
+    const QString sign = difference > 0   ? QStringLiteral("+")
+                         : difference < 0 ? QStringLiteral("−")
+                                          : QStringLiteral("±");
     return QStringLiteral("%1 → %2 (%3%4)").arg(earlier).arg(later).arg(sign).arg(std::abs(difference));
 }
 
@@ -217,7 +220,8 @@ private slots:
 private:
     // Runs the program in the work folder (relative paths start there).
     Run run(const QStringList& arguments, const QProcessEnvironment& extra = {}) const;
-    Run runProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& extra) const;
+    Run runProgram(const QString& program, const QStringList& arguments,
+                   const QProcessEnvironment& extra) const;
     // A copy of the shipped template at relative, as the damages of the corpus expect it.
     QString copyTemplate(const QString& relative) const;
     // A sound assessment of child at relative, assessed on the date given (dd.MM.yyyy).
@@ -295,8 +299,8 @@ Run TestCliProgram::runProgram(const QString& program, const QStringList& argume
 QString TestCliProgram::copyTemplate(const QString& relative) const
 {
     const QString path = work(relative);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())
-        || !QFile::copy(m_programDir.filePath(QStringLiteral("Template.dat")), path))
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
+        !QFile::copy(m_programDir.filePath(QStringLiteral("Template.dat")), path))
         throw std::runtime_error("cannot copy the template");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return path;
@@ -312,8 +316,8 @@ QString TestCliProgram::write(const QString& relative, const Child& child, const
         QStringLiteral("UPDATE User SET Value = CASE WHEN ? < 0 THEN 0 ELSE (rowid * 7 + ?) % 3 END")};
     QList<QVariantList> values = {{},
                                   {},
-                                  {QStringLiteral("Смирнова"), QStringLiteral("Ольга"), QStringLiteral("Ивановна"),
-                                   assessed, child.surname, child.name,
+                                  {QStringLiteral("Смирнова"), QStringLiteral("Ольга"),
+                                   QStringLiteral("Ивановна"), assessed, child.surname, child.name,
                                    QStringLiteral("05.03.2017")},
                                   {child.seed, child.seed}};
     for (int num = 1; num <= ReportFieldCount; ++num) {
@@ -343,31 +347,31 @@ void TestCliProgram::verbs_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("outLines");
-    QTest::addColumn<QStringList>("errLines");  // each a start of a line; "usage" for the usage text
-    QTest::addColumn<QStringList>("written");   // files the run may add, relative to the work folder
+    QTest::addColumn<QStringList>("errLines"); // each a start of a line; "usage" for the usage text
+    QTest::addColumn<QStringList>("written");  // files the run may add, relative to the work folder
 
     const QString good = QStringLiteral("good:");
     const QString usage = QStringLiteral("usage");
     using L = QStringList;
 
     QTest::newRow("check: Cyrillic folder with spaces")
-        << L{good + "Оценки 2024/Иванов Петя.tlv"} << L{"check", "{f0}"} << 0 << L{"{f0}: в порядке"} << L{} << L{};
+        << L{good + "Оценки 2024/Иванов Петя.tlv"} << L{"check", "{f0}"} << 0 << L{"{f0}: в порядке"} << L{}
+        << L{};
     QTest::newRow("check: good and bad mixed, every file done")
         << L{good + "а.tlv", "bad:random bytes:б б.tlv", good + "в.tlv", "bad:truncated to half:г.tlv"}
         << L{"check", "{f0}", "{f1}", "{f2}", "{f3}"} << 1 << L{"{f0}: в порядке", "{f2}: в порядке"}
         << L{"{f1}: Файл «{f1}»", "{f3}: Файл «{f3}»"} << L{};
-    QTest::newRow("check: missing file")
-        << L{} << L{"check", "нет такого.tlv"} << 1 << L{}
-        << L{"нет такого.tlv: Файл «нет такого.tlv» не найден."} << L{};
+    QTest::newRow("check: missing file") << L{} << L{"check", "нет такого.tlv"} << 1 << L{}
+                                         << L{"нет такого.tlv: Файл «нет такого.tlv» не найден."} << L{};
     QTest::newRow("check: a name that starts with a dash, after --")
         << L{good + "-Петров.tlv"} << L{"check", "--", "{f0}"} << 0 << L{"{f0}: в порядке"} << L{} << L{};
     QTest::newRow("check: a file with a hot journal is refused, not recovered")
         << L{"bad:hot journal of a write cut off by a crash:Сидоров.tlv"} << L{"check", "{f0}"} << 1 << L{}
         << L{"{f0}: Последняя запись в файл «{f0}» не была завершена"} << L{};
 
-    QTest::newRow("report: beside the file")
-        << L{good + "Оценки 2024/Иванов Петя.tlv"} << L{"report", "{f0}"} << 0
-        << L{"{f0}: {p0}, отчет: {dir}/Оценки 2024/Иванов Петя.png"} << L{} << L{"Оценки 2024/Иванов Петя.png"};
+    QTest::newRow("report: beside the file") << L{good + "Оценки 2024/Иванов Петя.tlv"} << L{"report", "{f0}"}
+                                             << 0 << L{"{f0}: {p0}, отчет: {dir}/Оценки 2024/Иванов Петя.png"}
+                                             << L{} << L{"Оценки 2024/Иванов Петя.png"};
     QTest::newRow("report: two of one name into one folder, two at once")
         << L{good + "а/Иванов.tlv", good + "б/Иванов.tlv"}
         << L{"report", "{f0}", "{f1}", "--output", "Отчеты 2024", "--jobs", "2"} << 0
@@ -390,15 +394,13 @@ void TestCliProgram::verbs_data()
 
     QTest::newRow("usage: --help") << L{} << L{"--help"} << 0 << L{"Использование:"} << L{} << L{};
     QTest::newRow("usage: --version") << L{} << L{"-v"} << 0 << L{"Talvenor 3.1.0a"} << L{} << L{};
-    QTest::newRow("usage: unknown verb")
-        << L{good + "а.tlv"} << L{"chek", "{f0}"} << 2 << L{} << L{"talvenor: Неизвестная команда «chek»", usage}
-        << L{};
-    QTest::newRow("usage: unknown option")
-        << L{good + "а.tlv"} << L{"check", "--fast", "{f0}"} << 2 << L{}
-        << L{"talvenor: Неизвестный параметр «--fast».", usage} << L{};
+    QTest::newRow("usage: unknown verb") << L{good + "а.tlv"} << L{"chek", "{f0}"} << 2 << L{}
+                                         << L{"talvenor: Неизвестная команда «chek»", usage} << L{};
+    QTest::newRow("usage: unknown option") << L{good + "а.tlv"} << L{"check", "--fast", "{f0}"} << 2 << L{}
+                                           << L{"talvenor: Неизвестный параметр «--fast».", usage} << L{};
     QTest::newRow("usage: no files") << L{} << L{"report", "--jobs", "2"} << 2 << L{}
-                                      << L{"talvenor: Команде report нужен хотя бы один файл оценки.", usage}
-                                      << L{};
+                                     << L{"talvenor: Команде report нужен хотя бы один файл оценки.", usage}
+                                     << L{};
     QTest::newRow("usage: jobs not a number")
         << L{good + "а.tlv"} << L{"report", "{f0}", "--jobs", "два"} << 2 << L{}
         << L{"talvenor: Значение «--jobs» должно быть целым числом", usage} << L{};
@@ -407,7 +409,8 @@ void TestCliProgram::verbs_data()
         << L{"talvenor: «./{f0}» — один из файлов оценки", usage} << L{};
     QTest::newRow("usage: report in an unknown format")
         << L{good + "а.tlv"} << L{"report", "{f0}", "--format", "docx"} << 2 << L{}
-        << L{"talvenor: Формат «docx» не поддерживается командой report; допустимые форматы: png, pdf.", usage}
+        << L{"talvenor: Формат «docx» не поддерживается командой report; допустимые форматы: png, pdf.",
+             usage}
         << L{};
     QTest::newRow("usage: compare with one file")
         << L{good + "а.tlv"} << L{"compare", "{f0}"} << 2 << L{}
@@ -415,13 +418,15 @@ void TestCliProgram::verbs_data()
     QTest::newRow("usage: compare written over an input")
         << L{good + "а.tlv", good + "б.tlv"} << L{"compare", "{f0}", "{f1}", "--output", "{f1}"} << 2 << L{}
         << L{"talvenor: «{f1}» — один из сравниваемых файлов оценки; укажите для сравнения другой путь в "
-             "--output.", usage}
+             "--output.",
+             usage}
         << L{};
 
     // The report document: the same names, lines and rules as the image.
     QTest::newRow("report pdf: beside the file")
         << L{good + "Оценки 2024/Иванов Петя.tlv"} << L{"report", "{f0}", "--format", "pdf"} << 0
-        << L{"{f0}: {p0}, отчет: {dir}/Оценки 2024/Иванов Петя.pdf"} << L{} << L{"Оценки 2024/Иванов Петя.pdf"};
+        << L{"{f0}: {p0}, отчет: {dir}/Оценки 2024/Иванов Петя.pdf"} << L{}
+        << L{"Оценки 2024/Иванов Петя.pdf"};
     QTest::newRow("report pdf: two of one name, a bad one between, two at once")
         << L{good + "а/Иванов.tlv", "bad:truncated to half:в/Иванов.tlv", good + "б/Иванов.tlv"}
         << L{"report", "{f0}", "{f1}", "{f2}", "--format=pdf", "--output", "Отчеты 2024", "--jobs", "2"} << 1
@@ -439,18 +444,19 @@ void TestCliProgram::verbs_data()
         << L{good + "Иванов.tlv"} << L{"compare", "{f0}", "нет такого.tlv"} << 1 << L{}
         << L{"нет такого.tlv: Файл «нет такого.tlv» не найден."} << L{};
     QTest::newRow("compare: both files unreadable, each named")
-        << L{"bad:random bytes:а/Иванов.tlv", "bad:empty file:б/Иванов.tlv"} << L{"compare", "{f0}", "{f1}"} << 1
-        << L{} << L{"{f0}: Файл «{f0}»", "{f1}: Файл «{f1}»"} << L{};
+        << L{"bad:random bytes:а/Иванов.tlv", "bad:empty file:б/Иванов.tlv"} << L{"compare", "{f0}", "{f1}"}
+        << 1 << L{} << L{"{f0}: Файл «{f0}»", "{f1}: Файл «{f1}»"} << L{};
     QTest::newRow("compare: a file without a profile")
         << L{good + "Иванов.tlv", "blank:Новый.tlv"} << L{"compare", "{f0}", "{f1}"} << 1 << L{}
         << L{"В файле «{f1}» нет анкеты с датой оценки"} << L{};
-    QTest::newRow("compare: one file twice")
-        << L{good + "Иванов.tlv"} << L{"compare", "{f0}", "./{f0}"} << 1 << L{}
-        << L{"Файл «{f0}» выбран дважды"} << L{};
+    QTest::newRow("compare: one file twice") << L{good + "Иванов.tlv"} << L{"compare", "{f0}", "./{f0}"} << 1
+                                             << L{} << L{"Файл «{f0}» выбран дважды"} << L{};
     QTest::newRow("compare: different children without --force")
         << L{good + "а/Иванов.tlv", good + "б/Петров.tlv"} << L{"compare", "{f0}", "{f1}"} << 1 << L{}
-        << L{"Оценки относятся к разным детям: в файле «{f0}» — Иванов Петя (дата рождения 05.03.2017), в файле "
-             "«{f1}» — Петров Петя (дата рождения 05.03.2017). Если это один и тот же ребенок (например, имя в "
+        << L{"Оценки относятся к разным детям: в файле «{f0}» — Иванов Петя (дата рождения 05.03.2017), в "
+             "файле "
+             "«{f1}» — Петров Петя (дата рождения 05.03.2017). Если это один и тот же ребенок (например, имя "
+             "в "
              "одной из анкет записано иначе), повторите команду с параметром --force."}
         << L{};
     QTest::newRow("compare: different children with --force")
@@ -459,11 +465,12 @@ void TestCliProgram::verbs_data()
              "10.09.2023 - 10.09.2023.pdf"}
         << L{} << L{"б/Петров Петя сравнение 10.09.2023 - 10.09.2023.pdf"};
     QTest::newRow("compare: another questionnaire, even with --force")
-        << L{good + "а/Иванов.tlv", "foreign:б/Иванов.tlv"} << L{"compare", "{f0}", "{f1}", "--force"} << 1 << L{}
-        << L{"Оценки «Иванов.tlv» и «Иванов.tlv» сделаны по разным вопросникам: "} << L{};
+        << L{good + "а/Иванов.tlv", "foreign:б/Иванов.tlv"} << L{"compare", "{f0}", "{f1}", "--force"} << 1
+        << L{} << L{"Оценки «Иванов.tlv» и «Иванов.tlv» сделаны по разным вопросникам: "} << L{};
     QTest::newRow("compare: into a folder that is not there")
-        << L{good + "а/Иванов.tlv", good + "б/Иванов.tlv"} << L{"compare", "{f0}", "{f1}", "--output", "нет/с.pdf"}
-        << 1 << L{} << L{"нет/с.pdf: Не удалось записать файл «нет/с.pdf»"} << L{};
+        << L{good + "а/Иванов.tlv", good + "б/Иванов.tlv"}
+        << L{"compare", "{f0}", "{f1}", "--output", "нет/с.pdf"} << 1 << L{}
+        << L{"нет/с.pdf: Не удалось записать файл «нет/с.pdf»"} << L{};
 }
 
 void TestCliProgram::verbs()
@@ -489,8 +496,9 @@ void TestCliProgram::verbs()
         if (spec.first() == QLatin1String("foreign")) {
             // Two skills missing from the ratings: a file of another questionnaire.
             write(relative, child);
-            TestDb::execAll(work(relative), {QStringLiteral("DELETE FROM User WHERE rowid IN "
-                                                            "(SELECT rowid FROM User ORDER BY rowid LIMIT 2)")});
+            TestDb::execAll(work(relative),
+                            {QStringLiteral("DELETE FROM User WHERE rowid IN "
+                                            "(SELECT rowid FROM User ORDER BY rowid LIMIT 2)")});
         } else if (spec.first() == QLatin1String("blank")) {
             // The template as «Создать новую» leaves it: no profile yet.
             copyTemplate(relative);
@@ -520,11 +528,12 @@ void TestCliProgram::verbs()
     const Run result = run(args);
     const QString out = QString::fromUtf8(result.out);
     const QString err = QString::fromUtf8(result.err);
-    QVERIFY2(result.status == status, qPrintable(QStringLiteral("status %1\nout: %2\nerr: %3")
-                                                     .arg(result.status).arg(out, err)));
+    QVERIFY2(result.status == status,
+             qPrintable(QStringLiteral("status %1\nout: %2\nerr: %3").arg(result.status).arg(out, err)));
 
     // Standard output: exactly the lines expected (an export's data is read in its own tests).
-    const bool exportToOutput = args.first() == QLatin1String("export") && !args.contains(QStringLiteral("--output"));
+    const bool exportToOutput =
+        args.first() == QLatin1String("export") && !args.contains(QStringLiteral("--output"));
     if (!exportToOutput) {
         QStringList expectedOut;
         for (const QString& line : outLines)
@@ -622,12 +631,14 @@ void TestCliProgram::exportedCsvReadsBack()
         write(files[i], children[i]);
     const QString target = QStringLiteral("выгрузка; все.csv");
 
-    const Run result = run({QStringLiteral("export"), files[0], files[1], QStringLiteral("--output"), target});
+    const Run result =
+        run({QStringLiteral("export"), files[0], files[1], QStringLiteral("--output"), target});
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, QByteArray());
     const QByteArray bytes = bytesOf(work(target));
-    QVERIFY2(bytes.startsWith("\xEF\xBB\xBF"), "a spreadsheet program reads UTF-8 only after a byte order mark");
+    QVERIFY2(bytes.startsWith("\xEF\xBB\xBF"),
+             "a spreadsheet program reads UTF-8 only after a byte order mark");
     const CsvTable table = readCsv(bytes.mid(3));
     QVERIFY2(table.error.isEmpty(), qPrintable(table.error));
 
@@ -702,14 +713,16 @@ void TestCliProgram::reportDocumentReadsBack()
     earlier.close();
     const QMap<QString, QByteArray> before = snapshot(m_work->path());
 
-    const Run result = run({QStringLiteral("report"), QStringLiteral("Оценки/Ёлкина.tlv"), QStringLiteral("--format"),
-                            QStringLiteral("pdf"), QStringLiteral("--output"), QStringLiteral("Отчеты")});
+    const Run result =
+        run({QStringLiteral("report"), QStringLiteral("Оценки/Ёлкина.tlv"), QStringLiteral("--format"),
+             QStringLiteral("pdf"), QStringLiteral("--output"), QStringLiteral("Отчеты")});
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.status, 0);
     const int points = expectedPoints(m_questionnaire, child.seed);
-    QCOMPARE(result.outLines(), QStringList{QStringLiteral("%1: %2, отчет: %3")
-                                                .arg(native(QStringLiteral("Оценки/Ёлкина.tlv")), pointsText(points),
-                                                     native(QStringLiteral("Отчеты/Ёлкина.pdf")))});
+    QCOMPARE(result.outLines(),
+             QStringList{QStringLiteral("%1: %2, отчет: %3")
+                             .arg(native(QStringLiteral("Оценки/Ёлкина.tlv")), pointsText(points),
+                                  native(QStringLiteral("Отчеты/Ёлкина.pdf")))});
 
     const QByteArray pdf = bytesOf(work(QStringLiteral("Отчеты/Ёлкина.pdf")));
     QVERIFY(pdf.startsWith("%PDF-"));
@@ -717,7 +730,8 @@ void TestCliProgram::reportDocumentReadsBack()
     QVERIFY2(!firstPage.isEmpty(), qPrintable(poppler::lastError()));
     for (const QString& expected : {QStringLiteral("Ёлкина Мария"), QStringLiteral("10.09.2023"),
                                     QStringLiteral("05.03.2017"), QStringLiteral("%1 из 160").arg(points)})
-        QVERIFY2(firstPage.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + firstPage));
+        QVERIFY2(firstPage.contains(expected),
+                 qPrintable(expected + QStringLiteral(" not in:\n") + firstPage));
     const QString rest = poppler::text(pdf, 2);
     QVERIFY2(rest.contains(QStringLiteral("Комментарий для Ёлкина")), qPrintable(rest));
 
@@ -735,19 +749,21 @@ void TestCliProgram::compareWritesTheDocument_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("present");
     QTest::addColumn<QString>("outLine");
-    QTest::addColumn<QString>("written");  // relative to the work folder
+    QTest::addColumn<QString>("written"); // relative to the work folder
     using L = QStringList;
 
     QTest::newRow("gains, the later file given first: beside it")
         << L{"Оценки 2024/Иванов весна.tlv|Иванов|15.03.2024|1", "Иванов осень.tlv|Иванов|10.09.2023|-1"}
         << L{"compare", "{f0}", "{f1}"} << QString()
-        << "{f1} (10.09.2023) → {f0} (15.03.2024): {change}, сравнение: {dir}/Оценки 2024/Иванов Петя сравнение "
+        << "{f1} (10.09.2023) → {f0} (15.03.2024): {change}, сравнение: {dir}/Оценки 2024/Иванов Петя "
+           "сравнение "
            "10.09.2023 - 15.03.2024.pdf"
         << "Оценки 2024/Иванов Петя сравнение 10.09.2023 - 15.03.2024.pdf";
     QTest::newRow("losses, into a file named, an earlier one replaced")
         << L{"Иванов 1.tlv|Иванов|01.02.2023|2", "Иванов 2.tlv|Иванов|20.06.2024|-1"}
         << L{"compare", "{f0}", "{f1}", "--output", "сравнение.pdf"} << "сравнение.pdf"
-        << "{f0} (01.02.2023) → {f1} (20.06.2024): {change}, сравнение: сравнение.pdf" << "сравнение.pdf";
+        << "{f0} (01.02.2023) → {f1} (20.06.2024): {change}, сравнение: сравнение.pdf"
+        << "сравнение.pdf";
     QTest::newRow("both ways, into a folder named")
         << L{"а/Иванов.tlv|Иванов|10.09.2023|1", "б/Иванов.tlv|Иванов|12.01.2024|2"}
         << L{"compare", "{f1}", "{f0}", "--output", "Сравнения"} << "Сравнения/"
@@ -755,8 +771,8 @@ void TestCliProgram::compareWritesTheDocument_data()
            "10.09.2023 - 12.01.2024.pdf"
         << "Сравнения/Иванов Петя сравнение 10.09.2023 - 12.01.2024.pdf";
     QTest::newRow("different children accepted with --force")
-        << L{"а.tlv|Иванов|10.09.2023|1", "б.tlv|Сидорова|11.09.2023|2"} << L{"compare", "--force", "{f0}", "{f1}"}
-        << QString()
+        << L{"а.tlv|Иванов|10.09.2023|1", "б.tlv|Сидорова|11.09.2023|2"}
+        << L{"compare", "--force", "{f0}", "{f1}"} << QString()
         << "{f0} (10.09.2023) → {f1} (11.09.2023): {change}, сравнение: {dir}/Сидорова Петя сравнение "
            "10.09.2023 - 11.09.2023.pdf"
         << "Сидорова Петя сравнение 10.09.2023 - 11.09.2023.pdf";
@@ -794,7 +810,8 @@ void TestCliProgram::compareWritesTheDocument()
     const auto expand = [&](QString text) {
         for (int i = 0; i < paths.size(); ++i)
             text.replace(QStringLiteral("{f%1}").arg(i), native(paths[i]));
-        return text.replace(QStringLiteral("{change}"), change).replace(QStringLiteral("{dir}"), native(m_work->path()));
+        return text.replace(QStringLiteral("{change}"), change)
+            .replace(QStringLiteral("{dir}"), native(m_work->path()));
     };
     QStringList args;
     for (const QString& argument : std::as_const(arguments))
@@ -802,7 +819,9 @@ void TestCliProgram::compareWritesTheDocument()
     const QMap<QString, QByteArray> before = snapshot(m_work->path());
 
     const Run result = run(args);
-    QVERIFY2(result.status == 0, qPrintable(QStringLiteral("status %1: %2").arg(result.status).arg(QString::fromUtf8(result.err))));
+    QVERIFY2(
+        result.status == 0,
+        qPrintable(QStringLiteral("status %1: %2").arg(result.status).arg(QString::fromUtf8(result.err))));
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.outLines(), QStringList{expand(outLine)});
 
@@ -814,7 +833,8 @@ void TestCliProgram::compareWritesTheDocument()
     const QString laterChild = visits[later].section(QLatin1Char('|'), 1, 1) + QStringLiteral(" Петя");
     for (const QString& expected : {laterChild, visits[0].section(QLatin1Char('|'), 2, 2),
                                     visits[1].section(QLatin1Char('|'), 2, 2), change})
-        QVERIFY2(firstPage.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + firstPage));
+        QVERIFY2(firstPage.contains(expected),
+                 qPrintable(expected + QStringLiteral(" not in:\n") + firstPage));
 
     // Both inputs, and everything else, byte for byte as they were.
     QMap<QString, QByteArray> after = snapshot(m_work->path());
@@ -844,8 +864,9 @@ void TestCliProgram::damagedFilesAreRefusedAndLeftAlone()
     }
     const QMap<QString, QByteArray> before = snapshot(m_work->path());
 
-    QMap<QString, QList<bool>> verdicts;  // per verb, whether each file passed
-    for (const QString& verb : {QStringLiteral("check"), QStringLiteral("report"), QStringLiteral("export")}) {
+    QMap<QString, QList<bool>> verdicts; // per verb, whether each file passed
+    for (const QString& verb :
+         {QStringLiteral("check"), QStringLiteral("report"), QStringLiteral("export")}) {
         QStringList arguments = {verb};
         arguments << paths;
         if (verb == QLatin1String("report"))
@@ -866,7 +887,8 @@ void TestCliProgram::damagedFilesAreRefusedAndLeftAlone()
         for (int i = 0; i < paths.size(); ++i) {
             const QString prefix = native(paths[i]) + QStringLiteral(": ");
             const auto linesOf = [&](const QStringList& lines) {
-                return std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(prefix); });
+                return std::count_if(lines.begin(), lines.end(),
+                                     [&](const QString& l) { return l.startsWith(prefix); });
             };
             const bool ok = verb == QLatin1String("export") ? exportedFiles.contains(native(paths[i]))
                                                             : linesOf(outLines) == 1;
@@ -888,14 +910,15 @@ void TestCliProgram::damagedFilesAreRefusedAndLeftAlone()
         verdicts.insert(verb, passed);
     }
     for (int i = 0; i < paths.size(); ++i) {
-        QVERIFY2(verdicts[QStringLiteral("check")][i] == verdicts[QStringLiteral("report")][i]
-                     && verdicts[QStringLiteral("check")][i] == verdicts[QStringLiteral("export")][i],
+        QVERIFY2(verdicts[QStringLiteral("check")][i] == verdicts[QStringLiteral("report")][i] &&
+                     verdicts[QStringLiteral("check")][i] == verdicts[QStringLiteral("export")][i],
                  qPrintable(QStringLiteral("the verbs disagree about %1").arg(damages[i].name)));
     }
 
     QMap<QString, QByteArray> after = snapshot(m_work->path());
     for (auto it = after.begin(); it != after.end();) {
-        const bool output = it.key().startsWith(QStringLiteral("отчеты")) || it.key() == QStringLiteral("выгрузка.json");
+        const bool output =
+            it.key().startsWith(QStringLiteral("отчеты")) || it.key() == QStringLiteral("выгрузка.json");
         it = output ? after.erase(it) : std::next(it);
     }
     const QStringList changed = changes(before, after);
@@ -931,9 +954,12 @@ void TestCliProgram::walFileIsRefused()
 // file is opened passes, but the indexes no longer match their tables.
 void TestCliProgram::fileWithADamagedIndexIsRefused()
 {
-    const QString path = write(QStringLiteral("индекс.tlv"), {QStringLiteral("Иванов"), QStringLiteral("Петя"), 1});
-    TestDb::execAll(path, {QStringLiteral("CREATE TABLE Extra1 (a INTEGER)"), QStringLiteral("CREATE INDEX i1 ON Extra1 (a)"),
-                           QStringLiteral("CREATE TABLE Extra2 (a INTEGER)"), QStringLiteral("CREATE INDEX i2 ON Extra2 (a)"),
+    const QString path =
+        write(QStringLiteral("индекс.tlv"), {QStringLiteral("Иванов"), QStringLiteral("Петя"), 1});
+    TestDb::execAll(path, {QStringLiteral("CREATE TABLE Extra1 (a INTEGER)"),
+                           QStringLiteral("CREATE INDEX i1 ON Extra1 (a)"),
+                           QStringLiteral("CREATE TABLE Extra2 (a INTEGER)"),
+                           QStringLiteral("CREATE INDEX i2 ON Extra2 (a)"),
                            QStringLiteral("INSERT INTO Extra1 VALUES (1), (2), (3)"),
                            QStringLiteral("INSERT INTO Extra2 VALUES (7), (8), (9)")});
     const QString rootOf = QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?");
@@ -951,7 +977,8 @@ void TestCliProgram::fileWithADamagedIndexIsRefused()
         QCOMPARE(result.status, 1);
         QCOMPARE(result.out, QByteArray());
         QCOMPARE(result.errLines().size(), 1);
-        QVERIFY2(result.errLines()[0].startsWith(QStringLiteral("индекс.tlv: В файле «индекс.tlv» есть индекс «i")),
+        QVERIFY2(result.errLines()[0].startsWith(
+                     QStringLiteral("индекс.tlv: В файле «индекс.tlv» есть индекс «i")),
                  qPrintable(result.errLines()[0]));
     }
 
@@ -968,13 +995,15 @@ void TestCliProgram::verbsNeedTheQuestionnaireBesideTheProgram()
     const QString program = alone.filePath(QStringLiteral("talvenor"));
     QVERIFY(QFile::copy(m_program, program));
 
-    for (const QString& verb : {QStringLiteral("check"), QStringLiteral("report"), QStringLiteral("export")}) {
+    for (const QString& verb :
+         {QStringLiteral("check"), QStringLiteral("report"), QStringLiteral("export")}) {
         const Run result = runProgram(program, {verb, QStringLiteral("Иванов.tlv")}, {});
         QCOMPARE(result.status, 1);
         QCOMPARE(result.out, QByteArray());
         const QStringList errors = result.errLines();
         QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors[0].startsWith(QStringLiteral("Иванов.tlv: ")) && errors[0].contains(QStringLiteral("Talvenor.db")),
+        QVERIFY2(errors[0].startsWith(QStringLiteral("Иванов.tlv: ")) &&
+                     errors[0].contains(QStringLiteral("Talvenor.db")),
                  qPrintable(errors[0]));
     }
     QVERIFY(!QFileInfo::exists(alone.filePath(QStringLiteral("Talvenor.db"))));
@@ -1001,8 +1030,8 @@ void TestCliProgram::verbsRunWithoutAnyPlatformPlugin()
     };
     for (const QStringList& arguments : runs) {
         const Run result = run(arguments, noPlugin);
-        QVERIFY2(result.err.isEmpty(), qPrintable(arguments.join(QLatin1Char(' ')) + QStringLiteral(": ")
-                                                  + QString::fromUtf8(result.err)));
+        QVERIFY2(result.err.isEmpty(), qPrintable(arguments.join(QLatin1Char(' ')) + QStringLiteral(": ") +
+                                                  QString::fromUtf8(result.err)));
         QCOMPARE(result.status, 0);
     }
 }

@@ -34,7 +34,8 @@ void refuseBadFile(const QString& file)
 {
     if (file.contains(QStringLiteral("плохой")))
         throw std::runtime_error(QStringLiteral("Файл «%1» не является файлом оценки.")
-                                     .arg(QDir::toNativeSeparators(file)).toStdString());
+                                     .arg(QDir::toNativeSeparators(file))
+                                     .toStdString());
 }
 
 int pointsIn(const QString& file)
@@ -51,14 +52,16 @@ CliServices fakeServices()
     services.check = [](const QString& file) { refuseBadFile(file); };
     services.report = [](const QString& file, const QString& imagePath) {
         refuseBadFile(file);
-        const QString problem = writeFileAtomically(imagePath, "image of " + QFileInfo(file).fileName().toUtf8());
+        const QString problem =
+            writeFileAtomically(imagePath, "image of " + QFileInfo(file).fileName().toUtf8());
         if (!problem.isEmpty())
             throw std::runtime_error(problem.toStdString());
         return pointsIn(file);
     };
     services.reportDocument = [](const QString& file, const QString& documentPath) {
         refuseBadFile(file);
-        const QString problem = writeFileAtomically(documentPath, "document of " + QFileInfo(file).fileName().toUtf8());
+        const QString problem =
+            writeFileAtomically(documentPath, "document of " + QFileInfo(file).fileName().toUtf8());
         if (!problem.isEmpty())
             throw std::runtime_error(problem.toStdString());
         return pointsIn(file);
@@ -137,7 +140,8 @@ void TestCliVerbs::checkReportsEveryFile()
     const QString bad = files.make(QStringLiteral("плохой.tlv"), 1);
     const Run result = run({QStringLiteral("check"), good, bad, good});
     QCOMPARE(result.status, int(ExitFileFailed));
-    QCOMPARE(QString::fromUtf8(result.out), QStringLiteral("%1: в порядке\n%1: в порядке\n").arg(native(good)));
+    QCOMPARE(QString::fromUtf8(result.out),
+             QStringLiteral("%1: в порядке\n%1: в порядке\n").arg(native(good)));
     QCOMPARE(result.err, QStringLiteral("%1: Файл «%1» не является файлом оценки.\n").arg(native(bad)));
 
     QCOMPARE(run({QStringLiteral("check"), good}).status, int(ExitSuccess));
@@ -179,8 +183,8 @@ void TestCliVerbs::reportDocumentTakesThePlaceOfTheImage()
     const QString first = files.make(QStringLiteral("а/Иванов Петя.tlv"), 57);
     const QString second = files.make(QStringLiteral("б/Иванов Петя.tlv"), 2);
     const QString out = files.dir.filePath(QStringLiteral("отчеты"));
-    const Run result = run({QStringLiteral("report"), first, second, QStringLiteral("--format"), QStringLiteral("pdf"),
-                            QStringLiteral("--output"), out});
+    const Run result = run({QStringLiteral("report"), first, second, QStringLiteral("--format"),
+                            QStringLiteral("pdf"), QStringLiteral("--output"), out});
     QCOMPARE(result.err, QString());
     QCOMPARE(result.status, int(ExitSuccess));
     const QString firstDocument = out + QStringLiteral("/Иванов Петя.pdf");
@@ -213,8 +217,9 @@ void TestCliVerbs::reportRefusesAFileAsOutputFolder()
     const Run result = run({QStringLiteral("report"), one, two, QStringLiteral("--output"), notAFolder});
     QCOMPARE(result.status, int(ExitFileFailed));
     QCOMPARE(result.out, QByteArray());
-    const QString reason = QStringLiteral("«%1» — это файл, а не папка; укажите в --output папку для отчетов.")
-                               .arg(native(notAFolder));
+    const QString reason =
+        QStringLiteral("«%1» — это файл, а не папка; укажите в --output папку для отчетов.")
+            .arg(native(notAFolder));
     QCOMPARE(result.err, QStringLiteral("%1: %2\n%3: %2\n").arg(native(one), reason, native(two)));
     QCOMPARE(contentsOf(notAFolder), QByteArray("0"));
 }
@@ -291,12 +296,14 @@ void TestCliVerbs::exportNeverWritesOverAnInput()
     FakeFiles files;
     const QString input = files.make(QStringLiteral("Иванов.tlv"), 2);
     const QString sameFileOtherSpelling = files.dir.path() + QStringLiteral("/./Иванов.tlv");
-    const Run result = run({QStringLiteral("export"), input, QStringLiteral("--output"), sameFileOtherSpelling});
+    const Run result =
+        run({QStringLiteral("export"), input, QStringLiteral("--output"), sameFileOtherSpelling});
     QCOMPARE(result.status, int(ExitUsageError));
-    QVERIFY2(result.err.startsWith(QStringLiteral("talvenor: «%1» — один из файлов оценки; укажите для экспорта "
-                                                  "другой путь в --output.\n")
-                                       .arg(native(sameFileOtherSpelling))),
-             qPrintable(result.err));
+    QVERIFY2(
+        result.err.startsWith(QStringLiteral("talvenor: «%1» — один из файлов оценки; укажите для экспорта "
+                                             "другой путь в --output.\n")
+                                  .arg(native(sameFileOtherSpelling))),
+        qPrintable(result.err));
     QCOMPARE(contentsOf(input), QByteArray("2"));
 }
 

@@ -14,7 +14,8 @@
 namespace {
 
 // A comment with everything a spreadsheet can trip on: quotes, separators, line breaks.
-const QString TrickyComment = QStringLiteral("Говорит «мама» и \"дай\"; иногда жестом;\nвторая строка\n\nпосле пустой строки");
+const QString TrickyComment =
+    QStringLiteral("Говорит «мама» и \"дай\"; иногда жестом;\nвторая строка\n\nпосле пустой строки");
 
 // An assessment written by hand: three rated skills in two fields, one field with a comment
 // and no rated skill, and the rest empty.
@@ -87,7 +88,8 @@ void TestExportFormats::jsonReadsBackAsTheRecord()
 {
     const AssessmentRecord record = ratedAssessment();
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(assessmentsToJson({record, emptyAssessment()}), &error);
+    const QJsonDocument document =
+        QJsonDocument::fromJson(assessmentsToJson({record, emptyAssessment()}), &error);
     QCOMPARE(error.error, QJsonParseError::NoError);
     QVERIFY(document.isArray());
     QCOMPARE(document.array().size(), 2);
@@ -116,7 +118,8 @@ void TestExportFormats::jsonReadsBackAsTheRecord()
         const FieldRecord& expected = record.fields[i];
         const QJsonObject field = fields[i].toObject();
         const ReportCellText cell = cellText(i + 1);
-        QCOMPARE(keysOf(field), (QSet<QString>{"num", "code", "level", "caption", "value", "comment", "skills"}));
+        QCOMPARE(keysOf(field),
+                 (QSet<QString>{"num", "code", "level", "caption", "value", "comment", "skills"}));
         QCOMPARE(field["num"].toInt(), i + 1);
         QCOMPARE(field["code"].toString(), cell.code);
         QCOMPARE(field["level"].toInt(), cell.level);
@@ -197,11 +200,23 @@ void TestExportFormats::csvReadsBackAsTheRecord()
     QCOMPARE(column(1, "Баллы"), QStringLiteral("2"));
 
     // One row per rated skill, in field order, each with its field's value and comment.
-    struct Expected { const char* field; QString code; const char* category; const char* rowid;
-                      const char* question; QString skill; const char* rating; const char* value; QString comment; };
+    struct Expected
+    {
+        const char* field;
+        QString code;
+        const char* category;
+        const char* rowid;
+        const char* question;
+        QString skill;
+        const char* rating;
+        const char* value;
+        QString comment;
+    };
     const Expected expected[] = {
-        {"1", QStringLiteral("A1"), "1", "12", "1а", QStringLiteral("Напрягается; выгибается"), "2", "2", TrickyComment},
-        {"1", QStringLiteral("A1"), "2", "15", "1а", QStringLiteral("Плачет \"от голода\"\nили боли"), "1", "2", TrickyComment},
+        {"1", QStringLiteral("A1"), "1", "12", "1а", QStringLiteral("Напрягается; выгибается"), "2", "2",
+         TrickyComment},
+        {"1", QStringLiteral("A1"), "2", "15", "1а", QStringLiteral("Плачет \"от голода\"\nили боли"), "1",
+         "2", TrickyComment},
         {"5", cellText(5).code, "", "", "", QString(), "", "0", QStringLiteral("только комментарий")},
         {"80", cellText(80).code, "9", "700", "7д", QStringLiteral("Строит фразы"), "0", "0", QString()},
     };
@@ -241,7 +256,7 @@ void TestExportFormats::csvKeepsCommentsWithoutRatingsAndEmptyFiles()
     const QStringList emptyRow = table.rows[1];
     QCOMPARE(emptyRow[0], QDir::toNativeSeparators(emptyAssessment().file));
     QCOMPARE(emptyRow[1], QStringLiteral("Петрова"));
-    QCOMPARE(emptyRow[3], QString());  // no birth date
+    QCOMPARE(emptyRow[3], QString()); // no birth date
     for (qsizetype i = 9; i < emptyRow.size(); ++i)
         QCOMPARE(emptyRow[i], QString());
     QCOMPARE(table.rows[2][0], QDir::toNativeSeparators(ratedAssessment().file));
@@ -255,16 +270,26 @@ void TestExportFormats::csvCellQuoting_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("cell");
-    QTest::newRow("plain") << "Иванов" << "Иванов";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("spaces stay bare") << " а б " << " а б ";
-    QTest::newRow("comma needs nothing") << "а, б" << "а, б";
-    QTest::newRow("separator") << "а;б" << "\"а;б\"";
-    QTest::newRow("quote doubled") << "«а» \"б\"" << "\"«а» \"\"б\"\"\"";
-    QTest::newRow("line break") << "а\nб" << "\"а\nб\"";
-    QTest::newRow("windows line break becomes LF") << "а\r\nб" << "\"а\nб\"";
-    QTest::newRow("old mac line break becomes LF") << "а\rб" << "\"а\nб\"";
-    QTest::newRow("only a quote") << "\"" << "\"\"\"\"";
+    QTest::newRow("plain") << "Иванов"
+                           << "Иванов";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("spaces stay bare") << " а б "
+                                      << " а б ";
+    QTest::newRow("comma needs nothing") << "а, б"
+                                         << "а, б";
+    QTest::newRow("separator") << "а;б"
+                               << "\"а;б\"";
+    QTest::newRow("quote doubled") << "«а» \"б\""
+                                   << "\"«а» \"\"б\"\"\"";
+    QTest::newRow("line break") << "а\nб"
+                                << "\"а\nб\"";
+    QTest::newRow("windows line break becomes LF") << "а\r\nб"
+                                                   << "\"а\nб\"";
+    QTest::newRow("old mac line break becomes LF") << "а\rб"
+                                                   << "\"а\nб\"";
+    QTest::newRow("only a quote") << "\""
+                                  << "\"\"\"\"";
 }
 
 void TestExportFormats::csvCellQuoting()

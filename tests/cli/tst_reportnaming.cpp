@@ -26,8 +26,8 @@ void TestReportNaming::names_data()
 
     QTest::newRow("beside the file, Cyrillic and spaces")
         << QStringList{"Оценки 2024/Иванов Петя.tlv"} << "" << QStringList{"Оценки 2024/Иванов Петя.png"};
-    QTest::newRow("into an output folder")
-        << QStringList{"a/Иванов.tlv", "b/Петров.tlv"} << "отчеты" << QStringList{"отчеты/Иванов.png", "отчеты/Петров.png"};
+    QTest::newRow("into an output folder") << QStringList{"a/Иванов.tlv", "b/Петров.tlv"} << "отчеты"
+                                           << QStringList{"отчеты/Иванов.png", "отчеты/Петров.png"};
     QTest::newRow("one base name from three folders into one")
         << QStringList{"a/Иванов.tlv", "b/Иванов.tlv", "c/Иванов.tlv"} << "out"
         << QStringList{"out/Иванов.png", "out/Иванов (2).png", "out/Иванов (3).png"};
@@ -35,8 +35,8 @@ void TestReportNaming::names_data()
         << QStringList{"a/Иванов.tlv", "b/Иванов.tlv"} << "" << QStringList{"a/Иванов.png", "b/Иванов.png"};
     QTest::newRow("the same file given twice")
         << QStringList{"a/x.tlv", "a/x.tlv"} << "" << QStringList{"a/x.png", "a/x (2).png"};
-    QTest::newRow("names differing only in case")
-        << QStringList{"a/Иванов.tlv", "b/иванов.tlv"} << "out" << QStringList{"out/Иванов.png", "out/иванов (2).png"};
+    QTest::newRow("names differing only in case") << QStringList{"a/Иванов.tlv", "b/иванов.tlv"} << "out"
+                                                  << QStringList{"out/Иванов.png", "out/иванов (2).png"};
     QTest::newRow("a suffixed name that another input already has")
         << QStringList{"a/x (2).tlv", "b/x.tlv", "c/x.tlv"} << "out"
         << QStringList{"out/x (2).png", "out/x.png", "out/x (3).png"};
@@ -48,8 +48,8 @@ void TestReportNaming::names_data()
         << QStringList{"a/Иванов.2024.03.tlv"} << "out" << QStringList{"out/Иванов.2024.03.png"};
     QTest::newRow("a file without extension")
         << QStringList{"a/Иванов"} << "out" << QStringList{"out/Иванов.png"};
-    QTest::newRow("a percent sign in the name")
-        << QStringList{"a/x %1.tlv", "b/x %1.tlv"} << "out" << QStringList{"out/x %1.png", "out/x %1 (2).png"};
+    QTest::newRow("a percent sign in the name") << QStringList{"a/x %1.tlv", "b/x %1.tlv"} << "out"
+                                                << QStringList{"out/x %1.png", "out/x %1 (2).png"};
 }
 
 void TestReportNaming::names()
@@ -72,8 +72,9 @@ void TestReportNaming::names()
 
 void TestReportNaming::relativeOutputFolderStaysRelative()
 {
-    QCOMPARE(reportOutputPaths({QStringLiteral("/x/Иванов.tlv")}, QStringLiteral("отчеты"), QStringLiteral("png")),
-             QStringList{QStringLiteral("отчеты/Иванов.png")});
+    QCOMPARE(
+        reportOutputPaths({QStringLiteral("/x/Иванов.tlv")}, QStringLiteral("отчеты"), QStringLiteral("png")),
+        QStringList{QStringLiteral("отчеты/Иванов.png")});
 }
 
 // A report from an earlier run is replaced by renaming the new file over it: a reader that
@@ -97,7 +98,8 @@ void TestReportNaming::earlierFileIsReplacedWhole()
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArrayLiteral("new"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Иванов Петя.png")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Иванов Петя.png")});
 }
 
 void TestReportNaming::failedWriteNamesTheFileAndLeavesNothing()
@@ -106,7 +108,8 @@ void TestReportNaming::failedWriteNamesTheFileAndLeavesNothing()
     QVERIFY(dir.isValid());
     const QString missing = dir.filePath(QStringLiteral("нет папки/x.json"));
     const QString problem = writeFileAtomically(missing, "data");
-    QVERIFY2(problem.startsWith(QStringLiteral("Не удалось записать файл «%1» (").arg(QDir::toNativeSeparators(missing))),
+    QVERIFY2(problem.startsWith(
+                 QStringLiteral("Не удалось записать файл «%1» (").arg(QDir::toNativeSeparators(missing))),
              qPrintable(problem));
 
     // A folder in the way stays a folder.

@@ -15,9 +15,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QtTest/qtestspontaneevent.h>
 #include <QWheelEvent>
 #include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <cstdlib>
 
@@ -46,13 +46,27 @@ QPoint spotOnScreen(const TfrmMain& form, Spot spot)
     const int h = area->height();
     QPoint local;
     switch (spot) {
-    case Centre: local = {w / 2, h / 2}; break;
-    case TopLeft: local = {0, 0}; break;
-    case BottomRightPixel: local = {w - 1, h - 1}; break;
-    case RightEdge: local = {w, h / 2}; break;
-    case BottomEdge: local = {w / 2, h}; break;
-    case LeftOfBox: local = {-1, h / 2}; break;
-    case AboveBox: local = {w / 2, -1}; break;
+    case Centre:
+        local = {w / 2, h / 2};
+        break;
+    case TopLeft:
+        local = {0, 0};
+        break;
+    case BottomRightPixel:
+        local = {w - 1, h - 1};
+        break;
+    case RightEdge:
+        local = {w, h / 2};
+        break;
+    case BottomEdge:
+        local = {w / 2, h};
+        break;
+    case LeftOfBox:
+        local = {-1, h / 2};
+        break;
+    case AboveBox:
+        local = {w / 2, -1};
+        break;
     }
     return area->mapToGlobal(local);
 }
@@ -167,17 +181,17 @@ private slots:
 
         // Delivered as the system delivers it: to the widget under the pointer, passed up
         // to its parents while nobody takes it.
-        QWheelEvent wheel(QPointF(local), QPointF(global), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(local), QPointF(global), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         // (sendEvent would mark it synthetic, and synthetic wheel events are not passed up.)
         QSpontaneKeyEvent::setSpontaneous(&wheel);
         qApp->notify(receiver, &wheel);
         // One skill row for the usual three lines per notch.
         QCOMPARE(bar->value(), start + 72);
         QCOMPARE(selector->currentIndex(), 0);
-        QCOMPARE(TestDb::value(file, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {rowId})
-                     .toInt(),
-                 0);
+        QCOMPARE(
+            TestDb::value(file, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {rowId}).toInt(),
+            0);
     }
 
     // ---- the About box ----------------------------------------------------------------
@@ -191,7 +205,8 @@ private slots:
         QTest::newRow("lblProgram") << "lblProgram" << QRect(8, 8, 80, 36) << "Program:" << true;
         QTest::newRow("lblProgramName") << "lblProgramName" << QRect(94, 8, 139, 36) << "Talvenor" << false;
         QTest::newRow("lblVersion") << "lblVersion" << QRect(8, 50, 80, 36) << "Version:" << true;
-        QTest::newRow("lblProgramVersion") << "lblProgramVersion" << QRect(94, 50, 139, 36) << "3.1.0a" << false;
+        QTest::newRow("lblProgramVersion")
+            << "lblProgramVersion" << QRect(94, 50, 139, 36) << "3.1.0a" << false;
     }
 
     void aboutBoxAsDesigned()
@@ -308,8 +323,9 @@ private slots:
         QCOMPARE(form.LogLines(), QStringList());
         form.AppendLog(QStringLiteral("first"));
         form.AppendLog(QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 0|12|2|2"));
-        QCOMPARE(form.LogLines(), (QStringList{QStringLiteral("first"),
-                                               QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 0|12|2|2")}));
+        QCOMPARE(form.LogLines(),
+                 (QStringList{QStringLiteral("first"),
+                              QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 0|12|2|2")}));
 
         // Screen changes neither clear nor show it.
         f.create(QStringLiteral("child.tlv"));
@@ -318,8 +334,9 @@ private slots:
         QVERIFY(form.pnlMain->isVisible());
         QVERIFY(!form.memLog->isVisible());
         QVERIFY(form.LogLines().size() > 2);
-        QCOMPARE(form.LogLines().mid(0, 2), (QStringList{QStringLiteral("first"),
-                                                        QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 0|12|2|2")}));
+        QCOMPARE(form.LogLines().mid(0, 2),
+                 (QStringList{QStringLiteral("first"),
+                              QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 0|12|2|2")}));
     }
 };
 

@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-
 namespace {
 
 const QString SavedReport = QStringLiteral("Отчет сохранен в файл «%1».");
@@ -112,7 +111,7 @@ class TestDocumentCommands : public QObject
     QString openPetersAssessment()
     {
         const QString path = writeAssessment(QStringLiteral("Иванов.tlv"), Peter, QDate(2024, 6, 20),
-                                              {{1, 2}, {2, 1}}, {{2, QStringLiteral("Смотрит на маму.")}});
+                                             {{1, 2}, {2, 1}}, {{2, QStringLiteral("Смотрит на маму.")}});
         openInWindow(path);
         return path;
     }
@@ -157,7 +156,8 @@ private slots:
         app->form->btnYesClick();
         QVERIFY(!app->form->FieldHolders.isEmpty());
         const int fieldOnScreen = app->form->FieldHolders.first().Num;
-        app->form->FieldHolders.first().memComment->setPlainText(QStringLiteral("Новый комментарий\nв две строки"));
+        app->form->FieldHolders.first().memComment->setPlainText(
+            QStringLiteral("Новый комментарий\nв две строки"));
 
         const QString target = app->path(QStringLiteral("Иванов Петр 20.06.2024.pdf"));
         app->platform.answerNextAction(true);
@@ -237,7 +237,8 @@ private slots:
         saveReportAs(target);
         QCOMPARE(app->platform.messages.size(), 1);
         QCOMPARE(lastMessage().icon, Platform::Icon::Error);
-        QVERIFY2(lastMessage().text.contains(QDir::toNativeSeparators(target)), qPrintable(lastMessage().text));
+        QVERIFY2(lastMessage().text.contains(QDir::toNativeSeparators(target)),
+                 qPrintable(lastMessage().text));
         QCOMPARE(folderEntries(app->dir()), before);
         QCOMPARE(fileBytes(file), fileBefore);
         QVERIFY(app->platform.openedFiles.isEmpty());
@@ -260,7 +261,8 @@ private slots:
         QCOMPARE(app->platform.messages.size(), 2);
         QVERIFY(app->platform.messages.first().question);
         QCOMPARE(lastMessage().icon, Platform::Icon::Error);
-        QVERIFY2(lastMessage().text.contains(QDir::toNativeSeparators(target)), qPrintable(lastMessage().text));
+        QVERIFY2(lastMessage().text.contains(QDir::toNativeSeparators(target)),
+                 qPrintable(lastMessage().text));
         QCOMPARE(fileBytes(target), previous);
         QCOMPARE(folderEntries(app->dir()), before);
     }
@@ -283,8 +285,9 @@ private slots:
         app->platform.answerNextQuestion(replace);
         saveReportAs(target);
         QVERIFY(app->platform.messages.first().question);
-        QCOMPARE(app->platform.messages.first().text,
-                 QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(QDir::toNativeSeparators(target)));
+        QCOMPARE(
+            app->platform.messages.first().text,
+            QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(QDir::toNativeSeparators(target)));
         QCOMPARE(app->platform.messages.first().actionText, QStringLiteral("Заменить"));
         if (replace) {
             QVERIFY(fileBytes(target).startsWith("%PDF"));
@@ -328,9 +331,12 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("says");
-        QTest::newRow("save") << "mnuFileSaveReport" << "отчет составить не из чего";
-        QTest::newRow("print") << "mnuFilePrintReport" << "отчет составить не из чего";
-        QTest::newRow("compare") << "mnuFileCompare" << "сравнивать не с чем";
+        QTest::newRow("save") << "mnuFileSaveReport"
+                              << "отчет составить не из чего";
+        QTest::newRow("print") << "mnuFilePrintReport"
+                               << "отчет составить не из чего";
+        QTest::newRow("compare") << "mnuFileCompare"
+                                 << "сравнивать не с чем";
     }
 
     void withoutAFileEachCommandSaysSoAndWritesNothing()
@@ -367,7 +373,8 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("стр. 1 из ")));
         // As many pages as the saved document.
         saveReportAs(app->path(QStringLiteral("saved.pdf")));
-        QCOMPARE(poppler::pageCount(fileBytes(printed)), poppler::pageCount(fileBytes(app->path(QStringLiteral("saved.pdf")))));
+        QCOMPARE(poppler::pageCount(fileBytes(printed)),
+                 poppler::pageCount(fileBytes(app->path(QStringLiteral("saved.pdf")))));
     }
 
     void cancelledPrintPrintsNothing()
@@ -387,8 +394,9 @@ private slots:
     // put its date first. Both files stay byte for byte as they were.
     void compareSavesTheComparisonWithTheEarlierFirst()
     {
-        const QString earlier = writeAssessment(QStringLiteral("Иванов январь.tlv"), Peter, QDate(2024, 1, 12),
-                                                {{1, 1}, {2, 1}}, {{1, QStringLiteral("Раньше плакал.")}});
+        const QString earlier =
+            writeAssessment(QStringLiteral("Иванов январь.tlv"), Peter, QDate(2024, 1, 12), {{1, 1}, {2, 1}},
+                            {{1, QStringLiteral("Раньше плакал.")}});
         const QString later = openPetersAssessment();
         const QByteArray earlierBefore = fileBytes(earlier);
         const QByteArray laterBefore = fileBytes(later);
@@ -437,7 +445,8 @@ private slots:
     void differentChildrenAreComparedOnlyWhenAccepted()
     {
         QFETCH(bool, accept);
-        const QString other = writeAssessment(QStringLiteral("Смирнова.tlv"), Anna, QDate(2024, 2, 1), {{5, 2}});
+        const QString other =
+            writeAssessment(QStringLiteral("Смирнова.tlv"), Anna, QDate(2024, 2, 1), {{5, 2}});
         const QString file = openPetersAssessment();
         const QByteArray otherBefore = fileBytes(other);
         const QString target = app->path(QStringLiteral("сравнение.pdf"));
@@ -463,7 +472,8 @@ private slots:
     void anotherQuestionnaireIsRefused()
     {
         FixtureQuestionnaire foreign;
-        foreign.question(QStringLiteral("1"), QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("A_"))
+        foreign
+            .question(QStringLiteral("1"), QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("A_"))
             .skill(QStringLiteral("1"), 1, 1, {}, 900001)
             .skill(QStringLiteral("1"), 2, 1, {}, 900002);
         const QString other = app->path(QStringLiteral("чужой.tlv"));
@@ -477,7 +487,8 @@ private slots:
         app->form->mnuFileCompare->trigger();
         QCOMPARE(app->platform.messages.size(), 1);
         QCOMPARE(lastMessage().icon, Platform::Icon::Warning);
-        QVERIFY2(lastMessage().text.contains(QStringLiteral("по разным вопросникам")), qPrintable(lastMessage().text));
+        QVERIFY2(lastMessage().text.contains(QStringLiteral("по разным вопросникам")),
+                 qPrintable(lastMessage().text));
         QCOMPARE(app->platform.dialogs.size(), 2); // open, pick
         QCOMPARE(folderEntries(app->dir()), before);
         QCOMPARE(fileBytes(other), otherBefore);
@@ -489,10 +500,14 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("says");
-        QTest::newRow("missing") << "missing" << "не найден";
-        QTest::newRow("not a database") << "text" << "не является файлом оценки";
-        QTest::newRow("no profile") << "no profile" << "нет анкеты с датой оценки";
-        QTest::newRow("the open file itself") << "same" << "выбран дважды";
+        QTest::newRow("missing") << "missing"
+                                 << "не найден";
+        QTest::newRow("not a database") << "text"
+                                        << "не является файлом оценки";
+        QTest::newRow("no profile") << "no profile"
+                                    << "нет анкеты с датой оценки";
+        QTest::newRow("the open file itself") << "same"
+                                              << "выбран дважды";
     }
 
     void anUnreadableSecondFileIsRefused()
@@ -517,7 +532,8 @@ private slots:
         app->form->mnuFileCompare->trigger();
         QCOMPARE(app->platform.messages.size(), 1);
         QVERIFY2(lastMessage().text.contains(says), qPrintable(lastMessage().text));
-        QVERIFY2(lastMessage().text.contains(QDir::toNativeSeparators(other)), qPrintable(lastMessage().text));
+        QVERIFY2(lastMessage().text.contains(QDir::toNativeSeparators(other)),
+                 qPrintable(lastMessage().text));
         QCOMPARE(app->platform.dialogs.size(), 2); // open, pick
         QCOMPARE(folderEntries(app->dir()), before);
         QCOMPARE(fileBytes(other), otherBefore);

@@ -110,8 +110,9 @@ void TestExportCommand::savesTheChosenType()
     QCOMPARE(app->platform.messages.first().icon, Platform::Icon::Information);
 
     // The comment on screen went into the assessment file first, and into the export.
-    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 1")).toString(),
-             QString(TypedComment).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+    QCOMPARE(
+        TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 1")).toString(),
+        QString(TypedComment).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
     const QByteArray bytes = bytesOf(target);
     if (extension == QLatin1String("json")) {
         const QJsonArray assessments = QJsonDocument::fromJson(bytes).array();
@@ -136,10 +137,10 @@ void TestExportCommand::savesTheChosenType()
     }
     // The view stays on screen; nothing else was left in the folder but the open file's lock.
     QCOMPARE(app->form->FieldHolders.size(), 2);
-    QStringList expected = {QStringLiteral("Template.dat"), QStringLiteral("Talvenor.db"),
-                            QStringLiteral("выгрузка.") + extension, QStringLiteral("Иванов.tlv"),
-                            QFileInfo(AssessmentFileLock::lockPathOf(app->path(QStringLiteral("Иванов.tlv"))))
-                                .fileName()};
+    QStringList expected = {
+        QStringLiteral("Template.dat"), QStringLiteral("Talvenor.db"),
+        QStringLiteral("выгрузка.") + extension, QStringLiteral("Иванов.tlv"),
+        QFileInfo(AssessmentFileLock::lockPathOf(app->path(QStringLiteral("Иванов.tlv")))).fileName()};
     expected.sort();
     QCOMPARE(entries(app->dir()), expected);
 }
@@ -174,7 +175,8 @@ void TestExportCommand::withoutAnOpenFileNothingIsAsked()
 void TestExportCommand::neverWritesOverTheProgramsFiles()
 {
     startWithTypedComment();
-    for (const QString& own : {file, app->path(QStringLiteral("Talvenor.db")), app->path(QStringLiteral("Template.dat"))}) {
+    for (const QString& own :
+         {file, app->path(QStringLiteral("Talvenor.db")), app->path(QStringLiteral("Template.dat"))}) {
         app->platform.clearMessages();
         const QString before = own == file ? QString() : QString::fromLatin1(bytesOf(own).toBase64());
         app->platform.answerNextFileDialog(own, 0);
@@ -188,7 +190,8 @@ void TestExportCommand::neverWritesOverTheProgramsFiles()
     }
     // The assessment is still one, with everything in it.
     QCOMPARE(app->form->session.problemWith(file), QString());
-    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT AsSurname FROM Profile")).toString(), QStringLiteral("Иванова"));
+    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT AsSurname FROM Profile")).toString(),
+             QStringLiteral("Иванова"));
     QCOMPARE(app->form->session.fieldComment(1), TypedComment);
 }
 
@@ -211,11 +214,18 @@ void TestExportCommand::proposesTheChildsName_data()
     QTest::addColumn<QString>("surname");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("proposed");
-    QTest::newRow("surname and name") << true << "Иванов" << "Петя" << "Иванов Петя.csv";
-    QTest::newRow("letters no file name takes")
-        << true << "Иванов/Сидоров" << "Пе:тя?" << "Иванов_Сидоров Пе_тя_.csv";
-    QTest::newRow("blanks around") << true << "  Иванов " << " Петя" << "Иванов Петя.csv";
-    QTest::newRow("no profile stored yet: the file's name") << false << "Иванов" << "Петя" << "новая оценка.csv";
+    QTest::newRow("surname and name") << true << "Иванов"
+                                      << "Петя"
+                                      << "Иванов Петя.csv";
+    QTest::newRow("letters no file name takes") << true << "Иванов/Сидоров"
+                                                << "Пе:тя?"
+                                                << "Иванов_Сидоров Пе_тя_.csv";
+    QTest::newRow("blanks around") << true << "  Иванов "
+                                   << " Петя"
+                                   << "Иванов Петя.csv";
+    QTest::newRow("no profile stored yet: the file's name") << false << "Иванов"
+                                                            << "Петя"
+                                                            << "новая оценка.csv";
 }
 
 void TestExportCommand::proposesTheChildsName()

@@ -8,7 +8,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -16,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -76,8 +76,8 @@ struct WindowState
         s.profileVisible = form.pnlProfile->isVisible();
         s.mainVisible = form.pnlMain->isVisible();
         s.quid = form.lblQUID->text();
-        for (const QLineEdit* edit : {form.edResSurname, form.edResName, form.edResPatronymic, form.edAsSurname,
-                                      form.edAsName})
+        for (const QLineEdit* edit :
+             {form.edResSurname, form.edResName, form.edResPatronymic, form.edAsSurname, form.edAsName})
             s.profileTexts.append(edit->text());
         for (const TFieldHolder& holder : form.FieldHolders) {
             s.panels.append(holder.Panel);
@@ -325,9 +325,9 @@ void TestFileCommands::openShowsTheStoredProfile()
     const QString file = app->path(QStringLiteral("stored.tlv"));
     QVERIFY(QFile::copy(app->path(QStringLiteral("Template.dat")), file));
     TestDb::exec(file, QStringLiteral("INSERT INTO Profile VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                        {QStringLiteral("Петрова"), QStringLiteral("Анна"), QStringLiteral("Сергеевна"),
-                         QStringLiteral("01.09.2023"), QStringLiteral("Смирнов"), QStringLiteral("Миша"),
-                         QStringLiteral("15.06.2016")});
+                 {QStringLiteral("Петрова"), QStringLiteral("Анна"), QStringLiteral("Сергеевна"),
+                  QStringLiteral("01.09.2023"), QStringLiteral("Смирнов"), QStringLiteral("Миша"),
+                  QStringLiteral("15.06.2016")});
     app->show();
     app->open(file);
 
@@ -354,30 +354,41 @@ void TestFileCommands::badFileLeavesEverythingAsItWas_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("statements");
 
-    QTest::newRow("missing file") << "gone.tlv" << "missing" << QStringList();
-    QTest::newRow("not SQLite") << "letter.tlv" << "text" << QStringList();
-    QTest::newRow("empty file") << "empty.tlv" << "empty" << QStringList();
-    QTest::newRow("a folder") << "folder.tlv" << "folder" << QStringList();
-    QTest::newRow("the questionnaire itself") << "Talvenor.db" << "as is" << QStringList();
-    QTest::newRow("no Profile table") << "noprofile.tlv" << "template"
-                                      << QStringList{QStringLiteral("DROP TABLE Profile")};
-    QTest::newRow("no Yes table") << "noyes.tlv" << "template" << QStringList{QStringLiteral("DROP TABLE Yes")};
-    QTest::newRow("no User table") << "nouser.tlv" << "template"
-                                   << QStringList{QStringLiteral("DROP TABLE User")};
-    QTest::newRow("no Fields table") << "nofields.tlv" << "template"
-                                     << QStringList{QStringLiteral("DROP TABLE Fields")};
+    QTest::newRow("missing file") << "gone.tlv"
+                                  << "missing" << QStringList();
+    QTest::newRow("not SQLite") << "letter.tlv"
+                                << "text" << QStringList();
+    QTest::newRow("empty file") << "empty.tlv"
+                                << "empty" << QStringList();
+    QTest::newRow("a folder") << "folder.tlv"
+                              << "folder" << QStringList();
+    QTest::newRow("the questionnaire itself") << "Talvenor.db"
+                                              << "as is" << QStringList();
+    QTest::newRow("no Profile table") << "noprofile.tlv"
+                                      << "template" << QStringList{QStringLiteral("DROP TABLE Profile")};
+    QTest::newRow("no Yes table") << "noyes.tlv"
+                                  << "template" << QStringList{QStringLiteral("DROP TABLE Yes")};
+    QTest::newRow("no User table") << "nouser.tlv"
+                                   << "template" << QStringList{QStringLiteral("DROP TABLE User")};
+    QTest::newRow("no Fields table") << "nofields.tlv"
+                                     << "template" << QStringList{QStringLiteral("DROP TABLE Fields")};
     QTest::newRow("no FieldComment column")
-        << "nocomment.tlv" << "template" << QStringList{QStringLiteral("ALTER TABLE Fields DROP COLUMN FieldComment")};
+        << "nocomment.tlv"
+        << "template" << QStringList{QStringLiteral("ALTER TABLE Fields DROP COLUMN FieldComment")};
     QTest::newRow("no AsBirthday column")
-        << "nobirthday.tlv" << "template" << QStringList{QStringLiteral("ALTER TABLE Profile DROP COLUMN AsBirthday")};
-    QTest::newRow("no State column") << "nostate.tlv" << "template"
+        << "nobirthday.tlv"
+        << "template" << QStringList{QStringLiteral("ALTER TABLE Profile DROP COLUMN AsBirthday")};
+    QTest::newRow("no State column") << "nostate.tlv"
+                                     << "template"
                                      << QStringList{QStringLiteral("ALTER TABLE Yes DROP COLUMN State")};
     QTest::newRow("unreadable research date")
-        << "baddate.tlv" << "template"
+        << "baddate.tlv"
+        << "template"
         << QStringList{QStringLiteral("INSERT INTO Profile VALUES ('a', 'b', 'c', '31 февраля', 'd', 'e', "
                                       "'01.01.2015')")};
     QTest::newRow("unreadable birth date")
-        << "badbirth.tlv" << "template"
+        << "badbirth.tlv"
+        << "template"
         << QStringList{QStringLiteral("INSERT INTO Profile VALUES ('a', 'b', 'c', '01.01.2024', 'd', 'e', "
                                       "'2015/13/45')")};
 }
@@ -420,9 +431,9 @@ void TestFileCommands::badFileLeavesEverythingAsItWas()
 
     // The good file is still the one connected: leaving the question stores its comment there.
     app->form->btnNextClick();
-    QCOMPARE(TestDb::value(good, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 12"))
-                 .toString(),
-             QStringLiteral("набранный комментарий"));
+    QCOMPARE(
+        TestDb::value(good, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 12")).toString(),
+        QStringLiteral("набранный комментарий"));
     QCOMPARE(app->platform.messages.size(), 1);
 }
 

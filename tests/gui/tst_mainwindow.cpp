@@ -54,14 +54,14 @@ void reach(AppFixture& f, Screen screen)
 QString question(const AppFixture& f, const QString& column, const QString& quid)
 {
     return TestDb::value(f.path(QStringLiteral("Talvenor.db")),
-                                 QStringLiteral("SELECT %1 FROM Questions WHERE QUID = ?").arg(column), {quid})
+                         QStringLiteral("SELECT %1 FROM Questions WHERE QUID = ?").arg(column), {quid})
         .toString();
 }
 
 QString firstQuestion(const AppFixture& f, const QString& column)
 {
     return TestDb::value(f.path(QStringLiteral("Talvenor.db")),
-                                 QStringLiteral("SELECT %1 FROM Questions WHERE rowid = 1").arg(column))
+                         QStringLiteral("SELECT %1 FROM Questions WHERE rowid = 1").arg(column))
         .toString();
 }
 
@@ -103,10 +103,10 @@ private slots:
         QTest::addColumn<int>("margin");
         QTest::newRow("file choice") << int(FileChoice) << QSize(256, 170)
                                      << QStringList{QStringLiteral("pnlMatrixChoice")} << 32;
-        QTest::newRow("profile") << int(Profile) << QSize(561, 201) << QStringList{QStringLiteral("pnlProfile")}
-                                 << 8;
-        QTest::newRow("questions") << int(Questions) << QSize(785, 489) << QStringList{QStringLiteral("pnlMain")}
-                                   << 8;
+        QTest::newRow("profile") << int(Profile) << QSize(561, 201)
+                                 << QStringList{QStringLiteral("pnlProfile")} << 8;
+        QTest::newRow("questions") << int(Questions) << QSize(785, 489)
+                                   << QStringList{QStringLiteral("pnlMain")} << 8;
         QTest::newRow("questions beside profile")
             << int(QuestionsAndProfile) << QSize(785, 489)
             << QStringList{QStringLiteral("pnlProfile"), QStringLiteral("pnlMain")} << 8;
@@ -151,8 +151,9 @@ private slots:
 
         const QPoint desktopCentre = form.screen()->availableGeometry().center();
         const QPoint offset = form.frameGeometry().center() - desktopCentre;
-        QVERIFY2(offset.manhattanLength() <= 2,
-                 qPrintable(QStringLiteral("window centre is off by %1, %2").arg(offset.x()).arg(offset.y())));
+        QVERIFY2(
+            offset.manhattanLength() <= 2,
+            qPrintable(QStringLiteral("window centre is off by %1, %2").arg(offset.x()).arg(offset.y())));
     }
 
     void onlyTheQuestionScreenCanBeMaximised_data()
@@ -234,7 +235,7 @@ private slots:
     {
         AppFixture f;
         f.startNewAssessment();
-        const QStringList expected = {"scrBox", "btnYes",   "btnNo",  "btnNext",
+        const QStringList expected = {"scrBox",      "btnYes",   "btnNo",  "btnNext",
                                       "btnPrevious", "btnDebug", "memLog", "btnReport"};
         QStringList order;
         QWidget* widget = f.form->scrBox;
@@ -364,7 +365,7 @@ private slots:
             QVERIFY(!form.btnPrevious->isEnabled());
         }
         QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = ?"),
-                                       {fieldNum})
+                               {fieldNum})
                      .toString(),
                  comment);
         QCOMPARE(f.platform.messageTexts(), QStringList());
@@ -408,13 +409,17 @@ private slots:
         QTest::addColumn<QString>("thrown");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("bracketed");
-        QTest::newRow("out of memory") << "bad_alloc" << "Не хватает памяти, чтобы выполнить действие."
+        QTest::newRow("out of memory") << "bad_alloc"
+                                       << "Не хватает памяти, чтобы выполнить действие."
                                        << "(std::bad_alloc)";
-        QTest::newRow("a library's failure") << "runtime_error" << "Действие прервано непредвиденной ошибкой"
+        QTest::newRow("a library's failure") << "runtime_error"
+                                             << "Действие прервано непредвиденной ошибкой"
                                              << "(disk controller said no)";
-        QTest::newRow("something that is no exception") << "int" << "Действие прервано непредвиденной ошибкой"
+        QTest::newRow("something that is no exception") << "int"
+                                                        << "Действие прервано непредвиденной ошибкой"
                                                         << "";
-        QTest::newRow("a store's own sentence") << "StoreError" << "Файл «x.tlv» занят другой программой."
+        QTest::newRow("a store's own sentence") << "StoreError"
+                                                << "Файл «x.tlv» занят другой программой."
                                                 << "";
     }
 
@@ -505,13 +510,13 @@ private slots:
         });
         // The document commands between the file commands and "Выход", set apart by separators.
         QCOMPARE(texts(fileItems),
-                 (QStringList{QStringLiteral("Создать"), QStringLiteral("Открыть"), QStringLiteral("Сохранить"),
-                              QString(), QStringLiteral("Сохранить отчет…"), QStringLiteral("Печать отчета…"),
-                              QStringLiteral("Сравнить с другой оценкой…"), QStringLiteral("Экспорт…"), QString(),
-                              QStringLiteral("Выход")}));
+                 (QStringList{QStringLiteral("Создать"), QStringLiteral("Открыть"),
+                              QStringLiteral("Сохранить"), QString(), QStringLiteral("Сохранить отчет…"),
+                              QStringLiteral("Печать отчета…"), QStringLiteral("Сравнить с другой оценкой…"),
+                              QStringLiteral("Экспорт…"), QString(), QStringLiteral("Выход")}));
         QCOMPARE(texts(form.mnuHelp->actions()),
-                 (QStringList{QStringLiteral("Справка"), QStringLiteral("Как оценивать"), QStringLiteral("Узнать PPI"),
-                              QStringLiteral("О программе")}));
+                 (QStringList{QStringLiteral("Справка"), QStringLiteral("Как оценивать"),
+                              QStringLiteral("Узнать PPI"), QStringLiteral("О программе")}));
     }
 
     void hiddenItemsStayHiddenOnEveryScreen_data()
@@ -535,8 +540,8 @@ private slots:
             QVERIFY(!hidden->isEnabled());
         }
         for (QAction* shown : {form.mnuFileCreate, form.mnuFileOpen, form.mnuFileSaveReport,
-                               form.mnuFilePrintReport, form.mnuFileCompare, form.mnuFileExport, form.mnuFileExit, form.mnuReport,
-                               form.mnuHelpGetPPI, form.mnuHelpAbout}) {
+                               form.mnuFilePrintReport, form.mnuFileCompare, form.mnuFileExport,
+                               form.mnuFileExit, form.mnuReport, form.mnuHelpGetPPI, form.mnuHelpAbout}) {
             QVERIFY(shown->isVisible());
             QVERIFY(shown->isEnabled());
         }
@@ -558,7 +563,8 @@ private slots:
         QTest::newRow("menu Создать") << "mnuFileCreate" << true << "Талвенор: Создать новую";
         QTest::newRow("button Создать новую") << "btnCreateMatrix" << true << "Талвенор: Создать новую";
         QTest::newRow("menu Открыть") << "mnuFileOpen" << false << "Талвенор: Открыть существующую";
-        QTest::newRow("button Открыть существующую") << "btnOpenMatrix" << false << "Талвенор: Открыть существующую";
+        QTest::newRow("button Открыть существующую")
+            << "btnOpenMatrix" << false << "Талвенор: Открыть существующую";
     }
 
     void fileCommandRoutes()
@@ -687,15 +693,17 @@ private slots:
         } else if (kind == 3) {
             QVERIFY(QDir(f.dir()).mkdir(QStringLiteral("Talvenor.db")));
         } else if (kind == 4) {
-            TestDb::execAll(content, {QStringLiteral("CREATE TABLE Skills (QUID TEXT, FieldNum INTEGER, Level INTEGER, "
-                                             "Skill INTEGER, Text TEXT)")});
+            TestDb::execAll(
+                content, {QStringLiteral("CREATE TABLE Skills (QUID TEXT, FieldNum INTEGER, Level INTEGER, "
+                                         "Skill INTEGER, Text TEXT)")});
         } else if (kind == 5) {
-            TestDb::execAll(content,
-                    {QStringLiteral("CREATE TABLE Questions (QUID TEXT, Statement TEXT, Question TEXT, Next TEXT, "
-                                    "NoJump TEXT)"),
-                     QStringLiteral("INSERT INTO Questions VALUES ('1', 's', 'q', 'C!', 'C!')"),
-                     QStringLiteral("CREATE TABLE Skills (QUID TEXT, FieldNum INTEGER, Level INTEGER, "
-                                    "Skill INTEGER, Text TEXT)")});
+            TestDb::execAll(
+                content, {QStringLiteral(
+                              "CREATE TABLE Questions (QUID TEXT, Statement TEXT, Question TEXT, Next TEXT, "
+                              "NoJump TEXT)"),
+                          QStringLiteral("INSERT INTO Questions VALUES ('1', 's', 'q', 'C!', 'C!')"),
+                          QStringLiteral("CREATE TABLE Skills (QUID TEXT, FieldNum INTEGER, Level INTEGER, "
+                                         "Skill INTEGER, Text TEXT)")});
         }
         const QStringList filesBefore = entries(f.dir());
         const QByteArray contentBefore = fileHash(content);

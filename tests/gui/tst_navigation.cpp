@@ -80,7 +80,8 @@ void TestNavigation::buttonStateTable_data()
     QTest::newRow("show step") << QStringList{} << Q1 << "+ + + -";
     QTest::newRow("next move enables previous") << QStringList{"next"} << Q2 << "+ + + +";
     QTest::newRow("no move enables previous") << QStringList{"no"} << Q3 << "+ + + +";
-    QTest::newRow("previous move leaves previous enabled") << QStringList{"next", "previous"} << Q1 << "+ + + +";
+    QTest::newRow("previous move leaves previous enabled")
+        << QStringList{"next", "previous"} << Q1 << "+ + + +";
     QTest::newRow("previous at A_ disables previous only")
         << QStringList{"next", "previous", "previous"} << Q1 << "+ + + -";
     QTest::newRow("next at C! disables next") << QStringList{"no", "next"} << Q3 << "+ + - +";
@@ -90,8 +91,10 @@ void TestNavigation::buttonStateTable_data()
     QTest::newRow("no still moves with next disabled")
         << QStringList{"no", "next", "previous", "previous", "no"} << Q3 << "+ + - +";
     QTest::newRow("yes answer disables yes") << QStringList{"yes"} << Q1 << "- + + -";
-    QTest::newRow("yes state off on a question not answered") << QStringList{"yes", "next"} << Q2 << "+ + + +";
-    QTest::newRow("yes state on when coming back") << QStringList{"yes", "next", "previous"} << Q1 << "- + + +";
+    QTest::newRow("yes state off on a question not answered")
+        << QStringList{"yes", "next"} << Q2 << "+ + + +";
+    QTest::newRow("yes state on when coming back")
+        << QStringList{"yes", "next", "previous"} << Q1 << "- + + +";
     QTest::newRow("no leaves the yes button of the next question")
         << QStringList{"no", "yes", "previous", "no"} << Q3 << "- + + +";
     QTest::newRow("show step resets after a file command")
@@ -107,7 +110,8 @@ void TestNavigation::buttonStateTable()
     start(chainFixture());
     for (const QString& action : actions)
         act(action);
-    QVERIFY2(app->platform.messages.isEmpty(), qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));
+    QVERIFY2(app->platform.messages.isEmpty(),
+             qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));
     QCOMPARE(app->form->lblQUID->text(), quid);
     QCOMPARE(app->form->lblStatement->text(), QStringLiteral("Утверждение %1").arg(quid));
     QCOMPARE(app->form->lblQuestion->text(), QStringLiteral("Вопрос %1?").arg(quid));
@@ -134,9 +138,9 @@ void TestNavigation::endMarkLeavesQuestionAndViewAlone()
     QCOMPARE(app->form->LogLines(), logBefore);
     // The typed comment is stored all the same: a move stores what was typed before it looks
     // where it leads.
-    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 30"))
-                 .toString(),
-             QStringLiteral("ещё не сохранено"));
+    QCOMPARE(
+        TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 30")).toString(),
+        QStringLiteral("ещё не сохранено"));
 }
 
 void TestNavigation::nearMissesAreLookedUp_data()
@@ -144,15 +148,24 @@ void TestNavigation::nearMissesAreLookedUp_data()
     QTest::addColumn<QString>("move");
     QTest::addColumn<QString>("link");
 
-    QTest::newRow("next to c!") << "next" << "c!";
-    QTest::newRow("next to 'C! '") << "next" << "C! ";
-    QTest::newRow("next to ' C!'") << "next" << " C!";
-    QTest::newRow("next to A_") << "next" << "A_";
-    QTest::newRow("no to c!") << "no" << "c!";
-    QTest::newRow("no to 'C! '") << "no" << "C! ";
-    QTest::newRow("previous to a_") << "previous" << "a_";
-    QTest::newRow("previous to 'A_ '") << "previous" << "A_ ";
-    QTest::newRow("previous to C!") << "previous" << "C!";
+    QTest::newRow("next to c!") << "next"
+                                << "c!";
+    QTest::newRow("next to 'C! '") << "next"
+                                   << "C! ";
+    QTest::newRow("next to ' C!'") << "next"
+                                   << " C!";
+    QTest::newRow("next to A_") << "next"
+                                << "A_";
+    QTest::newRow("no to c!") << "no"
+                              << "c!";
+    QTest::newRow("no to 'C! '") << "no"
+                                 << "C! ";
+    QTest::newRow("previous to a_") << "previous"
+                                    << "a_";
+    QTest::newRow("previous to 'A_ '") << "previous"
+                                       << "A_ ";
+    QTest::newRow("previous to C!") << "previous"
+                                    << "C!";
 }
 
 void TestNavigation::nearMissesAreLookedUp()
@@ -195,9 +208,9 @@ void TestNavigation::linkToNowhereEmptiesTheLabels()
     // The teardown still ran: the comment is stored and the view is gone.
     QVERIFY(app->form->FieldHolders.isEmpty());
     QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 0);
-    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 5"))
-                 .toString(),
-             QStringLiteral("до перехода"));
+    QCOMPARE(
+        TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 5")).toString(),
+        QStringLiteral("до перехода"));
     QCOMPARE(buttonStates(*app->form), QStringLiteral("+ + + +"));
 
     // Every later move reads empty links and finds nothing again.
@@ -277,9 +290,9 @@ void TestNavigation::closeMovesBackWhenPreviousIsEnabled()
 
     QVERIFY(!app->form->isVisible());
     QCOMPARE(app->form->lblQUID->text(), Q1);
-    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 20"))
-                 .toString(),
-             QStringLiteral("перед закрытием"));
+    QCOMPARE(
+        TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 20")).toString(),
+        QStringLiteral("перед закрытием"));
     QVERIFY(app->platform.messages.isEmpty());
 }
 
@@ -322,9 +335,9 @@ void TestNavigation::closingAtAnEndMarkKeepsTheComment()
     QVERIFY(app->form->close());
 
     QVERIFY(!app->form->isVisible());
-    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 7"))
-                 .toString(),
-             QStringLiteral("последний комментарий"));
+    QCOMPARE(
+        TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 7")).toString(),
+        QStringLiteral("последний комментарий"));
     QVERIFY(app->platform.messages.isEmpty());
 }
 

@@ -197,8 +197,8 @@ void TestPersistence::commentStoredExactly_data()
                                    << "первая\r\nвторая\r\nтретья";
     QTest::newRow("empty line between") << QStringList{"а", "\n", "\n", "б"} << "а\r\n\r\nб";
     QTest::newRow("line break at the end kept as typed") << QStringList{"конец", "\n"} << "конец\r\n";
-    QTest::newRow("quotes and semicolons") << QStringList{"он сказал \"да\"; потом 'нет'; (и всё)"}
-                                           << "он сказал \"да\"; потом 'нет'; (и всё)";
+    QTest::newRow("quotes and semicolons")
+        << QStringList{"он сказал \"да\"; потом 'нет'; (и всё)"} << "он сказал \"да\"; потом 'нет'; (и всё)";
     QTest::newRow("empty") << QStringList{} << "";
 }
 
@@ -293,7 +293,8 @@ void TestPersistence::switchingFilesStoresIntoTheOldFileOnly()
     app->platform.answerNextFileDialog(second);
     (create ? app->form->mnuFileCreate : app->form->mnuFileOpen)->trigger();
 
-    QVERIFY2(app->platform.messages.isEmpty(), qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));
+    QVERIFY2(app->platform.messages.isEmpty(),
+             qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));
     QCOMPARE(app->form->UserDBPath, second);
     QCOMPARE(storedComment(first, 12), QStringLiteral("о первом ребёнке"));
     QCOMPARE(storedValue(first, 17), 2);

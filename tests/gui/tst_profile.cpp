@@ -164,8 +164,8 @@ void TestProfile::reopenedFileShowsTheProfileAndSaveUpdatesIt()
 
     QVERIFY(app->platform.messages.isEmpty());
     const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
-    QCOMPARE(profileRows(file), QStringList{QStringLiteral("1|Иванова|Иванова|Иванова|%1|Иванова|Маша|08.03.2015")
-                                                 .arg(today)});
+    QCOMPARE(profileRows(file),
+             QStringList{QStringLiteral("1|Иванова|Иванова|Иванова|%1|Иванова|Маша|08.03.2015").arg(today)});
 }
 
 void TestProfile::openedFileWithoutProfileRowGetsOneOnSave()
@@ -262,9 +262,12 @@ void TestProfile::datesFromOtherMachinesAreRead_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QDate>("date");
 
-    QTest::newRow("dd.MM.yyyy read in an M/d/yy locale") << "M/d/yy" << "04.03.1950" << QDate(1950, 3, 4);
-    QTest::newRow("yyyy-MM-dd read in a dd.MM.yy locale") << "dd.MM.yy" << "1950-03-04" << QDate(1950, 3, 4);
-    QTest::newRow("M/d/yyyy read in its own locale") << "M/d/yy" << "12/25/2016" << QDate(2016, 12, 25);
+    QTest::newRow("dd.MM.yyyy read in an M/d/yy locale") << "M/d/yy"
+                                                         << "04.03.1950" << QDate(1950, 3, 4);
+    QTest::newRow("yyyy-MM-dd read in a dd.MM.yy locale") << "dd.MM.yy"
+                                                          << "1950-03-04" << QDate(1950, 3, 4);
+    QTest::newRow("M/d/yyyy read in its own locale") << "M/d/yy"
+                                                     << "12/25/2016" << QDate(2016, 12, 25);
 }
 
 void TestProfile::datesFromOtherMachinesAreRead()
@@ -276,11 +279,12 @@ void TestProfile::datesFromOtherMachinesAreRead()
     const QString file = app->path(QStringLiteral("moved.tlv"));
     QVERIFY(QFile::copy(app->path(QStringLiteral("Template.dat")), file));
     TestDb::exec(file, QStringLiteral("INSERT INTO Profile VALUES ('a', 'b', 'c', ?, 'd', 'e', ?)"),
-                        {stored, stored});
+                 {stored, stored});
     app->restartWithDateFormat(localeFormat);
     app->open(file);
 
-    QVERIFY2(app->platform.messages.isEmpty(), qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));
+    QVERIFY2(app->platform.messages.isEmpty(),
+             qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));
     QCOMPARE(app->form->dtResearch->date(), date);
     QCOMPARE(app->form->dtAsBirthday->date(), date);
 }

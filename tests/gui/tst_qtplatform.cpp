@@ -26,10 +26,12 @@ private slots:
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("one pair") << "Файлы Талвенор (*.tlv)|*.tlv" << "Файлы Талвенор (*.tlv)";
+        QTest::newRow("one pair") << "Файлы Талвенор (*.tlv)|*.tlv"
+                                  << "Файлы Талвенор (*.tlv)";
         QTest::newRow("two pairs") << "Файлы Талвенор (*.tlv)|*.tlv|Все файлы (*.*)|*.*"
                                    << "Файлы Талвенор (*.tlv);;Все файлы (*.*)";
-        QTest::newRow("already in Qt notation") << "Файлы (*.tlv)" << "Файлы (*.tlv)";
+        QTest::newRow("already in Qt notation") << "Файлы (*.tlv)"
+                                                << "Файлы (*.tlv)";
     }
 
     void fileFilterInQtNotation()
@@ -95,7 +97,8 @@ private slots:
         dialog.selectFile(QStringLiteral("child"));
         QMetaObject::invokeMethod(&dialog, "accept");
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(dialog.selectedFiles(), QStringList{QDir(folder.path()).filePath(QStringLiteral("child.tlv"))});
+        QCOMPARE(dialog.selectedFiles(),
+                 QStringList{QDir(folder.path()).filePath(QStringLiteral("child.tlv"))});
     }
 
     // The question before opening a file another window has open: the accept button and
@@ -103,8 +106,9 @@ private slots:
     void proceedBoxSetUp()
     {
         QMessageBox box;
-        QPushButton* accept = QtPlatform::setUpProceedBox(box, QStringLiteral("Открыть файл всё равно?"),
-                                                          QStringLiteral("Внимание"), QStringLiteral("Открыть"));
+        QPushButton* accept =
+            QtPlatform::setUpProceedBox(box, QStringLiteral("Открыть файл всё равно?"),
+                                        QStringLiteral("Внимание"), QStringLiteral("Открыть"));
         QCOMPARE(box.windowTitle(), QStringLiteral("Внимание"));
         QCOMPARE(box.text(), QStringLiteral("Открыть файл всё равно?"));
         QCOMPARE(box.buttons().size(), 2);

@@ -13,10 +13,10 @@
 #include <QSqlQuery>
 #include <QTest>
 
-
 namespace {
 
-QStringList column(const QString& dbPath, const QString& sql) {
+QStringList column(const QString& dbPath, const QString& sql)
+{
     return TestDb::withConnection(dbPath, [&](QSqlDatabase& db) {
         QStringList values;
         QSqlQuery query(sql, db);
@@ -26,14 +26,16 @@ QStringList column(const QString& dbPath, const QString& sql) {
     });
 }
 
-QString currentQuid(const AppFixture& f) {
+QString currentQuid(const AppFixture& f)
+{
     return f.form->lblQUID->text();
 }
 
 // Presses a move button until it is disabled (an end mark) and gives the questions shown
 // after each move. Stops after limit moves so that a loop in the links cannot hang.
 QStringList pressUntilEnd(AppFixture& f, QPushButton* button, int limit,
-                          const std::function<void()>& atEach = {}) {
+                          const std::function<void()>& atEach = {})
+{
     QStringList shown;
     for (int moves = 0; button->isEnabled() && moves < limit; ++moves) {
         const QString before = currentQuid(f);
@@ -47,7 +49,8 @@ QStringList pressUntilEnd(AppFixture& f, QPushButton* button, int limit,
     return shown;
 }
 
-QStringList duplicates(const QStringList& list) {
+QStringList duplicates(const QStringList& list)
+{
     QStringList result;
     QSet<QString> seen;
     for (const QString& item : list) {
@@ -60,16 +63,19 @@ QStringList duplicates(const QStringList& list) {
 
 } // namespace
 
-class TestQuestionnaireEndToEnd : public QObject {
+class TestQuestionnaireEndToEnd : public QObject
+{
     Q_OBJECT
 
-    QStringList questionsInRowidOrder(const AppFixture& f) {
+    QStringList questionsInRowidOrder(const AppFixture& f)
+    {
         return column(f.path(QStringLiteral("Talvenor.db")),
                       QStringLiteral("SELECT QUID FROM Questions ORDER BY rowid"));
     }
 
 private slots:
-    void nextVisitsEveryQuestionOnceAndPreviousWalksBack() {
+    void nextVisitsEveryQuestionOnceAndPreviousWalksBack()
+    {
         AppFixture f;
         f.startNewAssessment();
         const QStringList questions = questionsInRowidOrder(f);
@@ -79,8 +85,7 @@ private slots:
         QStringList forward{currentQuid(f)};
         forward += pressUntilEnd(f, f.form->btnNext, 2 * questions.size());
         QVERIFY2(!f.form->btnNext->isEnabled(), "the walk ends at the end mark");
-        QVERIFY2(duplicates(forward).isEmpty(),
-                 qPrintable(duplicates(forward).join(QLatin1Char(' '))));
+        QVERIFY2(duplicates(forward).isEmpty(), qPrintable(duplicates(forward).join(QLatin1Char(' '))));
         QStringList missing;
         for (const QString& quid : questions) {
             if (!forward.contains(quid))
@@ -98,14 +103,15 @@ private slots:
         QVERIFY(f.platform.messages.isEmpty());
     }
 
-    void yesEverywhereAndEverySkillMasteredGives160() {
+    void yesEverywhereAndEverySkillMasteredGives160()
+    {
         AppFixture f;
         const QString file = f.startNewAssessment();
         const QStringList questions = questionsInRowidOrder(f);
-        const int skillCount = column(f.path(QStringLiteral("Talvenor.db")),
-                                      QStringLiteral("SELECT COUNT(*) FROM Skills"))
-                                   .first()
-                                   .toInt();
+        const int skillCount =
+            column(f.path(QStringLiteral("Talvenor.db")), QStringLiteral("SELECT COUNT(*) FROM Skills"))
+                .first()
+                .toInt();
 
         int rated = 0;
         QStringList answered;
@@ -129,11 +135,8 @@ private slots:
                  qPrintable(f.platform.messageTexts().join(QLatin1Char('\n'))));
         // Every skill was on screen once and its rating was written.
         QCOMPARE(rated, skillCount);
-        QCOMPARE(f.form->LogLines().filter(QStringLiteral("ComboBoxChange: DB_rowid=")).size(),
-                 skillCount);
-        QCOMPARE(column(file, QStringLiteral("SELECT COUNT(*) FROM User WHERE Value = 2"))
-                     .first()
-                     .toInt(),
+        QCOMPARE(f.form->LogLines().filter(QStringLiteral("ComboBoxChange: DB_rowid=")).size(), skillCount);
+        QCOMPARE(column(file, QStringLiteral("SELECT COUNT(*) FROM User WHERE Value = 2")).first().toInt(),
                  skillCount);
 
         f.form->btnReport->click();
@@ -141,9 +144,7 @@ private slots:
         QCOMPARE(f.platform.messages.last().text, QStringLiteral("Подсчитано баллов: 160"));
         QCOMPARE(column(file, QStringLiteral("SELECT FieldVal FROM Fields ORDER BY FieldNum")),
                  QStringList(ReportFieldCount, QStringLiteral("2")));
-        QCOMPARE(column(file, QStringLiteral("SELECT COUNT(*) FROM Yes WHERE State = 1"))
-                     .first()
-                     .toInt(),
+        QCOMPARE(column(file, QStringLiteral("SELECT COUNT(*) FROM Yes WHERE State = 1")).first().toInt(),
                  questions.size());
     }
 };

@@ -81,9 +81,8 @@ private slots:
 
         const QString text = shownText(dialog->lblGuidance->text());
         for (const RatingGuidance::Criterion& criterion : RatingGuidance::criteria()) {
-            QVERIFY2(
-                text.contains(QStringLiteral("«%1» — %2").arg(criterion.rating, criterion.meaning)),
-                qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("«%1» — %2").arg(criterion.rating, criterion.meaning)),
+                     qPrintable(text));
         }
         QVERIFY(text.contains(QStringLiteral("тот, кто лучше всех знает ребёнка")));
         QVERIFY(text.contains(RatingGuidance::doubtRule()));
@@ -96,8 +95,7 @@ private slots:
         action->trigger();
         QCOMPARE(f.form->findChildren<RatingGuidanceDialog*>().size(), 1);
 
-        QPushButton* close =
-            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
+        QPushButton* close = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
         QCOMPARE(close->text(), QStringLiteral("Закрыть"));
         close->click();
         QVERIFY(!dialog->isVisible());
@@ -123,8 +121,8 @@ private slots:
         QCOMPARE(selector->count(), criteria.size());
         for (int rating = 0; rating < selector->count(); ++rating) {
             QCOMPARE(criteria[rating].rating, selector->itemText(rating));
-            QVERIFY(RatingGuidance::plainText().contains(
-                QStringLiteral("«%1»").arg(selector->itemText(rating))));
+            QVERIFY(
+                RatingGuidance::plainText().contains(QStringLiteral("«%1»").arg(selector->itemText(rating))));
         }
         QVERIFY(RatingGuidance::plainText().contains(QStringLiteral("лучше всех знает ребёнка")));
     }

@@ -6,17 +6,17 @@
 #include "workflowfixture.h"
 
 #include <QComboBox>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QFile>
 #include <QFontInfo>
 #include <QFrame>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 
 namespace {
@@ -27,12 +27,15 @@ const QString Q2 = QStringLiteral("2");
 const QStringList RatingItems = {QStringLiteral("Не используется"), QStringLiteral("На стадии становления"),
                                  QStringLiteral("Усвоено")};
 
-const QStringList CategoryNames = {
-    QStringLiteral("Телодвижения"),       QStringLiteral("Ранние звуки"),
-    QStringLiteral("Выражения лица"),     QStringLiteral("Визуальные"),
-    QStringLiteral("Простые жесты"),      QStringLiteral("Стандартные жесты и голосовые звуки"),
-    QStringLiteral("Конкретные символы"), QStringLiteral("Абстрактные символы"),
-    QStringLiteral("Язык")};
+const QStringList CategoryNames = {QStringLiteral("Телодвижения"),
+                                   QStringLiteral("Ранние звуки"),
+                                   QStringLiteral("Выражения лица"),
+                                   QStringLiteral("Визуальные"),
+                                   QStringLiteral("Простые жесты"),
+                                   QStringLiteral("Стандартные жесты и голосовые звуки"),
+                                   QStringLiteral("Конкретные символы"),
+                                   QStringLiteral("Абстрактные символы"),
+                                   QStringLiteral("Язык")};
 
 QStringList itemsOf(const QComboBox* selector)
 {
@@ -220,8 +223,8 @@ void TestRatingView::ratingTextsFitTheirSelectors()
     option.initFrom(selector);
     option.editable = selector->isEditable();
     option.frame = selector->hasFrame();
-    const QRect field =
-        selector->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, selector);
+    const QRect field = selector->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                          QStyle::SC_ComboBoxEditField, selector);
     QCOMPARE(selector->width(), 156);
     const int room = field.width() - 2 * 2;
     for (const QString& item : RatingItems)
@@ -252,7 +255,8 @@ void TestRatingView::everyCategoryHasItsNameAndIcon()
         const QImage resource(QStringLiteral(":/SKILLCAT%1").arg(i));
         QVERIFY2(!resource.isNull(), "icon resource missing");
         QCOMPARE(shown.size(), QSize(64, 64));
-        QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32), resource.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
+                 resource.convertToFormat(QImage::Format_ARGB32));
     }
 }
 
@@ -370,9 +374,12 @@ void TestRatingView::grouping_data()
     QTest::addColumn<QString>("rows"); // "field:category" in rowid order
     QTest::addColumn<QString>("structure");
 
-    QTest::newRow("fields 3, 5, 3") << "3:1 5:1 3:1" << "3(1:1,3) 5(1:2) 3(1:1,3)";
-    QTest::newRow("categories 1, 1, 2, 1") << "7:1 7:1 7:2 7:1" << "7(1:1,2,4 2:3 1:1,2,4)";
-    QTest::newRow("two fields sharing a category") << "4:2 4:2 6:2" << "4(2:1,2) 6(2:3)";
+    QTest::newRow("fields 3, 5, 3") << "3:1 5:1 3:1"
+                                    << "3(1:1,3) 5(1:2) 3(1:1,3)";
+    QTest::newRow("categories 1, 1, 2, 1") << "7:1 7:1 7:2 7:1"
+                                           << "7(1:1,2,4 2:3 1:1,2,4)";
+    QTest::newRow("two fields sharing a category") << "4:2 4:2 6:2"
+                                                   << "4(2:1,2) 6(2:3)";
 }
 
 void TestRatingView::grouping()
@@ -383,7 +390,8 @@ void TestRatingView::grouping()
     FixtureQuestionnaire q;
     q.question(Q1, QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("A_"));
     for (const QString& pair : rows.split(QLatin1Char(' ')))
-        q.skill(Q1, pair.section(QLatin1Char(':'), 0, 0).toInt(), pair.section(QLatin1Char(':'), 1, 1).toInt());
+        q.skill(Q1, pair.section(QLatin1Char(':'), 0, 0).toInt(),
+                pair.section(QLatin1Char(':'), 1, 1).toInt());
     start(q);
     app->form->btnYes->click();
 
@@ -455,7 +463,8 @@ void TestRatingView::secondYesLeavesNoOrphanPanels()
 void TestRatingView::failedBuildIsTornDownWithoutLosingComments()
 {
     FixtureQuestionnaire q = twoFields();
-    q.storedComments = {{12, QStringLiteral("комментарий поля 12")}, {13, QStringLiteral("комментарий поля 13")}};
+    q.storedComments = {{12, QStringLiteral("комментарий поля 12")},
+                        {13, QStringLiteral("комментарий поля 13")}};
     start(q);
     // A rating that is no number stops the build at the second selector of field 12.
     TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 'много' WHERE rowid = 2"));
@@ -474,12 +483,12 @@ void TestRatingView::failedBuildIsTornDownWithoutLosingComments()
     QVERIFY(app->form->FieldHolders.isEmpty());
     QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 0);
     // The panel without a comment box wrote no empty comment over the stored one.
-    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 12"))
-                 .toString(),
-             QStringLiteral("комментарий поля 12"));
-    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 13"))
-                 .toString(),
-             QStringLiteral("комментарий поля 13"));
+    QCOMPARE(
+        TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 12")).toString(),
+        QStringLiteral("комментарий поля 12"));
+    QCOMPARE(
+        TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 13")).toString(),
+        QStringLiteral("комментарий поля 13"));
 
     // Back on the question, the whole view comes up.
     app->form->btnPrevious->click();

@@ -36,49 +36,57 @@ namespace {
 const QMap<int, int> FixtureValues = reportFixtureValues();
 const int FixturePoints = reportFixturePoints();
 
-int fixtureValue(int field) {
+int fixtureValue(int field)
+{
     return FixtureValues.value(field, 0);
 }
 
-void writeFixtureQuestionnaire(const QString& folder) {
+void writeFixtureQuestionnaire(const QString& folder)
+{
     reportFixture().writeInto(folder);
 }
 
 // ---- reading what the command left ------------------------------------------------------
 
-QVector<int> storedFieldVals(const QString& dbPath) {
+QVector<int> storedFieldVals(const QString& dbPath)
+{
     QVector<int> values;
-    for (const QString& value : TestDb::rows(dbPath, QStringLiteral("SELECT FieldVal FROM Fields ORDER BY FieldNum")))
+    for (const QString& value :
+         TestDb::rows(dbPath, QStringLiteral("SELECT FieldVal FROM Fields ORDER BY FieldNum")))
         values.append(value.toInt());
     return values;
 }
 
-QStringList folderEntries(const QString& folder) {
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                  QDir::Name);
 }
 
-QByteArray fileBytes(const QString& path) {
+QByteArray fileBytes(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QString savedMessage(const AppFixture& f) {
+QString savedMessage(const AppFixture& f)
+{
     const QString path = QDir::toNativeSeparators(f.dir() + QStringLiteral("/Report.png"));
     return QStringLiteral("Отчет успешно сохранен в файл \"") + path + QStringLiteral("\",");
 }
 
 // The lines the trace box received from the last report command on, that line excluded.
-QStringList traceOfLastReport(const TfrmMain& form) {
+QStringList traceOfLastReport(const TfrmMain& form)
+{
     const QStringList lines = form.LogLines();
     const int start = lines.lastIndexOf(QStringLiteral("btnReport.Click"));
     return start < 0 ? QStringList() : lines.mid(start + 1);
 }
 
 // The trace of a report command without a rating view on screen, from "InitArrFields..." on.
-QStringList traceWithoutView(const std::function<int(int)>& valueOfField) {
-    QStringList lines{QStringLiteral("InitArrFields..."),
-                      QStringLiteral("ClearSkillsAway: lenArr=0"),
+QStringList traceWithoutView(const std::function<int(int)>& valueOfField)
+{
+    QStringList lines{QStringLiteral("InitArrFields..."), QStringLiteral("ClearSkillsAway: lenArr=0"),
                       QStringLiteral("ResortInternalOutput: cntRepFields=80")};
     for (int i = 0; i < ReportFieldCount; ++i)
         lines.append(QStringLiteral("Field[i=%1].Val=%2").arg(i).arg(valueOfField(i + 1)));
@@ -86,12 +94,14 @@ QStringList traceWithoutView(const std::function<int(int)>& valueOfField) {
 }
 
 // Loads the saved report and checks its format and every cell against the states.
-QStringList sheetProblems(const QString& pngPath, const std::function<int(int)>& stateOfField) {
+QStringList sheetProblems(const QString& pngPath, const std::function<int(int)>& stateOfField)
+{
     return ReportOracle::sheetProblems(pngPath, stateOfField);
 }
 
 // The first row where two images differ, or -1.
-int firstDifferentRow(const QImage& a, const QImage& b) {
+int firstDifferentRow(const QImage& a, const QImage& b)
+{
     for (int y = 0; y < a.height(); ++y) {
         if (memcmp(a.constScanLine(y), b.constScanLine(y), size_t(a.bytesPerLine())) != 0)
             return y;
@@ -99,19 +109,22 @@ int firstDifferentRow(const QImage& a, const QImage& b) {
     return -1;
 }
 
-int stateOfValue(int value) {
+int stateOfValue(int value)
+{
     return value == 1 || value == 2 ? value : 0;
 }
 
 // Restores a folder's permissions when a test leaves, also when it fails.
-struct PermissionsGuard {
+struct PermissionsGuard
+{
     QString path;
     QFile::Permissions saved;
     ~PermissionsGuard() { QFile::setPermissions(path, saved); }
 };
 
 // A new assessment file at a full path outside the folder of the program, up to question 1.
-void startAssessmentAt(AppFixture& f, const QString& file) {
+void startAssessmentAt(AppFixture& f, const QString& file)
+{
     f.show();
     f.create(file);
     f.fillProfile();
@@ -121,7 +134,8 @@ void startAssessmentAt(AppFixture& f, const QString& file) {
 }
 
 // The fixture's assessment started in child.tlv beside the program; gives its path.
-QString startFixtureAssessment(AppFixture& f) {
+QString startFixtureAssessment(AppFixture& f)
+{
     const QString file = f.path(QStringLiteral("child.tlv"));
     startAssessmentAt(f, file);
     return file;
@@ -149,27 +163,32 @@ void verifyFailedSaveKeptTheOldSheet(AppFixture& f, const QString& file, const Q
 
 } // namespace
 
-class TestReportCommand : public QObject {
+class TestReportCommand : public QObject
+{
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         // The saved sheet is a 7016 x 4961 RGBA image, more than Qt reads by default.
         QImageReader::setAllocationLimit(512);
     }
 
-    void cleanup() {
+    void cleanup()
+    {
         // No test may leave the wait cursor behind.
         QVERIFY(!QApplication::overrideCursor());
     }
 
-    void fixtureFileGivesItsValuesMessagesAndSheet_data() {
+    void fixtureFileGivesItsValuesMessagesAndSheet_data()
+    {
         QTest::addColumn<bool>("fromMenu");
         QTest::newRow("button") << false;
         QTest::newRow("menu item") << true;
     }
 
-    void fixtureFileGivesItsValuesMessagesAndSheet() {
+    void fixtureFileGivesItsValuesMessagesAndSheet()
+    {
         QFETCH(bool, fromMenu);
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
@@ -182,8 +201,8 @@ private slots:
         bool savedBeforeMessages = false;
         f.platform.onMessage = [&f, &savedBeforeMessages](const ScriptedPlatform::Message&) {
             if (f.platform.messages.size() == 1)
-                savedBeforeMessages = QFile::exists(f.path(QStringLiteral("Report.png"))) &&
-                                      !QApplication::overrideCursor();
+                savedBeforeMessages =
+                    QFile::exists(f.path(QStringLiteral("Report.png"))) && !QApplication::overrideCursor();
         };
         if (fromMenu)
             f.form->mnuReport->trigger();
@@ -191,8 +210,7 @@ private slots:
             f.form->btnReport->click();
 
         QCOMPARE(f.platform.messageTexts(),
-                 (QStringList{savedMessage(f),
-                              QStringLiteral("Подсчитано баллов: %1").arg(FixturePoints)}));
+                 (QStringList{savedMessage(f), QStringLiteral("Подсчитано баллов: %1").arg(FixturePoints)}));
         QCOMPARE(f.platform.messages[0].caption, QStringLiteral("Внимание"));
         QCOMPARE(f.platform.messages[0].icon, Platform::Icon::Warning);
         QCOMPARE(f.platform.messages[1].caption, QStringLiteral("Уведомление"));
@@ -208,9 +226,9 @@ private slots:
             QCOMPARE(int(f.form->ReportFields[std::size_t(k)].Val), stateOfValue(expected[k]));
 
         QVERIFY(!QFile::exists(elsewhere.filePath(QStringLiteral("Report.png"))));
-        const QStringList problems =
-            sheetProblems(f.path(QStringLiteral("Report.png")),
-                          [](int field) { return stateOfValue(fixtureValue(field)); });
+        const QStringList problems = sheetProblems(f.path(QStringLiteral("Report.png")), [](int field) {
+            return stateOfValue(fixtureValue(field));
+        });
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         // Nothing but the sheet is left beside the program.
         QCOMPARE(folderEntries(f.dir()),
@@ -218,7 +236,8 @@ private slots:
                               QStringLiteral("Template.dat")}));
     }
 
-    void traceAndCommentsOfTheView() {
+    void traceAndCommentsOfTheView()
+    {
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
         const QString file = startFixtureAssessment(f);
@@ -231,8 +250,7 @@ private slots:
 
         f.form->btnReport->click();
 
-        QStringList expected{QStringLiteral("InitArrFields..."),
-                             QStringLiteral("ClearSkillsAway: lenArr=5")};
+        QStringList expected{QStringLiteral("InitArrFields..."), QStringLiteral("ClearSkillsAway: lenArr=5")};
         const QList<QList<int>> panels = {
             {0, 1, 2, 2}, {1, 2, 1, 1}, {2, 3, 0, 0}, {3, 7, 0, 0}, {4, 80, 2, 2}};
         for (const QList<int>& p : panels) {
@@ -247,8 +265,7 @@ private slots:
         QCOMPARE(traceOfLastReport(*f.form), expected);
 
         // The comment was stored by the teardown, ahead of the values.
-        QCOMPARE(TestDb::value(
-                     file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 2")),
+        QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 2")),
                  QVariant(QStringLiteral("Тянется к чашке\r\nи смотрит")));
         QCOMPARE(f.platform.messages.size(), 2);
         // The question was answered yes: its view is back, showing the comment.
@@ -257,7 +274,8 @@ private slots:
                  QStringLiteral("Тянется к чашке\nи смотрит"));
     }
 
-    void newFileGivesTheTemplateAndZero() {
+    void newFileGivesTheTemplateAndZero()
+    {
         AppFixture f;
         const QString file = f.startNewAssessment();
         f.form->btnReport->click();
@@ -272,13 +290,13 @@ private slots:
         QCOMPARE(saved.dotsPerMeterX(), ReportDotsPerMeter);
         QCOMPARE(saved.dotsPerMeterY(), ReportDotsPerMeter);
         QVERIFY(saved.hasAlphaChannel());
-        const QImage sheet =
-            QImage(QStringLiteral(":/REPORT")).convertToFormat(QImage::Format_ARGB32);
+        const QImage sheet = QImage(QStringLiteral(":/REPORT")).convertToFormat(QImage::Format_ARGB32);
         QVERIFY(!sheet.isNull());
         QCOMPARE(firstDifferentRow(saved.convertToFormat(QImage::Format_ARGB32), sheet), -1);
     }
 
-    void everySkillMasteredGives160() {
+    void everySkillMasteredGives160()
+    {
         AppFixture f;
         const QString file = f.startNewAssessment();
         TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 2"));
@@ -292,7 +310,8 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
-    void secondReportReplacesTheSheetAndResetsStates() {
+    void secondReportReplacesTheSheetAndResetsStates()
+    {
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
         const QString file = startFixtureAssessment(f);
@@ -302,8 +321,7 @@ private slots:
         QCOMPARE(int(f.form->ReportFields[0].Val), 2);
 
         // Field 1 loses its ratings, field 4 gets a skill's worth of nothing, field 2 is mastered.
-        TestDb::exec(file,
-                            QStringLiteral("UPDATE User SET Value = 0 WHERE rowid IN (1, 2, 3)"));
+        TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 0 WHERE rowid IN (1, 2, 3)"));
         TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 2 WHERE rowid = 5"));
         f.platform.clearMessages();
         f.form->btnReport->click();
@@ -311,20 +329,18 @@ private slots:
         QCOMPARE(f.platform.messageTexts(),
                  (QStringList{savedMessage(f),
                               QStringLiteral("Подсчитано баллов: %1").arg(FixturePoints - 2 + 1)}));
-        auto value = [](int field) {
-            return field == 1 ? 0 : field == 2 ? 2 : fixtureValue(field);
-        };
+        auto value = [](int field) { return field == 1 ? 0 : field == 2 ? 2 : fixtureValue(field); };
         QCOMPARE(traceOfLastReport(*f.form), traceWithoutView(value));
         QCOMPARE(int(f.form->ReportFields[0].Val), 0);
         QCOMPARE(int(f.form->ReportFields[1].Val), 2);
         QVERIFY(fileBytes(f.path(QStringLiteral("Report.png"))) != first);
-        const QStringList problems =
-            sheetProblems(f.path(QStringLiteral("Report.png")),
-                          [&value](int field) { return stateOfValue(value(field)); });
+        const QStringList problems = sheetProblems(
+            f.path(QStringLiteral("Report.png")), [&value](int field) { return stateOfValue(value(field)); });
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
-    void noBoxUnderTheWaitCursor() {
+    void noBoxUnderTheWaitCursor()
+    {
         // Question 1а answered yes has lost its skills: rebuilding its view inside the report
         // shows an error box, which must not sit under the wait cursor.
         AppFixture f(false);
@@ -332,8 +348,7 @@ private slots:
         startFixtureAssessment(f);
         f.form->btnYes->click();
         TestDb::exec(f.path(QStringLiteral("Talvenor.db")),
-                            QStringLiteral("DELETE FROM Skills WHERE QUID = ?"),
-                            {QStringLiteral("1а")});
+                     QStringLiteral("DELETE FROM Skills WHERE QUID = ?"), {QStringLiteral("1а")});
         f.platform.clearMessages();
         QStringList boxesWithWaitCursor;
         f.platform.onMessage = [&boxesWithWaitCursor](const ScriptedPlatform::Message& message) {
@@ -343,13 +358,13 @@ private slots:
         f.form->btnReport->click();
 
         QCOMPARE(f.platform.messageTexts(),
-                 (QStringList{
-                     QStringLiteral("cntTable <= 0"), savedMessage(f),
-                     QStringLiteral("Подсчитано баллов: %1").arg(FixturePoints - 2 - 1 - 7 - 2)}));
+                 (QStringList{QStringLiteral("cntTable <= 0"), savedMessage(f),
+                              QStringLiteral("Подсчитано баллов: %1").arg(FixturePoints - 2 - 1 - 7 - 2)}));
         QCOMPARE(boxesWithWaitCursor, QStringList());
     }
 
-    void fieldsTableOfAnotherLength_data() {
+    void fieldsTableOfAnotherLength_data()
+    {
         QTest::addColumn<QString>("change");
         QTest::addColumn<int>("rowsRead");
         QTest::addColumn<int>("points");
@@ -358,13 +373,14 @@ private slots:
         QTest::newRow("79 rows") << QStringLiteral("DELETE FROM Fields WHERE FieldNum = 80") << 79
                                  << FixturePoints - 2;
         // Rows beyond the 80th are not read.
-        QTest::newRow("85 rows")
-            << QStringLiteral("INSERT INTO Fields VALUES (81, 2, ''), (82, 2, ''), (83, 2, ''), "
-                              "(84, 2, ''), (85, 2, '')")
-            << 80 << FixturePoints;
+        QTest::newRow("85 rows") << QStringLiteral(
+                                        "INSERT INTO Fields VALUES (81, 2, ''), (82, 2, ''), (83, 2, ''), "
+                                        "(84, 2, ''), (85, 2, '')")
+                                 << 80 << FixturePoints;
     }
 
-    void fieldsTableOfAnotherLength() {
+    void fieldsTableOfAnotherLength()
+    {
         QFETCH(QString, change);
         QFETCH(int, rowsRead);
         QFETCH(int, points);
@@ -375,9 +391,8 @@ private slots:
         TestDb::exec(file, change);
         f.form->btnReport->click();
 
-        QCOMPARE(
-            f.platform.messageTexts(),
-            (QStringList{savedMessage(f), QStringLiteral("Подсчитано баллов: %1").arg(points)}));
+        QCOMPARE(f.platform.messageTexts(),
+                 (QStringList{savedMessage(f), QStringLiteral("Подсчитано баллов: %1").arg(points)}));
         QStringList expected = traceWithoutView(fixtureValue).mid(0, 3 + rowsRead);
         if (rowsRead == 0)
             expected.removeLast();
@@ -391,7 +406,8 @@ private slots:
 
     // ---- failures --------------------------------------------------------------------
 
-    void noFileOpen() {
+    void noFileOpen()
+    {
         AppFixture f;
         f.show();
         const QStringList before = folderEntries(f.dir());
@@ -405,21 +421,22 @@ private slots:
         const ScriptedPlatform::Message error = f.platform.messages.first();
         QCOMPARE(error.caption, QStringLiteral("Ошибка"));
         QCOMPARE(error.icon, Platform::Icon::Error);
-        QVERIFY2(error.text.contains(QStringLiteral("Файл оценки не открыт")),
-                 qPrintable(error.text));
+        QVERIFY2(error.text.contains(QStringLiteral("Файл оценки не открыт")), qPrintable(error.text));
         QVERIFY2(waitCursorGone, "the error box shows without the wait cursor");
         QCOMPARE(folderEntries(f.dir()), before);
         QVERIFY(!f.form->session.isFileOpen());
         QCOMPARE(traceOfLastReport(*f.form), QStringList{QStringLiteral("InitArrFields...")});
     }
 
-    void fileGoneAfterOpening_data() {
+    void fileGoneAfterOpening_data()
+    {
         QTest::addColumn<bool>("moved");
         QTest::newRow("removed") << false;
         QTest::newRow("moved") << true;
     }
 
-    void fileGoneAfterOpening() {
+    void fileGoneAfterOpening()
+    {
         QFETCH(bool, moved);
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
@@ -460,7 +477,8 @@ private slots:
                      .contains(QStringLiteral("ResortInternalOutput")));
     }
 
-    void fileLockedByAnotherProgram() {
+    void fileLockedByAnotherProgram()
+    {
         AppFixture f;
         const QString file = f.startNewAssessment();
         {
@@ -476,7 +494,8 @@ private slots:
         QVERIFY(!QFile::exists(f.path(QStringLiteral("Report.png"))));
     }
 
-    void folderNotWritable() {
+    void folderNotWritable()
+    {
         RUN_AS_UNPRIVILEGED_USER();
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
@@ -505,7 +524,8 @@ private slots:
         QCOMPARE(storedFieldVals(file).value(1), 2);
     }
 
-    void saveCutShortKeepsTheOldSheet() {
+    void saveCutShortKeepsTheOldSheet()
+    {
         // A file size limit cuts the new sheet short halfway, for every user, root included.
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
@@ -525,7 +545,8 @@ private slots:
         verifyFailedSaveKeptTheOldSheet(f, file, before, oldSheet);
     }
 
-    void reportPathTakenByAFolder() {
+    void reportPathTakenByAFolder()
+    {
         // Fails the save for every user, root included.
         AppFixture f;
         f.startNewAssessment();
@@ -537,9 +558,8 @@ private slots:
         const ScriptedPlatform::Message error = f.platform.messages.first();
         QCOMPARE(error.caption, QStringLiteral("Ошибка"));
         QCOMPARE(error.icon, Platform::Icon::Error);
-        QVERIFY2(
-            error.text.contains(QDir::toNativeSeparators(f.path(QStringLiteral("Report.png")))),
-            qPrintable(error.text));
+        QVERIFY2(error.text.contains(QDir::toNativeSeparators(f.path(QStringLiteral("Report.png")))),
+                 qPrintable(error.text));
         QCOMPARE(folderEntries(f.dir()), before);
         QVERIFY(QFileInfo(f.path(QStringLiteral("Report.png"))).isDir());
     }

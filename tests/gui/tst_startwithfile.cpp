@@ -31,12 +31,13 @@ QString copyTemplate(const AppFixture& app, const QString& name)
 QString writeAssessment(const AppFixture& app, const QString& name)
 {
     const QString path = copyTemplate(app, name);
-    TestDb::exec(path,
-                 QStringLiteral("INSERT INTO Profile (ResSurname, ResName, ResPatronymic, Research, AsSurname, "
-                                "AsName, AsBirthday) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                 {QStringLiteral("Смирнова"), QStringLiteral("Ольга"), QStringLiteral("Ивановна"),
-                  QStringLiteral("10.09.2023"), QStringLiteral("Иванов"), QStringLiteral("Петя"),
-                  QStringLiteral("05.03.2017")});
+    TestDb::exec(
+        path,
+        QStringLiteral("INSERT INTO Profile (ResSurname, ResName, ResPatronymic, Research, AsSurname, "
+                       "AsName, AsBirthday) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {QStringLiteral("Смирнова"), QStringLiteral("Ольга"), QStringLiteral("Ивановна"),
+         QStringLiteral("10.09.2023"), QStringLiteral("Иванов"), QStringLiteral("Петя"),
+         QStringLiteral("05.03.2017")});
     return path;
 }
 
@@ -111,7 +112,8 @@ void TestStartWithFile::refusedFileKeepsTheFileChoice()
     QCOMPARE(app.platform.messages.size(), 1);
     const ScriptedPlatform::Message box = app.platform.messages.first();
     QCOMPARE(box.icon, Platform::Icon::Error);
-    QVERIFY2(box.text.contains(QDir::toNativeSeparators(path)) && box.text.endsWith(QStringLiteral(" Выберите другой файл.")),
+    QVERIFY2(box.text.contains(QDir::toNativeSeparators(path)) &&
+                 box.text.endsWith(QStringLiteral(" Выберите другой файл.")),
              qPrintable(box.text));
     QVERIFY(app.form->pnlMatrixChoice->isVisible());
     QVERIFY(!app.form->pnlProfile->isVisible());

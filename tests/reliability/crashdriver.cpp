@@ -17,7 +17,8 @@
 
 namespace {
 
-void say(const QByteArray& line) {
+void say(const QByteArray& line)
+{
     // Unbuffered: a line the test reads was written before the kill.
     std::fputs((line + '\n').constData(), stdout);
     std::fflush(stdout);
@@ -25,7 +26,8 @@ void say(const QByteArray& line) {
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 4) {

@@ -19,7 +19,8 @@ namespace {
 
 const QString DateFormat = QStringLiteral("dd.MM.yyyy");
 
-QString inputPath() {
+QString inputPath()
+{
     // Every run writes to the file several times; in memory the syncs cost nothing.
     static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
                                  ? QStringLiteral("/dev/shm/talvenor-fuzz-XXXXXX")
@@ -28,7 +29,8 @@ QString inputPath() {
     return path;
 }
 
-void writeInput(const QString& path, const uint8_t* data, size_t size) {
+void writeInput(const QString& path, const uint8_t* data, size_t size)
+{
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(path + QLatin1String(suffix));
     QFile file(path);
@@ -37,7 +39,8 @@ void writeInput(const QString& path, const uint8_t* data, size_t size) {
         std::abort();
 }
 
-void useAsTheProgramDoes(const QString& path) {
+void useAsTheProgramDoes(const QString& path)
+{
     AssessmentStore store;
     try {
         store.connect(path);
@@ -66,13 +69,15 @@ void useAsTheProgramDoes(const QString& path) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
     // The SQLite driver is a plugin, found through the application object.
     static QCoreApplication app(*argc, *argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const QString path = inputPath();
     writeInput(path, data, size);
     const QString problem = AssessmentStore::problemWith(path, DateFormat);

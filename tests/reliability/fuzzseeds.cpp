@@ -19,7 +19,8 @@ namespace {
 // Larger inputs slow every run of the fuzzer down; the megabyte texts are left to the tests.
 constexpr qint64 MaxSeedSize = 256 * 1024;
 
-QString seedName(const QString& name) {
+QString seedName(const QString& name)
+{
     QString simple = name.toLower();
     simple.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
     return QStringLiteral("seed-") + simple;
@@ -27,7 +28,8 @@ QString seedName(const QString& name) {
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QCoreApplication app(argc, argv);
     if (app.arguments().size() != 2) {
         std::fputs("usage: fuzzseeds <folder>\n", stderr);
@@ -44,12 +46,12 @@ int main(int argc, char* argv[]) {
         // file is a seed of its own.
         const QString answered = work.filePath(QStringLiteral("answered.tlv"));
         QFile::copy(base, answered);
-        TestDb::execAll(
-            answered, {QStringLiteral("INSERT INTO Profile VALUES ('Петрова', 'Анна', 'Ивановна', "
-                                  "'01.02.2024', 'Сидоров', 'Петя', '2019-04-03')"),
-                   QStringLiteral("UPDATE User SET Value = rowid % 3"),
-                   QStringLiteral("UPDATE Yes SET State = 1 WHERE rowid = 1"),
-                   QStringLiteral("UPDATE Fields SET FieldComment = 'поле ' || FieldNum")});
+        TestDb::execAll(answered,
+                        {QStringLiteral("INSERT INTO Profile VALUES ('Петрова', 'Анна', 'Ивановна', "
+                                        "'01.02.2024', 'Сидоров', 'Петя', '2019-04-03')"),
+                         QStringLiteral("UPDATE User SET Value = rowid % 3"),
+                         QStringLiteral("UPDATE Yes SET State = 1 WHERE rowid = 1"),
+                         QStringLiteral("UPDATE Fields SET FieldComment = 'поле ' || FieldNum")});
         QFile::copy(answered, out.filePath(QStringLiteral("seed-answered")));
         written = 2;
         int made = 0;

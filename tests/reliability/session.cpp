@@ -8,7 +8,8 @@
 const QString Session::Comment = QStringLiteral("Говорит «мама»; \"папа\"\nвторая строка");
 const QString Session::StoredComment = QStringLiteral("Говорит «мама»; \"папа\"\r\nвторая строка");
 
-bool isClearRussian(const QString& text) {
+bool isClearRussian(const QString& text)
+{
     static const QRegularExpression quoted(QStringLiteral("«[^»]*»|\\([^)]*\\)|\"[^\"]*\""));
     QString own = text;
     own.remove(quoted);
@@ -21,13 +22,13 @@ bool isClearRussian(const QString& text) {
             ++latin;
     }
     const QString trimmed = own.trimmed();
-    const bool startsRussian =
-        !trimmed.isEmpty() && trimmed.at(0).script() == QChar::Script_Cyrillic;
+    const bool startsRussian = !trimmed.isEmpty() && trimmed.at(0).script() == QChar::Script_Cyrillic;
     // Names of tables and columns may stand in the sentence; the sentence itself is Russian.
     return startsRussian && cyrillic >= 12 && latin * 3 <= cyrillic;
 }
 
-void Session::collect(const QString& step, int from) {
+void Session::collect(const QString& step, int from)
+{
     const auto& messages = m_app.platform.messages;
     for (int i = from; i < messages.size(); ++i) {
         const ScriptedPlatform::Message& m = messages.at(i);
@@ -55,16 +56,18 @@ void Session::collect(const QString& step, int from) {
     }
 }
 
-void Session::fillEmptyProfile() {
+void Session::fillEmptyProfile()
+{
     TfrmMain& form = *m_app.form;
-    for (QLineEdit* edit : {form.edResSurname, form.edResName, form.edResPatronymic,
-                            form.edAsSurname, form.edAsName}) {
+    for (QLineEdit* edit :
+         {form.edResSurname, form.edResName, form.edResPatronymic, form.edAsSurname, form.edAsName}) {
         if (edit->text().isEmpty())
             edit->setText(QStringLiteral("Заполнено"));
     }
 }
 
-QComboBox* Session::firstStoringSelector() const {
+QComboBox* Session::firstStoringSelector() const
+{
     for (const TFieldHolder& holder : m_app.form->FieldHolders) {
         for (const TSkill& block : holder.Skills) {
             for (QComboBox* selector : block.cbxSkills) {
@@ -76,7 +79,8 @@ QComboBox* Session::firstStoringSelector() const {
     return nullptr;
 }
 
-void Session::runFromProfile() {
+void Session::runFromProfile()
+{
     TfrmMain& form = *m_app.form;
     step(QStringLiteral("profile"), [&] {
         fillEmptyProfile();
@@ -107,7 +111,8 @@ void Session::runFromProfile() {
     step(QStringLiteral("previous"), [&] { form.btnPreviousClick(); });
 }
 
-void Session::finish() {
+void Session::finish()
+{
     TfrmMain& form = *m_app.form;
     step(QStringLiteral("report"), [&] { form.mnuReportClick(); });
     step(QStringLiteral("close"), [&] { closed = form.close(); });

@@ -14,12 +14,14 @@ class QComboBox;
 // the engine's own words in brackets) aside, its words are Cyrillic.
 bool isClearRussian(const QString& text);
 
-class Session {
+class Session
+{
 public:
     explicit Session(AppFixture& app) : m_app(app) {}
 
     // Runs one step; the boxes it shows are checked and kept.
-    template <typename Step> void step(const QString& name, Step&& action) {
+    template <typename Step> void step(const QString& name, Step&& action)
+    {
         const int before = m_app.platform.messages.size();
         action();
         collect(name, before);

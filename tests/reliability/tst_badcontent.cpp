@@ -4,8 +4,8 @@
 // crashes, and no loop of it follows the links far enough to be trapped by a cycle.
 #include "appfixture.h"
 #include "badassessmentfiles.h"
-#include "testdb.h"
 #include "session.h"
+#include "testdb.h"
 
 #include <QFile>
 #include <QLabel>
@@ -16,21 +16,23 @@
 
 namespace {
 
-
 enum class Outcome { Works, Errors };
 
-struct ContentDamage {
+struct ContentDamage
+{
     Outcome outcome;
     std::function<void(const QString& path)> apply;
 };
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
-ContentDamage bySql(Outcome outcome, const QStringList& statements) {
+ContentDamage bySql(Outcome outcome, const QStringList& statements)
+{
     return {outcome, [statements](const QString& path) { TestDb::execAll(path, statements); }};
 }
 
@@ -41,7 +43,8 @@ const QString First = QStringLiteral("1а");
 
 Q_DECLARE_METATYPE(ContentDamage)
 
-class TestBadContent : public QObject {
+class TestBadContent : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -51,7 +54,8 @@ private slots:
     void cycleOfLinksIsWalkedOneStepPerMove();
 };
 
-void TestBadContent::brokenQuestionnaire_data() {
+void TestBadContent::brokenQuestionnaire_data()
+{
     QTest::addColumn<ContentDamage>("damage");
     const QString longText = QStringLiteral("очень длинный текст ").repeated(52429);
 
@@ -69,66 +73,59 @@ void TestBadContent::brokenQuestionnaire_data() {
                                                     QFile file(path);
                                                     QVERIFY(file.resize(file.size() / 3));
                                                 }};
-    QTest::newRow("no table Skills")
-        << bySql(Outcome::Errors, {QStringLiteral("DROP TABLE Skills")});
-    QTest::newRow("no column Next")
-        << bySql(Outcome::Errors, {QStringLiteral("ALTER TABLE Questions DROP COLUMN Next")});
-    QTest::newRow("column FieldNum renamed") << bySql(
-        Outcome::Errors, {QStringLiteral("ALTER TABLE Skills RENAME COLUMN FieldNum TO Field")});
-    QTest::newRow("next link leads nowhere")
-        << bySql(Outcome::Works,
-                 {QStringLiteral("UPDATE Questions SET Next = 'нет такого' WHERE rowid = 1")});
-    QTest::newRow("every link leads nowhere")
-        << bySql(Outcome::Works,
-                 {QStringLiteral("UPDATE Questions SET Next = 'x', NoJump = 'y', Previous = 'z'")});
-    QTest::newRow("links NULL") << bySql(
-        Outcome::Works, {QStringLiteral("UPDATE Questions SET Next = NULL, NoJump = NULL, "
-                                        "Previous = NULL")});
+    QTest::newRow("no table Skills") << bySql(Outcome::Errors, {QStringLiteral("DROP TABLE Skills")});
+    QTest::newRow("no column Next") << bySql(Outcome::Errors,
+                                             {QStringLiteral("ALTER TABLE Questions DROP COLUMN Next")});
+    QTest::newRow("column FieldNum renamed")
+        << bySql(Outcome::Errors, {QStringLiteral("ALTER TABLE Skills RENAME COLUMN FieldNum TO Field")});
+    QTest::newRow("next link leads nowhere") << bySql(
+        Outcome::Works, {QStringLiteral("UPDATE Questions SET Next = 'нет такого' WHERE rowid = 1")});
+    QTest::newRow("every link leads nowhere") << bySql(
+        Outcome::Works, {QStringLiteral("UPDATE Questions SET Next = 'x', NoJump = 'y', Previous = 'z'")});
+    QTest::newRow("links NULL") << bySql(Outcome::Works,
+                                         {QStringLiteral("UPDATE Questions SET Next = NULL, NoJump = NULL, "
+                                                         "Previous = NULL")});
     QTest::newRow("no question with rowid 1")
         << bySql(Outcome::Works, {QStringLiteral("DELETE FROM Questions WHERE rowid = 1")});
-    QTest::newRow("no questions") << bySql(Outcome::Works,
-                                           {QStringLiteral("DELETE FROM Questions")});
+    QTest::newRow("no questions") << bySql(Outcome::Works, {QStringLiteral("DELETE FROM Questions")});
     QTest::newRow("no skills") << bySql(Outcome::Works, {QStringLiteral("DELETE FROM Skills")});
     QTest::newRow("cycle of next links") << bySql(
-        Outcome::Works,
-        {QStringLiteral("UPDATE Questions SET Next = '1а', NoJump = '1а' WHERE rowid = 3")});
+        Outcome::Works, {QStringLiteral("UPDATE Questions SET Next = '1а', NoJump = '1а' WHERE rowid = 3")});
     QTest::newRow("every link to itself") << bySql(
-        Outcome::Works,
-        {QStringLiteral("UPDATE Questions SET Next = QUID, NoJump = QUID, Previous = QUID")});
-    QTest::newRow("duplicate keys")
-        << bySql(Outcome::Works, {QStringLiteral("INSERT INTO Questions SELECT * FROM Questions")});
-    QTest::newRow("field numbers outside 1..80") << bySql(
-        Outcome::Works, {QStringLiteral("UPDATE Skills SET FieldNum = CASE rowid % 4 WHEN 0 THEN 0 "
-                                        "WHEN 1 THEN 81 WHEN 2 THEN -7 ELSE %1 END")
-                             .arg(INT_MAX)});
+        Outcome::Works, {QStringLiteral("UPDATE Questions SET Next = QUID, NoJump = QUID, Previous = QUID")});
+    QTest::newRow("duplicate keys") << bySql(
+        Outcome::Works, {QStringLiteral("INSERT INTO Questions SELECT * FROM Questions")});
+    QTest::newRow("field numbers outside 1..80")
+        << bySql(Outcome::Works, {QStringLiteral("UPDATE Skills SET FieldNum = CASE rowid % 4 WHEN 0 THEN 0 "
+                                                 "WHEN 1 THEN 81 WHEN 2 THEN -7 ELSE %1 END")
+                                      .arg(INT_MAX)});
     QTest::newRow("field numbers NULL")
         << bySql(Outcome::Works, {QStringLiteral("UPDATE Skills SET FieldNum = NULL")});
     QTest::newRow("field numbers as text")
         << bySql(Outcome::Errors, {QStringLiteral("UPDATE Skills SET FieldNum = 'первое'")});
-    QTest::newRow("categories outside 1..9") << bySql(
-        Outcome::Works,
-        {QStringLiteral("UPDATE Skills SET Skill = CASE rowid % 3 WHEN 0 THEN 0 WHEN 1 THEN 10 "
-                        "ELSE %1 END")
-             .arg(INT_MIN)});
-    QTest::newRow("skill rowids beyond 32 bits") << bySql(
-        Outcome::Errors, {QStringLiteral("UPDATE Skills SET rowid = rowid + 1099511627776")});
-    QTest::newRow("60 skills on question 1")
+    QTest::newRow("categories outside 1..9")
         << bySql(Outcome::Works,
-                 {QStringLiteral("INSERT INTO Skills (QUID, FieldNum, Level, Skill, Text) "
-                                 "SELECT '1а', 1 + rowid % 5, 1, 1 + rowid % 9, Text FROM Skills "
-                                 "LIMIT 60")});
-    QTest::newRow("skill text of a megabyte")
-        << bySql(Outcome::Works,
-                 {QStringLiteral("UPDATE Skills SET Text = '%1' WHERE rowid = 1").arg(longText)});
-    QTest::newRow("statement and question of a megabyte") << bySql(
-        Outcome::Works, {QStringLiteral("UPDATE Questions SET Statement = '%1', Question = '%1' "
-                                        "WHERE rowid = 1")
-                             .arg(longText)});
+                 {QStringLiteral("UPDATE Skills SET Skill = CASE rowid % 3 WHEN 0 THEN 0 WHEN 1 THEN 10 "
+                                 "ELSE %1 END")
+                      .arg(INT_MIN)});
+    QTest::newRow("skill rowids beyond 32 bits")
+        << bySql(Outcome::Errors, {QStringLiteral("UPDATE Skills SET rowid = rowid + 1099511627776")});
+    QTest::newRow("60 skills on question 1") << bySql(
+        Outcome::Works, {QStringLiteral("INSERT INTO Skills (QUID, FieldNum, Level, Skill, Text) "
+                                        "SELECT '1а', 1 + rowid % 5, 1, 1 + rowid % 9, Text FROM Skills "
+                                        "LIMIT 60")});
+    QTest::newRow("skill text of a megabyte") << bySql(
+        Outcome::Works, {QStringLiteral("UPDATE Skills SET Text = '%1' WHERE rowid = 1").arg(longText)});
+    QTest::newRow("statement and question of a megabyte")
+        << bySql(Outcome::Works, {QStringLiteral("UPDATE Questions SET Statement = '%1', Question = '%1' "
+                                                 "WHERE rowid = 1")
+                                      .arg(longText)});
 }
 
 // A whole session with the questionnaire broken: start, create a file, answer, rate, move
 // far along every link, make the report, close.
-void TestBadContent::brokenQuestionnaire() {
+void TestBadContent::brokenQuestionnaire()
+{
     QFETCH(ContentDamage, damage);
     AppFixture app;
     const QString content = app.path(QStringLiteral("Talvenor.db"));
@@ -160,16 +157,14 @@ void TestBadContent::brokenQuestionnaire() {
                  qPrintable((session.errors + session.warnings).join(QLatin1Char('\n'))));
         QCOMPARE(session.reportMessages.size(), 2);
     } else {
-        QVERIFY2(!session.errors.isEmpty(),
-                 "every step worked: the case belongs to the working ones");
+        QVERIFY2(!session.errors.isEmpty(), "every step worked: the case belongs to the working ones");
     }
     // Each box names the broken file, so the assessor knows it is not the assessment file.
     for (const QString& error : std::as_const(session.errors))
         QVERIFY2(error.contains(QStringLiteral("Talvenor.db")), qPrintable(error));
     if (session.ratedRowId > 0)
         QCOMPARE(TestDb::value(app.path(QStringLiteral("child.tlv")),
-                                       QStringLiteral("SELECT Value FROM User WHERE rowid = ?"),
-                                       {session.ratedRowId})
+                               QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {session.ratedRowId})
                      .toInt(),
                  2);
     // The questionnaire is only ever read, and a missing one is not made up.
@@ -178,7 +173,8 @@ void TestBadContent::brokenQuestionnaire() {
     QCOMPARE(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), contentBytes);
 }
 
-void TestBadContent::cycleOfLinksIsWalkedOneStepPerMove_data() {
+void TestBadContent::cycleOfLinksIsWalkedOneStepPerMove_data()
+{
     QTest::addColumn<QString>("link");
     QTest::addColumn<QStringList>("visited");
     const QStringList forward = {QStringLiteral("1б"), QStringLiteral("1в"), QStringLiteral("1а"),
@@ -192,13 +188,14 @@ void TestBadContent::cycleOfLinksIsWalkedOneStepPerMove_data() {
 }
 
 // Three questions linked in a circle: every move takes exactly one step round it.
-void TestBadContent::cycleOfLinksIsWalkedOneStepPerMove() {
+void TestBadContent::cycleOfLinksIsWalkedOneStepPerMove()
+{
     QFETCH(QString, link);
     QFETCH(QStringList, visited);
     AppFixture app;
     TestDb::execAll(app.path(QStringLiteral("Talvenor.db")),
-           {QStringLiteral("UPDATE Questions SET Next = '1а', NoJump = '1а' WHERE QUID = '1в'"),
-            QStringLiteral("UPDATE Questions SET Previous = '1в' WHERE QUID = '1а'")});
+                    {QStringLiteral("UPDATE Questions SET Next = '1а', NoJump = '1а' WHERE QUID = '1в'"),
+                     QStringLiteral("UPDATE Questions SET Previous = '1в' WHERE QUID = '1а'")});
     app.startNewAssessment();
     QCOMPARE(app.form->lblQUID->text(), First);
     for (const QString& expected : visited) {

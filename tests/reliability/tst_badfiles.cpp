@@ -25,55 +25,57 @@ namespace {
 
 // Every entry of the folder whose name starts with prefix, with its bytes: a refused file
 // must keep them, and no journal may appear beside it.
-QMap<QString, QByteArray> snapshot(const QString& dir, const QString& prefix) {
+QMap<QString, QByteArray> snapshot(const QString& dir, const QString& prefix)
+{
     QMap<QString, QByteArray> entries;
     const QDir folder(dir);
     for (const QFileInfo& info : folder.entryInfoList(
              {prefix + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
         QFile file(info.filePath());
-        entries.insert(info.fileName(),
-                       info.isDir() ? QByteArray("<folder>")
-                                    : (file.open(QIODevice::ReadOnly) ? file.readAll() : "?"));
+        entries.insert(info.fileName(), info.isDir()
+                                            ? QByteArray("<folder>")
+                                            : (file.open(QIODevice::ReadOnly) ? file.readAll() : "?"));
     }
     return entries;
 }
 
-QByteArray bytesOf(const QString& path) {
+QByteArray bytesOf(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The count of points the report must show: the stored values of fields 1 to 80.
-qint64 storedPoints(const QString& path) {
+qint64 storedPoints(const QString& path)
+{
     return qint64(TestDb::value(path, QStringLiteral("SELECT total(FieldVal) FROM Fields "
-                                                             "WHERE FieldNum BETWEEN 1 AND 80"))
+                                                     "WHERE FieldNum BETWEEN 1 AND 80"))
                       .toDouble());
 }
 
 // What the report painted in each field's cell against the value stored for that field
 // number; empty when they agree.
-QString paintedByFieldNum(const TfrmMain& form, const QString& path) {
+QString paintedByFieldNum(const TfrmMain& form, const QString& path)
+{
     for (int field = 1; field <= 80; ++field) {
         const int stored =
-            TestDb::value(
-                path, QStringLiteral("SELECT FieldVal FROM Fields WHERE FieldNum = ?"), {field})
+            TestDb::value(path, QStringLiteral("SELECT FieldVal FROM Fields WHERE FieldNum = ?"), {field})
                 .toInt();
         const int painted = form.ReportFields.at(field - 1).Val;
         if (painted != (stored >= 0 && stored <= 2 ? stored : 0))
-            return QStringLiteral("field %1 painted with %2, stored %3")
-                .arg(field)
-                .arg(painted)
-                .arg(stored);
+            return QStringLiteral("field %1 painted with %2, stored %3").arg(field).arg(painted).arg(stored);
     }
     return {};
 }
 
 // Another program's write under way: the comment of field 2 changed inside its transaction.
-const QStringList ForeignWrite = {QStringLiteral("UPDATE Fields SET FieldComment = 'чужое' WHERE FieldNum = 2")};
+const QStringList ForeignWrite = {
+    QStringLiteral("UPDATE Fields SET FieldComment = 'чужое' WHERE FieldNum = 2")};
 
 } // namespace
 
-class TestBadFiles : public QObject {
+class TestBadFiles : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -87,14 +89,16 @@ private slots:
     void readOnly();
 };
 
-void TestBadFiles::corpus_data() {
+void TestBadFiles::corpus_data()
+{
     QTest::addColumn<int>("index");
     const QVector<Damage> damages = BadAssessmentFiles::all();
     for (int i = 0; i < damages.size(); ++i)
         QTest::newRow(qPrintable(damages.at(i).name)) << i;
 }
 
-void TestBadFiles::corpus() {
+void TestBadFiles::corpus()
+{
     QFETCH(int, index);
     const Damage damage = BadAssessmentFiles::all().at(index);
 
@@ -140,23 +144,20 @@ void TestBadFiles::corpus() {
         QVERIFY2(session.errors.isEmpty() && session.warnings.isEmpty(),
                  qPrintable((session.errors + session.warnings).join(QLatin1Char('\n'))));
     else
-        QVERIFY2(!session.errors.isEmpty(),
-                 "every step worked: the case belongs to the working files");
+        QVERIFY2(!session.errors.isEmpty(), "every step worked: the case belongs to the working files");
     for (const QString& error : std::as_const(session.errors))
         QVERIFY2(error.contains(QStringLiteral("bad.tlv")), qPrintable(error));
 
     if (damage.ratingKept) {
         QVERIFY(session.ratedRowId > 0);
-        QCOMPARE(TestDb::value(path,
-                                       QStringLiteral("SELECT Value FROM User WHERE rowid = ?"),
-                                       {session.ratedRowId})
+        QCOMPARE(TestDb::value(path, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"),
+                               {session.ratedRowId})
                      .toInt(),
                  2);
     }
     if (damage.commentKept) {
         QVERIFY(session.commentTyped);
-        QCOMPARE(TestDb::value(
-                     path, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 1"))
+        QCOMPARE(TestDb::value(path, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 1"))
                      .toString(),
                  Session::StoredComment);
     }
@@ -173,20 +174,17 @@ void TestBadFiles::corpus() {
         QVERIFY(session.closed);
     }
     // Nothing of the bad file's session reached the file used before it.
-    QCOMPARE(TestDb::value(
-                 good, QStringLiteral("SELECT count(*) FROM Fields WHERE FieldComment <> ''"))
-                 .toInt(),
-             0);
     QCOMPARE(
-        TestDb::value(good, QStringLiteral("SELECT count(*) FROM User WHERE Value <> 0"))
-            .toInt(),
+        TestDb::value(good, QStringLiteral("SELECT count(*) FROM Fields WHERE FieldComment <> ''")).toInt(),
         0);
+    QCOMPARE(TestDb::value(good, QStringLiteral("SELECT count(*) FROM User WHERE Value <> 0")).toInt(), 0);
 }
 
 // Another program is writing to the file: it still opens, every write waits a moment and
 // then fails with a box saying the file is busy, and nothing is changed; once the other
 // program is done, the same actions go through.
-void TestBadFiles::fileLockedByWriter() {
+void TestBadFiles::fileLockedByWriter()
+{
     AppFixture app;
     app.show();
     app.form->session.setBusyTimeoutMs(200);
@@ -240,7 +238,8 @@ void TestBadFiles::fileLockedByWriter() {
 
 // A file that another program holds exclusively cannot even be read: it is refused with a
 // box that says it is busy (not that it is damaged), and it is left as it was.
-void TestBadFiles::fileLockedExclusively() {
+void TestBadFiles::fileLockedExclusively()
+{
     AppFixture app;
     const QString good = app.startNewAssessment(QStringLiteral("good.tlv"));
     const QString path = app.path(QStringLiteral("busy.tlv"));
@@ -254,16 +253,15 @@ void TestBadFiles::fileLockedExclusively() {
         session.step(QStringLiteral("open"), [&] { app.open(path); });
     }
     QCOMPARE(session.errors.size(), 1);
-    QVERIFY2(session.errors.first().contains(QStringLiteral("занят")),
-             qPrintable(session.errors.first()));
-    QVERIFY2(!session.errors.first().contains(QStringLiteral("поврежд")),
-             qPrintable(session.errors.first()));
+    QVERIFY2(session.errors.first().contains(QStringLiteral("занят")), qPrintable(session.errors.first()));
+    QVERIFY2(!session.errors.first().contains(QStringLiteral("поврежд")), qPrintable(session.errors.first()));
     QVERIFY2(session.unclear.isEmpty(), qPrintable(session.unclear.join(QLatin1Char('\n'))));
     QCOMPARE(app.form->UserDBPath, good);
     QVERIFY(snapshot(app.dir(), QStringLiteral("busy.tlv")) == before);
 }
 
-void TestBadFiles::fileGoneWhileInUse_data() {
+void TestBadFiles::fileGoneWhileInUse_data()
+{
     QTest::addColumn<QString>("how");
     QTest::newRow("removed") << QStringLiteral("removed");
     QTest::newRow("renamed") << QStringLiteral("renamed");
@@ -273,7 +271,8 @@ void TestBadFiles::fileGoneWhileInUse_data() {
 // The file goes away while a rating view is on screen: every later step that needs it
 // says so in a box (no write goes unseen into a file that is gone), nothing is created in its
 // place, and the window still closes.
-void TestBadFiles::fileGoneWhileInUse() {
+void TestBadFiles::fileGoneWhileInUse()
+{
     QFETCH(QString, how);
     AppFixture app;
     QVERIFY(QDir(app.dir()).mkdir(QStringLiteral("work")));
@@ -298,9 +297,8 @@ void TestBadFiles::fileGoneWhileInUse() {
     }
 
     session.step(QStringLiteral("rating"), [&] { selector->setCurrentIndex(2); });
-    session.step(QStringLiteral("comment"), [&] {
-        app.form->FieldHolders.first().memComment->setPlainText(Session::Comment);
-    });
+    session.step(QStringLiteral("comment"),
+                 [&] { app.form->FieldHolders.first().memComment->setPlainText(Session::Comment); });
     session.step(QStringLiteral("next"), [&] { app.form->btnNextClick(); });
     session.step(QStringLiteral("previous"), [&] { app.form->btnPreviousClick(); });
     session.step(QStringLiteral("report"), [&] { app.form->mnuReportClick(); });
@@ -320,24 +318,24 @@ void TestBadFiles::fileGoneWhileInUse() {
     QVERIFY(!QFileInfo::exists(path));
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
     if (!movedTo.isEmpty()) {
-        QCOMPARE(TestDb::value(
-                     movedTo, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {rowId})
-                     .toInt(),
-                 1);
         QCOMPARE(
-            TestDb::value(movedTo, QStringLiteral("PRAGMA integrity_check")).toString(),
-            QStringLiteral("ok"));
+            TestDb::value(movedTo, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {rowId}).toInt(),
+            1);
+        QCOMPARE(TestDb::value(movedTo, QStringLiteral("PRAGMA integrity_check")).toString(),
+                 QStringLiteral("ok"));
     }
 }
 
-void TestBadFiles::readOnly_data() {
+void TestBadFiles::readOnly_data()
+{
     QTest::addColumn<bool>("folderOnly");
     QTest::newRow("read-only file") << false;
     QTest::newRow("file in a read-only folder") << true;
 }
 
 // A file whose ratings could not be stored is refused before anything switches.
-void TestBadFiles::readOnly() {
+void TestBadFiles::readOnly()
+{
     QFETCH(bool, folderOnly);
     RUN_AS_UNPRIVILEGED_USER();
     AppFixture app;
@@ -345,8 +343,8 @@ void TestBadFiles::readOnly() {
     QVERIFY(QDir(app.dir()).mkdir(QStringLiteral("locked")));
     const QString path = app.path(QStringLiteral("locked/child.tlv"));
     QVERIFY(QFile::copy(app.path(QStringLiteral("Template.dat")), path));
-    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser |
-                                              QFileDevice::ExeOwner | QFileDevice::ExeUser;
+    const QFileDevice::Permissions readOnly =
+        QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ExeOwner | QFileDevice::ExeUser;
     if (!folderOnly)
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser));
     QVERIFY(QFile::setPermissions(app.path(QStringLiteral("locked")), readOnly));

@@ -18,7 +18,8 @@
 namespace {
 
 // What the driver said before it was killed: the writes that returned, and the one under way.
-struct DriverLog {
+struct DriverLog
+{
     QHash<int, int> ratings;      // rowid -> rating
     QHash<int, quint32> comments; // field -> serial of its comment
     enum class Pending { None, Rating, Comment } pending = Pending::None;
@@ -27,7 +28,8 @@ struct DriverLog {
     int confirmed = 0;
     QByteArray unfinishedLine;
 
-    void read(const QByteArray& bytes) {
+    void read(const QByteArray& bytes)
+    {
         QByteArray text = unfinishedLine + bytes;
         const int end = text.lastIndexOf('\n');
         unfinishedLine = text.mid(end + 1);
@@ -50,7 +52,8 @@ struct DriverLog {
     }
 };
 
-int countRows(const QString& path, const QString& table) {
+int countRows(const QString& path, const QString& table)
+{
     AssessmentStore store;
     store.connect(path);
     DbQuery query(store.connection());
@@ -60,14 +63,16 @@ int countRows(const QString& path, const QString& table) {
 
 } // namespace
 
-class TestCrashSafety : public QObject {
+class TestCrashSafety : public QObject
+{
     Q_OBJECT
 
 private slots:
     void killedWriterLosesNothing();
 };
 
-void TestCrashSafety::killedWriterLosesNothing() {
+void TestCrashSafety::killedWriterLosesNothing()
+{
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("child.tlv"));
@@ -100,8 +105,7 @@ void TestCrashSafety::killedWriterLosesNothing() {
         clock.start();
         log.unfinishedLine.clear();
         QByteArray first;
-        while (!first.contains('\n') && clock.elapsed() < 20000 &&
-               driver.state() == QProcess::Running) {
+        while (!first.contains('\n') && clock.elapsed() < 20000 && driver.state() == QProcess::Running) {
             driver.waitForReadyRead(50);
             first += driver.readAllStandardOutput();
         }
@@ -133,22 +137,19 @@ void TestCrashSafety::killedWriterLosesNothing() {
         // Every write that returned is there; the one under way may or may not be.
         for (auto it = log.ratings.begin(); it != log.ratings.end(); ++it) {
             const int stored = store.readValue(it.key()).value_or(-1);
-            const bool underWay =
-                log.pending == DriverLog::Pending::Rating && log.pendingKey == it.key();
+            const bool underWay = log.pending == DriverLog::Pending::Rating && log.pendingKey == it.key();
             if (underWay && stored == int(log.pendingValue))
                 it.value() = stored;
-            QVERIFY2(stored == it.value(),
-                     qPrintable(QStringLiteral("kill %1: rowid %2 holds %3, not %4")
-                                    .arg(kill)
-                                    .arg(it.key())
-                                    .arg(stored)
-                                    .arg(it.value())));
+            QVERIFY2(stored == it.value(), qPrintable(QStringLiteral("kill %1: rowid %2 holds %3, not %4")
+                                                          .arg(kill)
+                                                          .arg(it.key())
+                                                          .arg(stored)
+                                                          .arg(it.value())));
             ++ratingsChecked;
         }
         for (auto it = log.comments.begin(); it != log.comments.end(); ++it) {
             const QString stored = store.readFieldComment(it.key());
-            const bool underWay =
-                log.pending == DriverLog::Pending::Comment && log.pendingKey == it.key();
+            const bool underWay = log.pending == DriverLog::Pending::Comment && log.pendingKey == it.key();
             if (underWay && stored == crashComment(log.pendingValue))
                 it.value() = log.pendingValue;
             QVERIFY2(stored == crashComment(it.value()),

@@ -151,7 +151,8 @@ private slots:
             << "";
 
         // Rows found by their keys.
-        QTest::newRow("two profile rows") << QStringList{Profile, Profile} << "несколько профилей (строк в таблице Profile: 2)";
+        QTest::newRow("two profile rows")
+            << QStringList{Profile, Profile} << "несколько профилей (строк в таблице Profile: 2)";
         QTest::newRow("profile in rowid 7")
             << QStringList{Profile, QStringLiteral("UPDATE Profile SET rowid = 7")} << "";
         QTest::newRow("FieldNum twice")

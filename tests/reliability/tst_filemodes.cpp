@@ -2,8 +2,8 @@
 // readable and writable by its owner only, whatever the umask, also when it replaces a file
 // that others could read.
 #include "appfixture.h"
-#include "assessmentfilelock.h"
 #include "assessmentfilecheck.h"
+#include "assessmentfilelock.h"
 #include "badassessmentfiles.h"
 
 #include <QFile>

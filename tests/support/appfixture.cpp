@@ -56,8 +56,8 @@ void AppFixture::open(const QString& filePath)
 
 void AppFixture::fillProfile(const QString& text)
 {
-    for (QLineEdit* edit : {form->edResSurname, form->edResName, form->edResPatronymic, form->edAsSurname,
-                            form->edAsName})
+    for (QLineEdit* edit :
+         {form->edResSurname, form->edResName, form->edResPatronymic, form->edAsSurname, form->edAsName})
         edit->setText(text);
 }
 

@@ -21,20 +21,23 @@ namespace {
 
 using Outcome = BadAssessmentFiles::Outcome;
 
-QByteArray bytesOf(const QString& path) {
+QByteArray bytesOf(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + path.toStdString());
     return file.readAll();
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
-QByteArray randomBytes(int size, quint32 seed) {
+QByteArray randomBytes(int size, quint32 seed)
+{
     QRandomGenerator random(seed);
     QByteArray bytes(size, Qt::Uninitialized);
     for (char& b : bytes)
@@ -43,7 +46,8 @@ QByteArray randomBytes(int size, quint32 seed) {
 }
 
 // A text of one megabyte in UTF-8: words and blanks, no line break.
-QString megabyteText() {
+QString megabyteText()
+{
     const QString word = QStringLiteral("длинное ");
     QString text;
     text.reserve((1 << 20) / 2);
@@ -52,15 +56,18 @@ QString megabyteText() {
     return text;
 }
 
-int pageSizeOf(const QByteArray& file) {
+int pageSizeOf(const QByteArray& file)
+{
     const int size = (quint8(file.at(16)) << 8) | quint8(file.at(17));
     return size == 1 ? 65536 : size;
 }
 
 // Overwrites the root page of a table with noise: the kind of damage a bad disk leaves.
-void damageRootPage(const QString& path, const QString& table) {
+void damageRootPage(const QString& path, const QString& table)
+{
     const int rootPage =
-        TestDb::value(path, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table}).toInt();
+        TestDb::value(path, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table})
+            .toInt();
     if (rootPage < 2)
         throw std::runtime_error("no root page for " + table.toStdString());
     QByteArray file = bytesOf(path);
@@ -72,7 +79,8 @@ void damageRootPage(const QString& path, const QString& table) {
 // Copies path (and a journal beside it) as they stand in the middle of a write, then lets
 // the write roll back and puts the copies in place: the state a crash leaves behind.
 void freezeMidWrite(const QString& path, const QStringList& setup, const QStringList& writes,
-                    const QStringList& companions) {
+                    const QStringList& companions)
+{
     const QString frozen = path + QStringLiteral(".frozen");
     {
         TestDb::Connection db(path);
@@ -91,75 +99,79 @@ void freezeMidWrite(const QString& path, const QStringList& setup, const QString
     }
 }
 
-Damage refused(const QString& name, std::function<void(const QString&)> apply) {
+Damage refused(const QString& name, std::function<void(const QString&)> apply)
+{
     return {name, Outcome::Refused, false, false, std::move(apply)};
 }
 
-Damage refusedSql(const QString& name, const QStringList& statements) {
+Damage refusedSql(const QString& name, const QStringList& statements)
+{
     return refused(name, [statements](const QString& path) { runSql(path, statements); });
 }
 
-Damage sql(const QString& name, Outcome outcome, const QStringList& statements,
-           bool ratingKept = true, bool commentKept = true) {
+Damage sql(const QString& name, Outcome outcome, const QStringList& statements, bool ratingKept = true,
+           bool commentKept = true)
+{
     return {name, outcome, ratingKept, commentKept,
             [statements](const QString& path) { TestDb::execAll(path, statements); }};
 }
 
-QStringList renameColumn(const QString& table, const QString& column, const QString& to) {
+QStringList renameColumn(const QString& table, const QString& column, const QString& to)
+{
     return {QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(table, column, to)};
 }
 
 // Replaces a table by the one create makes (named T), its rows copied: the columns of the old
 // table in selected go to the columns of T in into.
-QStringList rebuilt(const QString& table, const QString& create, const QString& into,
-                    const QString& selected) {
-    return {create,
-            QStringLiteral("INSERT INTO T (%1) SELECT %2 FROM %3").arg(into, selected, table),
+QStringList rebuilt(const QString& table, const QString& create, const QString& into, const QString& selected)
+{
+    return {create, QStringLiteral("INSERT INTO T (%1) SELECT %2 FROM %3").arg(into, selected, table),
             QStringLiteral("DROP TABLE %1").arg(table),
             QStringLiteral("ALTER TABLE T RENAME TO %1").arg(table)};
 }
 
 // The bytes a file and its journal held when the damage was made, for what the session must
 // keep of them.
-struct Kept {
+struct Kept
+{
     QByteArray file;
     QByteArray journal;
 };
 
-const QString Profile = QStringLiteral(
-    "INSERT INTO Profile (ResSurname, ResName, ResPatronymic, Research, AsSurname, AsName, "
-    "AsBirthday) VALUES ('Петрова', 'Анна', 'Ивановна', %1, 'Сидоров', 'Петя', %2)");
+const QString Profile =
+    QStringLiteral("INSERT INTO Profile (ResSurname, ResName, ResPatronymic, Research, AsSurname, AsName, "
+                   "AsBirthday) VALUES ('Петрова', 'Анна', 'Ивановна', %1, 'Сидоров', 'Петя', %2)");
 
 } // namespace
 
-void runSql(const QString& path, const QStringList& statements) {
+void runSql(const QString& path, const QStringList& statements)
+{
     TestDb::execAll(path, statements);
 }
 
-void cutOffMidWrite(const QString& path, const QStringList& setup, const QStringList& writes) {
+void cutOffMidWrite(const QString& path, const QStringList& setup, const QStringList& writes)
+{
     freezeMidWrite(path,
                    QStringList{QStringLiteral("PRAGMA cache_size=1")} + setup +
                        QStringList{QStringLiteral("BEGIN")},
                    writes, {QStringLiteral("-journal")});
 }
 
-void writeSmallTemplate(const QString& path, int questions, int skillsPerQuestion) {
+void writeSmallTemplate(const QString& path, int questions, int skillsPerQuestion)
+{
     QFile::remove(path);
     QStringList statements = {
         QStringLiteral("CREATE TABLE Profile (ResSurname TEXT, ResName TEXT, ResPatronymic TEXT, "
                        "Research TEXT, AsSurname TEXT, AsName TEXT, AsBirthday TEXT)"),
         QStringLiteral("CREATE TABLE Yes (QUID TEXT, State INTEGER)"),
         QStringLiteral("CREATE TABLE User (Value INTEGER)"),
-        QStringLiteral(
-            "CREATE TABLE Fields (FieldNum INTEGER, FieldVal INTEGER, FieldComment TEXT)"),
+        QStringLiteral("CREATE TABLE Fields (FieldNum INTEGER, FieldVal INTEGER, FieldComment TEXT)"),
         QStringLiteral("BEGIN")};
     int skill = 0;
     for (int q = 1; q <= questions; ++q) {
-        statements
-            << QStringLiteral("INSERT INTO Yes (rowid, QUID, State) VALUES (%1, '%1', 0)").arg(q);
+        statements << QStringLiteral("INSERT INTO Yes (rowid, QUID, State) VALUES (%1, '%1', 0)").arg(q);
         for (int s = 0; s < skillsPerQuestion; ++s)
-            statements
-                << QStringLiteral("INSERT INTO User (rowid, Value) VALUES (%1, 0)").arg(++skill);
+            statements << QStringLiteral("INSERT INTO User (rowid, Value) VALUES (%1, 0)").arg(++skill);
     }
     for (int field = 1; field <= 80; ++field)
         statements << QStringLiteral("INSERT INTO Fields (rowid, FieldNum, FieldVal, FieldComment) "
@@ -169,25 +181,23 @@ void writeSmallTemplate(const QString& path, int questions, int skillsPerQuestio
     TestDb::execAll(path, statements);
 }
 
-QVector<Damage> all() {
+QVector<Damage> all()
+{
     const QString longText = megabyteText();
     QVector<Damage> damages;
 
     // ---- not an assessment file at all -------------------------------------------------
-    damages << refused(QStringLiteral("missing file"),
-                       [](const QString& path) { QFile::remove(path); });
+    damages << refused(QStringLiteral("missing file"), [](const QString& path) { QFile::remove(path); });
     damages << refused(QStringLiteral("a folder"), [](const QString& path) {
         QFile::remove(path);
         QDir().mkpath(path);
     });
-    damages << refused(QStringLiteral("empty file"),
-                       [](const QString& path) { writeBytes(path, {}); });
+    damages << refused(QStringLiteral("empty file"), [](const QString& path) { writeBytes(path, {}); });
     damages << refused(QStringLiteral("random bytes"),
                        [](const QString& path) { writeBytes(path, randomBytes(65536, 1)); });
-    damages << refused(QStringLiteral("random bytes after an SQLite header"),
-                       [](const QString& path) {
-                           writeBytes(path, bytesOf(path).left(100) + randomBytes(16384, 2));
-                       });
+    damages << refused(QStringLiteral("random bytes after an SQLite header"), [](const QString& path) {
+        writeBytes(path, bytesOf(path).left(100) + randomBytes(16384, 2));
+    });
     damages << refused(QStringLiteral("text file"), [](const QString& path) {
         writeBytes(path, QStringLiteral("Фамилия;Имя\nИванова;Анна\n").toUtf8());
     });
@@ -201,28 +211,26 @@ QVector<Damage> all() {
         const QByteArray file = bytesOf(path);
         writeBytes(path, file.left(file.size() / 2));
     });
-    damages << refused(QStringLiteral("truncated in the middle of a page"),
-                       [](const QString& path) {
-                           const QByteArray file = bytesOf(path);
-                           writeBytes(path, file.left(file.size() - pageSizeOf(file) / 2));
-                       });
+    damages << refused(QStringLiteral("truncated in the middle of a page"), [](const QString& path) {
+        const QByteArray file = bytesOf(path);
+        writeBytes(path, file.left(file.size() - pageSizeOf(file) / 2));
+    });
     damages << refused(QStringLiteral("damaged page of User"),
                        [](const QString& path) { damageRootPage(path, QStringLiteral("User")); });
     damages << refused(QStringLiteral("damaged page of Fields"),
                        [](const QString& path) { damageRootPage(path, QStringLiteral("Fields")); });
 
     // ---- an SQLite file of another shape ---------------------------------------------
-    for (const QString& table : {QStringLiteral("Profile"), QStringLiteral("Yes"),
-                                 QStringLiteral("User"), QStringLiteral("Fields")}) {
-        damages << refused(QStringLiteral("missing table %1").arg(table),
-                           [table](const QString& path) {
-                               TestDb::execAll(path, {QStringLiteral("DROP TABLE %1").arg(table)});
-                           });
+    for (const QString& table : {QStringLiteral("Profile"), QStringLiteral("Yes"), QStringLiteral("User"),
+                                 QStringLiteral("Fields")}) {
+        damages << refused(QStringLiteral("missing table %1").arg(table), [table](const QString& path) {
+            TestDb::execAll(path, {QStringLiteral("DROP TABLE %1").arg(table)});
+        });
     }
     damages << refused(QStringLiteral("no tables at all"), [](const QString& path) {
         TestDb::execAll(path, {QStringLiteral("DROP TABLE Profile"), QStringLiteral("DROP TABLE Yes"),
-                      QStringLiteral("DROP TABLE User"), QStringLiteral("DROP TABLE Fields"),
-                      QStringLiteral("VACUUM")});
+                               QStringLiteral("DROP TABLE User"), QStringLiteral("DROP TABLE Fields"),
+                               QStringLiteral("VACUUM")});
     });
     const QList<QStringList> renamed = {
         {QStringLiteral("Profile"), QStringLiteral("AsBirthday"), QStringLiteral("BirthDate")},
@@ -250,31 +258,27 @@ QVector<Damage> all() {
     damages << refusedSql(QStringLiteral("trigger deleting every Fields row on a rating"),
                           {QStringLiteral("CREATE TRIGGER wipe AFTER UPDATE ON User "
                                           "BEGIN DELETE FROM Fields; END")});
-    damages << refusedSql(
-        QStringLiteral("trigger doubling the Fields rows on every comment"),
-        {QStringLiteral("CREATE TRIGGER grow AFTER UPDATE OF FieldComment ON Fields "
-                        "BEGIN INSERT INTO Fields SELECT * FROM Fields; END")});
-    damages << refusedSql(
-        QStringLiteral("User a view whose INSTEAD OF trigger drops every rating"),
-        {QStringLiteral("ALTER TABLE User RENAME TO UserData"),
-         QStringLiteral("CREATE VIEW User AS SELECT rowid AS rowid, Value FROM UserData"),
-         QStringLiteral("CREATE TRIGGER dropRating INSTEAD OF UPDATE ON User "
-                        "BEGIN SELECT 1; END")});
+    damages << refusedSql(QStringLiteral("trigger doubling the Fields rows on every comment"),
+                          {QStringLiteral("CREATE TRIGGER grow AFTER UPDATE OF FieldComment ON Fields "
+                                          "BEGIN INSERT INTO Fields SELECT * FROM Fields; END")});
+    damages << refusedSql(QStringLiteral("User a view whose INSTEAD OF trigger drops every rating"),
+                          {QStringLiteral("ALTER TABLE User RENAME TO UserData"),
+                           QStringLiteral("CREATE VIEW User AS SELECT rowid AS rowid, Value FROM UserData"),
+                           QStringLiteral("CREATE TRIGGER dropRating INSTEAD OF UPDATE ON User "
+                                          "BEGIN SELECT 1; END")});
     damages << refusedSql(
         QStringLiteral("Fields a view with a costly subquery"),
         {QStringLiteral("ALTER TABLE Fields RENAME TO FieldsData"),
-         QStringLiteral(
-             "CREATE VIEW Fields AS SELECT FieldsData.* FROM FieldsData, "
-             "(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300000) "
-             "SELECT count(*) FROM c)")});
+         QStringLiteral("CREATE VIEW Fields AS SELECT FieldsData.* FROM FieldsData, "
+                        "(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300000) "
+                        "SELECT count(*) FROM c)")});
     damages << refusedSql(QStringLiteral("an index the program does not make"),
                           {QStringLiteral("CREATE INDEX byComment ON Fields (FieldComment)")});
     damages << refusedSql(
         QStringLiteral("User WITHOUT ROWID"),
-        rebuilt(
-            QStringLiteral("User"),
-            QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, Value INTEGER) WITHOUT ROWID"),
-            QStringLiteral("Id, Value"), QStringLiteral("rowid, Value")));
+        rebuilt(QStringLiteral("User"),
+                QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, Value INTEGER) WITHOUT ROWID"),
+                QStringLiteral("Id, Value"), QStringLiteral("rowid, Value")));
     damages << refusedSql(
         QStringLiteral("Fields WITHOUT ROWID"),
         rebuilt(QStringLiteral("Fields"),
@@ -289,10 +293,9 @@ QVector<Damage> all() {
 
     // ---- the profile -------------------------------------------------------------------
     damages << sql(QStringLiteral("profile without a row"), Outcome::Works, {});
-    damages << refusedSql(
-        QStringLiteral("profile with two rows"),
-        {Profile.arg(QStringLiteral("'01.02.2024'"), QStringLiteral("'03.04.2019'")),
-         Profile.arg(QStringLiteral("'2024-02-01'"), QStringLiteral("'2019-04-03'"))});
+    damages << refusedSql(QStringLiteral("profile with two rows"),
+                          {Profile.arg(QStringLiteral("'01.02.2024'"), QStringLiteral("'03.04.2019'")),
+                           Profile.arg(QStringLiteral("'2024-02-01'"), QStringLiteral("'2019-04-03'"))});
     // The save updates the row it read: the dates come back in the one form written now.
     damages << Damage{
         QStringLiteral("profile in rowid 7"),
@@ -300,9 +303,8 @@ QVector<Damage> all() {
         true,
         true,
         [](const QString& path) {
-            runSql(path,
-                   {Profile.arg(QStringLiteral("'2024-02-01'"), QStringLiteral("'2019-04-03'")),
-                    QStringLiteral("UPDATE Profile SET rowid = 7")});
+            runSql(path, {Profile.arg(QStringLiteral("'2024-02-01'"), QStringLiteral("'2019-04-03'")),
+                          QStringLiteral("UPDATE Profile SET rowid = 7")});
         },
         [](const QString& path) {
             const int rows = TestDb::value(path, QStringLiteral("SELECT count(*) FROM Profile")).toInt();
@@ -311,29 +313,24 @@ QVector<Damage> all() {
                     .toString();
             return rows == 1 && research == QLatin1String("01.02.2024")
                        ? QString()
-                       : QStringLiteral("%1 profile rows, rowid 7 holds '%2'")
-                             .arg(rows)
-                             .arg(research);
+                       : QStringLiteral("%1 profile rows, rowid 7 holds '%2'").arg(rows).arg(research);
         }};
     damages << sql(QStringLiteral("profile dates of an English machine"), Outcome::Works,
                    {Profile.arg(QStringLiteral("'1 Feb 2024'"), QStringLiteral("'4/3/19'"))});
     damages << sql(QStringLiteral("profile dates written elsewhere (yyyy-MM-dd)"), Outcome::Works,
                    {Profile.arg(QStringLiteral("'2024-02-01'"), QStringLiteral("'2019-04-03'"))});
-    damages << refused(
-        QStringLiteral("research date that does not exist"), [](const QString& path) {
-            TestDb::execAll(path,
-                   {Profile.arg(QStringLiteral("'31.02.2024'"), QStringLiteral("'03.04.2019'"))});
-        });
+    damages << refused(QStringLiteral("research date that does not exist"), [](const QString& path) {
+        TestDb::execAll(path, {Profile.arg(QStringLiteral("'31.02.2024'"), QStringLiteral("'03.04.2019'"))});
+    });
     damages << refused(QStringLiteral("birth date NULL"), [](const QString& path) {
         TestDb::execAll(path, {Profile.arg(QStringLiteral("'01.02.2024'"), QStringLiteral("NULL"))});
     });
     damages << refused(QStringLiteral("birth date a number"), [](const QString& path) {
         TestDb::execAll(path, {Profile.arg(QStringLiteral("'01.02.2024'"), QStringLiteral("45123"))});
     });
-    damages << refused(QStringLiteral("research date of a megabyte"), [longText](
-                                                                          const QString& path) {
+    damages << refused(QStringLiteral("research date of a megabyte"), [longText](const QString& path) {
         TestDb::execAll(path,
-               {Profile.arg(QStringLiteral("'%1'").arg(longText), QStringLiteral("'03.04.2019'"))});
+                        {Profile.arg(QStringLiteral("'%1'").arg(longText), QStringLiteral("'03.04.2019'"))});
     });
     damages << sql(QStringLiteral("surname of a megabyte"), Outcome::Works,
                    {Profile.arg(QStringLiteral("'01.02.2024'"), QStringLiteral("'03.04.2019'")),
@@ -373,21 +370,18 @@ QVector<Damage> all() {
     damages << refusedSql(
         QStringLiteral("ratings 3 and -1"),
         {QStringLiteral("UPDATE User SET Value = CASE rowid % 2 WHEN 0 THEN 3 ELSE -1 END")});
-    damages << refusedSql(
-        QStringLiteral("ratings at the integer limits"),
-        {QStringLiteral("UPDATE User SET Value = CASE rowid % 2 WHEN 0 THEN %1 ELSE %2 END")
-             .arg(INT_MAX)
-             .arg(INT_MIN)});
+    damages << refusedSql(QStringLiteral("ratings at the integer limits"),
+                          {QStringLiteral("UPDATE User SET Value = CASE rowid % 2 WHEN 0 THEN %1 ELSE %2 END")
+                               .arg(INT_MAX)
+                               .arg(INT_MIN)});
     damages << refusedSql(QStringLiteral("ratings beyond 32 bits"),
                           {QStringLiteral("UPDATE User SET Value = 1099511627776")});
-    damages << sql(
-        QStringLiteral("field values 7 and -3"), Outcome::Works,
-        {QStringLiteral("UPDATE Fields SET FieldVal = CASE rowid % 2 WHEN 0 THEN 7 ELSE -3 END")});
-    damages << sql(
-        QStringLiteral("field values at the integer limits"), Outcome::Works,
-        {QStringLiteral("UPDATE Fields SET FieldVal = CASE rowid % 2 WHEN 0 THEN %1 ELSE %2 END")
-             .arg(INT_MAX)
-             .arg(INT_MIN)});
+    damages << sql(QStringLiteral("field values 7 and -3"), Outcome::Works,
+                   {QStringLiteral("UPDATE Fields SET FieldVal = CASE rowid % 2 WHEN 0 THEN 7 ELSE -3 END")});
+    damages << sql(QStringLiteral("field values at the integer limits"), Outcome::Works,
+                   {QStringLiteral("UPDATE Fields SET FieldVal = CASE rowid % 2 WHEN 0 THEN %1 ELSE %2 END")
+                        .arg(INT_MAX)
+                        .arg(INT_MIN)});
     damages << refusedSql(QStringLiteral("field numbers where no field reaches"),
                           {QStringLiteral("UPDATE Fields SET FieldNum = FieldNum + 100")});
 
@@ -401,33 +395,29 @@ QVector<Damage> all() {
                           {QStringLiteral("DELETE FROM Fields WHERE FieldNum = 1")});
     damages << refusedSql(
         QStringLiteral("Fields with 81 rows"),
-        {QStringLiteral(
-            "INSERT INTO Fields (FieldNum, FieldVal, FieldComment) VALUES (81, 2, '')")});
+        {QStringLiteral("INSERT INTO Fields (FieldNum, FieldVal, FieldComment) VALUES (81, 2, '')")});
     damages << refusedSql(QStringLiteral("a FieldNum twice"),
                           {QStringLiteral("UPDATE Fields SET FieldNum = 1 WHERE FieldNum = 2")});
-    damages << refusedSql(
-        QStringLiteral("Fields with 400 rows"),
-        {QStringLiteral("INSERT INTO Fields (FieldNum, FieldVal, FieldComment) "
-                        "SELECT FieldNum, 2, 'копия' FROM Fields"),
-         QStringLiteral("INSERT INTO Fields (FieldNum, FieldVal, FieldComment) "
-                        "SELECT FieldNum, 1, 'копия' FROM Fields"),
-         QStringLiteral("INSERT INTO Fields (FieldNum, FieldVal, FieldComment) "
-                        "SELECT FieldNum + 80, 1, '' FROM Fields WHERE rowid <= 80")});
-    damages << sql(
-        QStringLiteral("Fields in reverse order"), Outcome::Works,
-        {QStringLiteral("CREATE TABLE F2 AS SELECT * FROM Fields ORDER BY FieldNum DESC"),
-         QStringLiteral("DROP TABLE Fields"), QStringLiteral("ALTER TABLE F2 RENAME TO Fields")});
-    damages << sql(QStringLiteral("Yes empty"), Outcome::Works,
-                   {QStringLiteral("DELETE FROM Yes")});
+    damages << refusedSql(QStringLiteral("Fields with 400 rows"),
+                          {QStringLiteral("INSERT INTO Fields (FieldNum, FieldVal, FieldComment) "
+                                          "SELECT FieldNum, 2, 'копия' FROM Fields"),
+                           QStringLiteral("INSERT INTO Fields (FieldNum, FieldVal, FieldComment) "
+                                          "SELECT FieldNum, 1, 'копия' FROM Fields"),
+                           QStringLiteral("INSERT INTO Fields (FieldNum, FieldVal, FieldComment) "
+                                          "SELECT FieldNum + 80, 1, '' FROM Fields WHERE rowid <= 80")});
+    damages << sql(QStringLiteral("Fields in reverse order"), Outcome::Works,
+                   {QStringLiteral("CREATE TABLE F2 AS SELECT * FROM Fields ORDER BY FieldNum DESC"),
+                    QStringLiteral("DROP TABLE Fields"), QStringLiteral("ALTER TABLE F2 RENAME TO Fields")});
+    damages << sql(QStringLiteral("Yes empty"), Outcome::Works, {QStringLiteral("DELETE FROM Yes")});
     // Ratings of skills without a row are shown but cannot be stored: the assessor is told.
     {
         Damage noRatings = sql(QStringLiteral("User empty"), Outcome::Works,
                                {QStringLiteral("DELETE FROM User")}, false, true);
         noRatings.openWarning = QStringLiteral("нет строк оценки");
         damages << noRatings;
-        Damage shifted = sql(
-            QStringLiteral("User rows of another questionnaire (rowids shifted)"), Outcome::Works,
-            {QStringLiteral("UPDATE User SET rowid = rowid + 100000")}, false, true);
+        Damage shifted =
+            sql(QStringLiteral("User rows of another questionnaire (rowids shifted)"), Outcome::Works,
+                {QStringLiteral("UPDATE User SET rowid = rowid + 100000")}, false, true);
         shifted.openWarning = QStringLiteral("нет строк оценки");
         damages << shifted;
     }
@@ -440,47 +430,40 @@ QVector<Damage> all() {
         {QStringLiteral("UPDATE Fields SET FieldComment = '%1' WHERE FieldNum = 1").arg(longText)});
     damages << sql(QStringLiteral("question key of a megabyte"), Outcome::Works,
                    {QStringLiteral("UPDATE Yes SET QUID = '%1' WHERE rowid = 2").arg(longText)});
-    damages << sql(
-        QStringLiteral("comment with control characters"), Outcome::Works,
-        {QStringLiteral("UPDATE Fields SET FieldComment = 'а' || char(0) || 'б' || char(13) || "
-                        "char(27) || '[31m' WHERE FieldNum = 1")});
+    damages << sql(QStringLiteral("comment with control characters"), Outcome::Works,
+                   {QStringLiteral("UPDATE Fields SET FieldComment = 'а' || char(0) || 'б' || char(13) || "
+                                   "char(27) || '[31m' WHERE FieldNum = 1")});
 
     // ---- journals ----------------------------------------------------------------------
     // The program never uses WAL: a WAL journal beside a file is another program's, and
     // opening the file would play it into the file.
-    damages << refusedSql(QStringLiteral("file in WAL mode"),
-                          {QStringLiteral("PRAGMA journal_mode=WAL")});
+    damages << refusedSql(QStringLiteral("file in WAL mode"), {QStringLiteral("PRAGMA journal_mode=WAL")});
     damages << refused(
         QStringLiteral("WAL with a commit not yet copied into the file"), [](const QString& path) {
             freezeMidWrite(
                 path,
-                {QStringLiteral("PRAGMA journal_mode=WAL"),
-                 QStringLiteral("PRAGMA wal_autocheckpoint=0"),
-                 QStringLiteral(
-                     "UPDATE Fields SET FieldComment = 'из журнала' WHERE FieldNum = 2")},
+                {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA wal_autocheckpoint=0"),
+                 QStringLiteral("UPDATE Fields SET FieldComment = 'из журнала' WHERE FieldNum = 2")},
                 {}, {QStringLiteral("-wal")});
         });
-    damages << refused(
-        QStringLiteral("foreign WAL journal beside the file"), [](const QString& path) {
-            const QString other = path + QStringLiteral(".other");
-            QFile::copy(path, other);
-            freezeMidWrite(other,
-                           {QStringLiteral("PRAGMA journal_mode=WAL"),
-                            QStringLiteral("PRAGMA wal_autocheckpoint=0"),
-                            QStringLiteral("UPDATE Fields SET FieldComment = 'чужой ребёнок'")},
-                           {}, {QStringLiteral("-wal")});
-            QFile::rename(other + QStringLiteral("-wal"), path + QStringLiteral("-wal"));
-            QFile::remove(other);
-        });
+    damages << refused(QStringLiteral("foreign WAL journal beside the file"), [](const QString& path) {
+        const QString other = path + QStringLiteral(".other");
+        QFile::copy(path, other);
+        freezeMidWrite(other,
+                       {QStringLiteral("PRAGMA journal_mode=WAL"),
+                        QStringLiteral("PRAGMA wal_autocheckpoint=0"),
+                        QStringLiteral("UPDATE Fields SET FieldComment = 'чужой ребёнок'")},
+                       {}, {QStringLiteral("-wal")});
+        QFile::rename(other + QStringLiteral("-wal"), path + QStringLiteral("-wal"));
+        QFile::remove(other);
+    });
 
     // A hot journal is played back, after the file and the journal are kept as they were.
     const auto keptBeforeRecovery = [](std::shared_ptr<Kept> kept) {
         return [kept](const QString& path) {
             const QString copy = path + QStringLiteral(".before-recovery");
-            if (bytesOf(copy) != kept->file ||
-                bytesOf(copy + QStringLiteral("-journal")) != kept->journal)
-                return QStringLiteral(
-                    "the copies beside the file are not the file and journal as they were");
+            if (bytesOf(copy) != kept->file || bytesOf(copy + QStringLiteral("-journal")) != kept->journal)
+                return QStringLiteral("the copies beside the file are not the file and journal as they were");
             if (QFileInfo::exists(path + QStringLiteral("-journal")))
                 return QStringLiteral("the journal was not played back");
             return QString();
@@ -494,26 +477,22 @@ QVector<Damage> all() {
             true,
             true,
             [kept](const QString& path) {
-                cutOffMidWrite(
-                    path, {},
-                    {QStringLiteral("UPDATE User SET Value = 2"),
-                     QStringLiteral("UPDATE Fields SET FieldComment = hex(randomblob(600))")});
+                cutOffMidWrite(path, {},
+                               {QStringLiteral("UPDATE User SET Value = 2"),
+                                QStringLiteral("UPDATE Fields SET FieldComment = hex(randomblob(600))")});
                 kept->file = bytesOf(path);
                 kept->journal = bytesOf(path + QStringLiteral("-journal"));
             },
             [kept, verifyCopies = keptBeforeRecovery(kept)](const QString& path) {
                 // Only the session's own rating is 2; the cut-off write left nothing.
                 const int rated =
-                    TestDb::value(path, QStringLiteral("SELECT count(*) FROM User WHERE Value = 2"))
-                        .toInt();
+                    TestDb::value(path, QStringLiteral("SELECT count(*) FROM User WHERE Value = 2")).toInt();
                 const int noise =
-                    TestDb::value(path,
-                            QStringLiteral(
-                                "SELECT count(*) FROM Fields WHERE length(FieldComment) = 1200"))
+                    TestDb::value(
+                        path, QStringLiteral("SELECT count(*) FROM Fields WHERE length(FieldComment) = 1200"))
                         .toInt();
                 if (rated != 1 || noise != 0)
-                    return QStringLiteral(
-                               "the cut-off write shows: %1 ratings of 2, %2 noise comments")
+                    return QStringLiteral("the cut-off write shows: %1 ratings of 2, %2 noise comments")
                         .arg(rated)
                         .arg(noise);
                 return verifyCopies(path);
@@ -533,11 +512,9 @@ QVector<Damage> all() {
                 const QString other = path + QStringLiteral(".other");
                 QFile::copy(path, other);
                 runSql(other, {QStringLiteral("UPDATE Fields SET FieldComment = 'чужой ребёнок'")});
-                cutOffMidWrite(
-                    other, {},
-                    {QStringLiteral("UPDATE Fields SET FieldComment = hex(randomblob(600))")});
-                QFile::rename(other + QStringLiteral("-journal"),
-                              path + QStringLiteral("-journal"));
+                cutOffMidWrite(other, {},
+                               {QStringLiteral("UPDATE Fields SET FieldComment = hex(randomblob(600))")});
+                QFile::rename(other + QStringLiteral("-journal"), path + QStringLiteral("-journal"));
                 QFile::remove(other);
                 kept->file = bytesOf(path);
                 kept->journal = bytesOf(path + QStringLiteral("-journal"));

@@ -19,7 +19,8 @@ enum class Outcome {
     Errors,  // the session runs; some steps end in a clear error box
 };
 
-struct Damage {
+struct Damage
+{
     QString name;
     Outcome outcome;
     // Whether a rating given to a skill of question 1 and a comment typed for field 1 can

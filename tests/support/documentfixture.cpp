@@ -16,14 +16,16 @@ const char* const skillTexts[] = {
 
 } // namespace
 
-void setValue(FieldRecord& field, int value) {
+void setValue(FieldRecord& field, int value)
+{
     field.value = value;
     const int ratings[] = {value, std::min(value, 1), 0};
     for (int i = 0; i < field.skills.size(); ++i)
         field.skills[i].rating = ratings[i];
 }
 
-ProfileRecord profile() {
+ProfileRecord profile()
+{
     ProfileRecord p;
     p.assessorSurname = QStringLiteral("Петрова");
     p.assessorName = QStringLiteral("Анна");
@@ -35,7 +37,8 @@ ProfileRecord profile() {
     return p;
 }
 
-AssessmentRecord record(const std::function<int(int)>& valueOf, const ProfileRecord& profile) {
+AssessmentRecord record(const std::function<int(int)>& valueOf, const ProfileRecord& profile)
+{
     AssessmentRecord result;
     result.file = QStringLiteral("/home/assessor/Иванов.tlv");
     result.profile = profile;
@@ -56,22 +59,26 @@ AssessmentRecord record(const std::function<int(int)>& valueOf, const ProfileRec
     return result;
 }
 
-AssessmentRecord noneRated() {
+AssessmentRecord noneRated()
+{
     return record([](int) { return 0; });
 }
 
-AssessmentRecord allMastered() {
+AssessmentRecord allMastered()
+{
     return record([](int) { return 2; });
 }
 
-AssessmentRecord mixed() {
+AssessmentRecord mixed()
+{
     AssessmentRecord result = record([](int num) { return num % 3; });
     result.fields[2].comment = QStringLiteral("Отказ выражает криком\nи отворачивается.");
     result.fields[40].comment = QStringLiteral("Просит внимания, трогая взрослого за руку.");
     return result;
 }
 
-QString longComment(int length) {
+QString longComment(int length)
+{
     QString text;
     for (int line = 1; text.size() < length; ++line) {
         text += QStringLiteral("[%1] Ребенок охотно берет карточку, но не всегда отдает ее "
@@ -82,7 +89,8 @@ QString longComment(int length) {
     return text.left(length);
 }
 
-AssessmentRecord sample() {
+AssessmentRecord sample()
+{
     // Most of the first levels mastered, the symbols emerging, language not yet used.
     AssessmentRecord result = record([](int num) {
         const int level = cellText(num).level;
@@ -98,18 +106,19 @@ AssessmentRecord sample() {
     });
     result.fields[0].comment =
         QStringLiteral("Неудобство показывает плачем и напряжением тела, успокаивается на руках.");
-    result.fields[8].comment = QStringLiteral(
-        "Отталкивает предмет рукой и отворачивается.\nНа вопрос «Не хочешь?» качает головой "
-        "после показа взрослым.");
-    result.fields[20].comment = QStringLiteral(
-        "Тянет взрослого за руку к шкафу с игрушками. Указательный жест пока не использует.");
+    result.fields[8].comment =
+        QStringLiteral("Отталкивает предмет рукой и отворачивается.\nНа вопрос «Не хочешь?» качает головой "
+                       "после показа взрослым.");
+    result.fields[20].comment =
+        QStringLiteral("Тянет взрослого за руку к шкафу с игрушками. Указательный жест пока не использует.");
     result.fields[35].comment =
         QStringLiteral("Выбирает из двух карточек с картинками, если предметы лежат рядом.\n"
                        "С тремя карточками ошибается, смотрит на взрослого.");
     return result;
 }
 
-AssessmentRecord sampleLater() {
+AssessmentRecord sampleLater()
+{
     AssessmentRecord result = sample();
     result.profile.assessmentDate = QDate(2024, 12, 18);
     result.file = QStringLiteral("/home/assessor/Иванов, декабрь.tlv");
@@ -120,10 +129,9 @@ AssessmentRecord sampleLater() {
         field.comment.clear();
     }
     setValue(result.fields[8], 1); // a loss: the refusal is shown less clearly again
-    result.fields[8].comment = QStringLiteral(
-        "После болезни чаще плачет, чем отталкивает предмет. Вернуться к жесту «нет».");
-    result.fields[35].comment =
-        QStringLiteral("Выбирает из трех карточек и приносит карточку взрослому.");
+    result.fields[8].comment =
+        QStringLiteral("После болезни чаще плачет, чем отталкивает предмет. Вернуться к жесту «нет».");
+    result.fields[35].comment = QStringLiteral("Выбирает из трех карточек и приносит карточку взрослому.");
     return result;
 }
 

@@ -8,24 +8,27 @@
 
 namespace {
 
-QPointF cellTopCentre(int fieldNum) {
+QPointF cellTopCentre(int fieldNum)
+{
     const TReportField cell = arrangeInFieldOrder(levelOrderCells())[fieldNum - 1];
     return QPointF((cell.Left + cell.Right + 1) / 2.0, cell.Top);
 }
 
-bool dark(QRgb pixel) {
+bool dark(QRgb pixel)
+{
     return qGray(pixel) < 110;
 }
 
 } // namespace
 
-bool closeColours(const QColor& a, const QColor& b, int tolerance) {
+bool closeColours(const QColor& a, const QColor& b, int tolerance)
+{
     return a.isValid() && b.isValid() && std::abs(a.red() - b.red()) <= tolerance &&
-           std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+           std::abs(a.green() - b.green()) <= tolerance && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-bool ChartProbe::find(const poppler::Words& words, const QImage& page1, int dpi, QString& error) {
+bool ChartProbe::find(const poppler::Words& words, const QImage& page1, int dpi, QString& error)
+{
     m_page = page1;
     m_pixelsPerPoint = dpi / 72.0;
     const poppler::Word* first = nullptr;
@@ -69,19 +72,22 @@ bool ChartProbe::find(const poppler::Words& words, const QImage& page1, int dpi,
     return true;
 }
 
-QPoint ChartProbe::pixelOf(const QPointF& sheetPoint) const {
+QPoint ChartProbe::pixelOf(const QPointF& sheetPoint) const
+{
     const QPointF points = m_offset + sheetPoint * m_scale;
     return QPoint(int(std::floor(points.x() * m_pixelsPerPoint)),
                   int(std::floor(points.y() * m_pixelsPerPoint)));
 }
 
-QPointF ChartProbe::blankPointOf(int fieldNum) const {
+QPointF ChartProbe::blankPointOf(int fieldNum) const
+{
     const TReportField cell = arrangeInFieldOrder(levelOrderCells())[fieldNum - 1];
     // The caption is centred above a margin of 36 pixels over the 2-pixel bottom frame.
     return QPointF((cell.Left + cell.Right + 1) / 2.0, cell.Bottom - 20);
 }
 
-QColor ChartProbe::fillOf(int fieldNum) const {
+QColor ChartProbe::fillOf(int fieldNum) const
+{
     const QPoint centre = pixelOf(blankPointOf(fieldNum));
     const QRgb colour = m_page.pixel(centre);
     for (int dy = -1; dy <= 1; ++dy)
@@ -91,7 +97,8 @@ QColor ChartProbe::fillOf(int fieldNum) const {
     return QColor(colour);
 }
 
-double ChartProbe::darkShare(const QPointF& from, const QPointF& to) const {
+double ChartProbe::darkShare(const QPointF& from, const QPointF& to) const
+{
     const QPoint a = pixelOf(from), b = pixelOf(to);
     const int steps = std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
     if (steps == 0)
@@ -104,14 +111,17 @@ double ChartProbe::darkShare(const QPointF& from, const QPointF& to) const {
     return double(darkCount) / (steps + 1);
 }
 
-qreal ChartProbe::rightEdgeInPoints() const {
+qreal ChartProbe::rightEdgeInPoints() const
+{
     return m_offset.x() + 6851 * m_scale;
 }
 
-qreal ChartProbe::topEdgeInPoints() const {
+qreal ChartProbe::topEdgeInPoints() const
+{
     return m_offset.y() + 118 * m_scale;
 }
 
-qreal ChartProbe::bottomEdgeInPoints() const {
+qreal ChartProbe::bottomEdgeInPoints() const
+{
     return m_offset.y() + 4206 * m_scale;
 }

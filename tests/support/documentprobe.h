@@ -9,7 +9,8 @@
 // Finds the chart of the 80 cells on page 1 of a rendered document and reads it back, from the
 // outside: the scale and the left edge from the printed codes of the first and the last cell
 // (A1 and C17 of level 7), the top edge from the frame above the first "Уровень" label.
-class ChartProbe {
+class ChartProbe
+{
 public:
     // False, with the reason in error, when the chart cannot be found.
     bool find(const poppler::Words& words, const QImage& page1, int dpi, QString& error);

@@ -14,7 +14,8 @@ QString errorText;
 // Runs tool on a temporary copy of pdf; returns its standard output, or a null array.
 // outputName is given to the tool after the input; the tool writes outputName + outputSuffix.
 QByteArray run(const QString& tool, const QStringList& arguments, const QByteArray& pdf,
-               const QString& outputName = QString(), const QString& outputSuffix = QString()) {
+               const QString& outputName = QString(), const QString& outputSuffix = QString())
+{
     errorText.clear();
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("in.pdf"));
@@ -49,7 +50,8 @@ QByteArray run(const QString& tool, const QStringList& arguments, const QByteArr
     return out.isNull() ? QByteArray("") : out;
 }
 
-QString unescaped(QString text) {
+QString unescaped(QString text)
+{
     text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
     text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
     text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
@@ -59,33 +61,36 @@ QString unescaped(QString text) {
     return text;
 }
 
-QStringList tableLines(const QByteArray& output) {
+QStringList tableLines(const QByteArray& output)
+{
     QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return lines.mid(2);
 }
 
 } // namespace
 
-QString lastError() {
+QString lastError()
+{
     return errorText;
 }
 
-QString text(const QByteArray& pdf, int firstPage, int lastPage, Order order) {
+QString text(const QByteArray& pdf, int firstPage, int lastPage, Order order)
+{
     QStringList args{QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"),
                      QString::number(firstPage)};
     if (order == Order::Layout)
         args << QStringLiteral("-layout");
     if (lastPage > 0)
         args << QStringLiteral("-l") << QString::number(lastPage);
-    return QString::fromUtf8(
-        run(QStringLiteral("pdftotext"), args, pdf, QStringLiteral("out.txt")));
+    return QString::fromUtf8(run(QStringLiteral("pdftotext"), args, pdf, QStringLiteral("out.txt")));
 }
 
-Words words(const QByteArray& pdf) {
-    const QString html = QString::fromUtf8(
-        run(QStringLiteral("pdftotext"),
-            {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8")}, pdf,
-            QStringLiteral("out.html")));
+Words words(const QByteArray& pdf)
+{
+    const QString html =
+        QString::fromUtf8(run(QStringLiteral("pdftotext"),
+                              {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8")}, pdf,
+                              QStringLiteral("out.html")));
     static const QRegularExpression item(
         QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|"
                        "<word xMin=\"([\\d.-]+)\" yMin=\"([\\d.-]+)\" xMax=\"([\\d.-]+)\" "
@@ -105,7 +110,8 @@ Words words(const QByteArray& pdf) {
     return result;
 }
 
-int pageCount(const QByteArray& pdf) {
+int pageCount(const QByteArray& pdf)
+{
     const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {}, pdf));
     static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"),
                                           QRegularExpression::MultilineOption);
@@ -113,22 +119,25 @@ int pageCount(const QByteArray& pdf) {
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-QImage page(const QByteArray& pdf, int page, int dpi) {
+QImage page(const QByteArray& pdf, int page, int dpi)
+{
     const QByteArray png = run(QStringLiteral("pdftoppm"),
-                               {QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                                QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
-                                QString::number(page), QStringLiteral("-l"), QString::number(page)},
+                               {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"),
+                                QString::number(dpi), QStringLiteral("-f"), QString::number(page),
+                                QStringLiteral("-l"), QString::number(page)},
                                pdf, QStringLiteral("page"), QStringLiteral(".png"));
     QImage image;
     image.loadFromData(png, "PNG");
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-QStringList fonts(const QByteArray& pdf) {
+QStringList fonts(const QByteArray& pdf)
+{
     return tableLines(run(QStringLiteral("pdffonts"), {}, pdf));
 }
 
-QStringList images(const QByteArray& pdf) {
+QStringList images(const QByteArray& pdf)
+{
     return tableLines(run(QStringLiteral("pdfimages"), {QStringLiteral("-list")}, pdf));
 }
 

@@ -19,16 +19,17 @@ QString lastError();
 // 0 for "to the end". In reading order, or with layout in the rows of the page, so that texts
 // side by side come out on one line.
 enum class Order { Reading, Layout };
-QString text(const QByteArray& pdf, int firstPage = 1, int lastPage = 0,
-             Order order = Order::Reading);
+QString text(const QByteArray& pdf, int firstPage = 1, int lastPage = 0, Order order = Order::Reading);
 
 // Every word with its box in points (1/72 inch), origin at the page's top-left corner.
-struct Word {
+struct Word
+{
     QString text;
     QRectF box;
     int page = 0; // 1-based
 };
-struct Words {
+struct Words
+{
     QList<QSizeF> pageSizes; // in points
     QList<Word> words;
 };

@@ -60,7 +60,8 @@ void FixtureQuestionnaire::writeTemplate(const QString& path) const
         if (withoutYes.contains(q.QUID) || seen.contains(q.QUID))
             continue;
         seen.insert(q.QUID);
-        db.exec(QStringLiteral("INSERT INTO Yes VALUES (?, ?)"), {q.QUID, answeredYes.contains(q.QUID) ? 1 : 0});
+        db.exec(QStringLiteral("INSERT INTO Yes VALUES (?, ?)"),
+                {q.QUID, answeredYes.contains(q.QUID) ? 1 : 0});
     }
     for (const FixtureSkill& s : skills) {
         if (withoutUser.contains(s.rowid))

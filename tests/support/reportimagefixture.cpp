@@ -36,16 +36,15 @@ QRect cellRect(const TReportField& cell)
 
 QImage sheetTemplate(const ReportFieldTable& fields, QImage::Format format)
 {
-    QImage sheet(2 * margin + columns * columnPitch, 2 * margin + 4 * rowPitch,
-                 QImage::Format_ARGB32);
+    QImage sheet(2 * margin + columns * columnPitch, 2 * margin + 4 * rowPitch, QImage::Format_ARGB32);
     sheet.fill(white);
     sheet.setDotsPerMeterX(ReportDotsPerMeter);
     sheet.setDotsPerMeterY(ReportDotsPerMeter);
     for (const TReportField& cell : fields) {
         for (int y = cell.Top; y <= cell.Bottom; ++y)
             for (int x = cell.Left; x <= cell.Right; ++x) {
-                const bool frame = x <= cell.Left + 1 || x >= cell.Right - 1 ||
-                                   y <= cell.Top + 1 || y >= cell.Bottom - 1;
+                const bool frame =
+                    x <= cell.Left + 1 || x >= cell.Right - 1 || y <= cell.Top + 1 || y >= cell.Bottom - 1;
                 if (frame)
                     sheet.setPixel(x, y, black);
             }

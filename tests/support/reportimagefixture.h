@@ -1,13 +1,13 @@
 #pragma once
 
 #include "reportfields.h"
-#include "reportstates.h"
 #include "reportimage.h"
+#include "reportstates.h"
 
 #include <QByteArray>
 #include <QImage>
-#include <QPoint>
 #include <QMetaType>
+#include <QPoint>
 #include <QRect>
 
 // A small report sheet for tests: 80 narrow cells (8 to 10 pixels wide, 474 and 475 rows high,
@@ -37,7 +37,6 @@ QPoint rightMark(int sliceWidth);
 
 QByteArray encodePng(const QImage& image);
 EncodedReportArtwork artwork(const ReportFieldTable& fields);
-
 
 // Everything the composition may change for a cell: its frame rectangle.
 QRect cellRect(const TReportField& cell);

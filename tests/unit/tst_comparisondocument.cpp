@@ -20,14 +20,16 @@ const QColor fills[] = {QColor(255, 255, 255), QColor(253, 226, 114), QColor(253
 // Field number to its value in the later assessment.
 using Changes = QMap<int, int>;
 
-AssessmentRecord earlierRecord() {
+AssessmentRecord earlierRecord()
+{
     AssessmentRecord record = documentfixture::mixed(); // value of field n is n % 3
     record.profile.assessmentDate = QDate(2024, 1, 12);
     record.file = QStringLiteral("/home/assessor/январь.tlv");
     return record;
 }
 
-AssessmentRecord laterRecord(const Changes& changes, const QDate& date = QDate(2024, 6, 20)) {
+AssessmentRecord laterRecord(const Changes& changes, const QDate& date = QDate(2024, 6, 20))
+{
     AssessmentRecord record = earlierRecord();
     record.profile.assessmentDate = date;
     record.file = QStringLiteral("/home/assessor/июнь.tlv");
@@ -43,22 +45,26 @@ AssessmentRecord laterRecord(const Changes& changes, const QDate& date = QDate(2
 
 const Changes gains = {{3, 2}, {12, 1}, {75, 2}};
 const Changes losses = {{2, 0}, {41, 1}, {80, 1}};
-Changes both() {
+Changes both()
+{
     Changes all = gains;
     all.insert(losses);
     return all;
 }
 
-QString flat(const QString& text) {
+QString flat(const QString& text)
+{
     return text.simplified();
 }
 
-QString words(int rating) {
+QString words(int rating)
+{
     const char* names[] = {"Не используется", "На стадии становления", "Усвоено"};
     return QString::fromUtf8(names[rating]);
 }
 
-QString change(int earlier, int later) {
+QString change(int earlier, int later)
+{
     const int d = later - earlier;
     const QString sign = d > 0   ? QStringLiteral("+%1").arg(d)
                          : d < 0 ? QStringLiteral("−%1").arg(-d)
@@ -68,7 +74,8 @@ QString change(int earlier, int later) {
 
 } // namespace
 
-class TestComparisonDocument : public QObject {
+class TestComparisonDocument : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -88,13 +95,15 @@ private:
     static void addPairs();
 };
 
-void TestComparisonDocument::initTestCase() {
+void TestComparisonDocument::initTestCase()
+{
     for (const char* tool : {"pdftotext", "pdftoppm", "pdfinfo"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             QFAIL("poppler-utils are missing (scripts/install-deps.sh)");
 }
 
-void TestComparisonDocument::addPairs() {
+void TestComparisonDocument::addPairs()
+{
     QTest::addColumn<Changes>("changes");
     QTest::newRow("gains only") << gains;
     QTest::newRow("losses only") << losses;
@@ -102,11 +111,13 @@ void TestComparisonDocument::addPairs() {
     QTest::newRow("no change") << Changes();
 }
 
-void TestComparisonDocument::heading_data() {
+void TestComparisonDocument::heading_data()
+{
     addPairs();
 }
 
-void TestComparisonDocument::heading() {
+void TestComparisonDocument::heading()
+{
     QFETCH(Changes, changes);
     const AssessmentRecord earlier = earlierRecord();
     const AssessmentRecord later = laterRecord(changes);
@@ -131,12 +142,10 @@ void TestComparisonDocument::heading() {
     QList<std::pair<qreal, QString>> lines;
     for (const poppler::Word& word : all.words) {
         if (word.page != 1 || word.box.left() < chart.rightEdgeInPoints() ||
-            word.box.top() < chart.topEdgeInPoints() ||
-            word.box.bottom() > chart.bottomEdgeInPoints())
+            word.box.top() < chart.topEdgeInPoints() || word.box.bottom() > chart.bottomEdgeInPoints())
             continue;
-        auto line = std::find_if(lines.begin(), lines.end(), [&](const auto& l) {
-            return std::abs(l.first - word.box.top()) < 2;
-        });
+        auto line = std::find_if(lines.begin(), lines.end(),
+                                 [&](const auto& l) { return std::abs(l.first - word.box.top()) < 2; });
         if (line == lines.end())
             lines << std::make_pair(word.box.top(), word.text);
         else
@@ -157,7 +166,8 @@ void TestComparisonDocument::heading() {
     QCOMPARE(found, expected);
 }
 
-void TestComparisonDocument::argumentOrderDoesNotMatter() {
+void TestComparisonDocument::argumentOrderDoesNotMatter()
+{
     const AssessmentRecord earlier = earlierRecord();
     const AssessmentRecord later = laterRecord(both());
     const QString forward = poppler::text(comparisonDocumentPdf(earlier, later));
@@ -166,7 +176,8 @@ void TestComparisonDocument::argumentOrderDoesNotMatter() {
     QCOMPARE(backward, forward);
 }
 
-void TestComparisonDocument::changedFieldsWithSkillsAndComments() {
+void TestComparisonDocument::changedFieldsWithSkillsAndComments()
+{
     const AssessmentRecord earlier = earlierRecord();
     const AssessmentRecord later = laterRecord(both());
     const QByteArray pdf = comparisonDocumentPdf(later, earlier);
@@ -183,8 +194,8 @@ void TestComparisonDocument::changedFieldsWithSkillsAndComments() {
         QVERIFY2(rest.contains(heading), qPrintable(QStringLiteral("missing: ") + heading));
         QVERIFY(rest.contains(QStringLiteral("Уровень %1. ").arg(cell.level)));
         // The first skill is rated as the value, the second up to 1: the first always changed.
-        QVERIFY(rest.contains(QStringLiteral("Смотрит на взрослого, когда тот подходит %1 → %2")
-                                  .arg(words(from), words(to))));
+        QVERIFY(rest.contains(
+            QStringLiteral("Смотрит на взрослого, когда тот подходит %1 → %2").arg(words(from), words(to))));
         QVERIFY(rest.contains(
             QStringLiteral("Комментарий повторной оценки (20.06.2024) Повторно: поле %1 теперь %2.")
                 .arg(num)
@@ -199,7 +210,8 @@ void TestComparisonDocument::changedFieldsWithSkillsAndComments() {
     QCOMPARE(rest.count(QStringLiteral("Изменились оценки навыков")), int(changes.size()));
 }
 
-void TestComparisonDocument::skillChangeWithoutValueChangeIsListed() {
+void TestComparisonDocument::skillChangeWithoutValueChangeIsListed()
+{
     const AssessmentRecord earlier = earlierRecord();
     AssessmentRecord later = laterRecord({});
     later.fields[1].skills[2].rating = 2; // field 2 was 2 already: its value stays
@@ -209,11 +221,11 @@ void TestComparisonDocument::skillChangeWithoutValueChangeIsListed() {
     QVERIFY2(rest.contains(QStringLiteral("Усвоено (без изменений)")), qPrintable(rest));
     QVERIFY(rest.contains(QStringLiteral("Повторяет действие, если взрослый ждет ответа "
                                          "Не используется → Усвоено")));
-    QVERIFY(
-        flat(poppler::text(pdf, 1, 1)).contains(QStringLiteral("Значения полей не изменились")));
+    QVERIFY(flat(poppler::text(pdf, 1, 1)).contains(QStringLiteral("Значения полей не изменились")));
 }
 
-void TestComparisonDocument::noChangeIsOnePage() {
+void TestComparisonDocument::noChangeIsOnePage()
+{
     const QByteArray pdf = comparisonDocumentPdf(earlierRecord(), laterRecord({}));
     QCOMPARE(poppler::pageCount(pdf), 1);
     const QString text = flat(poppler::text(pdf));
@@ -221,7 +233,8 @@ void TestComparisonDocument::noChangeIsOnePage() {
     QVERIFY(text.contains(QStringLiteral("стр. 1 из 1")));
 }
 
-void TestComparisonDocument::sameDateIsSaid() {
+void TestComparisonDocument::sameDateIsSaid()
+{
     const AssessmentRecord earlier = earlierRecord();
     const AssessmentRecord later = laterRecord(gains, earlier.profile.assessmentDate);
     // On the same day the order given decides: the first argument is the first assessment.
@@ -232,11 +245,13 @@ void TestComparisonDocument::sameDateIsSaid() {
     QVERIFY(swapped.contains(change(later.points(), earlier.points())));
 }
 
-void TestComparisonDocument::marks_data() {
+void TestComparisonDocument::marks_data()
+{
     addPairs();
 }
 
-void TestComparisonDocument::marks() {
+void TestComparisonDocument::marks()
+{
     QFETCH(Changes, changes);
     const AssessmentRecord earlier = earlierRecord();
     const AssessmentRecord later = laterRecord(changes);
@@ -287,13 +302,13 @@ void TestComparisonDocument::marks() {
     }
 }
 
-void TestComparisonDocument::legendExplainsTheMarks() {
+void TestComparisonDocument::legendExplainsTheMarks()
+{
     const QString text =
         flat(poppler::text(comparisonDocumentPdf(earlierRecord(), laterRecord(both())), 1, 1));
     for (const char* label :
-         {"Не используется", "На стадии становления", "Усвоено",
-          "Рост; в углу — цвет первой оценки", "Снижение; в углу — цвет первой оценки",
-          "Цвет клетки — значение повторной оценки.",
+         {"Не используется", "На стадии становления", "Усвоено", "Рост; в углу — цвет первой оценки",
+          "Снижение; в углу — цвет первой оценки", "Цвет клетки — значение повторной оценки.",
           "Значение изменилось у 6 полей: рост — 3, снижение — 3."})
         QVERIFY2(text.contains(QString::fromUtf8(label)), label);
 }

@@ -15,16 +15,19 @@ namespace {
 
 const QString shippedSource = QStringLiteral(TALVENOR_SOURCE_DIR "/content/questionnaire.txt");
 
-QByteArray fileBytes(const QString& path) {
+QByteArray fileBytes(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A read-only connection to a copy of a file, closed and removed with the object.
-class ReadOnlyCopy {
+class ReadOnlyCopy
+{
 public:
     ReadOnlyCopy(const QString& original, const QTemporaryDir& dir)
-        : m_name(QStringLiteral("copy_%1").arg(++s_serial)) {
+        : m_name(QStringLiteral("copy_%1").arg(++s_serial))
+    {
         const QString copy = dir.filePath(QFileInfo(original).fileName());
         QFile::remove(copy);
         QVERIFY(QFile::copy(original, copy));
@@ -33,13 +36,15 @@ public:
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         QVERIFY(db.open());
     }
-    ~ReadOnlyCopy() {
+    ~ReadOnlyCopy()
+    {
         QSqlDatabase::database(m_name, false).close();
         QSqlDatabase::removeDatabase(m_name);
     }
 
     // Every row of a statement, each row its columns joined by '|'.
-    QStringList rows(const QString& sql) const {
+    QStringList rows(const QString& sql) const
+    {
         QSqlQuery query(QSqlDatabase::database(m_name, false));
         if (!query.exec(sql))
             return {QStringLiteral("error")};
@@ -47,14 +52,14 @@ public:
         while (query.next()) {
             QStringList columns;
             for (int i = 0; i < query.record().count(); ++i)
-                columns << (query.value(i).isNull() ? QStringLiteral("NULL")
-                                                    : query.value(i).toString());
+                columns << (query.value(i).isNull() ? QStringLiteral("NULL") : query.value(i).toString());
             result << columns.join(QLatin1Char('|'));
         }
         return result;
     }
 
-    QStringList columns(const QString& table) const {
+    QStringList columns(const QString& table) const
+    {
         QStringList names;
         for (const QString& row : rows(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
             names << row.section(QLatin1Char('|'), 1, 1);
@@ -66,13 +71,15 @@ private:
     QString m_name;
 };
 
-Questionnaire shippedQuestionnaire() {
+Questionnaire shippedQuestionnaire()
+{
     return readQuestionnaireFile(shippedSource).questionnaire;
 }
 
 } // namespace
 
-class TestContentFiles : public QObject {
+class TestContentFiles : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -90,40 +97,38 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestContentFiles::shippedFilesHaveTheirTables() {
+void TestContentFiles::shippedFilesHaveTheirTables()
+{
     const ReadOnlyCopy content(TALVENOR_BIN_DIR "/Talvenor.db", m_dir);
     QCOMPARE(content.rows("SELECT name FROM sqlite_master"), QStringList({"Questions", "Skills"}));
     QCOMPARE(content.columns("Questions"),
              QStringList({"QUID", "Statement", "Question", "Next", "NoJump", "Previous"}));
-    QCOMPARE(content.columns("Skills"),
-             QStringList({"QUID", "FieldNum", "Level", "Skill", "Text"}));
+    QCOMPARE(content.columns("Skills"), QStringList({"QUID", "FieldNum", "Level", "Skill", "Text"}));
 
     const ReadOnlyCopy templ(TALVENOR_BIN_DIR "/Template.dat", m_dir);
-    QCOMPARE(templ.rows("SELECT name FROM sqlite_master"),
-             QStringList({"Profile", "Yes", "User", "Fields"}));
-    QCOMPARE(templ.columns("Profile"),
-             QStringList({"ResSurname", "ResName", "ResPatronymic", "Research", "AsSurname",
-                          "AsName", "AsBirthday"}));
+    QCOMPARE(templ.rows("SELECT name FROM sqlite_master"), QStringList({"Profile", "Yes", "User", "Fields"}));
+    QCOMPARE(templ.columns("Profile"), QStringList({"ResSurname", "ResName", "ResPatronymic", "Research",
+                                                    "AsSurname", "AsName", "AsBirthday"}));
     QCOMPARE(templ.columns("Yes"), QStringList({"QUID", "State"}));
     QCOMPARE(templ.columns("User"), QStringList({"Value"}));
     QCOMPARE(templ.columns("Fields"), QStringList({"FieldNum", "FieldVal", "FieldComment"}));
 }
 
-void TestContentFiles::contentRowsFollowTheSource() {
+void TestContentFiles::contentRowsFollowTheSource()
+{
     const Questionnaire questionnaire = shippedQuestionnaire();
     QStringList questions;
     QStringList skills;
     int skillRowId = 0;
     for (int i = 0; i < questionnaire.questions.size(); ++i) {
         const SourceQuestion& q = questionnaire.questions[i];
-        questions << QStringList({QString::number(i + 1), q.quid, q.statement, q.question, q.next,
-                                  q.noJump, q.previous})
+        questions << QStringList({QString::number(i + 1), q.quid, q.statement, q.question, q.next, q.noJump,
+                                  q.previous})
                          .join('|');
         for (const SourceSkill& s : q.skills)
-            skills << QStringList({QString::number(++skillRowId), q.quid,
-                                   QString::number(s.fieldNum),
-                                   QString::number(fieldLevel(s.fieldNum)),
-                                   QString::number(s.category), s.text})
+            skills << QStringList({QString::number(++skillRowId), q.quid, QString::number(s.fieldNum),
+                                   QString::number(fieldLevel(s.fieldNum)), QString::number(s.category),
+                                   s.text})
                           .join('|');
     }
     const ReadOnlyCopy content(TALVENOR_BIN_DIR "/Talvenor.db", m_dir);
@@ -135,7 +140,8 @@ void TestContentFiles::contentRowsFollowTheSource() {
              QStringList({"integer|integer|integer"}));
 }
 
-void TestContentFiles::templateMirrorsTheContent() {
+void TestContentFiles::templateMirrorsTheContent()
+{
     const ReadOnlyCopy content(TALVENOR_BIN_DIR "/Talvenor.db", m_dir);
     const ReadOnlyCopy templ(TALVENOR_BIN_DIR "/Template.dat", m_dir);
     QCOMPARE(templ.rows("SELECT count(*) FROM Profile"), QStringList({"0"}));
@@ -160,7 +166,8 @@ void TestContentFiles::templateMirrorsTheContent() {
 
 // An assessment file is a byte copy of the template, so neither file may lean on a journal
 // or write-ahead log beside it, and both are compacted.
-void TestContentFiles::filesAreSelfContained() {
+void TestContentFiles::filesAreSelfContained()
+{
     for (const QString& name : {ContentDatabaseFileName, TemplateFileName}) {
         const QString path = QStringLiteral(TALVENOR_BIN_DIR "/") + name;
         QVERIFY(!QFile::exists(path + "-journal"));
@@ -175,7 +182,8 @@ void TestContentFiles::filesAreSelfContained() {
 
 // Through the program's own store: "Следующий" from question 1 meets every question once and
 // stops at the end mark, and every report field has skill rows within one read.
-void TestContentFiles::programWalksEveryQuestionAndField() {
+void TestContentFiles::programWalksEveryQuestionAndField()
+{
     const QString copy = m_dir.filePath(QStringLiteral("walk.db"));
     QVERIFY(QFile::copy(TALVENOR_BIN_DIR "/Talvenor.db", copy));
     ContentStore store;
@@ -201,7 +209,8 @@ void TestContentFiles::programWalksEveryQuestionAndField() {
     }
 }
 
-void TestContentFiles::buildIsDeterministic() {
+void TestContentFiles::buildIsDeterministic()
+{
     const Questionnaire questionnaire = shippedQuestionnaire();
     QTemporaryDir first;
     QTemporaryDir second;
@@ -220,7 +229,8 @@ void TestContentFiles::buildIsDeterministic() {
              QStringList({ContentDatabaseFileName, TemplateFileName}));
 }
 
-void TestContentFiles::failedWriteKeepsTheEarlierFiles() {
+void TestContentFiles::failedWriteKeepsTheEarlierFiles()
+{
     QTemporaryDir dir;
     const QDir folder(dir.path());
     QFile old(folder.filePath(ContentDatabaseFileName));
@@ -241,7 +251,8 @@ void TestContentFiles::failedWriteKeepsTheEarlierFiles() {
     QVERIFY(!writeDataFiles(shippedQuestionnaire(), folder.filePath("missing/folder"), &error));
 }
 
-void TestContentFiles::toolRefusesBrokenSource() {
+void TestContentFiles::toolRefusesBrokenSource()
+{
     QTemporaryDir dir;
     const QString source = QDir(dir.path()).filePath(QStringLiteral("broken.txt"));
     QFile file(source);
@@ -263,7 +274,8 @@ void TestContentFiles::toolRefusesBrokenSource() {
     QVERIFY(!QFile::exists(QDir(dir.path()).filePath(TemplateFileName)));
 }
 
-void TestContentFiles::toolWritesDraftOnRequest() {
+void TestContentFiles::toolWritesDraftOnRequest()
+{
     QTemporaryDir dir;
     const QString source = QDir(dir.path()).filePath(QStringLiteral("draft.txt"));
     QFile file(source);

@@ -11,14 +11,16 @@ namespace {
 
 const QString shippedSource = QStringLiteral(TALVENOR_SOURCE_DIR "/content/questionnaire.txt");
 
-QStringList describe(const ContentProblems& problems) {
+QStringList describe(const ContentProblems& problems)
+{
     QStringList lines;
     for (const ContentProblem& p : problems)
         lines << formatProblem(QStringLiteral("source"), p);
     return lines;
 }
 
-QStringList kindsOf(const ContentProblems& problems) {
+QStringList kindsOf(const ContentProblems& problems)
+{
     QStringList kinds;
     for (const ContentProblem& p : problems)
         if (!kinds.contains(problemKindName(p.kind)))
@@ -28,7 +30,8 @@ QStringList kindsOf(const ContentProblems& problems) {
 }
 
 // Parse, then validate when the syntax is sound: what the build tool does.
-ContentProblems check(const QString& source, ValidationScope scope = ValidationScope::Complete) {
+ContentProblems check(const QString& source, ValidationScope scope = ValidationScope::Complete)
+{
     const ParsedQuestionnaire parsed = parseQuestionnaire(source);
     if (!parsed.problems.isEmpty())
         return parsed.problems;
@@ -37,7 +40,8 @@ ContentProblems check(const QString& source, ValidationScope scope = ValidationS
 
 // The three categories the generated questionnaire uses at each level: all of them fit,
 // and together they use every category.
-QList<int> fixtureCategories(int level) {
+QList<int> fixtureCategories(int level)
+{
     switch (level) {
     case 1:
         return {1, 2, 3};
@@ -52,11 +56,11 @@ QList<int> fixtureCategories(int level) {
 
 // A complete, valid questionnaire: one question per field, keyed by the field's number,
 // with three skills each; links left to their defaults.
-QString validSource() {
+QString validSource()
+{
     QString source = QStringLiteral("# generated\n");
     for (int field = 1; field <= 80; ++field) {
-        source += QStringLiteral("QUID: %1\nStatement: Поле %1\nQuestion: Вопрос о поле %1?\n")
-                      .arg(field);
+        source += QStringLiteral("QUID: %1\nStatement: Поле %1\nQuestion: Вопрос о поле %1?\n").arg(field);
         int n = 0;
         for (int category : fixtureCategories(fieldLevel(field)))
             source += QStringLiteral("%1 | %2 | Навык %1-%3\n").arg(field).arg(category).arg(++n);
@@ -65,48 +69,52 @@ QString validSource() {
     return source;
 }
 
-QString quidLine(const QString& quid) {
+QString quidLine(const QString& quid)
+{
     return QStringLiteral("QUID: %1\n").arg(quid);
 }
 
-QString insertAfterQuid(QString source, const QString& quid, const QString& lines) {
+QString insertAfterQuid(QString source, const QString& quid, const QString& lines)
+{
     const int at = source.indexOf(quidLine(quid));
     Q_ASSERT(at >= 0);
     return source.insert(at + quidLine(quid).size(), lines);
 }
 
 // Lines appended at the end of a question's block, after its own skills.
-QString appendToQuestion(QString source, int field, const QString& lines) {
+QString appendToQuestion(QString source, int field, const QString& lines)
+{
     const int at = source.indexOf(quidLine(QString::number(field + 1)));
     Q_ASSERT(at >= 0);
     return source.insert(at, lines);
 }
 
-QString replaced(QString source, const QString& from, const QString& to) {
+QString replaced(QString source, const QString& from, const QString& to)
+{
     Q_ASSERT(source.contains(from));
     return source.replace(from, to);
 }
 
-QString removeQuestion(QString source, int field) {
+QString removeQuestion(QString source, int field)
+{
     const int from = source.indexOf(quidLine(QString::number(field)));
     const int to = source.indexOf(quidLine(QString::number(field + 1)));
     return source.remove(from, to - from);
 }
 
 // Skills with texts of their own: two skills of one field never read the same.
-QString skillLines(int field, int category, int count) {
+QString skillLines(int field, int category, int count)
+{
     static int serial = 0;
     QString lines;
     for (int i = 0; i < count; ++i)
-        lines += QStringLiteral("%1 | %2 | Добавочный навык %3\n")
-                     .arg(field)
-                     .arg(category)
-                     .arg(++serial);
+        lines += QStringLiteral("%1 | %2 | Добавочный навык %3\n").arg(field).arg(category).arg(++serial);
     return lines;
 }
 
 // The number of the last line of a source that reads exactly as given.
-int lastLineOf(const QString& source, const QString& line) {
+int lastLineOf(const QString& source, const QString& line)
+{
     const QStringList lines = source.split(QLatin1Char('\n'));
     for (int i = lines.size() - 1; i >= 0; --i)
         if (lines[i] == line)
@@ -116,7 +124,8 @@ int lastLineOf(const QString& source, const QString& line) {
 }
 
 // A source with some lines replaced, each given as "old line" → "new line".
-QString withLines(QString source, const QList<QPair<QString, QString>>& changes) {
+QString withLines(QString source, const QList<QPair<QString, QString>>& changes)
+{
     for (const auto& [from, to] : changes)
         source = replaced(source, from + QLatin1Char('\n'), to + QLatin1Char('\n'));
     return source;
@@ -124,14 +133,16 @@ QString withLines(QString source, const QList<QPair<QString, QString>>& changes)
 
 // A small questionnaire for the width checks, with one text replaced by the row's.
 QString widthSource(const QString& quid, const QString& statement, const QString& question,
-                    const QString& skill) {
+                    const QString& skill)
+{
     return QStringLiteral("QUID: %1\nStatement: %2\nQuestion: %3\n1 | 1 | %4\n")
         .arg(quid, statement, question, skill);
 }
 
 } // namespace
 
-class TestContentSource : public QObject {
+class TestContentSource : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -158,7 +169,8 @@ private slots:
     void skillTextLimitIsInclusive();
 };
 
-void TestContentSource::shippedQuestionnairePassesEveryCheck() {
+void TestContentSource::shippedQuestionnairePassesEveryCheck()
+{
     const ParsedQuestionnaire parsed = readQuestionnaireFile(shippedSource);
     QVERIFY2(parsed.problems.isEmpty(), qPrintable(describe(parsed.problems).join('\n')));
     const ContentProblems problems =
@@ -168,7 +180,8 @@ void TestContentSource::shippedQuestionnairePassesEveryCheck() {
 
 // A "Нет" may only skip the detail questions of the level it asks about: a skip that crossed
 // into another level would leave fields unasked that the answer says nothing about.
-void TestContentSource::shippedSkipsStayWithinOneLevel() {
+void TestContentSource::shippedSkipsStayWithinOneLevel()
+{
     const Questionnaire questionnaire = readQuestionnaireFile(shippedSource).questionnaire;
     const QList<SourceQuestion>& questions = questionnaire.questions;
     const auto levelsOf = [](const SourceQuestion& q) {
@@ -193,7 +206,8 @@ void TestContentSource::shippedSkipsStayWithinOneLevel() {
     QVERIFY(skips > 0);
 }
 
-void TestContentSource::linksDefaultToSourceOrder() {
+void TestContentSource::linksDefaultToSourceOrder()
+{
     const ParsedQuestionnaire parsed = parseQuestionnaire(
         QStringLiteral("QUID: а\nStatement: s\nQuestion: q\nNoJump: в\n1 | 1 | t\n"
                        "QUID: б\nStatement: s\nQuestion: q\n1 | 1 | t\n"
@@ -206,12 +220,13 @@ void TestContentSource::linksDefaultToSourceOrder() {
     QCOMPARE(QStringList({q[2].next, q[2].noJump, q[2].previous}), QStringList({"C!", "C!", "б"}));
 }
 
-void TestContentSource::sourceDetailsAreRead() {
+void TestContentSource::sourceDetailsAreRead()
+{
     // Windows line ends, comments, blank lines, indentation, and a skill text that holds
     // the separator and a colon: the text is everything after the second bar.
-    const ParsedQuestionnaire parsed = parseQuestionnaire(QStringLiteral(
-        "# comment\r\n\r\nQUID: 1а\r\nStatement:  Заголовок \r\nQuestion: Вопрос: да?\r\n"
-        "  12 | 3 | Говорит: «да | нет»\r\n"));
+    const ParsedQuestionnaire parsed = parseQuestionnaire(
+        QStringLiteral("# comment\r\n\r\nQUID: 1а\r\nStatement:  Заголовок \r\nQuestion: Вопрос: да?\r\n"
+                       "  12 | 3 | Говорит: «да | нет»\r\n"));
     QVERIFY2(parsed.problems.isEmpty(), qPrintable(describe(parsed.problems).join('\n')));
     const SourceQuestion& q = parsed.questionnaire.questions.at(0);
     QCOMPARE(q.quid, QStringLiteral("1а"));
@@ -225,7 +240,8 @@ void TestContentSource::sourceDetailsAreRead() {
     QCOMPARE(q.skills[0].line, 6);
 }
 
-void TestContentSource::syntaxErrorsNameTheirLine_data() {
+void TestContentSource::syntaxErrorsNameTheirLine_data()
+{
     QTest::addColumn<QString>("source");
     QTest::addColumn<int>("line");
     QTest::newRow("unknown key") << "QUID: 1\nNxt: 2\n" << 2;
@@ -239,7 +255,8 @@ void TestContentSource::syntaxErrorsNameTheirLine_data() {
     QTest::newRow("line count with CRLF and comments") << "# c\r\n\r\nQUID: 1\r\nBad: x\r\n" << 4;
 }
 
-void TestContentSource::syntaxErrorsNameTheirLine() {
+void TestContentSource::syntaxErrorsNameTheirLine()
+{
     QFETCH(QString, source);
     QFETCH(int, line);
     const ParsedQuestionnaire parsed = parseQuestionnaire(source);
@@ -251,7 +268,8 @@ void TestContentSource::syntaxErrorsNameTheirLine() {
     QVERIFY(parsed.questionnaire.questions.isEmpty());
 }
 
-void TestContentSource::fileEncoding_data() {
+void TestContentSource::fileEncoding_data()
+{
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("readable");
     const QByteArray source = QStringLiteral("QUID: 1\nStatement: Заголовок\n").toUtf8();
@@ -260,7 +278,8 @@ void TestContentSource::fileEncoding_data() {
     QTest::newRow("Windows-1251") << QByteArray("QUID: 1\nStatement: \xC7\xE0\xE3\n") << false;
 }
 
-void TestContentSource::fileEncoding() {
+void TestContentSource::fileEncoding()
+{
     QFETCH(QByteArray, bytes);
     QFETCH(bool, readable);
     QTemporaryDir dir;
@@ -276,12 +295,14 @@ void TestContentSource::fileEncoding() {
     QVERIFY(!readQuestionnaireFile(dir.filePath(QStringLiteral("missing.txt"))).problems.isEmpty());
 }
 
-void TestContentSource::generatedFixtureIsValid() {
+void TestContentSource::generatedFixtureIsValid()
+{
     const ContentProblems problems = check(validSource());
     QVERIFY2(problems.isEmpty(), qPrintable(describe(problems).join('\n')));
 }
 
-void TestContentSource::brokenContentIsReported_data() {
+void TestContentSource::brokenContentIsReported_data()
+{
     QTest::addColumn<QString>("source");
     QTest::addColumn<QStringList>("kinds");
     const QString valid = validSource();
@@ -292,11 +313,10 @@ void TestContentSource::brokenContentIsReported_data() {
         << insertAfterQuid(valid, "80", "Next: c!\n") << QStringList{"DanglingLink"};
     QTest::newRow("next end mark used as previous")
         << insertAfterQuid(valid, "1", "Previous: C!\n") << QStringList{"DanglingLink"};
-    QTest::newRow("Next loops back")
-        << insertAfterQuid(valid, "10", "Next: 5\n") << QStringList{"NextWalk", "NoJumpBackward"};
+    QTest::newRow("Next loops back") << insertAfterQuid(valid, "10", "Next: 5\n")
+                                     << QStringList{"NextWalk", "NoJumpBackward"};
     QTest::newRow("Next jumps over a question")
-        << insertAfterQuid(valid, "10", "Next: 12\nNoJump: 12\n")
-        << QStringList{"NextWalk", "PreviousWalk"};
+        << insertAfterQuid(valid, "10", "Next: 12\nNoJump: 12\n") << QStringList{"NextWalk", "PreviousWalk"};
     QTest::newRow("Previous leads elsewhere")
         << insertAfterQuid(valid, "7", "Previous: 5\n") << QStringList{"PreviousWalk"};
     QTest::newRow("first question has a previous one")
@@ -307,10 +327,10 @@ void TestContentSource::brokenContentIsReported_data() {
         << insertAfterQuid(valid, "10", "NoJump: 3\n") << QStringList{"NoJumpBackward"};
     QTest::newRow("NoJump stays") << insertAfterQuid(valid, "10", "NoJump: 10\n")
                                   << QStringList{"NoJumpBackward"};
-    QTest::newRow("duplicate QUID")
-        << replaced(valid, quidLine("6"), quidLine("5")) << QStringList{"DuplicateQuid"};
-    QTest::newRow("QUID equal to an end mark") << replaced(valid, quidLine("80"), quidLine("C!"))
-                                               << QStringList{"NextWalk", "ReservedQuid"};
+    QTest::newRow("duplicate QUID") << replaced(valid, quidLine("6"), quidLine("5"))
+                                    << QStringList{"DuplicateQuid"};
+    QTest::newRow("QUID equal to an end mark")
+        << replaced(valid, quidLine("80"), quidLine("C!")) << QStringList{"NextWalk", "ReservedQuid"};
     QTest::newRow("FieldNum 0") << insertAfterQuid(valid, "5", "0 | 1 | Лишний\n")
                                 << QStringList{"FieldNumRange"};
     QTest::newRow("FieldNum 81") << insertAfterQuid(valid, "5", "81 | 1 | Лишний\n")
@@ -327,8 +347,7 @@ void TestContentSource::brokenContentIsReported_data() {
         << insertAfterQuid(valid, "5", "5 | 2 | a\n6 | 2 | b\n") << QStringList{"GroupOrder"};
     QTest::newRow("category split within a field")
         << insertAfterQuid(valid, "5", "5 | 3 | a\n") << QStringList{"GroupOrder"};
-    QTest::newRow("field without a skill")
-        << removeQuestion(valid, 40) << QStringList{"FieldUncovered"};
+    QTest::newRow("field without a skill") << removeQuestion(valid, 40) << QStringList{"FieldUncovered"};
     QTest::newRow("field with two skills")
         << replaced(valid, "40 | 9 | Навык 40-3\n", "") << QStringList{"FieldTooFewSkills"};
     QTest::newRow("category used nowhere")
@@ -337,14 +356,12 @@ void TestContentSource::brokenContentIsReported_data() {
         << appendToQuestion(valid, 10, skillLines(10, 7, 24) + skillLines(15, 7, 24))
         << QStringList{"TooManySkills"};
     QTest::newRow("51 skills of one field over two questions")
-        << appendToQuestion(appendToQuestion(valid, 15, skillLines(10, 7, 24)), 20,
-                            skillLines(10, 7, 24))
+        << appendToQuestion(appendToQuestion(valid, 15, skillLines(10, 7, 24)), 20, skillLines(10, 7, 24))
         << QStringList{"FieldTooManySkills"};
     QTest::newRow("question without skills")
-        << insertAfterQuid(valid, "5", "Statement: s\nQuestion: q\nQUID: 5а\n")
-        << QStringList{"NoSkills"};
-    QTest::newRow("empty statement")
-        << replaced(valid, "Statement: Поле 5\n", "Statement:\n") << QStringList{"EmptyText"};
+        << insertAfterQuid(valid, "5", "Statement: s\nQuestion: q\nQUID: 5а\n") << QStringList{"NoSkills"};
+    QTest::newRow("empty statement") << replaced(valid, "Statement: Поле 5\n", "Statement:\n")
+                                     << QStringList{"EmptyText"};
     QTest::newRow("missing question")
         << replaced(valid, "Question: Вопрос о поле 5?\n", "") << QStringList{"EmptyText"};
     QTest::newRow("empty skill text")
@@ -352,7 +369,8 @@ void TestContentSource::brokenContentIsReported_data() {
     QTest::newRow("no question at all") << "# nothing yet\n" << QStringList{"NoQuestions"};
 }
 
-void TestContentSource::brokenContentIsReported() {
+void TestContentSource::brokenContentIsReported()
+{
     QFETCH(QString, source);
     QFETCH(QStringList, kinds);
     const ContentProblems problems = check(source);
@@ -361,25 +379,23 @@ void TestContentSource::brokenContentIsReported() {
         QVERIFY(!p.message.isEmpty());
 }
 
-void TestContentSource::draftNeedsNoCoverage() {
+void TestContentSource::draftNeedsNoCoverage()
+{
     const QString draft = QStringLiteral("QUID: 1\nStatement: s\nQuestion: q\n1 | 1 | t\n");
     QVERIFY(check(draft, ValidationScope::Draft).isEmpty());
-    QCOMPARE(kindsOf(check(draft)),
-             QStringList({"CategoryUnused", "FieldTooFewSkills", "FieldUncovered"}));
+    QCOMPARE(kindsOf(check(draft)), QStringList({"CategoryUnused", "FieldTooFewSkills", "FieldUncovered"}));
     // A draft still has to hold together.
-    QCOMPARE(kindsOf(check(draft + "1 | 9 | u\n", ValidationScope::Draft)),
-             QStringList({"CategoryLevel"}));
+    QCOMPARE(kindsOf(check(draft + "1 | 9 | u\n", ValidationScope::Draft)), QStringList({"CategoryLevel"}));
 }
 
-void TestContentSource::wordingFaultsAreRefusedAtTheirLine_data() {
+void TestContentSource::wordingFaultsAreRefusedAtTheirLine_data()
+{
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("kind"); // empty: the wording is accepted
     QTest::addColumn<int>("line");
     const QString valid = validSource();
-    const auto row = [](const char* name, const QString& source, const QString& kind,
-                        const QString& atLine) {
-        QTest::newRow(name) << source << kind
-                            << (atLine.isEmpty() ? 0 : lastLineOf(source, atLine));
+    const auto row = [](const char* name, const QString& source, const QString& kind, const QString& atLine) {
+        QTest::newRow(name) << source << kind << (atLine.isEmpty() ? 0 : lastLineOf(source, atLine));
     };
 
     // The same skill twice in one field.
@@ -390,17 +406,14 @@ void TestContentSource::wordingFaultsAreRefusedAtTheirLine_data() {
         withLines(valid, {{"9 | 6 | Навык 9-2", "9 | 6 | Просит ещё раз"},
                           {"9 | 6 | Навык 9-3", "9 | 6 | просит еще раз"}}),
         "DuplicateSkillText", "9 | 6 | просит еще раз");
-    row("same text in two questions of one field",
-        appendToQuestion(valid, 6, "5 | 2 | Навык 5-1\n"), "DuplicateSkillText",
-        "5 | 2 | Навык 5-1");
-    row("same text in two fields", withLines(valid, {{"6 | 2 | Навык 6-1", "6 | 2 | Навык 5-1"}}),
+    row("same text in two questions of one field", appendToQuestion(valid, 6, "5 | 2 | Навык 5-1\n"),
+        "DuplicateSkillText", "5 | 2 | Навык 5-1");
+    row("same text in two fields", withLines(valid, {{"6 | 2 | Навык 6-1", "6 | 2 | Навык 5-1"}}), "", "");
+    row("texts that differ in one word", withLines(valid, {{"5 | 4 | Навык 5-3", "5 | 4 | Навык 5-1 снова"}}),
         "", "");
-    row("texts that differ in one word",
-        withLines(valid, {{"5 | 4 | Навык 5-3", "5 | 4 | Навык 5-1 снова"}}), "", "");
 
     // Words that make the text sound as if it were about an infant.
-    row("diminutive in a skill",
-        withLines(valid, {{"3 | 1 | Навык 3-1", "3 | 1 | Бьёт ножками по столу"}}),
+    row("diminutive in a skill", withLines(valid, {{"3 | 1 | Навык 3-1", "3 | 1 | Бьёт ножками по столу"}}),
         "ChildishWording", "3 | 1 | Бьёт ножками по столу");
     row("infant-only word in a skill, capitalised",
         withLines(valid, {{"2 | 2 | Навык 2-2", "2 | 2 | Гулит, когда сыт"}}), "ChildishWording",
@@ -409,8 +422,8 @@ void TestContentSource::wordingFaultsAreRefusedAtTheirLine_data() {
         withLines(valid, {{"Question: Вопрос о поле 2?", "Question: Спокоен ли он в кроватке?"}}),
         "ChildishWording", "QUID: 2");
     row("diminutive in a statement",
-        withLines(valid, {{"Statement: Поле 80", "Statement: Рассказы о книжках"}}),
-        "ChildishWording", "QUID: 80");
+        withLines(valid, {{"Statement: Поле 80", "Statement: Рассказы о книжках"}}), "ChildishWording",
+        "QUID: 80");
     row("ordinary names of toys and a child's own word",
         withLines(valid, {{"37 | 9 | Навык 37-1", "37 | 9 | Просит: «дай машинку, мишку и кубик»"},
                           {"49 | 8 | Навык 49-1", "49 | 8 | Называет близкого «мамочка»"}}),
@@ -418,27 +431,23 @@ void TestContentSource::wordingFaultsAreRefusedAtTheirLine_data() {
 
     // The forms of a word on one level: folded into one skill or split, not both.
     row("split in one field, folded in another",
-        withLines(valid,
-                  {{"11 | 8 | Навык 11-1", "11 | 8 | Говорит «нет» устно"},
-                   {"11 | 8 | Навык 11-2", "11 | 8 | Показывает «нет» на жестовом языке"},
-                   {"16 | 8 | Навык 16-1", "16 | 8 | Говорит «ещё» устно или на жестовом языке"}}),
+        withLines(valid, {{"11 | 8 | Навык 11-1", "11 | 8 | Говорит «нет» устно"},
+                          {"11 | 8 | Навык 11-2", "11 | 8 | Показывает «нет» на жестовом языке"},
+                          {"16 | 8 | Навык 16-1", "16 | 8 | Говорит «ещё» устно или на жестовом языке"}}),
         "WordFormsMixed", "16 | 8 | Говорит «ещё» устно или на жестовом языке");
     row("split and folded in one field",
         withLines(valid, {{"21 | 8 | Навык 21-1", "21 | 8 | Называет занятие устно"},
                           {"21 | 8 | Навык 21-2", "21 | 8 | Выбирает занятие на коммуникаторе"},
-                          {"21 | 8 | Навык 21-3",
-                           "21 | 8 | Просит занятие письменно или на коммуникаторе"}}),
+                          {"21 | 8 | Навык 21-3", "21 | 8 | Просит занятие письменно или на коммуникаторе"}}),
         "WordFormsMixed", "21 | 8 | Просит занятие письменно или на коммуникаторе");
     row("folded only",
-        withLines(valid,
-                  {{"16 | 8 | Навык 16-1", "16 | 8 | Говорит «ещё» устно или на жестовом языке"},
-                   {"11 | 8 | Навык 11-1", "11 | 8 | Говорит «нет» устно"}}),
+        withLines(valid, {{"16 | 8 | Навык 16-1", "16 | 8 | Говорит «ещё» устно или на жестовом языке"},
+                          {"11 | 8 | Навык 11-1", "11 | 8 | Говорит «нет» устно"}}),
         "", "");
     row("split on one level, folded on another",
-        withLines(valid,
-                  {{"11 | 8 | Навык 11-1", "11 | 8 | Говорит «нет» устно"},
-                   {"11 | 8 | Навык 11-2", "11 | 8 | Показывает «нет» жестовым языком"},
-                   {"12 | 9 | Навык 12-1", "12 | 9 | Отказывается фразой устно или письменно"}}),
+        withLines(valid, {{"11 | 8 | Навык 11-1", "11 | 8 | Говорит «нет» устно"},
+                          {"11 | 8 | Навык 11-2", "11 | 8 | Показывает «нет» жестовым языком"},
+                          {"12 | 9 | Навык 12-1", "12 | 9 | Отказывается фразой устно или письменно"}}),
         "", "");
     row("plural of «жест» is no form of a word",
         withLines(valid, {{"11 | 8 | Навык 11-1", "11 | 8 | Говорит «нет» устно"},
@@ -448,7 +457,8 @@ void TestContentSource::wordingFaultsAreRefusedAtTheirLine_data() {
 }
 
 // The build refuses a questionnaire with any of these faults, draft or not, and names the line.
-void TestContentSource::wordingFaultsAreRefusedAtTheirLine() {
+void TestContentSource::wordingFaultsAreRefusedAtTheirLine()
+{
     QFETCH(QString, source);
     QFETCH(QString, kind);
     QFETCH(int, line);
@@ -465,7 +475,8 @@ void TestContentSource::wordingFaultsAreRefusedAtTheirLine() {
     }
 }
 
-void TestContentSource::categoriesFitLevels() {
+void TestContentSource::categoriesFitLevels()
+{
     QCOMPARE(fieldLevel(1), 1);
     QCOMPARE(fieldLevel(7), 2);
     QCOMPARE(fieldLevel(8), 3);
@@ -491,7 +502,8 @@ void TestContentSource::categoriesFitLevels() {
     QCOMPARE(fitting(7), QList<int>({9}));
 }
 
-void TestContentSource::textsTooLargeAreReported_data() {
+void TestContentSource::textsTooLargeAreReported_data()
+{
     QTest::addColumn<QString>("source");
     QTest::addColumn<QStringList>("kinds");
     const QString fits = QStringLiteral("Текст обычной длины");
@@ -507,13 +519,13 @@ void TestContentSource::textsTooLargeAreReported_data() {
     QTest::newRow("question longer than the label")
         << widthSource("1", fits, longLine.repeated(5), fits) << QStringList{"QuestionTooTall"};
     QTest::newRow("question with an unbreakable word")
-        << widthSource("1", fits, QString(120, QChar(u'ж')), fits)
-        << QStringList{"QuestionTooTall"};
+        << widthSource("1", fits, QString(120, QChar(u'ж')), fits) << QStringList{"QuestionTooTall"};
     QTest::newRow("skill text longer than its label")
         << widthSource("1", fits, fits, longLine) << QStringList{"SkillTextTooWide"};
 }
 
-void TestContentSource::textsTooLargeAreReported() {
+void TestContentSource::textsTooLargeAreReported()
+{
     QFETCH(QString, source);
     QFETCH(QStringList, kinds);
     const ParsedQuestionnaire parsed = parseQuestionnaire(source);
@@ -524,7 +536,8 @@ void TestContentSource::textsTooLargeAreReported() {
 
 // The skill label is measured in the window font: a text exactly as wide as the label fits,
 // one more letter does not.
-void TestContentSource::skillTextLimitIsInclusive() {
+void TestContentSource::skillTextLimitIsInclusive()
+{
     const QFontMetrics metrics(windowFont());
     QString text;
     while (metrics.horizontalAdvance(text + QStringLiteral("Ш")) <= SkillLabelWidth)

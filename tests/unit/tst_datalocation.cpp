@@ -44,8 +44,8 @@ void TestDataLocation::findsTheFirstPlaceThatHoldsTheFile_data()
     QTest::newRow("portable copy") << "file" << false << true << "bin/Talvenor.db";
     QTest::newRow("installed copy") << "" << true << true << "share/talvenor/Talvenor.db";
     QTest::newRow("both: the portable copy wins") << "file" << true << true << "bin/Talvenor.db";
-    QTest::newRow("installed copy, folder without separator") << "" << true << false
-                                                              << "share/talvenor/Talvenor.db";
+    QTest::newRow("installed copy, folder without separator")
+        << "" << true << false << "share/talvenor/Talvenor.db";
     // The error then names the folder a portable copy would use.
     QTest::newRow("neither") << "" << false << true << "bin/Talvenor.db";
     // Something broken beside the executable is what the user put there: its error is shown,
@@ -84,7 +84,8 @@ void TestDataLocation::candidatesStartBesideTheExecutable()
     const QStringList candidates = dataFileCandidates(QStringLiteral("Template.dat"), exeDir);
     QVERIFY2(candidates.size() >= 2, qPrintable(candidates.join(QLatin1Char('\n'))));
     QCOMPARE(QDir::fromNativeSeparators(candidates[0]), QStringLiteral("/opt/talvenor/bin/Template.dat"));
-    QCOMPARE(QDir::fromNativeSeparators(candidates[1]), QStringLiteral("/opt/talvenor/share/talvenor/Template.dat"));
+    QCOMPARE(QDir::fromNativeSeparators(candidates[1]),
+             QStringLiteral("/opt/talvenor/share/talvenor/Template.dat"));
     QCOMPARE(candidates.size(), QSet<QString>(candidates.begin(), candidates.end()).size());
 }
 

@@ -27,7 +27,8 @@ namespace {
 
 // Run as `tst_documentfunctions --write PATH TEXT`: writes TEXT to PATH with the document
 // writer; exit code 0 on success, 1 with the error message on standard error.
-int writeHelper(const char* path, const char* text) {
+int writeHelper(const char* path, const char* text)
+{
     try {
         writeDocumentFile(QByteArray(text), QString::fromLocal8Bit(path));
         return 0;
@@ -37,12 +38,14 @@ int writeHelper(const char* path, const char* text) {
     }
 }
 
-QByteArray readAll(const QString& path) {
+QByteArray readAll(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-ProfileRecord child(const QString& surname, const QString& name, const QDate& birth) {
+ProfileRecord child(const QString& surname, const QString& name, const QDate& birth)
+{
     ProfileRecord profile = documentfixture::profile();
     profile.childSurname = surname;
     profile.childName = name;
@@ -50,7 +53,8 @@ ProfileRecord child(const QString& surname, const QString& name, const QDate& bi
     return profile;
 }
 
-AssessmentRecord assessedOn(const QDate& date) {
+AssessmentRecord assessedOn(const QDate& date)
+{
     AssessmentRecord record = documentfixture::mixed();
     record.profile.assessmentDate = date;
     return record;
@@ -58,7 +62,8 @@ AssessmentRecord assessedOn(const QDate& date) {
 
 } // namespace
 
-class TestDocumentFunctions : public QObject {
+class TestDocumentFunctions : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -93,24 +98,24 @@ private slots:
     void refusedWriteKeepsPreviousFile();
 };
 
-void TestDocumentFunctions::plurals_data() {
+void TestDocumentFunctions::plurals_data()
+{
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("years");
     QTest::addColumn<QString>("months");
     const QList<std::tuple<int, const char*, const char*>> rows = {
-        {0, "0 лет", "0 месяцев"},       {1, "1 год", "1 месяц"},
-        {2, "2 года", "2 месяца"},       {4, "4 года", "4 месяца"},
-        {5, "5 лет", "5 месяцев"},       {11, "11 лет", "11 месяцев"},
-        {12, "12 лет", "12 месяцев"},    {14, "14 лет", "14 месяцев"},
-        {21, "21 год", "21 месяц"},      {22, "22 года", "22 месяца"},
-        {25, "25 лет", "25 месяцев"},    {101, "101 год", "101 месяц"},
+        {0, "0 лет", "0 месяцев"},       {1, "1 год", "1 месяц"},         {2, "2 года", "2 месяца"},
+        {4, "4 года", "4 месяца"},       {5, "5 лет", "5 месяцев"},       {11, "11 лет", "11 месяцев"},
+        {12, "12 лет", "12 месяцев"},    {14, "14 лет", "14 месяцев"},    {21, "21 год", "21 месяц"},
+        {22, "22 года", "22 месяца"},    {25, "25 лет", "25 месяцев"},    {101, "101 год", "101 месяц"},
         {111, "111 лет", "111 месяцев"}, {112, "112 лет", "112 месяцев"},
     };
     for (const auto& [n, years, months] : rows)
         QTest::addRow("%d", n) << n << QString::fromUtf8(years) << QString::fromUtf8(months);
 }
 
-void TestDocumentFunctions::plurals() {
+void TestDocumentFunctions::plurals()
+{
     QFETCH(int, n);
     QFETCH(QString, years);
     QFETCH(QString, months);
@@ -118,7 +123,8 @@ void TestDocumentFunctions::plurals() {
     QCOMPARE(countOf(n, "месяц", "месяца", "месяцев"), months);
 }
 
-void TestDocumentFunctions::ageAt_data() {
+void TestDocumentFunctions::ageAt_data()
+{
     QTest::addColumn<QDate>("birth");
     QTest::addColumn<QDate>("date");
     QTest::addColumn<int>("years");
@@ -135,7 +141,8 @@ void TestDocumentFunctions::ageAt_data() {
     QTest::newRow("across the new year") << QDate(2022, 11, 5) << QDate(2024, 1, 4) << 1 << 1;
 }
 
-void TestDocumentFunctions::ageAt() {
+void TestDocumentFunctions::ageAt()
+{
     QFETCH(QDate, birth);
     QFETCH(QDate, date);
     QFETCH(int, years);
@@ -146,7 +153,8 @@ void TestDocumentFunctions::ageAt() {
     QCOMPARE(age->months, months);
 }
 
-void TestDocumentFunctions::ageText_data() {
+void TestDocumentFunctions::ageText_data()
+{
     QTest::addColumn<int>("years");
     QTest::addColumn<int>("months");
     QTest::addColumn<QString>("text");
@@ -159,14 +167,16 @@ void TestDocumentFunctions::ageText_data() {
     QTest::newRow("twenty-one") << 21 << 4 << "21 год 4 месяца";
 }
 
-void TestDocumentFunctions::ageText() {
+void TestDocumentFunctions::ageText()
+{
     QFETCH(int, years);
     QFETCH(int, months);
     QFETCH(QString, text);
     QCOMPARE(::ageText(Age{years, months}), text);
 }
 
-void TestDocumentFunctions::ageOfImpossibleDates() {
+void TestDocumentFunctions::ageOfImpossibleDates()
+{
     QVERIFY(!::ageAt(QDate(2024, 6, 21), QDate(2024, 6, 20)).has_value());
     QVERIFY(!::ageAt(QDate(), QDate(2024, 6, 20)).has_value());
     QVERIFY(!::ageAt(QDate(2020, 1, 1), QDate()).has_value());
@@ -175,7 +185,8 @@ void TestDocumentFunctions::ageOfImpossibleDates() {
     QVERIFY(ageTextAt(QDate(), QDate(2024, 6, 20)).contains("нет даты рождения"));
 }
 
-void TestDocumentFunctions::reportFileName_data() {
+void TestDocumentFunctions::reportFileName_data()
+{
     QTest::addColumn<QString>("surname");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QDate>("date");
@@ -183,9 +194,8 @@ void TestDocumentFunctions::reportFileName_data() {
     const QDate date(2024, 6, 20);
     QTest::newRow("plain") << "Иванов"
                            << "Петр" << date << "Иванов Петр 20.06.2024.pdf";
-    QTest::newRow("spaces simplified")
-        << "  Иванов "
-        << " Петр  Ильич" << date << "Иванов Петр Ильич 20.06.2024.pdf";
+    QTest::newRow("spaces simplified") << "  Иванов "
+                                       << " Петр  Ильич" << date << "Иванов Петр Ильич 20.06.2024.pdf";
     QTest::newRow("no name") << "Иванов"
                              << "" << date << "Иванов 20.06.2024.pdf";
     QTest::newRow("no surname") << ""
@@ -201,9 +211,8 @@ void TestDocumentFunctions::reportFileName_data() {
         << "П?е\"т<р>|" << date << "Ива_нов_Сидо_ров_ П_е_т_р__ 20.06.2024.pdf";
     QTest::newRow("control characters") << "Ива\tнов\x01"
                                         << "Петр\x7f" << date << "Ива нов_ Петр_ 20.06.2024.pdf";
-    QTest::newRow("quotes and apostrophe allowed")
-        << "О'Нил «Младший»"
-        << "Ёжик" << date << "О'Нил «Младший» Ёжик 20.06.2024.pdf";
+    QTest::newRow("quotes and apostrophe allowed") << "О'Нил «Младший»"
+                                                   << "Ёжик" << date << "О'Нил «Младший» Ёжик 20.06.2024.pdf";
     QTest::newRow("no hidden file") << "..Иванов"
                                     << "Петр" << date << "Иванов Петр 20.06.2024.pdf";
     QTest::newRow("device name on Windows") << ""
@@ -212,7 +221,8 @@ void TestDocumentFunctions::reportFileName_data() {
                                   << "" << date << "__ 20.06.2024.pdf";
 }
 
-void TestDocumentFunctions::reportFileName() {
+void TestDocumentFunctions::reportFileName()
+{
     QFETCH(QString, surname);
     QFETCH(QString, name);
     QFETCH(QDate, date);
@@ -222,9 +232,9 @@ void TestDocumentFunctions::reportFileName() {
     QCOMPARE(::reportFileName(profile), fileName);
 }
 
-void TestDocumentFunctions::longNameKeepsDateAndFitsFileSystems() {
-    ProfileRecord profile =
-        child(QString(300, QChar(0x0416)), QStringLiteral("Петр"), QDate(2019, 3, 12));
+void TestDocumentFunctions::longNameKeepsDateAndFitsFileSystems()
+{
+    ProfileRecord profile = child(QString(300, QChar(0x0416)), QStringLiteral("Петр"), QDate(2019, 3, 12));
     profile.childSurname += QString::fromUtf8("\U0001F600"); // a pair of UTF-16 units at the cut
     const QString name = ::reportFileName(profile);
     QVERIFY2(name.toUtf8().size() <= 250, qPrintable(name));
@@ -233,7 +243,8 @@ void TestDocumentFunctions::longNameKeepsDateAndFitsFileSystems() {
     QVERIFY(!name.contains(QChar(0xFFFD)));
 }
 
-void TestDocumentFunctions::comparisonFileNameByDates() {
+void TestDocumentFunctions::comparisonFileNameByDates()
+{
     AssessmentRecord earlier = assessedOn(QDate(2024, 1, 12));
     AssessmentRecord later = assessedOn(QDate(2024, 6, 20));
     later.profile.childName = QStringLiteral("Пётр");
@@ -243,14 +254,13 @@ void TestDocumentFunctions::comparisonFileNameByDates() {
 
     later.profile.childSurname = QStringLiteral("A/B");
     later.profile.childName.clear();
-    QCOMPARE(comparisonFileName(later, earlier),
-             QStringLiteral("A_B сравнение 12.01.2024 - 20.06.2024.pdf"));
+    QCOMPARE(comparisonFileName(later, earlier), QStringLiteral("A_B сравнение 12.01.2024 - 20.06.2024.pdf"));
     later.profile.childSurname.clear();
-    QCOMPARE(comparisonFileName(later, earlier),
-             QStringLiteral("Сравнение 12.01.2024 - 20.06.2024.pdf"));
+    QCOMPARE(comparisonFileName(later, earlier), QStringLiteral("Сравнение 12.01.2024 - 20.06.2024.pdf"));
 }
 
-void TestDocumentFunctions::sameChild_data() {
+void TestDocumentFunctions::sameChild_data()
+{
     QTest::addColumn<ProfileRecord>("other");
     QTest::addColumn<bool>("same");
     const QDate birth(2019, 3, 12);
@@ -264,16 +274,17 @@ void TestDocumentFunctions::sameChild_data() {
     QTest::newRow("name and surname swapped") << child("Петр", "Иванов", birth) << false;
 }
 
-void TestDocumentFunctions::sameChild() {
+void TestDocumentFunctions::sameChild()
+{
     QFETCH(ProfileRecord, other);
     QFETCH(bool, same);
-    const ProfileRecord first =
-        child(QStringLiteral("Иванов"), QStringLiteral("Петр"), QDate(2019, 3, 12));
+    const ProfileRecord first = child(QStringLiteral("Иванов"), QStringLiteral("Петр"), QDate(2019, 3, 12));
     QCOMPARE(::sameChild(first, other), same);
     QCOMPARE(::sameChild(other, first), same);
 }
 
-void TestDocumentFunctions::sameQuestionnaire() {
+void TestDocumentFunctions::sameQuestionnaire()
+{
     // Other ratings, comments and profile do not matter; the skills of each field do.
     const AssessmentRecord a = documentfixture::noneRated();
     AssessmentRecord b = documentfixture::allMastered();
@@ -284,7 +295,8 @@ void TestDocumentFunctions::sameQuestionnaire() {
     QVERIFY(match.reason.isEmpty());
 }
 
-void TestDocumentFunctions::otherQuestionnaireNamesTheField() {
+void TestDocumentFunctions::otherQuestionnaireNamesTheField()
+{
     const AssessmentRecord a = documentfixture::mixed();
     AssessmentRecord b = documentfixture::mixed();
     b.file = QStringLiteral("/data/Другой.tlv");
@@ -303,17 +315,18 @@ void TestDocumentFunctions::otherQuestionnaireNamesTheField() {
     QVERIFY(!::sameQuestionnaire(a, b).same);
 }
 
-void TestDocumentFunctions::otherFieldCountIsRefused() {
+void TestDocumentFunctions::otherFieldCountIsRefused()
+{
     const AssessmentRecord a = documentfixture::mixed();
     AssessmentRecord b = a;
     b.fields.removeLast();
     const QuestionnaireMatch match = ::sameQuestionnaire(a, b);
     QVERIFY(!match.same);
-    QVERIFY2(match.reason.contains(QStringLiteral("79 полей отчета вместо 80")),
-             qPrintable(match.reason));
+    QVERIFY2(match.reason.contains(QStringLiteral("79 полей отчета вместо 80")), qPrintable(match.reason));
 }
 
-void TestDocumentFunctions::dateOrder() {
+void TestDocumentFunctions::dateOrder()
+{
     const AssessmentRecord june = assessedOn(QDate(2024, 6, 20));
     const AssessmentRecord january = assessedOn(QDate(2024, 1, 12));
     QCOMPARE(inDateOrder(june, january).first, &january);
@@ -323,22 +336,37 @@ void TestDocumentFunctions::dateOrder() {
     QCOMPARE(inDateOrder(sameDay, june).first, &sameDay);
 }
 
-void TestDocumentFunctions::comparisonCheck_data() {
+void TestDocumentFunctions::comparisonCheck_data()
+{
     QTest::addColumn<QString>("change"); // what makes b differ from a
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("differentChildren");
-    QTest::newRow("one child, two dates") << "later" << "" << "";
-    QTest::newRow("the same date") << "" << "" << "";
-    QTest::newRow("one file twice") << "same file" << "выбран дважды" << "";
-    QTest::newRow("no profile in the second") << "no date" << "нет анкеты с датой оценки" << "";
-    QTest::newRow("another questionnaire") << "questionnaire" << "разным вопросникам" << "";
-    QTest::newRow("another child") << "child" << "" << "разным детям";
+    QTest::newRow("one child, two dates") << "later"
+                                          << ""
+                                          << "";
+    QTest::newRow("the same date") << ""
+                                   << ""
+                                   << "";
+    QTest::newRow("one file twice") << "same file"
+                                    << "выбран дважды"
+                                    << "";
+    QTest::newRow("no profile in the second") << "no date"
+                                              << "нет анкеты с датой оценки"
+                                              << "";
+    QTest::newRow("another questionnaire") << "questionnaire"
+                                           << "разным вопросникам"
+                                           << "";
+    QTest::newRow("another child") << "child"
+                                   << ""
+                                   << "разным детям";
     // The questionnaire is decided first: another child does not matter then.
-    QTest::newRow("another child and questionnaire")
-        << "child questionnaire" << "разным вопросникам" << "";
+    QTest::newRow("another child and questionnaire") << "child questionnaire"
+                                                     << "разным вопросникам"
+                                                     << "";
 }
 
-void TestDocumentFunctions::comparisonCheck() {
+void TestDocumentFunctions::comparisonCheck()
+{
     QFETCH(QString, change);
     QFETCH(QString, refusal);
     QFETCH(QString, differentChildren);
@@ -371,16 +399,17 @@ void TestDocumentFunctions::comparisonCheck() {
              qPrintable(check.differentChildren));
     // A refusal or a warning names the files it is about.
     if (!check.differentChildren.isEmpty()) {
-        for (const QString& named : {QDir::toNativeSeparators(a.file), QDir::toNativeSeparators(b.file),
-                                     QStringLiteral("Иванов Петр"), QStringLiteral("Сидорова Мария"),
-                                     QStringLiteral("04.05.2018")})
+        for (const QString& named :
+             {QDir::toNativeSeparators(a.file), QDir::toNativeSeparators(b.file),
+              QStringLiteral("Иванов Петр"), QStringLiteral("Сидорова Мария"), QStringLiteral("04.05.2018")})
             QVERIFY2(check.differentChildren.contains(named), qPrintable(check.differentChildren));
     }
 }
 
 // The command line's way in: the PDF bytes or the reason there are none, another child compared
 // only when asked for.
-void TestDocumentFunctions::compareAssessmentsRefusesOrMakesTheDocument() {
+void TestDocumentFunctions::compareAssessmentsRefusesOrMakesTheDocument()
+{
     const AssessmentRecord a = assessedOn(QDate(2024, 6, 20));
     AssessmentRecord b = assessedOn(QDate(2024, 1, 12));
     b.file = QStringLiteral("/data/январь.tlv");
@@ -405,7 +434,8 @@ void TestDocumentFunctions::compareAssessmentsRefusesOrMakesTheDocument() {
     QCOMPARE(outcome.refusal, ::sameQuestionnaire(a, b).reason);
 }
 
-void TestDocumentFunctions::pointsChange_data() {
+void TestDocumentFunctions::pointsChange_data()
+{
     QTest::addColumn<int>("earlier");
     QTest::addColumn<int>("later");
     QTest::addColumn<QString>("text");
@@ -414,14 +444,16 @@ void TestDocumentFunctions::pointsChange_data() {
     QTest::newRow("none") << 5 << 5 << "5 → 5 (±0)";
 }
 
-void TestDocumentFunctions::pointsChange() {
+void TestDocumentFunctions::pointsChange()
+{
     QFETCH(int, earlier);
     QFETCH(int, later);
     QFETCH(QString, text);
     QCOMPARE(::pointsChange(earlier, later), text);
 }
 
-void TestDocumentFunctions::levelPointsAndMaximums() {
+void TestDocumentFunctions::levelPointsAndMaximums()
+{
     const int maximums[] = {6, 8, 16, 28, 34, 34, 34};
     const auto full = levelPoints(documentfixture::allMastered());
     const auto none = levelPoints(documentfixture::noneRated());
@@ -445,7 +477,8 @@ void TestDocumentFunctions::levelPointsAndMaximums() {
     QCOMPARE(some[2].points + some[1].points + some[4].points + some[5].points, 0);
 }
 
-void TestDocumentFunctions::writerReplacesWholeFile() {
+void TestDocumentFunctions::writerReplacesWholeFile()
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Иванов Петр 20.06.2024.pdf"));
     writeDocumentFile(QByteArray(100000, 'a'), path);
@@ -454,7 +487,8 @@ void TestDocumentFunctions::writerReplacesWholeFile() {
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no leftovers
 }
 
-void TestDocumentFunctions::writerIntoMissingFolderNamesIt() {
+void TestDocumentFunctions::writerIntoMissingFolderNamesIt()
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("нет/отчет.pdf"));
     try {
@@ -468,11 +502,11 @@ void TestDocumentFunctions::writerIntoMissingFolderNamesIt() {
     QVERIFY(!QFile::exists(path));
 }
 
-void TestDocumentFunctions::refusedWriteKeepsPreviousFile() {
+void TestDocumentFunctions::refusedWriteKeepsPreviousFile()
+{
     QTemporaryDir dir;
-    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                  QFile::ExeOwner | QFile::ReadOther |
-                                                  QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::ExeOther));
     const QString folder = dir.filePath(QStringLiteral("reports"));
     QVERIFY(QDir().mkdir(folder));
     const QString path = folder + QStringLiteral("/report.pdf");
@@ -483,8 +517,8 @@ void TestDocumentFunctions::refusedWriteKeepsPreviousFile() {
     }
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadOther));
     // Nobody may create files in the folder, so the temporary file cannot be made.
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
-                                              QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(folder,
+                                  QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
 
     // Root writes anywhere: the writer then runs as an unprivileged user.
     const QString self = QCoreApplication::applicationFilePath();
@@ -506,7 +540,8 @@ void TestDocumentFunctions::refusedWriteKeepsPreviousFile() {
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc == 4 && qstrcmp(argv[1], "--write") == 0)
         return writeHelper(argv[2], argv[3]);
     QGuiApplication app(argc, argv);

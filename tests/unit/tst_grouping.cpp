@@ -63,22 +63,28 @@ void TestGrouping::grouping_data()
     QTest::addColumn<QString>("rows");
     QTest::addColumn<QString>("plan");
 
-    QTest::newRow("no rows") << "" << "";
-    QTest::newRow("one skill") << "12:1" << "12(1:0)";
-    QTest::newRow("one field, one category") << "4:2 4:2 4:2" << "4(2:0,1,2)";
-    QTest::newRow("fields 3, 5, 3 give three panels, both of field 3 alike")
-        << "3:1 5:1 3:1" << "3(1:0,2) 5(1:1) 3(1:0,2)";
+    QTest::newRow("no rows") << ""
+                             << "";
+    QTest::newRow("one skill") << "12:1"
+                               << "12(1:0)";
+    QTest::newRow("one field, one category") << "4:2 4:2 4:2"
+                                             << "4(2:0,1,2)";
+    QTest::newRow("fields 3, 5, 3 give three panels, both of field 3 alike") << "3:1 5:1 3:1"
+                                                                             << "3(1:0,2) 5(1:1) 3(1:0,2)";
     QTest::newRow("categories 1, 1, 2, 1 give three blocks, each 1 with all its skills")
-        << "7:1 7:1 7:2 7:1" << "7(1:0,1,3 2:2 1:0,1,3)";
-    QTest::newRow("two fields sharing a category keep their own skills")
-        << "4:2 4:2 6:2 6:2" << "4(2:0,1) 6(2:2,3)";
+        << "7:1 7:1 7:2 7:1"
+        << "7(1:0,1,3 2:2 1:0,1,3)";
+    QTest::newRow("two fields sharing a category keep their own skills") << "4:2 4:2 6:2 6:2"
+                                                                         << "4(2:0,1) 6(2:2,3)";
     QTest::newRow("blocks of a split field come from all rows of that field")
-        << "3:1 5:2 3:2" << "3(1:0 2:2) 5(2:1) 3(1:0 2:2)";
-    QTest::newRow("a field coming back starts a new panel")
-        << "1:1 2:1 2:3 1:3" << "1(1:0 3:3) 2(1:1 3:2) 1(1:0 3:3)";
-    QTest::newRow("categories outside 1..9 group like any other")
-        << "2:0 2:10 2:10" << "2(0:0 10:1,2)";
-    QTest::newRow("fields outside 1..80 group like any other") << "0:1 81:1" << "0(1:0) 81(1:1)";
+        << "3:1 5:2 3:2"
+        << "3(1:0 2:2) 5(2:1) 3(1:0 2:2)";
+    QTest::newRow("a field coming back starts a new panel") << "1:1 2:1 2:3 1:3"
+                                                            << "1(1:0 3:3) 2(1:1 3:2) 1(1:0 3:3)";
+    QTest::newRow("categories outside 1..9 group like any other") << "2:0 2:10 2:10"
+                                                                  << "2(0:0 10:1,2)";
+    QTest::newRow("fields outside 1..80 group like any other") << "0:1 81:1"
+                                                               << "0(1:0) 81(1:1)";
 }
 
 void TestGrouping::grouping()

@@ -18,8 +18,8 @@ QString resourceName(int index)
 
 bool isOrange(QRgb pixel)
 {
-    return qAlpha(pixel) == 255 && qAbs(qRed(pixel) - 246) <= 12 && qAbs(qGreen(pixel) - 137) <= 12
-        && qAbs(qBlue(pixel) - 68) <= 12;
+    return qAlpha(pixel) == 255 && qAbs(qRed(pixel) - 246) <= 12 && qAbs(qGreen(pixel) - 137) <= 12 &&
+           qAbs(qBlue(pixel) - 68) <= 12;
 }
 
 bool isNearBlack(QRgb pixel)
@@ -50,9 +50,9 @@ private slots:
 void TestIcons::pictogram_data()
 {
     QTest::addColumn<int>("index");
-    const char *motifs[kCategoryCount] = {"body in motion", "open mouth", "face", "eye",
-                                          "reaching hands", "pointing hand", "picture card",
-                                          "hands making a sign", "speech bubble"};
+    const char* motifs[kCategoryCount] = {
+        "body in motion", "open mouth",          "face",         "eye", "reaching hands", "pointing hand",
+        "picture card",   "hands making a sign", "speech bubble"};
     for (int i = 0; i < kCategoryCount; ++i)
         QTest::addRow("SKILLCAT%d %s", i, motifs[i]) << i;
 }
@@ -118,8 +118,7 @@ void TestIcons::everyCategoryHasItsOwnPicture()
     for (int i = 0; i < kCategoryCount; ++i) {
         const QImage image = QImage(resourceName(i)).convertToFormat(QImage::Format_ARGB32);
         QVERIFY(!image.isNull());
-        const QByteArray pixels(reinterpret_cast<const char *>(image.constBits()),
-                                int(image.sizeInBytes()));
+        const QByteArray pixels(reinterpret_cast<const char*>(image.constBits()), int(image.sizeInBytes()));
         QVERIFY2(!seen.contains(pixels), qPrintable(resourceName(i) + " repeats an earlier picture"));
         seen.insert(pixels);
     }

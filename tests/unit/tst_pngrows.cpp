@@ -56,11 +56,10 @@ QByteArray writeWithRowWriter(const QImage& rgba, const PngColourProfile& profil
 
 QImage readWithRowReader(const QByteArray& png, PngRowReader::Pixels pixels)
 {
-    PngRowReader reader(reinterpret_cast<const std::uint8_t*>(png.constData()),
-                        std::size_t(png.size()), pixels);
+    PngRowReader reader(reinterpret_cast<const std::uint8_t*>(png.constData()), std::size_t(png.size()),
+                        pixels);
     QImage image(reader.width(), reader.height(),
-                 pixels == PngRowReader::Pixels::Rgba ? QImage::Format_RGBA8888
-                                                      : QImage::Format_RGB888);
+                 pixels == PngRowReader::Pixels::Rgba ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     for (int y = 0; y < image.height(); ++y)
         reader.readRows(image.scanLine(y), 0, 1);
     reader.finish();
@@ -94,8 +93,7 @@ QByteArray encodeWithQt(const QImage& image)
 QByteArray encodeWithLibpng(const QImage& image, int filters, bool interlaced = false)
 {
     const bool alpha = image.hasAlphaChannel();
-    const QImage rows = image.convertToFormat(alpha ? QImage::Format_RGBA8888
-                                                    : QImage::Format_RGB888);
+    const QImage rows = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -123,7 +121,8 @@ QByteArray encodeWithLibpng(const QImage& image, int filters, bool interlaced = 
 }
 
 // A device that takes the first bytes it is given and then refuses.
-class FullDisk : public QIODevice {
+class FullDisk : public QIODevice
+{
 public:
     explicit FullDisk(qint64 capacity) : m_capacity(capacity) { open(WriteOnly); }
 
@@ -149,7 +148,8 @@ quint32 bigEndian32(const QByteArray& bytes, int offset)
 
 } // namespace
 
-class TestPngRows : public QObject {
+class TestPngRows : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -209,16 +209,18 @@ void TestPngRows::readerAgreesWithLibpng_data()
     QTest::addColumn<bool>("withAlpha");
     const QImage picture = testPicture(123, 45);
     const QImage opaque = picture.convertToFormat(QImage::Format_RGB888);
-    const struct {
+    const struct
+    {
         const char* name;
         int filter;
-    } filters[] = {{"none", PNG_FILTER_NONE}, {"sub", PNG_FILTER_SUB}, {"up", PNG_FILTER_UP},
-                   {"average", PNG_FILTER_AVG}, {"paeth", PNG_FILTER_PAETH}};
+    } filters[] = {{"none", PNG_FILTER_NONE},
+                   {"sub", PNG_FILTER_SUB},
+                   {"up", PNG_FILTER_UP},
+                   {"average", PNG_FILTER_AVG},
+                   {"paeth", PNG_FILTER_PAETH}};
     for (const auto& filter : filters) {
-        QTest::addRow("RGBA, filter %s", filter.name)
-            << encodeWithLibpng(picture, filter.filter) << true;
-        QTest::addRow("RGB, filter %s", filter.name)
-            << encodeWithLibpng(opaque, filter.filter) << false;
+        QTest::addRow("RGBA, filter %s", filter.name) << encodeWithLibpng(picture, filter.filter) << true;
+        QTest::addRow("RGB, filter %s", filter.name) << encodeWithLibpng(opaque, filter.filter) << false;
     }
     QTest::newRow("RGB read as RGBA") << encodeWithLibpng(opaque, PNG_ALL_FILTERS) << true;
     QTest::newRow("RGBA read as RGB") << encodeWithLibpng(picture, PNG_ALL_FILTERS) << false;
@@ -309,8 +311,8 @@ void TestPngRows::damagedImageDataWithRightCrcsIsRefused()
 void TestPngRows::readingPastTheLastRowIsRefused()
 {
     const QByteArray png = writeWithRowWriter(testPicture(10, 3));
-    PngRowReader reader(reinterpret_cast<const std::uint8_t*>(png.constData()),
-                        std::size_t(png.size()), PngRowReader::Pixels::Rgba);
+    PngRowReader reader(reinterpret_cast<const std::uint8_t*>(png.constData()), std::size_t(png.size()),
+                        PngRowReader::Pixels::Rgba);
     std::vector<std::uint8_t> rows(10 * 4 * 4);
     QVERIFY_THROWS_EXCEPTION(PngError, reader.readRows(rows.data(), 40, 4));
     reader.readRows(rows.data(), 40, 3);

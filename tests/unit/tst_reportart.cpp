@@ -15,26 +15,30 @@ constexpr QRgb black = qRgb(0, 0, 0);
 constexpr QRgb emergingFill = qRgb(253, 226, 114);
 constexpr QRgb masteredFill = qRgb(253, 168, 114);
 
-QRect edges(int left, int top, int right, int bottom) {
+QRect edges(int left, int top, int right, int bottom)
+{
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 // Everything drawn on the sheet lies inside this rectangle.
 const QRect drawnArea = edges(236, 118, 6850, 4205);
 
-QString artPath(const char* name) {
+QString artPath(const char* name)
+{
     return QStringLiteral(TALVENOR_REPORT_ART_DIR "/") + QString::fromLatin1(name);
 }
 
 // The facts of a PNG file that its header chunks state.
-struct PngFacts {
+struct PngFacts
+{
     quint32 width = 0, height = 0;
     int bitDepth = -1, colourType = -1;
     quint32 pixelsPerUnitX = 0, pixelsPerUnitY = 0;
     int unit = -1; // 1 = metre
 };
 
-PngFacts readPngFacts(const QByteArray& png) {
+PngFacts readPngFacts(const QByteArray& png)
+{
     PngFacts facts;
     const auto* bytes = reinterpret_cast<const uchar*>(png.constData());
     for (qsizetype at = 8; at + 8 <= png.size();) {
@@ -58,20 +62,19 @@ PngFacts readPngFacts(const QByteArray& png) {
     return facts;
 }
 
-QRgb pixelAt(const QImage& image, int x, int y) {
+QRgb pixelAt(const QImage& image, int x, int y)
+{
     return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
 }
 
-QString describe(QRgb c) {
-    return QStringLiteral("(%1, %2, %3, alpha %4)")
-        .arg(qRed(c))
-        .arg(qGreen(c))
-        .arg(qBlue(c))
-        .arg(qAlpha(c));
+QString describe(QRgb c)
+{
+    return QStringLiteral("(%1, %2, %3, alpha %4)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)).arg(qAlpha(c));
 }
 
 // The first pixel of area whose colour is not expected, described; empty when all match.
-QString firstMismatch(const QImage& image, const QRect& area, QRgb expected) {
+QString firstMismatch(const QImage& image, const QRect& area, QRgb expected)
+{
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = area.left(); x <= area.right(); ++x) {
@@ -85,15 +88,16 @@ QString firstMismatch(const QImage& image, const QRect& area, QRgb expected) {
     return QString();
 }
 
-#define VERIFY_AREA(image, area, colour)                                                           \
-    do {                                                                                           \
-        const QString mismatch = firstMismatch(image, area, colour);                               \
-        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));                                        \
+#define VERIFY_AREA(image, area, colour)                                                                     \
+    do {                                                                                                     \
+        const QString mismatch = firstMismatch(image, area, colour);                                         \
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));                                                  \
     } while (false)
 
 // A box framed 2 pixels wide on its own edge lines, with nothing drawn against the frame
 // on either side: the lines just outside and just inside it are white (or the fill).
-void verifyFrame(const QImage& image, const QRect& box, QRgb inside) {
+void verifyFrame(const QImage& image, const QRect& box, QRgb inside)
+{
     VERIFY_AREA(image, QRect(box.left(), box.top(), box.width(), 2), black);
     VERIFY_AREA(image, QRect(box.left(), box.bottom() - 1, box.width(), 2), black);
     VERIFY_AREA(image, QRect(box.left(), box.top(), 2, box.height()), black);
@@ -115,13 +119,13 @@ void verifyFrame(const QImage& image, const QRect& box, QRgb inside) {
 // Text keeps this far from the frame inside every cell; the band holds only the ground colour.
 constexpr int textClearance = 6;
 
-QRect clearBand(const QRect& inner, int side) {
+QRect clearBand(const QRect& inner, int side)
+{
     switch (side) {
     case 0:
         return QRect(inner.left(), inner.top(), inner.width(), textClearance);
     case 1:
-        return QRect(inner.left(), inner.bottom() - textClearance + 1, inner.width(),
-                     textClearance);
+        return QRect(inner.left(), inner.bottom() - textClearance + 1, inner.width(), textClearance);
     case 2:
         return QRect(inner.left(), inner.top(), textClearance, inner.height());
     default:
@@ -129,14 +133,16 @@ QRect clearBand(const QRect& inner, int side) {
     }
 }
 
-QImage loadArt(const char* name) {
+QImage loadArt(const char* name)
+{
     QImageReader reader(artPath(name));
     return reader.read().convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace
 
-class TestReportArt : public QObject {
+class TestReportArt : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -161,7 +167,8 @@ private:
     ReportFieldTable m_fields;
 };
 
-void TestReportArt::initTestCase() {
+void TestReportArt::initTestCase()
+{
     // The sheet is about 140 MB decoded, above the reader's default limit.
     QImageReader::setAllocationLimit(1024);
     m_sheet = loadArt("REPORT.png");
@@ -173,7 +180,8 @@ void TestReportArt::initTestCase() {
     m_fields = arrangeInFieldOrder(levelOrderCells());
 }
 
-void TestReportArt::fileFormats_data() {
+void TestReportArt::fileFormats_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
@@ -184,7 +192,8 @@ void TestReportArt::fileFormats_data() {
     QTest::newRow("mastered strip") << "PAL2.png" << StripWidth << StripHeight << 2;
 }
 
-void TestReportArt::fileFormats() {
+void TestReportArt::fileFormats()
+{
     QFETCH(QString, name);
     QFETCH(int, width);
     QFETCH(int, height);
@@ -203,7 +212,8 @@ void TestReportArt::fileFormats() {
     QCOMPARE(int(facts.pixelsPerUnitY), ReportDotsPerMeter);
 }
 
-void TestReportArt::embeddedUnderTheirNames_data() {
+void TestReportArt::embeddedUnderTheirNames_data()
+{
     QTest::addColumn<QString>("resource");
     QTest::addColumn<QString>("file");
     QTest::newRow("REPORT") << ":/REPORT"
@@ -214,7 +224,8 @@ void TestReportArt::embeddedUnderTheirNames_data() {
                           << "PAL2.png";
 }
 
-void TestReportArt::embeddedUnderTheirNames() {
+void TestReportArt::embeddedUnderTheirNames()
+{
     QFETCH(QString, resource);
     QFETCH(QString, file);
     QFile embedded(resource);
@@ -224,7 +235,8 @@ void TestReportArt::embeddedUnderTheirNames() {
     QVERIFY(embedded.readAll() == generated.readAll());
 }
 
-void TestReportArt::templateIsOpaqueAndWhiteOutsideTheDrawing() {
+void TestReportArt::templateIsOpaqueAndWhiteOutsideTheDrawing()
+{
     for (int y = 0; y < m_sheet.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(m_sheet.constScanLine(y));
         for (int x = 0; x < m_sheet.width(); ++x) {
@@ -233,14 +245,13 @@ void TestReportArt::templateIsOpaqueAndWhiteOutsideTheDrawing() {
         }
     }
     VERIFY_AREA(m_sheet, QRect(0, 0, ReportImageWidth, drawnArea.top()), white);
-    VERIFY_AREA(m_sheet,
-                QRect(0, drawnArea.bottom() + 1, ReportImageWidth,
-                      ReportImageHeight - drawnArea.bottom() - 1),
-                white);
+    VERIFY_AREA(
+        m_sheet,
+        QRect(0, drawnArea.bottom() + 1, ReportImageWidth, ReportImageHeight - drawnArea.bottom() - 1),
+        white);
     VERIFY_AREA(m_sheet, QRect(0, 0, drawnArea.left(), ReportImageHeight), white);
     VERIFY_AREA(m_sheet,
-                QRect(drawnArea.right() + 1, 0, ReportImageWidth - drawnArea.right() - 1,
-                      ReportImageHeight),
+                QRect(drawnArea.right() + 1, 0, ReportImageWidth - drawnArea.right() - 1, ReportImageHeight),
                 white);
     // The drawing reaches the corners of its area: the label box of level 1, the Информация box.
     QCOMPARE(m_sheet.pixel(236, 118), black);
@@ -248,7 +259,8 @@ void TestReportArt::templateIsOpaqueAndWhiteOutsideTheDrawing() {
     QCOMPARE(m_sheet.pixel(236, 4205), black);
 }
 
-void TestReportArt::cellFrames_data() {
+void TestReportArt::cellFrames_data()
+{
     QTest::addColumn<int>("field");
     for (int field = 1; field <= ReportFieldCount; ++field)
         QTest::addRow("field %d (%s, level %d)", field, qPrintable(cellText(field).code),
@@ -256,7 +268,8 @@ void TestReportArt::cellFrames_data() {
             << field;
 }
 
-void TestReportArt::cellFrames() {
+void TestReportArt::cellFrames()
+{
     QFETCH(int, field);
     const TReportField& cell = m_fields[field - 1];
     const QRect box = edges(cell.Left, cell.Top, cell.Right, cell.Bottom);
@@ -271,21 +284,20 @@ void TestReportArt::cellFrames() {
         for (int x = inner.left(); x <= inner.right(); ++x) {
             const QRgb c = pixelAt(m_sheet, x, y);
             if (qRed(c) != qGreen(c) || qGreen(c) != qBlue(c))
-                QFAIL(qPrintable(
-                    QStringLiteral("pixel (%1, %2) is %3").arg(x).arg(y).arg(describe(c))));
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3").arg(x).arg(y).arg(describe(c))));
             inked += c != white ? 1 : 0;
         }
     }
     QVERIFY2(inked > 0, "the cell bears its code and caption");
 }
 
-void TestReportArt::boxFrames_data() {
+void TestReportArt::boxFrames_data()
+{
     QTest::addColumn<QRect>("box");
     QTest::addColumn<bool>("empty");
     const auto& levels = reportLevels();
     for (const ReportLevel& level : levels)
-        QTest::addRow("label of level %d", level.number)
-            << edges(236, level.top, 827, level.bottom) << false;
+        QTest::addRow("label of level %d", level.number) << edges(236, level.top, 827, level.bottom) << false;
     QTest::newRow("empty box of the group row") << edges(236, 3838, 827, 4205) << true;
     QTest::newRow("Отказ") << edges(885, 3838, 1181, 4193) << false;
     QTest::newRow("Получение") << edges(1239, 3826, 3307, 4193) << false;
@@ -293,7 +305,8 @@ void TestReportArt::boxFrames_data() {
     QTest::newRow("Информация") << edges(5491, 3826, 6850, 4193) << false;
 }
 
-void TestReportArt::boxFrames() {
+void TestReportArt::boxFrames()
+{
     QFETCH(QRect, box);
     QFETCH(bool, empty);
     verifyFrame(m_sheet, box, white);
@@ -307,7 +320,8 @@ void TestReportArt::boxFrames() {
     QVERIFY2(!firstMismatch(m_sheet, inner, white).isEmpty(), "the box bears its text");
 }
 
-void TestReportArt::swatchColours_data() {
+void TestReportArt::swatchColours_data()
+{
     QTest::addColumn<int>("top");
     QTest::addColumn<QRgb>("colour");
     QTest::newRow("not used") << 236 << white;
@@ -315,7 +329,8 @@ void TestReportArt::swatchColours_data() {
     QTest::newRow("mastered") << 590 << masteredFill;
 }
 
-void TestReportArt::swatchColours() {
+void TestReportArt::swatchColours()
+{
     QFETCH(int, top);
     QFETCH(QRgb, colour);
     const QRect swatch = edges(4782, top, 4902, top + 119);
@@ -329,7 +344,8 @@ void TestReportArt::swatchColours() {
     QVERIFY2(!firstMismatch(m_sheet, labelRows, white).isEmpty(), "the swatch has its label");
 }
 
-void TestReportArt::stripSlices_data() {
+void TestReportArt::stripSlices_data()
+{
     QTest::addColumn<int>("strip");
     QTest::addColumn<int>("field");
     for (int strip = 1; strip <= 2; ++strip) {
@@ -338,7 +354,8 @@ void TestReportArt::stripSlices_data() {
     }
 }
 
-void TestReportArt::stripSlices() {
+void TestReportArt::stripSlices()
+{
     QFETCH(int, strip);
     QFETCH(int, field);
     const QImage& image = m_strips[strip - 1];

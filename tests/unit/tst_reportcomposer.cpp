@@ -26,7 +26,8 @@ QString hex(QRgb pixel)
 
 } // namespace
 
-class TestReportComposer : public QObject {
+class TestReportComposer : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -67,22 +68,23 @@ void TestReportComposer::paintedCell()
     const TReportField& cell = table[std::size_t(field)];
     const QRgb fill = state == 1 ? emergingFill : masteredFill;
     const int top = cell.Height == StripHeight ? 0 : 1;
-    const QPoint leftMarkAt(cell.Left + leftMark(cell.Width).x(),
-                            cell.Top + leftMark(cell.Width).y() - top);
+    const QPoint leftMarkAt(cell.Left + leftMark(cell.Width).x(), cell.Top + leftMark(cell.Width).y() - top);
     const QPoint rightMarkAt(cell.Left + rightMark(cell.Width).x() - 1,
                              cell.Top + rightMark(cell.Width).y() - top);
     for (int y = cell.Top; y <= cell.Bottom; ++y)
         for (int x = cell.Left; x <= cell.Right; ++x) {
             // The slice's frame on Left, Left + 1, Right - 2, Right - 1 and Top, Top + 1,
             // Bottom - 1; the template's own frame at Right and Bottom.
-            const bool frame = x <= cell.Left + 1 || x >= cell.Right - 2 || y <= cell.Top + 1 ||
-                               y >= cell.Bottom - 1;
+            const bool frame =
+                x <= cell.Left + 1 || x >= cell.Right - 2 || y <= cell.Top + 1 || y >= cell.Bottom - 1;
             QRgb expected = frame ? black : fill;
             if (QPoint(x, y) == leftMarkAt || QPoint(x, y) == rightMarkAt)
                 expected = markColour(field);
             if (sheet.pixel(x, y) != expected)
                 QFAIL(qPrintable(QString("pixel (%1, %2) is %3, expected %4")
-                                     .arg(x).arg(y).arg(hex(sheet.pixel(x, y)), hex(expected))));
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(hex(sheet.pixel(x, y)), hex(expected))));
         }
     QCOMPARE(differenceOutside(sheet, original, cellRect(cell)), QPoint());
 }
@@ -125,9 +127,9 @@ void TestReportComposer::eachCellTakesItsOwnSlice()
     composeReport(sheet, strip(table, emergingFill), strip(table, masteredFill), table);
     const TReportField& cell = table[std::size_t(field)];
     const int top = cell.Height == StripHeight ? 0 : 1;
-    QCOMPARE(hex(sheet.pixel(cell.Left + leftMark(cell.Width).x(),
-                             cell.Top + leftMark(cell.Width).y() - top)),
-             hex(markColour(field)));
+    QCOMPARE(
+        hex(sheet.pixel(cell.Left + leftMark(cell.Width).x(), cell.Top + leftMark(cell.Width).y() - top)),
+        hex(markColour(field)));
 }
 
 void TestReportComposer::middleColumnIsLeftOut()
@@ -186,8 +188,8 @@ void TestReportComposer::sameResultAsQPainter()
     int x = 0;
     for (const TReportField& cell : table) {
         const int top = cell.Height == StripHeight ? 0 : 1;
-        painter.drawImage(QRect(cell.Left, cell.Top, cell.Width - 1, cell.Height - 1),
-                          strips[cell.Val - 1], QRect(x, top, cell.Width, cell.Height - 1));
+        painter.drawImage(QRect(cell.Left, cell.Top, cell.Width - 1, cell.Height - 1), strips[cell.Val - 1],
+                          QRect(x, top, cell.Width, cell.Height - 1));
         x += cell.Width;
     }
     painter.end();
@@ -214,11 +216,10 @@ void TestReportComposer::geometryOutsideTheImagesIsRefused()
     QFETCH(int, stripHeight);
     const ReportFieldTable table = fields(); // no cell painted: the check does not depend on it
     const int sheetHeight = sheetTemplate(table).height();
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                             ReportComposer::checkGeometry(table, sheetWidth, sheetHeight,
-                                                           stripWidth, stripHeight));
-    ReportComposer::checkGeometry(table, sheetWidth + 1000, sheetHeight, stripWidth + 1,
-                                  StripHeight);
+    QVERIFY_THROWS_EXCEPTION(
+        std::invalid_argument,
+        ReportComposer::checkGeometry(table, sheetWidth, sheetHeight, stripWidth, stripHeight));
+    ReportComposer::checkGeometry(table, sheetWidth + 1000, sheetHeight, stripWidth + 1, StripHeight);
 }
 
 QTEST_GUILESS_MAIN(TestReportComposer)

@@ -22,16 +22,19 @@ namespace {
 
 constexpr int chartDpi = 200;
 
-QString flat(const QString& text) {
+QString flat(const QString& text)
+{
     return text.simplified();
 }
 
-QString withoutSpaces(QString text) {
+QString withoutSpaces(QString text)
+{
     text.remove(QRegularExpression(QStringLiteral("\\s")));
     return text;
 }
 
-AssessmentRecord withNames() {
+AssessmentRecord withNames()
+{
     AssessmentRecord record = documentfixture::mixed();
     record.profile.childSurname = QStringLiteral("Петров-Водкин/Смирнов");
     record.profile.childName = QStringLiteral("\"Ёжик\" «Мила» O'Brien");
@@ -44,19 +47,22 @@ AssessmentRecord withNames() {
     return record;
 }
 
-AssessmentRecord withLongComment() {
+AssessmentRecord withLongComment()
+{
     AssessmentRecord record = documentfixture::mixed();
     record.fields[2].comment = documentfixture::longComment(20000);
     return record;
 }
 
-QByteArray pdfOf(const AssessmentRecord& record) {
+QByteArray pdfOf(const AssessmentRecord& record)
+{
     return reportDocumentPdf(record);
 }
 
 // The text of all pages without what every page repeats (footer, the running head over a
 // field that goes on from the page before), so that a comment split by a page break reads on.
-QString bodyText(const QByteArray& pdf, const ProfileRecord& profile) {
+QString bodyText(const QByteArray& pdf, const ProfileRecord& profile)
+{
     const QString name = profile.childSurname + QLatin1Char(' ') + profile.childName;
     QStringList kept;
     for (const QString& page : poppler::text(pdf).split(QLatin1Char('\f')))
@@ -72,7 +78,8 @@ QString bodyText(const QByteArray& pdf, const ProfileRecord& profile) {
 }
 
 // Every comment line, as pdftotext gives it with the layout's line breaks flattened.
-QStringList commentLines(const AssessmentRecord& record) {
+QStringList commentLines(const AssessmentRecord& record)
+{
     QStringList lines;
     for (const FieldRecord& field : record.fields)
         for (const QString& line : field.comment.split(QLatin1Char('\n')))
@@ -83,7 +90,8 @@ QStringList commentLines(const AssessmentRecord& record) {
 
 } // namespace
 
-class TestReportDocument : public QObject {
+class TestReportDocument : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -106,7 +114,8 @@ private:
     void addRecordRows();
 };
 
-void TestReportDocument::initTestCase() {
+void TestReportDocument::initTestCase()
+{
     for (const char* tool : {"pdftotext", "pdftoppm", "pdfinfo", "pdffonts", "pdfimages"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             QFAIL(qPrintable(QStringLiteral("%1 is missing: install poppler-utils "
@@ -114,7 +123,8 @@ void TestReportDocument::initTestCase() {
                                  .arg(QString::fromLatin1(tool))));
 }
 
-void TestReportDocument::addRecordRows() {
+void TestReportDocument::addRecordRows()
+{
     QTest::addColumn<AssessmentRecord>("record");
     QTest::newRow("none rated") << documentfixture::noneRated();
     QTest::newRow("all mastered") << documentfixture::allMastered();
@@ -123,11 +133,13 @@ void TestReportDocument::addRecordRows() {
     QTest::newRow("20000-character comment") << withLongComment();
 }
 
-void TestReportDocument::headingAndComments_data() {
+void TestReportDocument::headingAndComments_data()
+{
     addRecordRows();
 }
 
-void TestReportDocument::headingAndComments() {
+void TestReportDocument::headingAndComments()
+{
     QFETCH(AssessmentRecord, record);
     const QByteArray pdf = pdfOf(record);
     const QString text = bodyText(pdf, record.profile);
@@ -141,8 +153,7 @@ void TestReportDocument::headingAndComments() {
     QVERIFY(page1.contains(QStringLiteral("Дата оценки: ") +
                            p.assessmentDate.toString(QStringLiteral("dd.MM.yyyy"))));
     const QString assessor =
-        flat(QStringList{p.assessorSurname, p.assessorName, p.assessorPatronymic}.join(
-            QLatin1Char(' ')));
+        flat(QStringList{p.assessorSurname, p.assessorName, p.assessorPatronymic}.join(QLatin1Char(' ')));
     QVERIFY2(page1.contains(QStringLiteral("Специалист: ") + assessor), qPrintable(page1));
     // 31.12.2022 to 29.02.2024: the last day of February completes the month.
     const QString age = p.birthDate == QDate(2022, 12, 31) ? QStringLiteral("1 год 2 месяца")
@@ -166,18 +177,19 @@ void TestReportDocument::headingAndComments() {
     }
 }
 
-void TestReportDocument::levelPointsBesideTheirRows_data() {
+void TestReportDocument::levelPointsBesideTheirRows_data()
+{
     addRecordRows();
 }
 
-void TestReportDocument::levelPointsBesideTheirRows() {
+void TestReportDocument::levelPointsBesideTheirRows()
+{
     QFETCH(AssessmentRecord, record);
     const QByteArray pdf = pdfOf(record);
     const poppler::Words words = poppler::words(pdf);
     ChartProbe chart;
     QString error;
-    QVERIFY2(chart.find(words, poppler::page(pdf, 1, chartDpi), chartDpi, error),
-             qPrintable(error));
+    QVERIFY2(chart.find(words, poppler::page(pdf, 1, chartDpi), chartDpi, error), qPrintable(error));
 
     // "N из M" right of the chart, top to bottom: the seven levels in order.
     QList<std::pair<qreal, QString>> found;
@@ -186,8 +198,7 @@ void TestReportDocument::levelPointsBesideTheirRows() {
         if (w.page == 1 && w.box.left() > chart.rightEdgeInPoints() &&
             w.box.top() > chart.topEdgeInPoints() && w.box.bottom() < chart.bottomEdgeInPoints() &&
             words.words[i + 1].text == QStringLiteral("из"))
-            found << std::make_pair(w.box.top(),
-                                    w.text + QStringLiteral(" из ") + words.words[i + 2].text);
+            found << std::make_pair(w.box.top(), w.text + QStringLiteral(" из ") + words.words[i + 2].text);
     }
     std::sort(found.begin(), found.end());
     int expectedPoints[7] = {};
@@ -200,11 +211,13 @@ void TestReportDocument::levelPointsBesideTheirRows() {
                  QStringLiteral("%1 из %2").arg(expectedPoints[level]).arg(maximums[level]));
 }
 
-void TestReportDocument::cellColoursMatchValues_data() {
+void TestReportDocument::cellColoursMatchValues_data()
+{
     addRecordRows();
 }
 
-void TestReportDocument::cellColoursMatchValues() {
+void TestReportDocument::cellColoursMatchValues()
+{
     QFETCH(AssessmentRecord, record);
     const QByteArray pdf = pdfOf(record);
     ChartProbe chart;
@@ -225,7 +238,8 @@ void TestReportDocument::cellColoursMatchValues() {
     }
 }
 
-void TestReportDocument::fieldPagesListFieldsWithValueOrComment() {
+void TestReportDocument::fieldPagesListFieldsWithValueOrComment()
+{
     // Only field 41 has a value or a comment; its level and skills follow page 1.
     AssessmentRecord record = documentfixture::noneRated();
     record.fields[40].comment = QStringLiteral("Первая строка\n\nТретья строка\nЧетвертая строка");
@@ -244,8 +258,7 @@ void TestReportDocument::fieldPagesListFieldsWithValueOrComment() {
     for (const poppler::Word& word : poppler::words(pdf).words)
         if (word.page == 2)
             tops.insert(word.text, word.box.top());
-    const qreal pitch =
-        tops.value(QStringLiteral("Четвертая")) - tops.value(QStringLiteral("Третья"));
+    const qreal pitch = tops.value(QStringLiteral("Четвертая")) - tops.value(QStringLiteral("Третья"));
     const qreal gap = tops.value(QStringLiteral("Третья")) - tops.value(QStringLiteral("Первая"));
     QVERIFY2(pitch > 5 && std::abs(gap - 2 * pitch) < 0.2 * pitch,
              qPrintable(QStringLiteral("line pitch %1, gap %2").arg(pitch).arg(gap)));
@@ -268,7 +281,8 @@ void TestReportDocument::fieldPagesListFieldsWithValueOrComment() {
     QCOMPARE(all.count(QStringLiteral("Усвоено")), 160);
 }
 
-void TestReportDocument::longCommentRunsOverPagesWhole() {
+void TestReportDocument::longCommentRunsOverPagesWhole()
+{
     const int shortPages = poppler::pageCount(pdfOf(documentfixture::mixed()));
     const AssessmentRecord record = withLongComment();
     const QByteArray pdf = pdfOf(record);
@@ -287,16 +301,17 @@ void TestReportDocument::longCommentRunsOverPagesWhole() {
     const QString head =
         QStringLiteral("Уровень 1. Ненамеренное поведение · A3 Проявляет интерес к другим людям "
                        "(продолжение)");
-    QVERIFY2(flat(poppler::text(pdf, 3, 3)).startsWith(head),
-             qPrintable(poppler::text(pdf, 3, 3).left(200)));
+    QVERIFY2(flat(poppler::text(pdf, 3, 3)).startsWith(head), qPrintable(poppler::text(pdf, 3, 3).left(200)));
     QVERIFY(!flat(poppler::text(pdf, 2, 2)).contains(QStringLiteral("(продолжение)")));
 }
 
-void TestReportDocument::nothingOutsideThePages_data() {
+void TestReportDocument::nothingOutsideThePages_data()
+{
     addRecordRows();
 }
 
-void TestReportDocument::nothingOutsideThePages() {
+void TestReportDocument::nothingOutsideThePages()
+{
     QFETCH(AssessmentRecord, record);
     const QByteArray pdf = pdfOf(record);
     const poppler::Words words = poppler::words(pdf);
@@ -307,8 +322,8 @@ void TestReportDocument::nothingOutsideThePages() {
     // Every word lies inside the margins (10 mm), and the margins stay white.
     const qreal margin = 10 / 25.4 * 72;
     for (const poppler::Word& word : words.words) {
-        const QRectF inside = QRectF(QPointF(0, 0), words.pageSizes[word.page - 1])
-                                  .adjusted(margin, margin, -margin, -margin);
+        const QRectF inside =
+            QRectF(QPointF(0, 0), words.pageSizes[word.page - 1]).adjusted(margin, margin, -margin, -margin);
         QVERIFY2(inside.contains(word.box), qPrintable(QStringLiteral("«%1» on page %2 at %3, %4")
                                                            .arg(word.text)
                                                            .arg(word.page)
@@ -333,7 +348,8 @@ void TestReportDocument::nothingOutsideThePages() {
     }
 }
 
-void TestReportDocument::vectorsAndEmbeddedFonts() {
+void TestReportDocument::vectorsAndEmbeddedFonts()
+{
     const QByteArray pdf = pdfOf(documentfixture::mixed());
     QCOMPARE(poppler::images(pdf), QStringList()); // no picture of the sheet behind the text
     const QStringList fonts = poppler::fonts(pdf);
@@ -345,7 +361,8 @@ void TestReportDocument::vectorsAndEmbeddedFonts() {
     }
 }
 
-void TestReportDocument::printedDocumentIsTheSame() {
+void TestReportDocument::printedDocumentIsTheSame()
+{
     // Printing draws onto a paged device; a PDF writer stands in for the printer.
     const AssessmentRecord record = withLongComment();
     QByteArray printed;
@@ -362,7 +379,8 @@ void TestReportDocument::printedDocumentIsTheSame() {
     QCOMPARE(flat(poppler::text(printed)), flat(poppler::text(saved)));
 }
 
-void TestReportDocument::savedFileReplacesThePrevious() {
+void TestReportDocument::savedFileReplacesThePrevious()
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Иванов Петр 20.06.2024.pdf"));
     auto saved = [&path] {

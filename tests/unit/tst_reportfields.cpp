@@ -5,7 +5,8 @@
 namespace {
 
 // The sheet's cells in field order, as printed on the report.
-struct ExpectedCell {
+struct ExpectedCell
+{
     int field;
     const char* code;
     int level;
@@ -102,7 +103,8 @@ const ExpectedCell expectedCells[] = {
 
 } // namespace
 
-class TestReportFields : public QObject {
+class TestReportFields : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -118,7 +120,8 @@ private slots:
     void numbersOutOfRange();
 };
 
-void TestReportFields::fieldOrderMatchesTheSheet_data() {
+void TestReportFields::fieldOrderMatchesTheSheet_data()
+{
     QTest::addColumn<int>("index");
     for (int i = 0; i < int(std::size(expectedCells)); ++i) {
         const ExpectedCell& e = expectedCells[i];
@@ -126,7 +129,8 @@ void TestReportFields::fieldOrderMatchesTheSheet_data() {
     }
 }
 
-void TestReportFields::fieldOrderMatchesTheSheet() {
+void TestReportFields::fieldOrderMatchesTheSheet()
+{
     QFETCH(int, index);
     const ExpectedCell& e = expectedCells[index];
     QCOMPARE(e.field, index + 1);
@@ -153,7 +157,8 @@ void TestReportFields::fieldOrderMatchesTheSheet() {
     QCOMPARE(text.level, e.level);
 }
 
-void TestReportFields::levelOrderRunsLevelByLevelLeftToRight() {
+void TestReportFields::levelOrderRunsLevelByLevelLeftToRight()
+{
     const ReportFieldTable cells = levelOrderCells();
     for (const TReportField& cell : cells)
         QCOMPARE(int(cell.Val), 0);
@@ -172,7 +177,8 @@ void TestReportFields::levelOrderRunsLevelByLevelLeftToRight() {
     QCOMPARE(*std::max_element(positions.begin(), positions.end()), ReportFieldCount);
 }
 
-void TestReportFields::arrangingCopiesWholeRecordsIncludingVal() {
+void TestReportFields::arrangingCopiesWholeRecordsIncludingVal()
+{
     ReportFieldTable levelCells = levelOrderCells();
     for (int i = 0; i < ReportFieldCount; ++i)
         levelCells[i].Val = std::uint8_t(i % 3);
@@ -189,7 +195,8 @@ void TestReportFields::arrangingCopiesWholeRecordsIncludingVal() {
     QCOMPARE(levelPositionOfField(9), 16);
 }
 
-void TestReportFields::stripWidthsAddUpToTheStrip() {
+void TestReportFields::stripWidthsAddUpToTheStrip()
+{
     const ReportFieldTable fields = arrangeInFieldOrder(levelOrderCells());
     int sum = 0;
     for (const TReportField& cell : fields)
@@ -199,8 +206,10 @@ void TestReportFields::stripWidthsAddUpToTheStrip() {
     QCOMPARE(stripX(fields, ReportFieldCount - 1) + fields[ReportFieldCount - 1].Width - 1, 26969);
 }
 
-void TestReportFields::levelRows() {
-    struct Row {
+void TestReportFields::levelRows()
+{
+    struct Row
+    {
         int top, bottom;
         const char* label;
     };
@@ -225,7 +234,8 @@ void TestReportFields::levelRows() {
     }
 }
 
-void TestReportFields::captionsAndGroups_data() {
+void TestReportFields::captionsAndGroups_data()
+{
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("group");
@@ -256,11 +266,11 @@ void TestReportFields::captionsAndGroups_data() {
         {"C17", "Комментирует", "Информация"},
     };
     for (const auto& r : rows)
-        QTest::newRow(r[0]) << QString::fromUtf8(r[0]) << QString::fromUtf8(r[1])
-                            << QString::fromUtf8(r[2]);
+        QTest::newRow(r[0]) << QString::fromUtf8(r[0]) << QString::fromUtf8(r[1]) << QString::fromUtf8(r[2]);
 }
 
-void TestReportFields::captionsAndGroups() {
+void TestReportFields::captionsAndGroups()
+{
     QFETCH(QString, code);
     QFETCH(QString, caption);
     QFETCH(QString, group);
@@ -276,7 +286,8 @@ void TestReportFields::captionsAndGroups() {
     QVERIFY(cells > 0);
 }
 
-void TestReportFields::columnsMissingFromUpperLevels() {
+void TestReportFields::columnsMissingFromUpperLevels()
+{
     QMultiMap<QString, int> levelsOfCode;
     for (int field = 1; field <= ReportFieldCount; ++field)
         levelsOfCode.insert(cellText(field).code, cellText(field).level);
@@ -295,7 +306,8 @@ void TestReportFields::columnsMissingFromUpperLevels() {
     QCOMPARE(levelsOf("B4"), QList<int>({2}));
 }
 
-void TestReportFields::numbersOutOfRange() {
+void TestReportFields::numbersOutOfRange()
+{
     QCOMPARE(levelPositionOfField(0), 0);
     QCOMPARE(levelPositionOfField(81), 0);
     QVERIFY(cellText(0).code.isEmpty());

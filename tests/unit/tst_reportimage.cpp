@@ -35,8 +35,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 QImage expectedSheet(const EncodedReportArtwork& artwork, const ReportFieldTable& fields)
 {
     QImage sheet = QImage::fromData(artwork.sheet).convertToFormat(QImage::Format_RGBA8888);
-    composeReport(sheet, QImage::fromData(artwork.strip1), QImage::fromData(artwork.strip2),
-                  fields);
+    composeReport(sheet, QImage::fromData(artwork.strip1), QImage::fromData(artwork.strip2), fields);
     return sheet;
 }
 
@@ -50,7 +49,8 @@ QByteArray damagedNearTheEnd(QByteArray png)
 
 } // namespace
 
-class TestReportImage : public QObject {
+class TestReportImage : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -173,8 +173,8 @@ void TestReportImage::unwritableFolderIsNamedInTheMessage()
         writeReportImage(artwork(fields), fields, path);
         QFAIL("the report was saved");
     } catch (const ReportImageError& error) {
-        QVERIFY2(error.message().startsWith(QString("Не удалось сохранить отчет в файл \"%1\"")
-                                                .arg(QDir::toNativeSeparators(path))),
+        QVERIFY2(error.message().startsWith(
+                     QString("Не удалось сохранить отчет в файл \"%1\"").arg(QDir::toNativeSeparators(path))),
                  qPrintable(error.message()));
     }
     QVERIFY(!QFileInfo::exists(path));
@@ -188,7 +188,9 @@ void TestReportImage::fullDiskKeepsThePreviousReport()
     writeFile(m_path, "the previous report");
     const ReportFieldTable fields = withStates(smallsheet::fields(), "all");
     const EncodedReportArtwork art = artwork(fields);
-    struct rlimit saved {};
+    struct rlimit saved
+    {
+    };
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
     struct rlimit small = saved;
     small.rlim_cur = 512;

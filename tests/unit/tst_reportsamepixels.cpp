@@ -22,8 +22,12 @@ QString firstDifference(const QImage& actual, const QImage& expected)
 {
     if (actual.size() != expected.size() || actual.format() != expected.format())
         return QString("size or format differs: %1 x %2 format %3, expected %4 x %5 format %6")
-            .arg(actual.width()).arg(actual.height()).arg(actual.format())
-            .arg(expected.width()).arg(expected.height()).arg(expected.format());
+            .arg(actual.width())
+            .arg(actual.height())
+            .arg(actual.format())
+            .arg(expected.width())
+            .arg(expected.height())
+            .arg(expected.format());
     const std::size_t rowBytes = std::size_t(actual.width()) * 4;
     for (int y = 0; y < actual.height(); ++y) {
         if (std::memcmp(actual.constScanLine(y), expected.constScanLine(y), rowBytes) == 0)
@@ -31,16 +35,17 @@ QString firstDifference(const QImage& actual, const QImage& expected)
         for (int x = 0; x < actual.width(); ++x)
             if (actual.pixel(x, y) != expected.pixel(x, y))
                 return QString("pixel (%1, %2) is %3, expected %4")
-                    .arg(x).arg(y)
-                    .arg(QString::number(actual.pixel(x, y), 16),
-                         QString::number(expected.pixel(x, y), 16));
+                    .arg(x)
+                    .arg(y)
+                    .arg(QString::number(actual.pixel(x, y), 16), QString::number(expected.pixel(x, y), 16));
     }
     return QString();
 }
 
 } // namespace
 
-class TestReportSamePixels : public QObject {
+class TestReportSamePixels : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -84,8 +89,8 @@ void TestReportSamePixels::savedReportHasThePlainCompositionsPixels()
     QCOMPARE(saved.dotsPerMeterX(), ReportDotsPerMeter);
     QCOMPARE(saved.dotsPerMeterY(), ReportDotsPerMeter);
     // Judged first by what the sheet must show, then against the plain composition.
-    const QStringList problems =
-        ReportOracle::cellProblems(saved, [&fields](int field) { return int(fields[std::size_t(field - 1)].Val); });
+    const QStringList problems = ReportOracle::cellProblems(
+        saved, [&fields](int field) { return int(fields[std::size_t(field - 1)].Val); });
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QImage expected = m_sheet;
     composeReport(expected, m_strips[0], m_strips[1], fields);
@@ -139,17 +144,14 @@ void TestReportSamePixels::qpainterDiffersOnlyWhereItLeavesOutAnotherColumn()
             QVERIFY2(k < ReportFieldCount, qPrintable(where + " differs outside the cells"));
             const TReportField& cell = fields[std::size_t(k)];
             const int column = x - cell.Left;
-            QVERIFY2(column >= cell.Width / 2,
-                     qPrintable(where + " differs left of the slice's middle"));
+            QVERIFY2(column >= cell.Width / 2, qPrintable(where + " differs left of the slice's middle"));
             const QRgb source = strips[cell.Val - 1].pixel(sliceX[std::size_t(k)] + column,
                                                            stripFirstRow(cell) + y - cell.Top);
-            QVERIFY2(paintedRow[x] == source,
-                     qPrintable(where + " is not QPainter's one-to-one copy"));
+            QVERIFY2(paintedRow[x] == source, qPrintable(where + " is not QPainter's one-to-one copy"));
             cellsThatDiffer.insert(k);
         }
     }
-    qInfo("QPainter leaves out another column than ours in %d of the 80 cells",
-          int(cellsThatDiffer.size()));
+    qInfo("QPainter leaves out another column than ours in %d of the 80 cells", int(cellsThatDiffer.size()));
 }
 
 QTEST_GUILESS_MAIN(TestReportSamePixels)

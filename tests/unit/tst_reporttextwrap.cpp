@@ -7,7 +7,8 @@
 #include <QFontMetricsF>
 #include <QtTest>
 
-class TestReportTextWrap : public QObject {
+class TestReportTextWrap : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -21,7 +22,8 @@ private:
     QFont m_font;
 };
 
-void TestReportTextWrap::initTestCase() {
+void TestReportTextWrap::initTestCase()
+{
     const QString file = QString::fromUtf8(TALVENOR_FONT_CONDENSED);
     QVERIFY2(QFontDatabase::addApplicationFont(file) >= 0, "fonts-dejavu-core is installed");
     m_font = QFont(QStringLiteral("DejaVu Sans"));
@@ -29,7 +31,8 @@ void TestReportTextWrap::initTestCase() {
     m_font.setPixelSize(44);
 }
 
-void TestReportTextWrap::wrapsWithinTheWidth_data() {
+void TestReportTextWrap::wrapsWithinTheWidth_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("width");
     QTest::addColumn<QStringList>("lines");
@@ -42,11 +45,11 @@ void TestReportTextWrap::wrapsWithinTheWidth_data() {
         << "Делает выбор к чему-либо" << 200 << QStringList{"Делает", "выбор", "к чему-", "либо"};
     QTest::newRow("short word goes down with its neighbour")
         << "Отвечает на закрытые вопросы (с вариантами «да» или «нет»)" << 269
-        << QStringList{"Отвечает",     "на закрытые", "вопросы",
-                       "(с варианта-", "ми «да» или", "«нет»)"};
+        << QStringList{"Отвечает", "на закрытые", "вопросы", "(с варианта-", "ми «да» или", "«нет»)"};
 }
 
-void TestReportTextWrap::wrapsWithinTheWidth() {
+void TestReportTextWrap::wrapsWithinTheWidth()
+{
     QFETCH(QString, text);
     QFETCH(int, width);
     QFETCH(QStringList, lines);
@@ -58,7 +61,8 @@ void TestReportTextWrap::wrapsWithinTheWidth() {
         QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
 }
 
-void TestReportTextWrap::wordBreaksKeepPunctuationOut() {
+void TestReportTextWrap::wordBreaksKeepPunctuationOut()
+{
     // "Отказывается," is known by its letters; the comma does not hide it.
     QCOMPARE(wordBreaks(QStringLiteral("Отказывается,")), QList<int>({2, 4, 6, 8, 10}));
     // "(с" and «да» are too short to split; "чему-либо" breaks only after its own hyphen.
@@ -68,7 +72,8 @@ void TestReportTextWrap::wordBreaksKeepPunctuationOut() {
     QCOMPARE(wordBreaks(QStringLiteral("неизвестное")), QList<int>());
 }
 
-void TestReportTextWrap::aWordWithoutBreaksThatCannotFitFails() {
+void TestReportTextWrap::aWordWithoutBreaksThatCannotFitFails()
+{
     QStringList lines;
     QVERIFY(!wrapText(QStringLiteral("неизвестное слово"), m_font, 150, lines));
     QVERIFY(wrapText(QString(), m_font, 150, lines));

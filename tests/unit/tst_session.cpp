@@ -170,10 +170,13 @@ private slots:
         QTest::newRow("new name") << "new" << QString();
         QTest::newRow("existing file is never overwritten") << "existing"
                                                             << "Не удалось создать новую матрицу!";
-        QTest::newRow("template missing") << "no template" << "Не удалось создать новую матрицу!";
-        QTest::newRow("folder missing") << "no folder" << "Не удалось создать новую матрицу!";
+        QTest::newRow("template missing") << "no template"
+                                          << "Не удалось создать новую матрицу!";
+        QTest::newRow("folder missing") << "no folder"
+                                        << "Не удалось создать новую матрицу!";
         QTest::newRow("template is no assessment file")
-            << "broken template" << "Шаблон Template.dat повреждён, новая матрица не создана.";
+            << "broken template"
+            << "Шаблон Template.dat повреждён, новая матрица не создана.";
     }
 
     void createFromTemplate()
@@ -317,7 +320,8 @@ private slots:
         const QString file = f.startNew();
         QVERIFY(QFile::remove(file));
         const QString message = errorOf([&] { f.session->reconnect(); });
-        QVERIFY2(message.contains(QDir::toNativeSeparators(file)) && message.contains(QStringLiteral("не найден")),
+        QVERIFY2(message.contains(QDir::toNativeSeparators(file)) &&
+                     message.contains(QStringLiteral("не найден")),
                  qPrintable(message));
         QVERIFY(!QFile::exists(file));
     }
@@ -349,8 +353,7 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::newRow("Cyrillic") << QStringLiteral("Иванова-Петрова");
-        QTest::newRow("quotes, apostrophe, brackets, semicolon")
-            << QStringLiteral("О'Нил \"Ёж\" (мл.); [2]");
+        QTest::newRow("quotes, apostrophe, brackets, semicolon") << QStringLiteral("О'Нил \"Ёж\" (мл.); [2]");
         QTest::newRow("blanks") << QStringLiteral("   ");
         QTest::newRow("long text") << QStringLiteral("д").repeated(40000);
     }
@@ -424,7 +427,8 @@ private slots:
         QTest::newRow("back keeps previous enabled")
             << QStringList{"next", "previous"} << Q1 << "+ + + +" << QList<bool>{true, true};
         QTest::newRow("back to the start, then the end mark")
-            << QStringList{"next", "previous", "previous"} << Q1 << "+ + + -" << QList<bool>{true, true, false};
+            << QStringList{"next", "previous", "previous"} << Q1 << "+ + + -"
+            << QList<bool>{true, true, false};
         QTest::newRow("a stop at C! is not undone by moving back")
             << QStringList{"no", "next", "previous"} << Q2 << "+ + - +" << QList<bool>{true, false, true};
     }
@@ -440,14 +444,16 @@ private slots:
         QList<bool> results;
         for (const QString& move : moves) {
             results.append(f.session->move(move == QLatin1String("next") ? AssessmentSession::Move::Next
-                                           : move == QLatin1String("no") ? AssessmentSession::Move::No
-                                                                         : AssessmentSession::Move::Previous));
+                                           : move == QLatin1String("no")
+                                               ? AssessmentSession::Move::No
+                                               : AssessmentSession::Move::Previous));
         }
         QCOMPARE(results, moved);
         QCOMPARE(f.session->currentQuestion().QUID, question);
         QCOMPARE(buttonsOf(*f.session), buttons);
         // Moves write nothing.
-        QCOMPARE(TestDb::rows(f.path(QStringLiteral("child.tlv")), QStringLiteral("SELECT QUID FROM Yes WHERE State = 1")),
+        QCOMPARE(TestDb::rows(f.path(QStringLiteral("child.tlv")),
+                              QStringLiteral("SELECT QUID FROM Yes WHERE State = 1")),
                  QStringList{Q2});
     }
 
@@ -496,11 +502,15 @@ private slots:
             for (const ViewBlock& block : field.blocks) {
                 QStringList skills;
                 for (const ViewSkill& skill : block.skills)
-                    skills.append(QStringLiteral("%1=%2").arg(skill.rowId).arg(
-                        skill.rating ? QString::number(*skill.rating) : QStringLiteral("none")));
+                    skills.append(
+                        QStringLiteral("%1=%2")
+                            .arg(skill.rowId)
+                            .arg(skill.rating ? QString::number(*skill.rating) : QStringLiteral("none")));
                 blocks.append(QStringLiteral("%1:%2").arg(block.category).arg(skills.join(QLatin1Char(','))));
             }
-            shape.append(QStringLiteral("%1(%2)[%3]").arg(field.num).arg(blocks.join(QLatin1Char(' ')), field.comment));
+            shape.append(QStringLiteral("%1(%2)[%3]")
+                             .arg(field.num)
+                             .arg(blocks.join(QLatin1Char(' ')), field.comment));
         }
         // Category 1 comes back after 2 as a block of its own that lists all of the field's
         // category-1 skills; the comment comes with "\n" between its lines.
@@ -538,7 +548,8 @@ private slots:
         const QString file = f.startNew();
         f.trace.clear();
         f.session->setRating(2, shown);
-        QCOMPARE(TestDb::value(file, QStringLiteral("SELECT Value FROM User WHERE rowid = 2")).toInt(), stored);
+        QCOMPARE(TestDb::value(file, QStringLiteral("SELECT Value FROM User WHERE rowid = 2")).toInt(),
+                 stored);
         QCOMPARE(f.session->rating(2), std::optional<int>(stored));
         QCOMPARE(f.trace, traced ? QStringList{QStringLiteral("ComboBoxChange: DB_rowid=2")} : QStringList());
         QCOMPARE(f.session->rating(5), std::optional<int>());
@@ -549,12 +560,21 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("one line") << "Тянется к чашке" << "Тянется к чашке" << "Тянется к чашке";
-        QTest::newRow("two lines") << "раз\nдва" << "раз\r\nдва" << "раз\nдва";
-        QTest::newRow("lines already CR LF") << "раз\r\nдва" << "раз\r\nдва" << "раз\nдва";
-        QTest::newRow("quotes and brackets") << "«мама»; \"папа\" (да)" << "«мама»; \"папа\" (да)"
+        QTest::newRow("one line") << "Тянется к чашке"
+                                  << "Тянется к чашке"
+                                  << "Тянется к чашке";
+        QTest::newRow("two lines") << "раз\nдва"
+                                   << "раз\r\nдва"
+                                   << "раз\nдва";
+        QTest::newRow("lines already CR LF") << "раз\r\nдва"
+                                             << "раз\r\nдва"
+                                             << "раз\nдва";
+        QTest::newRow("quotes and brackets") << "«мама»; \"папа\" (да)"
+                                             << "«мама»; \"папа\" (да)"
                                              << "«мама»; \"папа\" (да)";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
     }
 
     void commentsKeepTheirLines()
@@ -565,7 +585,8 @@ private slots:
         Folder f(viewQuestionnaire());
         const QString file = f.startNew();
         f.session->setFieldComment(12, typed);
-        QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 12")).toString(),
+        QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 12"))
+                     .toString(),
                  stored);
         QCOMPARE(f.session->fieldComment(12), shown);
     }
@@ -576,8 +597,9 @@ private slots:
     {
         Folder f(viewQuestionnaire());
         const QString file = f.startNew();
-        TestDb::exec(file, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Fields WHEN NEW.FieldNum = 12 "
-                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        TestDb::exec(file,
+                     QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Fields WHEN NEW.FieldNum = 12 "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         f.trace.clear();
         const QString message = errorOf([&] {
             f.session->leaveView({{12, QStringLiteral("не запишется"), {0, 2, 1}},
@@ -585,15 +607,16 @@ private slots:
                                   {14, std::nullopt, {7}}});
         });
         QVERIFY2(message.contains(QDir::toNativeSeparators(file)), qPrintable(message));
-        QCOMPARE(f.trace, (QStringList{QStringLiteral("ClearSkillsAway: lenArr=3"),
-                                       QStringLiteral("ClearSkillsAway: DB_FieldNum=12"),
-                                       QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 0|12|2|2"),
-                                       QStringLiteral("ClearSkillsAway: DB_FieldNum=13"),
-                                       QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 1|13|0|0"),
-                                       QStringLiteral("ClearSkillsAway: DB_FieldNum=14"),
-                                       QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 2|14|7|7")}));
+        QCOMPARE(f.trace,
+                 (QStringList{QStringLiteral("ClearSkillsAway: lenArr=3"),
+                              QStringLiteral("ClearSkillsAway: DB_FieldNum=12"),
+                              QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 0|12|2|2"),
+                              QStringLiteral("ClearSkillsAway: DB_FieldNum=13"),
+                              QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 1|13|0|0"),
+                              QStringLiteral("ClearSkillsAway: DB_FieldNum=14"),
+                              QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 2|14|7|7")}));
         QCOMPARE(TestDb::rows(file, QStringLiteral("SELECT FieldNum, FieldComment FROM Fields "
-                                                    "WHERE FieldNum IN (12, 13, 14) ORDER BY FieldNum")),
+                                                   "WHERE FieldNum IN (12, 13, 14) ORDER BY FieldNum")),
                  (QStringList{QStringLiteral("12|"), QStringLiteral("13|запишется"), QStringLiteral("14|")}));
     }
 
@@ -660,7 +683,8 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("Отчёт ребёнка.png")});
 
-        const QStringList stored = TestDb::rows(file, QStringLiteral("SELECT FieldVal FROM Fields ORDER BY FieldNum"));
+        const QStringList stored =
+            TestDb::rows(file, QStringLiteral("SELECT FieldVal FROM Fields ORDER BY FieldNum"));
         if (readOnly) {
             QCOMPARE(bytesOf(file), before);
             QCOMPARE(stored, QStringList(80, QStringLiteral("2")));

@@ -27,14 +27,15 @@ namespace {
 // file if needed.
 void runSql(const QString& path, const QStringList& statements, const QList<QVariantList>& values = {})
 {
-    TestDb::execAll(path, QStringList{QStringLiteral("BEGIN")} + statements + QStringList{QStringLiteral("COMMIT")},
+    TestDb::execAll(path,
+                    QStringList{QStringLiteral("BEGIN")} + statements + QStringList{QStringLiteral("COMMIT")},
                     QList<QVariantList>{{}} + values);
 }
 
-const QString QuestionsTable = QStringLiteral(
-    "CREATE TABLE Questions (QUID TEXT, Statement TEXT, Question TEXT, Next TEXT, NoJump TEXT, Previous TEXT)");
-const QString SkillsTable =
-    QStringLiteral("CREATE TABLE Skills (QUID TEXT, FieldNum INTEGER, Level INTEGER, Skill INTEGER, Text TEXT)");
+const QString QuestionsTable = QStringLiteral("CREATE TABLE Questions (QUID TEXT, Statement TEXT, Question "
+                                              "TEXT, Next TEXT, NoJump TEXT, Previous TEXT)");
+const QString SkillsTable = QStringLiteral(
+    "CREATE TABLE Skills (QUID TEXT, FieldNum INTEGER, Level INTEGER, Skill INTEGER, Text TEXT)");
 
 QByteArray fileHash(const QString& path)
 {
@@ -139,7 +140,9 @@ private slots:
         store.setFieldComment(7, text);
         QCOMPARE(store.readFieldComment(7), text);
         QCOMPARE(store.readFieldComment(8), QString());
-        QCOMPARE(TestDb::value(path, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 7")).toString(), text);
+        QCOMPARE(TestDb::value(path, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 7"))
+                     .toString(),
+                 text);
         // Nothing of the text ran as a statement.
         QCOMPARE(store.readFieldValues().size(), 80);
         QCOMPARE(TestDb::value(path, QStringLiteral("SELECT count(*) FROM Profile")).toInt(), 1);
@@ -197,8 +200,9 @@ private slots:
         store.connect(assessment);
         store.setYes(key);
         QCOMPARE(store.yesState(key), exists ? 1 : 0);
-        QCOMPARE(TestDb::value(assessment, QStringLiteral("SELECT count(*) FROM Yes WHERE State = 1")).toInt(),
-                 exists ? 1 : 0);
+        QCOMPARE(
+            TestDb::value(assessment, QStringLiteral("SELECT count(*) FROM Yes WHERE State = 1")).toInt(),
+            exists ? 1 : 0);
     }
 
     // ---- reads -----------------------------------------------------------------
@@ -332,7 +336,8 @@ private slots:
         const QString path = templateCopy();
         AssessmentStore store;
         store.connect(path);
-        const QString firstKey = TestDb::value(path, QStringLiteral("SELECT QUID FROM Yes LIMIT 1")).toString();
+        const QString firstKey =
+            TestDb::value(path, QStringLiteral("SELECT QUID FROM Yes LIMIT 1")).toString();
         const int firstSkill = TestDb::value(path, QStringLiteral("SELECT min(rowid) FROM User")).toInt();
         QVERIFY(!firstKey.isEmpty());
         QVERIFY(firstSkill > 0);
@@ -346,8 +351,12 @@ private slots:
         store.setFieldVal(80, 2);
         QCOMPARE(store.readFieldValues().value(80), 2);
         // Every statement took effect at once, seen from another connection.
-        QCOMPARE(TestDb::value(path, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {firstSkill}).toInt(), 2);
-        QCOMPARE(TestDb::value(path, QStringLiteral("SELECT FieldVal FROM Fields WHERE FieldNum = 80")).toInt(), 2);
+        QCOMPARE(TestDb::value(path, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {firstSkill})
+                     .toInt(),
+                 2);
+        QCOMPARE(
+            TestDb::value(path, QStringLiteral("SELECT FieldVal FROM Fields WHERE FieldNum = 80")).toInt(),
+            2);
     }
 
     // A lookup that finds nothing reads as empty text or 0.
@@ -381,8 +390,9 @@ private slots:
         changed.ResSurname = QStringLiteral("Петрова");
         QCOMPARE(store.updateProfile(changed), 1);
         QCOMPARE(TestDb::value(path, QStringLiteral("SELECT count(*) FROM Profile")).toInt(), 1);
-        QCOMPARE(TestDb::value(path, QStringLiteral("SELECT ResSurname FROM Profile WHERE rowid = 7")).toString(),
-                 QStringLiteral("Петрова"));
+        QCOMPARE(
+            TestDb::value(path, QStringLiteral("SELECT ResSurname FROM Profile WHERE rowid = 7")).toString(),
+            QStringLiteral("Петрова"));
 
         // A file without a profile: nothing to update until the row is inserted.
         const QString empty = templateCopy();
@@ -399,8 +409,9 @@ private slots:
         // Connecting another file forgets the row of the last one.
         store.connect(path);
         QCOMPARE(store.updateProfile(changed), 0);
-        QCOMPARE(TestDb::value(path, QStringLiteral("SELECT ResSurname FROM Profile WHERE rowid = 7")).toString(),
-                 QStringLiteral("Петрова"));
+        QCOMPARE(
+            TestDb::value(path, QStringLiteral("SELECT ResSurname FROM Profile WHERE rowid = 7")).toString(),
+            QStringLiteral("Петрова"));
     }
 
     void skillsWithoutRatingRow_data()
@@ -434,7 +445,7 @@ private slots:
         content.connect(QStringLiteral(TALVENOR_BIN_DIR "/Talvenor.db"));
         const QVector<int> skills = content.allSkillRowIds();
         QCOMPARE(skills.size(), TestDb::value(QStringLiteral(TALVENOR_BIN_DIR "/Talvenor.db"),
-                                       QStringLiteral("SELECT count(*) FROM Skills"))
+                                              QStringLiteral("SELECT count(*) FROM Skills"))
                                     .toInt());
         QVERIFY(skills.size() > AssessmentStore::ReadLimit);
 
@@ -550,10 +561,10 @@ private slots:
         QTest::addColumn<QString>("schema");
         QTest::addColumn<int>("read");
         QTest::addColumn<QString>("column");
-        QTest::newRow("Yes without State") << QStringLiteral("CREATE TABLE Yes (QUID TEXT, Status INTEGER)") << 0
-                                           << QStringLiteral("State");
-        QTest::newRow("User without Value") << QStringLiteral("CREATE TABLE User (Val INTEGER)") << 1
-                                            << QStringLiteral("Value");
+        QTest::newRow("Yes without State")
+            << QStringLiteral("CREATE TABLE Yes (QUID TEXT, Status INTEGER)") << 0 << QStringLiteral("State");
+        QTest::newRow("User without Value")
+            << QStringLiteral("CREATE TABLE User (Val INTEGER)") << 1 << QStringLiteral("Value");
         QTest::newRow("Fields without FieldComment")
             << QStringLiteral("CREATE TABLE Fields (FieldNum INTEGER, FieldVal INTEGER, Comment TEXT)") << 2
             << QStringLiteral("FieldComment");
@@ -595,8 +606,9 @@ private slots:
             store.connect(path);
             QVERIFY(store.firstQuestion().found);
             const QString message = errorOf([&] {
-                DbQuery(store.connection()).execute(QStringLiteral("UPDATE Questions SET Statement = ?"),
-                                           {QStringLiteral("changed")});
+                DbQuery(store.connection())
+                    .execute(QStringLiteral("UPDATE Questions SET Statement = ?"),
+                             {QStringLiteral("changed")});
             });
             QVERIFY2(!message.isEmpty(), "a write through the content connection went through");
         }
@@ -664,7 +676,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("folder");
-        QTest::newRow("not a database") << QByteArray("this is not a database, just text\n").repeated(200) << false;
+        QTest::newRow("not a database")
+            << QByteArray("this is not a database, just text\n").repeated(200) << false;
         QTest::newRow("empty file") << QByteArray() << false;
         QTest::newRow("a folder") << QByteArray() << true;
     }
@@ -765,18 +778,19 @@ private slots:
         QTest::addColumn<QStringList>("statements");
         QTest::addColumn<QString>("expected");
         QTest::newRow("template copy") << QStringList() << QString();
-        QTest::newRow("no Fields table") << QStringList{QStringLiteral("DROP TABLE Fields")}
-                                         << QStringLiteral("Fields");
-        QTest::newRow("User without Value")
-            << QStringList{QStringLiteral("DROP TABLE User"), QStringLiteral("CREATE TABLE User (Val INTEGER)")}
-            << QStringLiteral("Value");
+        QTest::newRow("no Fields table")
+            << QStringList{QStringLiteral("DROP TABLE Fields")} << QStringLiteral("Fields");
+        QTest::newRow("User without Value") << QStringList{QStringLiteral("DROP TABLE User"),
+                                                           QStringLiteral("CREATE TABLE User (Val INTEGER)")}
+                                            << QStringLiteral("Value");
         QTest::newRow("unreadable date")
             << QStringList{QStringLiteral("INSERT INTO Profile VALUES ('a', 'b', 'c', 'вчера', 'd', 'e', "
                                           "'01.02.2015')")}
             << QStringLiteral("вчера");
         QTest::newRow("readable profile")
-            << QStringList{QStringLiteral("INSERT INTO Profile VALUES ('a', 'b', 'c', '03.04.2020', 'd', 'e', "
-                                          "'01.02.2015')")}
+            << QStringList{QStringLiteral(
+                   "INSERT INTO Profile VALUES ('a', 'b', 'c', '03.04.2020', 'd', 'e', "
+                   "'01.02.2015')")}
             << QString();
     }
 
