@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build run test test-asan test-zlib fuzz bench screenshots format format-check install package clean
+.PHONY: deps configure build run test test-asan test-zlib fuzz bench screenshots format format-check install package windows test-windows clean
 
 deps:
 	@scripts/install-deps.sh
@@ -83,6 +83,27 @@ install: build
 # The Debian package, in build/packages/.
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
+
+# Windows: talvenor.exe cross-built with mingw-w64 in build-windows/, against Qt for Windows
+# built from Debian's own Qt source once per machine (scripts/build-windows-qt.sh, about an hour
+# on two cores, cached in ~/.cache/talvenor). The generators run from the native build. Lays
+# out build-windows/Talvenor-<version>-win64/, its zip and its installer.
+WINDOWS_BUILD_DIR ?= build-windows
+
+windows: build
+	@scripts/install-deps.sh windows
+	@qt="$$(scripts/build-windows-qt.sh)" && \
+	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/windows-toolchain.cmake \
+		-DTALVENOR_WINDOWS_QT="$$qt" -DTALVENOR_HOST_BUILD_DIR=$(CURDIR)/$(BUILD_DIR) >/dev/null
+	@cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+	@cmake --build $(WINDOWS_BUILD_DIR) --target windows-package
+
+# The Windows build under Wine against the Linux build, on the same assessment files; the
+# window under Xvfb (a screenshot in build-windows/).
+test-windows: windows
+	tests/windows/run-windows-tests.sh $(CURDIR)/$(BUILD_DIR) \
+		$(CURDIR)/$(WINDOWS_BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

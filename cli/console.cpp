@@ -15,9 +15,36 @@
 #include <unistd.h>
 #endif
 
+#ifdef Q_OS_WIN
+namespace {
+
+bool hasStream(DWORD which)
+{
+    const HANDLE handle = GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
+// talvenor.exe is a GUI program: started from cmd or PowerShell it has no standard streams of
+// its own unless they were redirected. It then writes to the console it was started from.
+void attachToParentConsole()
+{
+    const bool out = hasStream(STD_OUTPUT_HANDLE);
+    const bool err = hasStream(STD_ERROR_HANDLE);
+    if ((out && err) || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    if (!out)
+        std::freopen("CONOUT$", "w", stdout);
+    if (!err)
+        std::freopen("CONOUT$", "w", stderr);
+}
+
+} // namespace
+#endif
+
 StandardConsole::StandardConsole()
 {
 #ifdef Q_OS_WIN
+    attachToParentConsole();
     SetConsoleOutputCP(CP_UTF8);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);

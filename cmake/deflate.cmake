@@ -3,6 +3,10 @@
 # insists on ISA-L. Chunk CRCs always come from zlib.
 # Link talvenor_deflate; it defines TALVENOR_USE_ISAL to 1 or 0 for the sources.
 include_guard(GLOBAL)
+if(WIN32)
+    # Linked in: one DLL fewer beside the program.
+    set(ZLIB_USE_STATIC_LIBS ON)
+endif()
 find_package(ZLIB REQUIRED)
 find_path(ISAL_INCLUDE_DIR isa-l/igzip_lib.h)
 find_library(ISAL_LIBRARY isal)

@@ -1,7 +1,9 @@
 # Skill-category pictograms: hand-written SVGs rendered to 64 x 64 RGBA PNGs at build time.
-add_executable(iconrender ${CMAKE_CURRENT_SOURCE_DIR}/icons/iconrender.cpp)
-target_link_libraries(iconrender PRIVATE Qt6::Gui Qt6::Svg)
-set_target_properties(iconrender PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+if(NOT CMAKE_CROSSCOMPILING)
+    add_executable(iconrender ${CMAKE_CURRENT_SOURCE_DIR}/icons/iconrender.cpp)
+    target_link_libraries(iconrender PRIVATE Qt6::Gui Qt6::Svg)
+    set_target_properties(iconrender PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+endif()
 
 set(skillcat_svgs "")
 set(skillcat_pngs "")

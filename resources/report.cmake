@@ -15,13 +15,16 @@ target_link_libraries(talvenor_reportart PUBLIC talvenor_report Qt6::Gui)
 # The DejaVu files, found through fontconfig or the usual font folders.
 include(${CMAKE_SOURCE_DIR}/cmake/dejavufonts.cmake)
 target_link_libraries(talvenor_reportart PRIVATE talvenor_dejavu_fonts)
+talvenor_embed_dejavu_fonts(talvenor_reportart)
 
 # The report template and the two palette strips, drawn at build time by our own generator
 # from the report field table, embedded as REPORT, PAL1 and PAL2.
-add_executable(reportart ${CMAKE_CURRENT_SOURCE_DIR}/reportart/reportart.cpp)
-target_link_libraries(reportart PRIVATE talvenor_reportart)
-# A build tool, not part of the program: keep it out of build/bin.
-set_target_properties(reportart PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+if(NOT CMAKE_CROSSCOMPILING)
+    add_executable(reportart ${CMAKE_CURRENT_SOURCE_DIR}/reportart/reportart.cpp)
+    target_link_libraries(reportart PRIVATE talvenor_reportart)
+    # A build tool, not part of the program: keep it out of build/bin.
+    set_target_properties(reportart PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+endif()
 
 set(TALVENOR_REPORT_ART_DIR ${CMAKE_CURRENT_BINARY_DIR} CACHE INTERNAL "Folder of the generated report images")
 set(report_art_files

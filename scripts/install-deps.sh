@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when one is missing.
 set -euo pipefail
+#   scripts/install-deps.sh            the Linux build and its tests
+#   scripts/install-deps.sh windows    also the Windows cross build, its packages and Wine
 packages=(
     cmake make g++ clang clang-format
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libsqlite3-dev
@@ -10,6 +12,14 @@ packages=(
     # setpriv: run as root, the permission tests drop to the user nobody
     util-linux
 )
+if [ "${1:-}" = "windows" ]; then
+    packages+=(
+        g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev ninja-build tcl
+        nsis zip
+        # make test-windows: the programs under Wine, the window under Xvfb
+        wine wine64 xvfb xauth x11-utils x11-apps netpbm
+    )
+fi
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

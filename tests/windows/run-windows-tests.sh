@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# make test-windows: the Windows build, run under Wine, against the Linux build on the same
+# assessment files. Both programs run in the folder of the files, so that every line names a
+# file the same way; what they print and the status they end with must agree, and what they
+# write must hold the same content. Last, the window starts under Xvfb and a screenshot of it
+# is kept in the Windows build folder.
+#
+#   run-windows-tests.sh <native build folder> <Windows build folder>
+set -uo pipefail
+
+native="$(cd "$1" && pwd)"
+windows="$(cd "$2" && pwd)"
+linux_program="$native/bin/talvenor"
+helper="$native/tools/windowsfixtures"
+portable="$(find "$windows" -maxdepth 1 -type d -name 'Talvenor-*-win64' | head -n 1)"
+if [ -z "$portable" ] || [ ! -x "$linux_program" ] || [ ! -x "$helper" ]; then
+    echo "run-windows-tests.sh: build both first (make windows)" >&2
+    exit 2
+fi
+
+work="$windows/test-windows"
+rm -rf "$work"
+mkdir -p "$work/files" "$work/linux" "$work/windows"
+export LC_ALL=C.UTF-8
+export WINEPREFIX="$windows/wine" WINEARCH=win64 WINEDEBUG=-all
+# No prompts for Wine's .NET and browser engines, which the program never uses.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# The programs find no display unless the window test gives them one; the native helper
+# draws offscreen.
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+helper() { QT_QPA_PLATFORM=offscreen "$helper" "$@"; }
+
+failures=0
+passed=0
+report() { # <name> <0 when it held> [what differed]
+    if [ "$2" -eq 0 ]; then
+        echo "ok    $1"
+        passed=$((passed + 1))
+    else
+        echo "FAIL  $1${3:+: $3}"
+        failures=$((failures + 1))
+    fi
+}
+
+# Runs one program in the folder of the files: <linux|windows> <out prefix> <arguments...>.
+# Leaves <prefix>.out, <prefix>.err and <prefix>.status in the work folder.
+run() {
+    local system="$1" prefix="$work/$2"
+    shift 2
+    if [ "$system" = linux ]; then
+        (cd "$work/files" && "$linux_program" "$@") >"$prefix.out" 2>"$prefix.err"
+    else
+        (cd "$work/files" && wine "$portable/talvenor-cli.exe" "$@") >"$prefix.out" 2>"$prefix.err"
+    fi
+    echo $? >"$prefix.status"
+}
+
+# Runs both and requires the same standard output, standard error and exit status.
+same() { # <name> <arguments...>
+    local name="$1"
+    shift
+    run linux "$name.linux" "$@"
+    run windows "$name.windows" "$@"
+    local differs=""
+    for part in out err status; do
+        cmp -s "$work/$name.linux.$part" "$work/$name.windows.$part" || differs="$differs $part"
+    done
+    report "$name: $*" "${#differs}" "differs in${differs} (see $work/$name.*)"
+}
+
+echo "Preparing Wine in $WINEPREFIX"
+wine wineboot --init >/dev/null 2>&1
+wineserver -w
+
+mapfile -t files < <(helper files "$native/bin/Template.dat" "$work/files")
+sound=("${files[@]:0:2}")
+echo "${#files[@]} assessment files, ${#sound[@]} of them sound and answered"
+
+# --version
+run windows version --version
+version_line="$(cat "$work/version.out")"
+expected="$("$linux_program" --version)"
+[ "$version_line" = "$expected" ] && [ "$(cat "$work/version.status")" = 0 ]
+report "--version prints \"$expected\"" $? "printed \"$version_line\""
+
+# check: every file, sound and damaged, in one run and one by one for the sound ones.
+same check-all check "${files[@]}"
+same check-sound check "${sound[@]}"
+same check-missing check "no such file.tlv"
+same usage frobnicate
+
+# export: JSON and CSV of the same file, byte for byte.
+for file in "${sound[@]}"; do
+    same "export-json-$file" export --format json "$file"
+done
+same export-csv export --format csv "${sound[@]}"
+
+# report: the images hold the same pixels, the documents the same text.
+run linux report-png.linux report --format png --output ../linux "${sound[@]}"
+run windows report-png.windows report --format png --output ../windows "${sound[@]}"
+[ "$(cat "$work/report-png.linux.status")" = 0 ] && [ "$(cat "$work/report-png.windows.status")" = 0 ]
+report "report --format png: both succeed" $? "see $work/report-png.*"
+for file in "${sound[@]}"; do
+    image="${file%.tlv}.png"
+    helper samepixels "$work/linux/$image" "$work/windows/$image" 2>"$work/pixels.err"
+    report "report --format png: $image has the same pixels" $? "$(cat "$work/pixels.err")"
+done
+run linux report-pdf.linux report --format pdf --output ../linux "${sound[@]}"
+run windows report-pdf.windows report --format pdf --output ../windows "${sound[@]}"
+[ "$(cat "$work/report-pdf.linux.status")" = 0 ] && [ "$(cat "$work/report-pdf.windows.status")" = 0 ]
+report "report --format pdf: both succeed" $? "see $work/report-pdf.*"
+for pdf in "$work"/linux/*.pdf; do
+    name="$(basename "$pdf")"
+    pdftotext -layout "$pdf" "$work/linux/$name.txt"
+    pdftotext -layout "$work/windows/$name" "$work/windows/$name.txt" 2>/dev/null
+    cmp -s "$work/linux/$name.txt" "$work/windows/$name.txt"
+    report "report --format pdf: $name has the same text" $? \
+        "diff $work/linux/$name.txt $work/windows/$name.txt"
+done
+
+# The window under Xvfb: the file choice screen, kept as a screenshot.
+screen=99
+while [ -e "/tmp/.X$screen-lock" ]; do screen=$((screen + 1)); done
+Xvfb ":$screen" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=":$screen"
+sleep 2
+(cd "$work/files" && wine "$portable/talvenor.exe" >/dev/null 2>&1) &
+title="$("$linux_program" --version | sed 's/^Talvenor /Talvenor v/')"
+shown=1
+for _ in $(seq 1 60); do
+    if xwininfo -root -tree 2>/dev/null | grep -q "\"$title\""; then
+        shown=0
+        break
+    fi
+    sleep 1
+done
+sleep 3
+xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$windows/window-under-wine.png" 2>/dev/null
+report "the window \"$title\" shows under Wine (screenshot: $windows/window-under-wine.png)" $shown
+wineserver -k 2>/dev/null
+kill "$xvfb" 2>/dev/null
+wait 2>/dev/null
+
+echo "$passed passed, $failures failed"
+[ "$failures" -eq 0 ]
