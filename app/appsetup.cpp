@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -28,9 +29,23 @@ bool loadQtTranslations(QCoreApplication& app, const QString& exeDir)
     return false;
 }
 
+namespace {
+
+// A Windows build carries the DejaVu faces inside the program: the report's, and the window's
+// where Tahoma is missing. A Linux build has none under :/fonts and takes the system's.
+void loadCarriedFonts()
+{
+    const QDir fonts(QStringLiteral(":/fonts"));
+    for (const QString& name : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+        QFontDatabase::addApplicationFont(fonts.filePath(name));
+}
+
+} // namespace
+
 void prepareApplication(QGuiApplication& app, const QString& exeDir)
 {
     loadQtTranslations(app, exeDir);
+    loadCarriedFonts();
     QGuiApplication::setWindowIcon(applicationIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.talvenor.Talvenor"));
 }

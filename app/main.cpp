@@ -77,6 +77,13 @@ int runWindow(int argc, char* argv[], const CliOptions& options)
 
 int main(int argc, char* argv[])
 {
+#ifdef Q_OS_WIN
+    // Built with mingw-w64, Qt's per-thread stack for compiled regular expressions is a
+    // thread_local that the runtime frees before its destructor runs: a worker thread that
+    // matched one crashes as it ends. Matching without the compiler never creates that stack.
+    // Set before the first match, which decides once for the whole run.
+    qputenv("QT_ENABLE_REGEXP_JIT", "0");
+#endif
     // Read before any application object exists: which one to make depends on it.
     const CliOptions options = parseCommandLine(commandLineArguments(argc, argv));
     return options.opensWindow() ? runWindow(argc, argv, options) : runVerb(argc, argv, options);

@@ -8,9 +8,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -59,10 +59,16 @@ int BatchRunner::run(const QStringList& files, const BatchJob& job)
             finished.notify_one();
         }
     };
-    std::vector<std::thread> workers;
+    // Threads of Qt's own: what Qt keeps per thread (the font engines of the documents, among
+    // others) is released by the thread itself as it ends, while the application still exists.
+    // A thread started elsewhere has it released later by another thread on Windows, where it
+    // can come after the fonts are gone.
+    std::vector<std::unique_ptr<QThread>> workers;
     const int workerCount = total > 0 ? workerCountFor(total) : 0;
-    for (int i = 0; i < workerCount; ++i)
-        workers.emplace_back(work);
+    for (int i = 0; i < workerCount; ++i) {
+        workers.emplace_back(QThread::create(work));
+        workers.back()->start();
+    }
 
     const bool progress = total > 1 && m_streams.errIsTerminal;
     bool anyFailed = false;
@@ -88,8 +94,8 @@ int BatchRunner::run(const QStringList& files, const BatchJob& job)
             showProgress(done, total);
         shownDone = done;
     }
-    for (std::thread& worker : workers)
-        worker.join();
+    for (const std::unique_ptr<QThread>& worker : workers)
+        worker->wait();
     if (progress)
         clearProgress();
     return anyFailed ? ExitFileFailed : ExitSuccess;

@@ -17,7 +17,8 @@ if [ "${1:-}" = "windows" ]; then
         g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev ninja-build tcl
         nsis zip
         # make test-windows: the programs under Wine, the window under Xvfb
-        wine wine64 xvfb xauth x11-utils x11-apps netpbm
+        # fonts-wine: Wine's own Tahoma, the window's font on Windows
+        wine wine64 fonts-wine xvfb xauth x11-utils x11-apps netpbm
     )
 fi
 missing=()

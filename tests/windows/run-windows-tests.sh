@@ -21,6 +21,7 @@ fi
 work="$windows/test-windows"
 rm -rf "$work"
 mkdir -p "$work/files" "$work/linux" "$work/windows"
+chmod 700 "$work"
 export LC_ALL=C.UTF-8
 export WINEPREFIX="$windows/wine" WINEARCH=win64 WINEDEBUG=-all
 # No prompts for Wine's .NET and browser engines, which the program never uses.
@@ -28,7 +29,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # The programs find no display unless the window test gives them one; the native helper
 # draws offscreen.
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-helper() { QT_QPA_PLATFORM=offscreen "$helper" "$@"; }
+helper() { QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$helper" "$@"; }
 
 failures=0
 passed=0
@@ -55,6 +56,13 @@ run() {
     echo $? >"$prefix.status"
 }
 
+# A line that names a file by its full path (a journal beside it, say) names it in the
+# system's own way: both are cut back to the path within the folder of the files.
+normalise() { # <file>
+    perl -CSD -pi -e 'BEGIN { ($l, $w) = @ARGV[0, 1]; @ARGV = ($ARGV[2]) }
+        s/\Q$l\E//g; s/\Q$w\E//gi' "$work/files/" "$windows_files\\" "$1"
+}
+
 # Runs both and requires the same standard output, standard error and exit status.
 same() { # <name> <arguments...>
     local name="$1"
@@ -63,15 +71,27 @@ same() { # <name> <arguments...>
     run windows "$name.windows" "$@"
     local differs=""
     for part in out err status; do
+        normalise "$work/$name.linux.$part"
+        normalise "$work/$name.windows.$part"
         cmp -s "$work/$name.linux.$part" "$work/$name.windows.$part" || differs="$differs $part"
     done
     report "$name: $*" "${#differs}" "differs in${differs} (see $work/$name.*)"
+}
+
+# Both runs of <name> ended with status 0 and wrote nothing on standard error (a crash under
+# Wine says so there, whatever the status).
+succeeded() { # <name>
+    local system
+    for system in linux windows; do
+        [ "$(cat "$work/$1.$system.status")" = 0 ] && [ ! -s "$work/$1.$system.err" ] || return 1
+    done
 }
 
 echo "Preparing Wine in $WINEPREFIX"
 wine wineboot --init >/dev/null 2>&1
 wineserver -w
 
+windows_files="$(wine winepath -w "$work/files" 2>/dev/null | tr -d '\r')"
 mapfile -t files < <(helper files "$native/bin/Template.dat" "$work/files")
 sound=("${files[@]:0:2}")
 echo "${#files[@]} assessment files, ${#sound[@]} of them sound and answered"
@@ -98,8 +118,8 @@ same export-csv export --format csv "${sound[@]}"
 # report: the images hold the same pixels, the documents the same text.
 run linux report-png.linux report --format png --output ../linux "${sound[@]}"
 run windows report-png.windows report --format png --output ../windows "${sound[@]}"
-[ "$(cat "$work/report-png.linux.status")" = 0 ] && [ "$(cat "$work/report-png.windows.status")" = 0 ]
-report "report --format png: both succeed" $? "see $work/report-png.*"
+succeeded report-png
+report "report --format png: both succeed and print nothing on standard error" $? "see $work/report-png.*"
 for file in "${sound[@]}"; do
     image="${file%.tlv}.png"
     helper samepixels "$work/linux/$image" "$work/windows/$image" 2>"$work/pixels.err"
@@ -107,8 +127,8 @@ for file in "${sound[@]}"; do
 done
 run linux report-pdf.linux report --format pdf --output ../linux "${sound[@]}"
 run windows report-pdf.windows report --format pdf --output ../windows "${sound[@]}"
-[ "$(cat "$work/report-pdf.linux.status")" = 0 ] && [ "$(cat "$work/report-pdf.windows.status")" = 0 ]
-report "report --format pdf: both succeed" $? "see $work/report-pdf.*"
+succeeded report-pdf
+report "report --format pdf: both succeed and print nothing on standard error" $? "see $work/report-pdf.*"
 for pdf in "$work"/linux/*.pdf; do
     name="$(basename "$pdf")"
     pdftotext -layout "$pdf" "$work/linux/$name.txt"
@@ -118,29 +138,50 @@ for pdf in "$work"/linux/*.pdf; do
         "diff $work/linux/$name.txt $work/windows/$name.txt"
 done
 
-# The window under Xvfb: the file choice screen, kept as a screenshot.
+# The window under Xvfb: the file choice screen must appear. Screenshots in a Wine desktop,
+# which draws the title bar with the program's icon as Windows does: the file choice screen,
+# and the profile screen of an answered assessment given on the command line.
 screen=99
 while [ -e "/tmp/.X$screen-lock" ]; do screen=$((screen + 1)); done
 Xvfb ":$screen" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=":$screen"
 sleep 2
-(cd "$work/files" && wine "$portable/talvenor.exe" >/dev/null 2>&1) &
 title="$("$linux_program" --version | sed 's/^Talvenor /Talvenor v/')"
-shown=1
-for _ in $(seq 1 60); do
-    if xwininfo -root -tree 2>/dev/null | grep -q "\"$title\""; then
-        shown=0
-        break
-    fi
-    sleep 1
-done
-sleep 3
-xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$windows/window-under-wine.png" 2>/dev/null
-report "the window \"$title\" shows under Wine (screenshot: $windows/window-under-wine.png)" $shown
+
+window_appears() { # <title>: 0 once a window of that name is on the screen, within a minute
+    local _
+    for _ in $(seq 1 60); do
+        xwininfo -root -tree 2>/dev/null | grep -q "\"$1\"" && return 0
+        sleep 1
+    done
+    return 1
+}
+screenshot() { # <file>
+    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$1" 2>/dev/null
+}
+
+(cd "$work/files" && exec wine "$portable/talvenor.exe" >/dev/null 2>&1) &
+disown
+window_appears "$title"
+report "the window \"$title\" shows under Wine" $?
 wineserver -k 2>/dev/null
+wineserver -w
+
+for shot in file-choice profile; do
+    arguments=()
+    [ "$shot" = profile ] && arguments=("${sound[0]}")
+    (cd "$work/files" && exec wine explorer /desktop=Talvenor,1000x700 "$portable/talvenor.exe" \
+        "${arguments[@]}" >/dev/null 2>&1) &
+    disown
+    window_appears "Talvenor - Wine desktop" && sleep 8
+    screenshot "$windows/window-under-wine-$shot.png"
+    wineserver -k 2>/dev/null
+    wineserver -w
+done
+echo "screenshots: $windows/window-under-wine-*.png"
 kill "$xvfb" 2>/dev/null
-wait 2>/dev/null
+wait "$xvfb" 2>/dev/null
 
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]
