@@ -17,8 +17,9 @@ if [ "${1:-}" = "windows" ]; then
         g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev ninja-build tcl
         nsis zip
         # make test-windows: the programs under Wine, the window under Xvfb
-        # fonts-wine: Wine's own Tahoma, the window's font on Windows
-        wine wine64 fonts-wine xvfb xauth x11-utils x11-apps netpbm
+        # fonts-wine: Wine's own Tahoma, the window's font on Windows; wine32: the installer
+        # NSIS makes is a 32-bit program
+        wine wine64 wine32:i386 fonts-wine xvfb xauth x11-utils x11-apps netpbm
     )
 fi
 missing=()
@@ -34,5 +35,8 @@ echo "Installing: ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo dpkg --add-architecture i386
+fi
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -13,7 +13,6 @@ Unicode true
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\${REGNAME}"
-InstallDirRegKey HKLM "Software\${REGNAME}" "InstallDir"
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma
 BrandingText "${PRODUCT} ${VERSION}"
@@ -30,8 +29,21 @@ BrandingText "${PRODUCT} ${VERSION}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Russian"
 
-Section "Talvenor"
+; The installer itself is a 32-bit program: the registry it writes is the 64-bit program's.
+Function .onInit
+    SetRegView 64
     SetShellVarContext all
+    ReadRegStr $0 HKLM "Software\${REGNAME}" "InstallDir"
+    StrCmp $0 "" +2
+        StrCpy $INSTDIR $0
+FunctionEnd
+
+Function un.onInit
+    SetRegView 64
+    SetShellVarContext all
+FunctionEnd
+
+Section "Talvenor"
     SetOutPath "$INSTDIR"
     File /r "${SOURCE}\*.*"
     WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -56,7 +68,6 @@ Section "Talvenor"
 SectionEnd
 
 Section "Uninstall"
-    SetShellVarContext all
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     ; Only what the installer put there goes: an assessment file or report saved into this
     ; folder stays, and so does the folder with it.

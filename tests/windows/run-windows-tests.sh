@@ -23,7 +23,8 @@ rm -rf "$work"
 mkdir -p "$work/files" "$work/linux" "$work/windows"
 chmod 700 "$work"
 export LC_ALL=C.UTF-8
-export WINEPREFIX="$windows/wine" WINEARCH=win64 WINEDEBUG=-all
+# A fresh Wine each run: a prefix made before the installed Wine changed may no longer start.
+export WINEPREFIX="$work/wine" WINEARCH=win64 WINEDEBUG=-all
 # No prompts for Wine's .NET and browser engines, which the program never uses.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # The programs find no display unless the window test gives them one; the native helper
@@ -137,6 +138,41 @@ for pdf in "$work"/linux/*.pdf; do
     report "report --format pdf: $name has the same text" $? \
         "diff $work/linux/$name.txt $work/windows/$name.txt"
 done
+
+# The installer, silent, in a Wine of its own: the program under Program Files and working,
+# the Start menu entry, .tlv files opened by talvenor.exe; the uninstaller takes all of that
+# away again but an assessment file saved in the program's folder.
+installer="$(find "$windows" -maxdepth 1 -name 'Talvenor-*-win64-setup.exe' | head -n 1)"
+(
+    export WINEPREFIX="$work/wine-installer"
+    wine wineboot --init >/dev/null 2>&1
+    wineserver -w
+    wine "$installer" /S
+    wineserver -w
+    installed="$WINEPREFIX/drive_c/Program Files/Talvenor"
+    problems=()
+    [ "$(wine "C:\\Program Files\\Talvenor\\talvenor-cli.exe" --version)" = "$("$linux_program" --version)" ] ||
+        problems+=("the installed talvenor-cli.exe --version")
+    [ -f "$installed/Talvenor.db" ] && [ -f "$installed/platforms/qwindows.dll" ] || problems+=("files")
+    find "$WINEPREFIX/drive_c/ProgramData" -name 'Талвенор.lnk' | grep -q . || problems+=("Start menu entry")
+    wine reg query 'HKLM\Software\Classes\Talvenor.Assessment\shell\open\command' 2>/dev/null |
+        grep -qF '"C:\Program Files\Talvenor\talvenor.exe" "%1"' || problems+=(".tlv association")
+    wine reg query 'HKLM\Software\Classes\.tlv' 2>/dev/null | grep -q 'Talvenor.Assessment' ||
+        problems+=(".tlv type")
+    echo kept >"$installed/своя оценка.tlv"
+    wine "C:\\Program Files\\Talvenor\\uninstall.exe" /S
+    wineserver -w
+    sleep 1
+    wineserver -w
+    [ "$(ls "$installed")" = "своя оценка.tlv" ] || problems+=("what the uninstaller left: $(ls "$installed" | tr '\n' ' ')")
+    wine reg query 'HKLM\Software\Classes\Talvenor.Assessment' >/dev/null 2>&1 && problems+=("association left")
+    find "$WINEPREFIX/drive_c/ProgramData" -name 'Талвенор.lnk' | grep -q . && problems+=("Start menu entry left")
+    wineserver -k 2>/dev/null
+    echo "${problems[*]}" >"$work/installer.problems"
+    [ ${#problems[@]} -eq 0 ]
+)
+report "the installer installs, associates .tlv, and its uninstaller removes only its own files" $? \
+    "$(cat "$work/installer.problems")"
 
 # The window under Xvfb: the file choice screen must appear. Screenshots in a Wine desktop,
 # which draws the title bar with the program's icon as Windows does: the file choice screen,
