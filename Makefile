@@ -85,7 +85,7 @@ package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
 # Windows: talvenor.exe cross-built with mingw-w64 in build-windows/, against Qt for Windows
-# built from Debian's own Qt source once per machine (scripts/build-windows-qt.sh, about an hour
+# built from Debian's own Qt source once per machine (scripts/build-windows-qt.sh, about half an hour
 # on two cores, cached in ~/.cache/talvenor). The generators run from the native build. Lays
 # out build-windows/Talvenor-<version>-win64/, its zip and its installer.
 WINDOWS_BUILD_DIR ?= build-windows

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Qt's qtbase for 64-bit Windows (mingw-w64, posix threads) from Debian's own source of
 # the Qt the Linux build uses, once per machine, into a cache outside the tree. Prints the
-# folder of the result. Takes about an hour on two cores the first time; afterwards it only
+# folder of the result. Takes about half an hour on two cores the first time; afterwards it only
 # checks that the cached Qt is there.
 #
 #   scripts/build-windows-qt.sh            build when missing, print the folder
@@ -126,7 +126,7 @@ cmake -S "$qt_src" -B "$work/build" -G Ninja \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
     -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF \
     >&2
-echo "Building Qt (about an hour on two cores)" >&2
+echo "Building Qt (about half an hour on two cores)" >&2
 cmake --build "$work/build" --parallel "$(nproc)" >&2
 cmake --install "$work/build" >&2
 
