@@ -9,7 +9,7 @@
 set -euo pipefail
 
 cache_root="${TALVENOR_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/talvenor}"
-qt_version="$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)"
+qt_version="$(dpkg-query -W -f='${Version}\n' qt6-base-dev 2>/dev/null | head -n 1 || true)"
 upstream="${qt_version%%+*}"
 # The key names what changes the result: Qt's version (the source is Debian's of that version).
 key="qt-${upstream:-unknown}-mingw64"
@@ -66,7 +66,7 @@ if [ ! -f "$work/sources-ready" ]; then
     rm -rf "$work"/*
     echo "Fetching the sources of qt6-base $qt_version and sqlite3 into $work" >&2
     apt-get source --only-source -qq "qt6-base=$qt_version" >&2
-    sqlite_version="$(dpkg-query -W -f='${Version}' libsqlite3-0)"
+    sqlite_version="$(dpkg-query -W -f='${Version}\n' libsqlite3-0 | head -n 1)"
     apt-get source --only-source -qq "sqlite3=$sqlite_version" >&2
     qt_src="$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)"
     sqlite_src="$(find . -maxdepth 1 -type d -name 'sqlite3-*' | head -n 1)"
