@@ -1,10 +1,10 @@
 #include "appsetup.h"
 
 #include "appicon.h"
+#include "reportfonts.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -29,23 +29,15 @@ bool loadQtTranslations(QCoreApplication& app, const QString& exeDir)
     return false;
 }
 
-namespace {
-
-// A Windows build carries the DejaVu faces inside the program: the report's, and the window's
-// where Tahoma is missing. A Linux build has none under :/fonts and takes the system's.
-void loadCarriedFonts()
-{
-    const QDir fonts(QStringLiteral(":/fonts"));
-    for (const QString& name : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
-        QFontDatabase::addApplicationFont(fonts.filePath(name));
-}
-
-} // namespace
-
 void prepareApplication(QGuiApplication& app, const QString& exeDir)
 {
     loadQtTranslations(app, exeDir);
-    loadCarriedFonts();
+#ifdef Q_OS_WIN
+    // The DejaVu faces come inside the program: the window's where Tahoma is missing. On Linux
+    // the system has them, and they are loaded when a report needs them.
+    QString ignored;
+    ReportFonts::registerFiles(ignored);
+#endif
     QGuiApplication::setWindowIcon(applicationIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.talvenor.Talvenor"));
 }

@@ -1,9 +1,10 @@
 # Skill-category pictograms: hand-written SVGs rendered to 64 x 64 RGBA PNGs at build time.
-if(NOT CMAKE_CROSSCOMPILING)
-    add_executable(iconrender ${CMAKE_CURRENT_SOURCE_DIR}/icons/iconrender.cpp)
-    target_link_libraries(iconrender PRIVATE Qt6::Gui Qt6::Svg)
-    set_target_properties(iconrender PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
-endif()
+# The SVG drawing both icon tools share (svgraster.h); packaging/ draws the application icon.
+add_library(talvenor_svgraster INTERFACE)
+target_include_directories(talvenor_svgraster INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/icons)
+target_link_libraries(talvenor_svgraster INTERFACE Qt6::Gui Qt6::Svg)
+talvenor_add_build_tool(iconrender SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/icons/iconrender.cpp
+    LIBS talvenor_svgraster)
 
 set(skillcat_svgs "")
 set(skillcat_pngs "")

@@ -19,12 +19,8 @@ talvenor_embed_dejavu_fonts(talvenor_reportart)
 
 # The report template and the two palette strips, drawn at build time by our own generator
 # from the report field table, embedded as REPORT, PAL1 and PAL2.
-if(NOT CMAKE_CROSSCOMPILING)
-    add_executable(reportart ${CMAKE_CURRENT_SOURCE_DIR}/reportart/reportart.cpp)
-    target_link_libraries(reportart PRIVATE talvenor_reportart)
-    # A build tool, not part of the program: keep it out of build/bin.
-    set_target_properties(reportart PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
-endif()
+talvenor_add_build_tool(reportart SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/reportart/reportart.cpp
+    LIBS talvenor_reportart)
 
 set(TALVENOR_REPORT_ART_DIR ${CMAKE_CURRENT_BINARY_DIR} CACHE INTERNAL "Folder of the generated report images")
 set(report_art_files

@@ -4,6 +4,8 @@
 //
 // writes <out-dir>/hicolor/<size>x<size>/apps/<name>.png for every size and <out-dir>/<name>.ico
 // holding every size up to 256 as PNG images (read by Windows Vista and later).
+#include "svgraster.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -20,18 +22,6 @@ QTextStream& err()
 {
     static QTextStream stream(stderr);
     return stream;
-}
-
-// Straight (not premultiplied) 8-bit RGBA, so the PNG comes out as colour type 6.
-QImage render(QSvgRenderer& renderer, int size)
-{
-    QImage canvas(size, size, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(0, 0, size, size));
-    painter.end();
-    return canvas.convertToFormat(QImage::Format_RGBA8888);
 }
 
 QByteArray pngBytes(const QImage& image)
@@ -114,7 +104,7 @@ int main(int argc, char* argv[])
     QList<QByteArray> icoImages;
     QList<int> icoSizes;
     for (int size : sizes) {
-        const QByteArray png = pngBytes(render(renderer, size));
+        const QByteArray png = pngBytes(renderSvgToRgba(renderer, size));
         const QString path = QStringLiteral("%1/hicolor/%2x%2/apps/%3.png").arg(outDir).arg(size).arg(name);
         if (png.isEmpty() || !writeFile(path, png)) {
             err() << "appiconrender: cannot write " << path << "\n";

@@ -5,6 +5,8 @@
 //                                                  a 3-column contact sheet of the icons
 //                                                  at 64 * scale; --pixel magnifies the
 //                                                  64 px renders instead of redrawing them
+#include "svgraster.h"
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -25,7 +27,6 @@ QTextStream& err()
     return stream;
 }
 
-// Straight (not premultiplied) 8-bit RGBA, so the PNG comes out as colour type 6.
 bool renderSvg(const QString& svgPath, int size, QImage& image)
 {
     QSvgRenderer renderer(svgPath);
@@ -33,13 +34,7 @@ bool renderSvg(const QString& svgPath, int size, QImage& image)
         err() << "iconrender: cannot read " << svgPath << "\n";
         return false;
     }
-    QImage canvas(size, size, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(0, 0, size, size));
-    painter.end();
-    image = canvas.convertToFormat(QImage::Format_RGBA8888);
+    image = renderSvgToRgba(renderer, size);
     return true;
 }
 

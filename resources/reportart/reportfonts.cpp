@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <mutex>
+
 namespace {
 
 // Full paths found by the build through fontconfig or the usual font folders.
@@ -27,8 +29,14 @@ QFont dejaVu(const char* style, double points)
 
 } // namespace
 
-bool ReportFonts::load(ReportFonts& fonts, QString& error)
+bool ReportFonts::registerFiles(QString& error)
 {
+    // Once per process: the window may have registered them at start before a document does.
+    static std::mutex registering;
+    static bool registered = false;
+    const std::lock_guard<std::mutex> lock(registering);
+    if (registered)
+        return true;
     QStringList missing;
     for (const char* file : fontFiles) {
         const QString path = QString::fromUtf8(file);
@@ -40,6 +48,14 @@ bool ReportFonts::load(ReportFonts& fonts, QString& error)
                     .arg(missing.join(QStringLiteral(", ")));
         return false;
     }
+    registered = true;
+    return true;
+}
+
+bool ReportFonts::load(ReportFonts& fonts, QString& error)
+{
+    if (!registerFiles(error))
+        return false;
     fonts.cellCode = dejaVu("Bold", 7.5);
     fonts.cellCaption = dejaVu("Condensed", 5.25);
     fonts.levelWord = dejaVu("Book", 7.5);

@@ -17,4 +17,9 @@ struct ReportFonts
 
     // Loads the font files; returns false with a message in error when one is missing.
     static bool load(ReportFonts& fonts, QString& error);
+
+    // Makes the font files known to Qt's font database, once per process; false with a message
+    // in error when one is missing. load() does it first; a Windows build, which carries the
+    // files inside the program, does it at start, so that the window's fallback face is there.
+    static bool registerFiles(QString& error);
 };

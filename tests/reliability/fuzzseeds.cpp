@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -18,13 +17,6 @@ namespace {
 
 // Larger inputs slow every run of the fuzzer down; the megabyte texts are left to the tests.
 constexpr qint64 MaxSeedSize = 256 * 1024;
-
-QString seedName(const QString& name)
-{
-    QString simple = name.toLower();
-    simple.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
-    return QStringLiteral("seed-") + simple;
-}
 
 } // namespace
 
@@ -62,7 +54,8 @@ int main(int argc, char* argv[])
             const QFileInfo info(path);
             if (!info.isFile() || info.size() > MaxSeedSize)
                 continue;
-            if (QFile::copy(path, out.filePath(seedName(damage.name))))
+            if (QFile::copy(path,
+                            out.filePath(QStringLiteral("seed-") + BadAssessmentFiles::fileStem(damage))))
                 ++written;
         }
     } catch (const std::exception& error) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -523,6 +524,13 @@ QVector<Damage> all()
             QStringLiteral("восстановлен")};
     }
     return damages;
+}
+
+QString fileStem(const Damage& damage)
+{
+    QString stem = damage.name.toLower();
+    stem.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+    return stem;
 }
 
 } // namespace BadAssessmentFiles

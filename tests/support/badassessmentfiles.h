@@ -37,6 +37,9 @@ struct Damage
     QString openWarning = {};
 };
 
+// The damage's name as part of a file name: lower case, every other run of characters a dash.
+QString fileStem(const Damage& damage);
+
 // Every damage; the template must have the 80 Fields rows, one Yes row per question and
 // one User row per skill, as the shipped one does.
 QVector<Damage> all();

@@ -13,7 +13,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
-#include <QRegularExpression>
 
 #include <cstdio>
 #include <exception>
@@ -48,13 +47,6 @@ void answer(const QString& path, const QString& child, int seed)
     TestDb::execAll(path, statements, values);
 }
 
-QString slug(const QString& name)
-{
-    QString simple = name.toLower();
-    simple.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
-    return simple;
-}
-
 int writeFiles(const QString& templatePath, const QDir& folder)
 {
     const auto copyTemplate = [&](const QString& name) {
@@ -70,7 +62,7 @@ int writeFiles(const QString& templatePath, const QDir& folder)
     copyTemplate(QStringLiteral("blank.tlv"));
     std::printf("Петров Петя.tlv\nsidorov.tlv\nblank.tlv\n");
     for (const BadAssessmentFiles::Damage& damage : BadAssessmentFiles::all()) {
-        const QString name = QStringLiteral("bad-%1.tlv").arg(slug(damage.name));
+        const QString name = QStringLiteral("bad-%1.tlv").arg(BadAssessmentFiles::fileStem(damage));
         damage.apply(copyTemplate(name));
         std::printf("%s\n", name.toUtf8().constData());
     }
