@@ -2,6 +2,10 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# WERROR=ON turns every compiler warning into an error (.ci/run sets it); the tree builds
+# without warnings with gcc and with clang.
+WERROR ?= OFF
+WERROR_FLAG = -DTALVENOR_WERROR=$(WERROR)
 
 .PHONY: deps configure build run test test-asan test-zlib fuzz bench screenshots format format-check install package windows test-windows clean
 
@@ -9,7 +13,7 @@ deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(WERROR_FLAG) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -22,23 +26,26 @@ test: build
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer. Leak
 # checking stays on: the suite runs leak-free on the offscreen platform, so a leak is ours.
-# Any report of undefined behaviour ends the test that caused it.
+# Any report of undefined behaviour ends the test that caused it. Benchmarks and tools, which
+# this suite does not run, are left out of this build.
 ASAN_BUILD_DIR ?= build-asan
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 test-asan:
 	@$(SANITIZER_ENV) $(MAKE) --no-print-directory test BUILD_DIR=$(ASAN_BUILD_DIR) \
-		CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVENOR_SANITIZE=ON"
+		CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVENOR_SANITIZE=ON -DTALVENOR_BENCHMARKS=OFF -DTALVENOR_TOOLS=OFF"
 
-# The image and report tests again with ISA-L switched off, so the zlib path that builds
-# without it is tested too (in build-zlib/).
+# The tests of the PNG rows and the report image again with ISA-L switched off, so the zlib
+# path that builds without it is tested too (in build-zlib/). Only those tests and what they
+# link are built (the target png-tests, label png).
 ZLIB_BUILD_DIR ?= build-zlib
 
 test-zlib: deps
-	@cmake -S . -B $(ZLIB_BUILD_DIR) $(CMAKE_FLAGS) -DTALVENOR_USE_ISAL=OFF >/dev/null
-	@cmake --build $(ZLIB_BUILD_DIR) -j $(JOBS)
-	cd $(ZLIB_BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest -R 'png|report' --output-on-failure -j $(JOBS)
+	@cmake -S . -B $(ZLIB_BUILD_DIR) $(CMAKE_FLAGS) $(WERROR_FLAG) -DTALVENOR_USE_ISAL=OFF \
+		-DTALVENOR_BENCHMARKS=OFF -DTALVENOR_TOOLS=OFF >/dev/null
+	@cmake --build $(ZLIB_BUILD_DIR) -j $(JOBS) --target png-tests
+	cd $(ZLIB_BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest -L png --output-on-failure -j $(JOBS)
 
 # A short fuzzing run over the assessment file check and reads: the store built by clang with
 # libFuzzer and the sanitizers, seeds made by code, FUZZ_SECONDS of fuzzing. Only the fuzzer's
@@ -48,7 +55,8 @@ FUZZ_SECONDS ?= 20
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DTALVENOR_SANITIZE=ON -DTALVENOR_FUZZ=ON -DTALVENOR_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+		-DTALVENOR_SANITIZE=ON -DTALVENOR_FUZZ=ON -DTALVENOR_FUZZ_SECONDS=$(FUZZ_SECONDS) \
+		-DTALVENOR_BENCHMARKS=OFF -DTALVENOR_TOOLS=OFF $(WERROR_FLAG) >/dev/null
 	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target fuzzers
 	cd $(FUZZ_BUILD_DIR) && $(SANITIZER_ENV) ctest -L fuzz --output-on-failure
 
@@ -87,10 +95,12 @@ package: build
 # Windows: talvenor.exe cross-built with mingw-w64 in build-windows/, against Qt for Windows
 # built from Debian's own Qt source once per machine (scripts/build-windows-qt.sh, about half an hour
 # on two cores, cached in ~/.cache/talvenor). The generators run from the native build. Lays
-# out build-windows/Talvenor-<version>-win64/, its zip and its installer.
+# out build-windows/Talvenor-<version>-win64/, its zip and its installer. Of the native build,
+# only the generators the cross build runs are built (the target build-tools).
 WINDOWS_BUILD_DIR ?= build-windows
 
-windows: build
+windows: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target build-tools
 	@scripts/install-deps.sh windows
 	@qt="$$(scripts/build-windows-qt.sh)" && \
 	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
@@ -101,7 +111,7 @@ windows: build
 
 # The Windows build under Wine against the Linux build, on the same assessment files; the
 # window under Xvfb (a screenshot in build-windows/).
-test-windows: windows
+test-windows: build windows
 	tests/windows/run-windows-tests.sh $(CURDIR)/$(BUILD_DIR) \
 		$(CURDIR)/$(WINDOWS_BUILD_DIR)
 

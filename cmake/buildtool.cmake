@@ -2,7 +2,8 @@
 # A generator the build runs (the questionnaire files, the pictograms, the icon, the report
 # art), kept out of bin/ in tools/. A cross build (make windows) does not build it: it runs the
 # one of a native build of the same tree, named by TALVENOR_HOST_BUILD_DIR, so that nothing
-# built for the target ever runs here.
+# built for the target ever runs here. The native build's target build-tools builds them all
+# and nothing else.
 include_guard(GLOBAL)
 if(CMAKE_CROSSCOMPILING)
     set(TALVENOR_HOST_BUILD_DIR "" CACHE PATH "A native build of this tree whose tools/ a cross build runs")
@@ -20,6 +21,7 @@ function(talvenor_add_build_tool name)
         set_target_properties(${name} PROPERTIES IMPORTED_LOCATION ${location})
         return()
     endif()
+    set_property(GLOBAL APPEND PROPERTY TALVENOR_BUILD_TOOLS ${name})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)

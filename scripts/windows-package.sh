@@ -73,7 +73,7 @@ rm -f "$build/$name.zip"
 
 makensis -V2 -INPUTCHARSET UTF8 \
     -DVERSION="$version" -DSOURCE="$out" -DOUTFILE="$build/$name-setup.exe" \
-    -DICON="$build/packaging/icons/talvenor.ico" \
+    -DICON="$build/app/icons/appicon/talvenor.ico" \
     "$source_dir/packaging/windows/talvenor.nsi"
 
 echo "$build/$name"

@@ -1,1 +1,0 @@
-// Holds the embedded images (REPORT, PAL1, PAL2, SKILLCAT0..8), read as ":/NAME".
