@@ -1,9 +1,13 @@
 #include "documentcommands.h"
 
 #include "comparisoncheck.h"
-#include "documentfile.h"
+#include "documenterror.h"
 #include "documentfilename.h"
 #include "documentfolder.h"
+#include "errormessage.h"
+#include "fileidentity.h"
+#include "filereasons.h"
+#include "outputfile.h"
 #include "recordreader.h"
 #include "reportdocument.h"
 #include "storeerror.h"
@@ -43,19 +47,11 @@ std::optional<AssessmentRecord> openAssessment(TfrmMain& form)
 {
     StoreChangedComments(form, QStringLiteral("Документ не составлен. "));
     if (!form.session.readProfile()) {
-        form.ShowMessage(QStringLiteral("В файле «%1» еще нет анкеты ребенка: заполните ее и нажмите "
-                                        "«Далее», затем повторите.")
-                             .arg(shown(form.session.filePath())),
+        form.ShowMessage(ErrorMessage::noProfileYet(form.session.filePath(), ErrorMessage::Where::Window),
                          Attention, Platform::Icon::Warning);
         return std::nullopt;
     }
     return form.session.record();
-}
-
-bool samePath(const QString& a, const QString& b)
-{
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
 // What saveDocument() needs to know about one document.
@@ -82,21 +78,18 @@ void saveDocument(TfrmMain& form, const DocumentToSave& document)
     if (!path)
         return;
     if (QFileInfo::exists(*path)) {
-        for (const QString& source : document.assessmentFiles) {
-            if (samePath(*path, source)) {
-                form.ShowMessage(QStringLiteral("«%1» — файл оценки, документ не может занять его "
-                                                "место. Выберите другое имя файла.")
-                                     .arg(shown(*path)),
-                                 Attention, Platform::Icon::Warning);
-                return;
-            }
+        if (Files::isOneOf(*path, document.assessmentFiles)) {
+            form.ShowMessage(FileReasons::wouldReplaceRecord(*path), Attention, Platform::Icon::Warning);
+            return;
         }
         if (!form.platform.askToProceed(
                 &form, QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(shown(*path)), Attention,
                 QStringLiteral("Заменить")))
             return;
     }
-    writeDocumentFile(document.pdf, *path);
+    QString reason;
+    if (!Files::replace(*path, document.pdf, &reason, document.assessmentFiles))
+        throw DocumentError(reason);
     folder.remember(*path, assessmentFile);
 
     const bool open = form.platform.showMessageWithAction(
@@ -143,6 +136,14 @@ void PrintReportDocument(TfrmMain& form)
     printer.setDocName(QFileInfo(reportFileName(record->profile)).completeBaseName());
     if (!form.platform.askPrint(&form, printer))
         return;
+    // Printed to a file, the document is saved as every file of the program is: owner-only,
+    // whole or not at all, never through a link nor over the assessment.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        QString reason;
+        if (!Files::replace(printer.outputFileName(), reportDocumentPdf(*record), &reason, {record->file}))
+            throw DocumentError(reason);
+        return;
+    }
     paintReportDocument(*record, &printer);
 }
 

@@ -1,12 +1,14 @@
 #include "unMethods.h"
 
-#include "atomicfile.h"
 #include "commentautosave.h"
 #include "csvexport.h"
 #include "errormessage.h"
 #include "fieldvalues.h"
+#include "filename.h"
 #include "jsonexport.h"
+#include "outputfile.h"
 #include "ratingguidance.h"
+#include "ratingnames.h"
 #include "storeerror.h"
 #include "unMain.h"
 #include "viewgeometry.h"
@@ -33,8 +35,7 @@ namespace {
 
 const QString MatrixFilter = QStringLiteral("Файлы Талвенор (*.tlv)|*.tlv");
 
-const QStringList RatingItems = {QStringLiteral("Не используется"), QStringLiteral("На стадии становления"),
-                                 QStringLiteral("Усвоено")};
+const QStringList RatingItems = RatingNames::all();
 
 const QStringList CategoryNames = {QStringLiteral("Телодвижения"),
                                    QStringLiteral("Ранние звуки"),
@@ -132,27 +133,12 @@ Platform::FileDialogSettings dialogSettings(const TfrmMain& form, const QString&
 const QString ExportFilter = QStringLiteral("Таблица CSV (*.csv)|*.csv|JSON (*.json)|*.json");
 enum ExportType { CsvType = 0, JsonType = 1 };
 
-// "Фамилия Имя" of the child as stored, fit for a file name; the assessment file's own name
+// "Фамилия Имя.csv" of the child as stored, fit for a file name; the assessment file's own name
 // when the file holds no names yet.
-QString exportBaseName(const AssessmentRecord& record)
+QString exportFileName(const AssessmentRecord& record)
 {
-    QString name =
-        QStringList{record.profile.childSurname.simplified(), record.profile.childName.simplified()}
-            .join(QLatin1Char(' '))
-            .trimmed();
-    // Characters no file system takes in a name would make the proposal fail or point elsewhere.
-    static const QRegularExpression notInNames(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
-    name.replace(notInNames, QStringLiteral("_"));
-    name = name.left(100).trimmed();
-    while (name.startsWith(QLatin1Char('.')))
-        name.remove(0, 1);
-    return name.isEmpty() ? QFileInfo(record.file).completeBaseName() : name;
-}
-
-bool sameFile(const QString& a, const QString& b)
-{
-    const QString canonicalA = QFileInfo(a).canonicalFilePath();
-    return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
+    return Files::proposedName(record.profile.childSurname + QLatin1Char(' ') + record.profile.childName,
+                               QStringLiteral(".csv"), QFileInfo(record.file).completeBaseName());
 }
 
 } // namespace
@@ -188,7 +174,7 @@ bool OpenExistingMatrix(TfrmMain& form, const QString& path)
 {
     StoreChangedComments(form, QStringLiteral("Другой файл не открыт. "));
     // Two windows writing one file would overwrite each other's work.
-    if (const std::optional<AssessmentFileLock::Owner> owner = AssessmentSession::otherOwnerOf(path)) {
+    if (const std::optional<AssessmentFileLock::Owner> owner = AssessmentFileLock::otherOwnerOf(path)) {
         const QString question =
             QStringLiteral("Файл «%1» уже открыт в другом окне программы: его открыл пользователь %2 %3. "
                            "Если открыть файл и здесь, оценки и комментарии двух окон будут записываться "
@@ -292,24 +278,16 @@ void ExportAssessment(TfrmMain& form)
     const QFileInfo assessment(form.session.filePath());
     Platform::FileDialogSettings settings{ExportFilter, QStringLiteral("Талвенор: Экспорт"),
                                           assessment.absolutePath(), QStringLiteral("csv"),
-                                          exportBaseName(record) + QStringLiteral(".csv")};
+                                          exportFileName(record)};
     const std::optional<Platform::SaveChoice> choice = form.platform.askSaveFileAndType(&form, settings);
     if (!choice)
         return;
     // Written over, the assessment would be lost: its data would become the export's.
-    for (const QString& ownFile :
-         {assessment.filePath(), form.session.contentPath(), form.session.templatePath()}) {
-        if (sameFile(choice->path, ownFile)) {
-            form.ShowError(QStringLiteral("Экспорт нельзя сохранить в файл «%1»: это файл программы или "
-                                          "оценки, и он был бы потерян. Выберите другое имя.")
-                               .arg(QDir::toNativeSeparators(choice->path)));
-            return;
-        }
-    }
     const QByteArray data =
         choice->typeIndex == JsonType ? assessmentsToJson({record}) : assessmentsToCsv({record});
-    const QString problem = writeFileAtomically(choice->path, data);
-    if (!problem.isEmpty()) {
+    QString problem;
+    if (!Files::replace(choice->path, data, &problem,
+                        {assessment.filePath(), form.session.contentPath(), form.session.templatePath()})) {
         form.ShowError(problem);
         return;
     }

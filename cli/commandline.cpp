@@ -1,11 +1,13 @@
 #include "commandline.h"
 
-#include "atomicfile.h"
 #include "batchrunner.h"
 #include "consolelines.h"
 #include "csvexport.h"
+#include "fileidentity.h"
+#include "folderlock.h"
 #include "jsonexport.h"
-#include "reportnaming.h"
+#include "outputfile.h"
+#include "outputnames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,6 +51,12 @@ int runReport(const CliOptions& options, const CliServices& services, const Cons
         options.format == QLatin1String("pdf") ? services.reportDocument : services.report;
     const QStringList outputPaths = reportOutputPaths(options.files, options.output, options.format);
     const QString folderProblem = prepareReportFolder(options.output);
+    // Another run into the same folders waits for this one: its names were planned against
+    // what lies there now.
+    QStringList folders;
+    for (const QString& path : outputPaths)
+        folders << QFileInfo(path).absolutePath();
+    const FolderLock heldFolders(folderProblem.isEmpty() ? folders : QStringList());
     BatchRunner runner(streams);
     runner.setWorkerCount(options.jobs);
     return runner.run(options.files, [&](const QString& file, int index) {
@@ -64,13 +72,10 @@ int runReport(const CliOptions& options, const CliServices& services, const Cons
 int runExport(const CliOptions& options, const CliServices& services, const ConsoleStreams& streams)
 {
     if (!options.output.isEmpty()) {
-        const QString outputKey = sameFileKey(options.output);
-        for (const QString& file : options.files) {
-            if (sameFileKey(file) == outputKey)
-                return reportUsageError(streams, QStringLiteral("«%1» — один из файлов оценки; укажите "
-                                                                "для экспорта другой путь в --output.")
-                                                     .arg(shownPath(options.output)));
-        }
+        if (Files::isOneOf(options.output, options.files))
+            return reportUsageError(streams, QStringLiteral("«%1» — один из файлов оценки; укажите "
+                                                            "для экспорта другой путь в --output.")
+                                                 .arg(shownPath(options.output)));
     }
 
     // Each job fills only its own slot; the slots are read after every worker has ended.
@@ -97,8 +102,8 @@ int runExport(const CliOptions& options, const CliServices& services, const Cons
         streams.out->write(data);
         return status;
     }
-    const QString problem = writeFileAtomically(options.output, data);
-    if (!problem.isEmpty()) {
+    QString problem;
+    if (!Files::replace(options.output, data, &problem, options.files)) {
         writeLine(streams.err, shownPath(options.output) + QStringLiteral(": ") + problem);
         return ExitFileFailed;
     }

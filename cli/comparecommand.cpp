@@ -1,9 +1,10 @@
 #include "comparecommand.h"
 
-#include "atomicfile.h"
 #include "comparisoncheck.h"
 #include "comparisondocument.h"
 #include "consolelines.h"
+#include "fileidentity.h"
+#include "outputfile.h"
 #include "recordcomparison.h"
 
 #include <QDir>
@@ -17,16 +18,6 @@ namespace {
 bool isFolder(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
-}
-
-bool isOneOf(const QString& path, const QStringList& files)
-{
-    const QString key = sameFileKey(path);
-    for (const QString& file : files) {
-        if (sameFileKey(file) == key)
-            return true;
-    }
-    return false;
 }
 
 // Each file's failure is its own line, as the other verbs write it; both files are tried, so
@@ -56,7 +47,8 @@ QString dateText(const QDate& date)
 int runCompare(const CliOptions& options, const ConsoleStreams& streams, const AssessmentReader& read)
 {
     // A PATH naming an input is a mistake in the command line: found before anything is read.
-    if (!isFolder(options.output) && !options.output.isEmpty() && isOneOf(options.output, options.files))
+    if (!isFolder(options.output) && !options.output.isEmpty() &&
+        Files::isOneOf(options.output, options.files))
         return reportUsageError(streams, QStringLiteral("«%1» — один из сравниваемых файлов оценки; "
                                                         "укажите для сравнения другой путь в --output.")
                                              .arg(shownPath(options.output)));
@@ -96,15 +88,15 @@ int runCompare(const CliOptions& options, const ConsoleStreams& streams, const A
                                  ? QDir(QFileInfo(laterFile).absolutePath()).filePath(outcome.fileName)
                              : isFolder(options.output) ? QDir(options.output).filePath(outcome.fileName)
                                                         : options.output;
-        if (isOneOf(path, options.files)) {
+        if (Files::isOneOf(path, options.files)) {
             writeLine(streams.err,
                       shownPath(path) + QStringLiteral(": под этим именем лежит один из сравниваемых "
                                                        "файлов оценки; укажите для сравнения другой "
                                                        "путь в --output."));
             return ExitFileFailed;
         }
-        const QString problem = writeFileAtomically(path, outcome.pdf);
-        if (!problem.isEmpty()) {
+        QString problem;
+        if (!Files::replace(path, outcome.pdf, &problem, options.files)) {
             writeLine(streams.err, shownPath(path) + QStringLiteral(": ") + problem);
             return ExitFileFailed;
         }

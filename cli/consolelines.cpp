@@ -15,13 +15,6 @@ QString shownPath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-QString sameFileKey(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
 int reportUsageError(const ConsoleStreams& streams, const QString& message)
 {
     writeLine(streams.err, QStringLiteral("talvenor: ") + message + QLatin1Char('\n'));

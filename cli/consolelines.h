@@ -12,9 +12,5 @@ void writeLine(QIODevice* device, const QString& line);
 // path with the system's separators, as the user typed it otherwise.
 QString shownPath(const QString& path);
 
-// The same key for two paths of one file (symbolic links resolved when the file exists), so
-// that an output is never written over an input.
-QString sameFileKey(const QString& path);
-
 // Writes the error and the usage on standard error; returns ExitUsageError.
 int reportUsageError(const ConsoleStreams& streams, const QString& message);

@@ -3,13 +3,11 @@
 #include "assessmentsession.h"
 #include "comparecommand.h"
 #include "datalocation.h"
-#include "documenterror.h"
-#include "documentfile.h"
 #include "errormessage.h"
 #include "recordreader.h"
 #include "reportdocument.h"
-#include "reportimage.h"
 #include "storeerror.h"
+#include "usererror.h"
 
 #include <QDir>
 #include <QLocale>
@@ -26,11 +24,7 @@ template <typename Body> auto inRussian(Body&& body)
 {
     try {
         return body();
-    } catch (const StoreError&) {
-        throw;
-    } catch (const ReportImageError&) {
-        throw;
-    } catch (const DocumentError&) {
+    } catch (const UserError&) {
         throw;
     } catch (const std::exception& error) {
         throw std::runtime_error(ErrorMessage::of(error).toStdString());
@@ -77,11 +71,8 @@ CliServices assessmentServices(const ProgramData& data)
             // A stored profile always has its dates. A document without the child's name and
             // dates is no document, as the window says too.
             if (!record.profile.assessmentDate.isValid())
-                throw StoreError(QStringLiteral("В файле «%1» еще нет анкеты ребенка: откройте его в "
-                                                "окне программы, заполните анкету и нажмите «Далее», "
-                                                "затем повторите.")
-                                     .arg(QDir::toNativeSeparators(file)));
-            writeDocumentFile(reportDocumentPdf(record), documentPath);
+                throw StoreError(ErrorMessage::noProfileYet(file, ErrorMessage::Where::CommandLine));
+            saveReportDocument(record, documentPath);
             return record.points();
         });
     };

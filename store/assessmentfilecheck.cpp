@@ -4,7 +4,7 @@
 #include "contentstore.h"
 #include "dbconnection.h"
 #include "dbquery.h"
-#include "privatefile.h"
+#include "outputfile.h"
 #include "profiledates.h"
 #include "storeerror.h"
 
@@ -174,8 +174,8 @@ QString AssessmentFileCheck::recoverInterruptedWrite()
     const QString journalCopy = copy + QStringLiteral("-journal");
     QString reason;
     // Only a copy made here may be taken away again: the name may have been taken meanwhile.
-    const bool fileCopied = !copy.isEmpty() && PrivateFile::copyNew(m_path, copy, &reason);
-    const bool journalCopied = fileCopied && PrivateFile::copyNew(journal, journalCopy, &reason);
+    const bool fileCopied = !copy.isEmpty() && Files::copyNew(m_path, copy, &reason);
+    const bool journalCopied = fileCopied && Files::copyNew(journal, journalCopy, &reason);
     if (!journalCopied) {
         if (fileCopied)
             QFile::remove(copy);

@@ -1,6 +1,6 @@
 #include "assessmentfilelock.h"
 
-#include "privatefile.h"
+#include "outputfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,7 +88,10 @@ AssessmentFileLock::~AssessmentFileLock()
 
 QString AssessmentFileLock::lockPathOf(const QString& filePath)
 {
-    const QFileInfo info(filePath);
+    // Beside the file itself: a window that opened it through a symbolic link and one that
+    // opened the real path must find the same lock.
+    const QString resolved = QFileInfo(filePath).canonicalFilePath();
+    const QFileInfo info(resolved.isEmpty() ? filePath : resolved);
     return info.dir().filePath(QStringLiteral(".~lock.%1#").arg(info.fileName()));
 }
 
@@ -154,7 +157,7 @@ bool AssessmentFileLock::acquire(const QString& filePath, QString* reason)
     // Whatever lies there was either stale or the assessor chose to open the file anyway.
     for (int attempt = 0; attempt < 2; ++attempt) {
         QFile::remove(lockPath);
-        if (PrivateFile::writeNew(lockPath, lockText(owner), reason)) {
+        if (Files::createNew(lockPath, lockText(owner), reason)) {
             m_lockPath = lockPath;
             m_owner = owner;
             return true;

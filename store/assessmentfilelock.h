@@ -29,7 +29,7 @@ public:
     AssessmentFileLock(const AssessmentFileLock&) = delete;
     AssessmentFileLock& operator=(const AssessmentFileLock&) = delete;
 
-    // The lock file that marks path as in use.
+    // The lock file that marks path as in use, beside the file a symbolic link leads to.
     static QString lockPathOf(const QString& filePath);
     // Who else has path open: the owner named by a live lock of another process; nullopt when
     // there is none, when the lock is stale or unreadable, or when it is this process's own.

@@ -1,6 +1,5 @@
 #include "assessmentstore.h"
 
-#include "assessmentfilecheck.h"
 #include "contentstore.h"
 #include "storeerror.h"
 
@@ -43,13 +42,6 @@ void AssessmentStore::disconnect()
     dbUserUQuery.close();
     dbUserFQuery.close();
     dbUserConn.close();
-}
-
-QString AssessmentStore::problemWith(const QString& path, const QString& shortDateFormat, Access access)
-{
-    AssessmentFileCheck check(path, shortDateFormat, nullptr, access);
-    check.run();
-    return check.problem();
 }
 
 QStringList AssessmentStore::integrityFindings()

@@ -35,12 +35,6 @@ public:
     // The connection itself, for tests and tools that run statements of their own on it.
     DbConnection& connection() { return dbUserConn; }
 
-    // Tells why a file cannot serve as an assessment file opened with access, in a sentence
-    // for the user, or gives an empty text when it can (AssessmentFileCheck, which also tells of
-    // a write it rolled back). For reading only, nothing in the folder changes.
-    static QString problemWith(const QString& path, const QString& shortDateFormat,
-                               Access access = Access::ReadWrite);
-
     // What SQLite's full integrity check ("PRAGMA integrity_check") finds wrong in the connected
     // file, one finding a line (at most the first 80); empty when the file is sound. Only reads.
     QStringList integrityFindings();

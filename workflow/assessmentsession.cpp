@@ -3,7 +3,8 @@
 #include "assessmentfilecheck.h"
 #include "commenttext.h"
 #include "fieldvalues.h"
-#include "privatefile.h"
+#include "fileidentity.h"
+#include "outputfile.h"
 #include "profiledates.h"
 #include "reportimage.h"
 #include "skillgrouping.h"
@@ -15,30 +16,10 @@
 
 #include <algorithm>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
-#include <algorithm>
-
 namespace {
 
 const QString NextEndMark = QStringLiteral("C!");
 const QString PreviousEndMark = QStringLiteral("A_");
-
-// The device and inode of a file, which a rename keeps and a copy does not; empty where the
-// system does not tell them (there a file in use cannot be removed anyway).
-QByteArray fileIdentity(const QString& path)
-{
-#ifdef Q_OS_UNIX
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return {};
-    return QByteArray::number(quint64(info.st_dev)) + ':' + QByteArray::number(quint64(info.st_ino));
-#else
-    Q_UNUSED(path);
-    return {};
-#endif
-}
 
 } // namespace
 
@@ -62,7 +43,7 @@ bool AssessmentSession::copyTemplate(const QString& path, QString* reason) const
         return false;
     }
     // Never over an existing file, readable by its owner only.
-    return PrivateFile::copyNew(m_templatePath, path, reason);
+    return Files::copyNew(m_templatePath, path, reason);
 }
 
 QString AssessmentSession::problemWith(const QString& path, Access access, QString* recoveryNotice) const
@@ -91,11 +72,6 @@ void AssessmentSession::createFromTemplate(const QString& path) const
     }
 }
 
-std::optional<AssessmentFileLock::Owner> AssessmentSession::otherOwnerOf(const QString& path)
-{
-    return AssessmentFileLock::otherOwnerOf(path);
-}
-
 void AssessmentSession::openFile(const QString& path, Origin origin)
 {
     closeFile();
@@ -104,7 +80,7 @@ void AssessmentSession::openFile(const QString& path, Origin origin)
     m_access = Access::ReadWrite;
     // The mark only warns a second window; a file whose folder takes no lock is still used.
     m_lock.acquire(path);
-    m_fileIdentity = fileIdentity(path);
+    m_fileIdentity = FileIdentity::of(path).key();
     m_assessment.connect(path);
 }
 
@@ -141,7 +117,7 @@ void AssessmentSession::checkIntegrity() const
 
 void AssessmentSession::reconnect()
 {
-    m_fileIdentity = fileIdentity(m_filePath);
+    m_fileIdentity = FileIdentity::of(m_filePath).key();
     m_assessment.connect(m_filePath, m_access);
 }
 
@@ -193,7 +169,7 @@ void AssessmentSession::requireFileInPlace()
         throw StoreError(QStringLiteral("Файл «%1» не найден: он удалён, переименован или перемещён, и "
                                         "записать в него нельзя. Верните файл на место и повторите.")
                              .arg(QDir::toNativeSeparators(m_filePath)));
-    const QByteArray identity = fileIdentity(m_filePath);
+    const QByteArray identity = FileIdentity::of(m_filePath).key();
     if (identity != m_fileIdentity) {
         // Put back as a copy: the connection still holds the file that was taken away.
         m_assessment.connect(m_filePath);

@@ -60,9 +60,6 @@ public:
     // новую матрицу!" and the reason on the next line when no copy could be made, or the
     // template's fault (the copy is removed again). Opens nothing.
     void createFromTemplate(const QString& path) const;
-    // Who else has path open for writing, as the lock beside it tells (a stale lock of a
-    // process that is gone does not count); nullopt when nobody does.
-    static std::optional<AssessmentFileLock::Owner> otherOwnerOf(const QString& path);
     // Connects path for reading and writing; the caller has checked it and asked about any
     // other owner. A file open before is closed first. The file is marked as in use by this
     // process (a lock that cannot be written only leaves it unmarked). The path is kept even

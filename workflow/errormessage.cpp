@@ -1,8 +1,8 @@
 #include "errormessage.h"
 
-#include "documenterror.h"
-#include "reportimage.h"
-#include "storeerror.h"
+#include "usererror.h"
+
+#include <QDir>
 
 #include <new>
 
@@ -10,12 +10,8 @@ namespace ErrorMessage {
 
 QString of(const std::exception& error)
 {
-    if (const auto* store = dynamic_cast<const StoreError*>(&error))
-        return store->message();
-    if (const auto* report = dynamic_cast<const ReportImageError*>(&error))
-        return report->message();
-    if (const auto* document = dynamic_cast<const DocumentError*>(&error))
-        return document->message();
+    if (const auto* ours = dynamic_cast<const UserError*>(&error))
+        return ours->message();
     const QString words = QString::fromUtf8(error.what());
     if (dynamic_cast<const std::bad_alloc*>(&error))
         return QStringLiteral("Не хватает памяти, чтобы выполнить действие. Закройте другие "
@@ -30,6 +26,16 @@ QString unknown()
 {
     return QStringLiteral("Действие прервано непредвиденной ошибкой программы. Повторите его; если "
                           "ошибка повторится, перезапустите программу.");
+}
+
+QString noProfileYet(const QString& path, Where where)
+{
+    const QString remedy = where == Where::Window
+                               ? QStringLiteral("заполните ее и нажмите «Далее», затем повторите.")
+                               : QStringLiteral("откройте его в окне программы, заполните анкету и "
+                                                "нажмите «Далее», затем повторите.");
+    return QStringLiteral("В файле «%1» еще нет анкеты ребенка: %2")
+        .arg(QDir::toNativeSeparators(path), remedy);
 }
 
 } // namespace ErrorMessage

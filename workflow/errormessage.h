@@ -13,4 +13,9 @@ QString of(const std::exception& error);
 // For something thrown that is no exception at all.
 QString unknown();
 
+// The file holds no profile yet, so no document can be made from it; the remedy depends on
+// where the user is.
+enum class Where { Window, CommandLine };
+QString noProfileYet(const QString& path, Where where);
+
 } // namespace ErrorMessage

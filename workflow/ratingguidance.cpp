@@ -1,5 +1,7 @@
 #include "ratingguidance.h"
 
+#include "ratingnames.h"
+
 #include <QStringList>
 
 namespace RatingGuidance {
@@ -47,11 +49,11 @@ QString lead()
 QList<Criterion> criteria()
 {
     return {
-        {QStringLiteral("Не используется"), QStringLiteral("вы ни разу не видели, чтобы ребёнок так делал.")},
-        {QStringLiteral("На стадии становления"),
+        {RatingNames::of(0), QStringLiteral("вы ни разу не видели, чтобы ребёнок так делал.")},
+        {RatingNames::of(1),
          QStringLiteral("ребёнок делает так иногда, с подсказкой или помощью, только с одним "
                         "человеком или только в одной обстановке.")},
-        {QStringLiteral("Усвоено"),
+        {RatingNames::of(2),
          QStringLiteral("ребёнок делает так сам, без подсказки, постоянно, с разными людьми "
                         "и в разных местах.")},
     };

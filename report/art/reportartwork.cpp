@@ -1,5 +1,6 @@
 #include "reportartwork.h"
 
+#include "ratingnames.h"
 #include "reportfields.h"
 
 #include <QColorSpace>
@@ -36,7 +37,6 @@ const GroupBox groupBoxes[] = {
 // The legend right of levels 1 and 2: one swatch per rating, in rating order, its label beside it.
 constexpr int swatchLeft = 4782, swatchRight = 4902, swatchHeight = 120;
 constexpr int firstSwatchTop = 236, swatchPitch = 177;
-const char* const ratingLabels[] = {"Не используется", "На стадии становления", "Усвоено"};
 constexpr int legendLabelLeft = swatchRight + 1 + 64;
 
 // Everything drawn stays inside this rectangle; the rest of the sheet is white.
@@ -106,9 +106,9 @@ bool ReportArtwork::layOut(QStringList& problems)
         layOutLevel(level, problems);
     for (int group = 0; group < int(std::size(groupBoxes)); ++group)
         layOutGroup(group, problems);
-    for (const char* label : ratingLabels) {
-        if (!legendLabelFits(QString::fromUtf8(label)))
-            problems << QStringLiteral("«%1» выходит за край листа").arg(QString::fromUtf8(label));
+    for (const QString& label : RatingNames::all()) {
+        if (!legendLabelFits(label))
+            problems << QStringLiteral("«%1» выходит за край листа").arg(label);
     }
     return problems.isEmpty();
 }
@@ -222,7 +222,7 @@ void ReportArtwork::drawLegend(QPainter& painter) const
     const QColor fills[] = {QColor(255, 255, 255), emergingFill, masteredFill};
     for (int rating = 0; rating < 3; ++rating) {
         painter.fillRect(legendSwatch(rating), fills[rating]);
-        drawLegendEntry(painter, rating, QString::fromUtf8(ratingLabels[rating]));
+        drawLegendEntry(painter, rating, RatingNames::of(rating));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "comparisondocument.h"
 #include "documentfilename.h"
+#include "fileidentity.h"
 #include "recordcomparison.h"
 
 #include <QDir>
@@ -27,20 +28,13 @@ QString childText(const ProfileRecord& profile)
         .arg(name, profile.birthDate.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
-bool sameFile(const AssessmentRecord& a, const AssessmentRecord& b)
-{
-    if (a.file.isEmpty() || b.file.isEmpty())
-        return false;
-    const QString canonicalA = QFileInfo(a.file).canonicalFilePath();
-    return !canonicalA.isEmpty() && canonicalA == QFileInfo(b.file).canonicalFilePath();
-}
-
 } // namespace
 
 ComparisonCheck checkComparison(const AssessmentRecord& a, const AssessmentRecord& b)
 {
     ComparisonCheck check;
-    if (sameFile(a, b)) {
+    // By identity: a hard link or a link to the file is the same file twice.
+    if (!a.file.isEmpty() && !FileIdentity::of(a.file).isEmpty() && Files::sameFile(a.file, b.file)) {
         check.refusal = QStringLiteral("Файл %1 выбран дважды: сравнивают две разные оценки. "
                                        "Выберите файл другой оценки.")
                             .arg(fileText(a));

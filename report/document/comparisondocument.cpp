@@ -1,9 +1,10 @@
 #include "comparisondocument.h"
 
 #include "age.h"
-#include "documentfile.h"
+#include "documenterror.h"
 #include "documentparts.h"
 #include "levelpoints.h"
+#include "outputfile.h"
 #include "recordcomparison.h"
 #include "russianplural.h"
 
@@ -365,12 +366,9 @@ QByteArray comparisonDocumentPdf(const AssessmentRecord& a, const AssessmentReco
     return layOut(a, b).pdf();
 }
 
-void paintComparisonDocument(const AssessmentRecord& a, const AssessmentRecord& b, QPagedPaintDevice* device)
-{
-    layOut(a, b).paint(device);
-}
-
 void saveComparisonDocument(const AssessmentRecord& a, const AssessmentRecord& b, const QString& path)
 {
-    writeDocumentFile(comparisonDocumentPdf(a, b), path);
+    QString reason;
+    if (!Files::replace(path, comparisonDocumentPdf(a, b), &reason, {a.file, b.file}))
+        throw DocumentError(reason);
 }

@@ -5,8 +5,6 @@
 #include <QByteArray>
 #include <QString>
 
-class QPagedPaintDevice;
-
 // The comparison of two assessments of one child, A4 landscape, in the style of the report
 // document. Which assessment is the earlier is decided by their assessment dates, not by the
 // order of the arguments. Page 1: the child's name, both dates and the ages at each, the points
@@ -21,7 +19,8 @@ class QPagedPaintDevice;
 // DocumentError as the report document's do.
 
 QByteArray comparisonDocumentPdf(const AssessmentRecord& a, const AssessmentRecord& b);
-void paintComparisonDocument(const AssessmentRecord& a, const AssessmentRecord& b, QPagedPaintDevice* device);
+// Writes the PDF to path through the file module: a failed save keeps the previous file, and
+// neither assessment is ever replaced.
 void saveComparisonDocument(const AssessmentRecord& a, const AssessmentRecord& b, const QString& path);
 
 // "84 → 101 (+17)", "12 → 9 (−3)", "5 → 5 (±0)".

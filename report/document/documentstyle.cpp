@@ -1,6 +1,7 @@
 #include "documentstyle.h"
 
 #include "documenterror.h"
+#include "ratingnames.h"
 
 #include <memory>
 #include <mutex>
@@ -70,16 +71,8 @@ QColor valueFill(int value)
 
 QString ratingWords(int rating)
 {
-    switch (rating) {
-    case 0:
-        return QStringLiteral("Не используется");
-    case 1:
-        return QStringLiteral("На стадии становления");
-    case 2:
-        return QStringLiteral("Усвоено");
-    default:
-        return QStringLiteral("недопустимая оценка %1").arg(rating);
-    }
+    const QString name = RatingNames::of(rating);
+    return name.isEmpty() ? QStringLiteral("недопустимая оценка %1").arg(rating) : name;
 }
 
 QString documentDate(const QDate& date)

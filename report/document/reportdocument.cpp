@@ -1,9 +1,10 @@
 #include "reportdocument.h"
 
 #include "age.h"
-#include "documentfile.h"
+#include "documenterror.h"
 #include "documentparts.h"
 #include "levelpoints.h"
+#include "outputfile.h"
 
 using namespace DocumentParts;
 
@@ -135,5 +136,7 @@ void paintReportDocument(const AssessmentRecord& record, QPagedPaintDevice* devi
 
 void saveReportDocument(const AssessmentRecord& record, const QString& path)
 {
-    writeDocumentFile(reportDocumentPdf(record), path);
+    QString reason;
+    if (!Files::replace(path, reportDocumentPdf(record), &reason, {record.file}))
+        throw DocumentError(reason);
 }

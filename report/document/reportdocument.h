@@ -22,5 +22,6 @@ QByteArray reportDocumentPdf(const AssessmentRecord& record);
 // Draws the same document onto a printer or another paged device, setting it to A4 landscape.
 void paintReportDocument(const AssessmentRecord& record, QPagedPaintDevice* device);
 
-// Writes the PDF to path; a failed save keeps the previous file (see writeDocumentFile).
+// Writes the PDF to path through the file module: a failed save keeps the previous file, and
+// the assessment file is never replaced.
 void saveReportDocument(const AssessmentRecord& record, const QString& path);

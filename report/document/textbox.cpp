@@ -74,14 +74,6 @@ qreal TextBox::height() const
     return m_height;
 }
 
-qreal TextBox::widestLine() const
-{
-    qreal widest = 0;
-    for (int i = 0; i < lineCount(); ++i)
-        widest = std::max(widest, m_layout->lineAt(i).naturalTextWidth());
-    return widest;
-}
-
 void TextBox::draw(QPainter& painter, const QPointF& topLeft) const
 {
     for (int i = 0; i < lineCount(); ++i)

@@ -35,7 +35,6 @@ public:
     qreal lineHeight(int line) const;
     qreal lineAscent(int line) const;
     qreal height() const;
-    qreal widestLine() const;
 
     void draw(QPainter& painter, const QPointF& topLeft) const;
     void drawLine(QPainter& painter, int line, const QPointF& topLeft) const;

@@ -1,15 +1,15 @@
 #include "reportimage.h"
 
+#include "filereasons.h"
 #include "largebuffer.h"
+#include "outputfile.h"
 #include "png/pngrowreader.h"
 #include "png/pngrowwriter.h"
-#include "privatefile.h"
 #include "reportcomposer.h"
 #include "rowbatchqueue.h"
 
 #include <QDir>
 #include <QResource>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -27,11 +27,6 @@ constexpr int batchesInFlight = 8;
 
 const char* const sheetName = "REPORT";
 const char* const stripNames[] = {"PAL1", "PAL2"};
-
-QString nativePath(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 ReportImageError missingImage(const char* name)
 {
@@ -53,12 +48,6 @@ ReportImageError mismatchedImages(const std::exception& error)
     return ReportImageError(QString("Встроенные изображения отчета не подходят к таблице клеток "
                                     "(%1). Переустановите программу.")
                                 .arg(QString::fromUtf8(error.what())));
-}
-
-ReportImageError cannotSave(const QString& path, const QString& reason)
-{
-    return ReportImageError(
-        QString("Не удалось сохранить отчет в файл \"%1\": %2").arg(nativePath(path), reason));
 }
 
 QByteArray resourceBytes(const char* name)
@@ -214,47 +203,29 @@ void writeReportImageOrFail(const EncodedReportArtwork& artwork, const ReportFie
     const std::array<DecodedStrip, 2> strips = decodeStrips(fields, stripReaders);
     const ReportComposer composer(fields, sheet->width(), sheet->height(), strips[0].rows, strips[1].rows);
 
-    QSaveFile file(path);
-    // Unbuffered: the writer hands over large chunks, and a refused write shows at once.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw cannotSave(path, "папка не существует или недоступна для записи. Выберите "
-                               "доступную папку или проверьте права на нее и повторите.");
-    // The report shows a child's development: readable by its owner only, also when it replaces one.
-    PrivateFile::restrict(file);
-    // The system's own words, when it gave any, help the one who looks into it.
-    const auto writeInterrupted = [&] {
-        const QString detail =
-            file.error() != QFileDevice::NoError ? QString(" (%1)").arg(file.errorString()) : "";
-        return cannotSave(path, QString("запись прервалась%1. Проверьте, есть ли место на диске, "
-                                        "и повторите; прежний отчет не изменен.")
-                                    .arg(detail));
-    };
+    // Written by the file module: owner-only, whole or not at all, never through a link.
+    OutputFile file(path, OutputFile::Mode::Replace);
+    QString reason;
+    if (!file.open(&reason))
+        throw ReportImageError(reason);
     try {
-        PngRowWriter writer(file, sheet->width(), sheet->height(), ReportDotsPerMeter,
+        PngRowWriter writer(file.device(), sheet->width(), sheet->height(), ReportDotsPerMeter,
                             sheet->colourProfile());
         paintAndEncode(*sheet, composer, writer);
         writer.finish();
-    } catch (const PngError&) {
-        throw writeInterrupted();
+    } catch (const PngError& error) {
+        // The system's own words when a write failed, the encoder's otherwise.
+        const QString failure = file.writeFailure();
+        throw ReportImageError(
+            failure.isEmpty()
+                ? FileReasons::ofFault(path, {NativeFile::Fault::Other, QString::fromUtf8(error.what())})
+                : failure);
     }
-    if (!file.commit()) {
-        if (file.error() != QFileDevice::RenameError)
-            throw writeInterrupted();
-        throw cannotSave(path, "не удалось заменить прежний файл. Закройте программу, в "
-                               "которой открыт отчет, и повторите.");
-    }
+    if (!file.commit(&reason))
+        throw ReportImageError(reason);
 }
 
 } // namespace
-
-ReportImageError::ReportImageError(const QString& message) : std::runtime_error(message.toStdString())
-{
-}
-
-QString ReportImageError::message() const
-{
-    return QString::fromUtf8(what());
-}
 
 EncodedReportArtwork EncodedReportArtwork::fromResources()
 {

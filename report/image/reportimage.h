@@ -1,19 +1,18 @@
 #pragma once
 
 #include "reportfields.h"
+#include "usererror.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <stdexcept>
 
-// The report could not be made or saved. The message is a Russian sentence for the user that
-// says what went wrong and what to do; what() holds it in UTF-8.
-class ReportImageError : public std::runtime_error
+// The report could not be made or saved: the sentence says what went wrong and what to do.
+class ReportImageError : public UserError
 {
 public:
-    explicit ReportImageError(const QString& message);
-    QString message() const;
+    using UserError::UserError;
 };
 
 // The three report images as encoded PNG files: the sheet template and the palette strips of

@@ -4,6 +4,7 @@
 // and that no byte of the folder it worked in changed except the files it was asked to write.
 #include "badassessmentfiles.h"
 #include "csvreader.h"
+#include "folderlock.h"
 #include "popplertools.h"
 #include "questionnairefixture.h"
 #include "reportfields.h"
@@ -15,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -208,6 +210,7 @@ private slots:
     void exportedJsonHoldsTheRatings();
     void exportedCsvReadsBack();
     void reportIsAFullSizeImage();
+    void aSecondReportRunIntoTheFolderWaitsForTheFirst();
     void reportDocumentReadsBack();
     void compareWritesTheDocument_data();
     void compareWritesTheDocument();
@@ -697,6 +700,34 @@ void TestCliProgram::reportIsAFullSizeImage()
     QCOMPARE(image.size(), QSize(ReportImageWidth, ReportImageHeight));
     // Nothing but the report is left in the folder: no temporary file.
     QCOMPARE(QDir(m_work->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// Two runs into one folder would each plan their names against what lies there and then write
+// under each other's: a run waits while another holds the folder, and goes on once it is free.
+void TestCliProgram::aSecondReportRunIntoTheFolderWaitsForTheFirst()
+{
+    write(QStringLiteral("Иванов.tlv"), Child{QStringLiteral("Иванов"), QStringLiteral("Петя"), 3});
+    const QString out = work(QStringLiteral("отчеты"));
+    QVERIFY(QDir().mkdir(out));
+    QLockFile otherRun(FolderLock::lockPathIn(out));
+    QVERIFY(otherRun.lock());
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_work->path());
+    process.start(m_program,
+                  {QStringLiteral("report"), QStringLiteral("Иванов.tlv"), QStringLiteral("--output"), out});
+    QVERIFY(process.waitForStarted());
+    QVERIFY2(!process.waitForFinished(2000), "the run did not wait for the folder");
+    QCOMPARE(QDir(out).entryList(QDir::Files), QStringList());
+
+    otherRun.unlock();
+    QVERIFY(process.waitForFinished(240000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Иванов.png")});
 }
 
 // The report document as its reader finds it: the child, the dates and the points on page 1,

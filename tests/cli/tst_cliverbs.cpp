@@ -1,6 +1,6 @@
-#include "atomicfile.h"
 #include "commandline.h"
 #include "csvreader.h"
+#include "outputfile.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -12,6 +12,14 @@
 #include <stdexcept>
 
 namespace {
+
+// The file module's replace as the verbs use it: empty on success, otherwise the reason.
+QString writeFileAtomically(const QString& path, const QByteArray& data)
+{
+    QString problem;
+    Files::replace(path, data, &problem);
+    return problem;
+}
 
 // The verbs over fake assessment files: a file whose name holds "плохой" is refused, the others
 // give the points written in them.

@@ -1,9 +1,21 @@
-#include "atomicfile.h"
-#include "reportnaming.h"
+#include "outputfile.h"
+#include "outputnames.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// The file module's replace as the verbs use it: empty on success, otherwise the reason.
+QString writeFileAtomically(const QString& path, const QByteArray& data)
+{
+    QString problem;
+    Files::replace(path, data, &problem);
+    return problem;
+}
+
+} // namespace
 
 // Where report images go, and how a file is put in place.
 class TestReportNaming : public QObject
@@ -108,9 +120,10 @@ void TestReportNaming::failedWriteNamesTheFileAndLeavesNothing()
     QVERIFY(dir.isValid());
     const QString missing = dir.filePath(QStringLiteral("нет папки/x.json"));
     const QString problem = writeFileAtomically(missing, "data");
-    QVERIFY2(problem.startsWith(
-                 QStringLiteral("Не удалось записать файл «%1» (").arg(QDir::toNativeSeparators(missing))),
-             qPrintable(problem));
+    QVERIFY2(
+        problem.startsWith(
+            QStringLiteral("Не удалось записать файл «%1»: папка").arg(QDir::toNativeSeparators(missing))),
+        qPrintable(problem));
 
     // A folder in the way stays a folder.
     const QString folder = dir.filePath(QStringLiteral("папка"));

@@ -220,6 +220,11 @@ void TestExportCommand::proposesTheChildsName_data()
     QTest::newRow("letters no file name takes") << true << "Иванов/Сидоров"
                                                 << "Пе:тя?"
                                                 << "Иванов_Сидоров Пе_тя_.csv";
+    QTest::newRow("dots and a device name of Windows") << true << ".."
+                                                       << "CON"
+                                                       << "_CON.csv";
+    QTest::newRow("a direction control") << true << QStringLiteral("Ива\u202Efdp.exe") << "Петя"
+                                         << "Иваfdp.exe Петя.csv";
     QTest::newRow("blanks around") << true << "  Иванов "
                                    << " Петя"
                                    << "Иванов Петя.csv";

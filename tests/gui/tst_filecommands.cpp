@@ -280,7 +280,7 @@ void TestFileCommands::createInAReadOnlyFolderSaysWhy()
     app->create(folder + QStringLiteral("/new.tlv"));
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-    verifyCreateFailed(app->platform.messages, QStringLiteral("Нет права на запись в папку"));
+    verifyCreateFailed(app->platform.messages, QStringLiteral("нет права на запись в папку"));
     QVERIFY2(app->platform.messages[0].text.contains(QDir::toNativeSeparators(folder)),
              qPrintable(app->platform.messages[0].text));
     QVERIFY(QDir(folder).isEmpty());

@@ -6,6 +6,7 @@
 //
 // Lines: "READY", then "R <rowid> <rating>" or "C <field> <serial>", each followed by "D".
 // A file the program would refuse gives "REFUSED <reason>" and exit code 2.
+#include "assessmentfilecheck.h"
 #include "assessmentstore.h"
 #include "crashcomment.h"
 #include "storeerror.h"
@@ -39,7 +40,9 @@ int main(int argc, char* argv[])
     const int skills = args.at(3).toInt();
 
     // Opened as the program opens a file: the check first, then the connection.
-    const QString problem = AssessmentStore::problemWith(path, QStringLiteral("dd.MM.yyyy"));
+    AssessmentFileCheck check(path, QStringLiteral("dd.MM.yyyy"));
+    check.run();
+    const QString problem = check.problem();
     if (!problem.isEmpty()) {
         say("REFUSED " + problem.toUtf8());
         return 2;

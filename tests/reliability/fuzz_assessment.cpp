@@ -2,6 +2,7 @@
 // check, and when the check lets the file in, through every read the program makes of such
 // a file and a few of its writes. Any failure must come out as the store's error with a
 // message; a crash, a sanitizer report or a hang is a finding.
+#include "assessmentfilecheck.h"
 #include "assessmentstore.h"
 #include "profiledates.h"
 #include "storeerror.h"
@@ -80,7 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString path = inputPath();
     writeInput(path, data, size);
-    const QString problem = AssessmentStore::problemWith(path, DateFormat);
+    AssessmentFileCheck check(path, DateFormat);
+    check.run();
+    const QString problem = check.problem();
     if (problem.isEmpty())
         useAsTheProgramDoes(path);
     return 0;

@@ -2,6 +2,7 @@
 // had returned: a driver process rates and comments through the program's own store, the test
 // kills it with SIGKILL again and again, and after every kill the file passes the program's
 // check, passes SQLite's integrity check and holds every confirmed rating and comment.
+#include "assessmentfilecheck.h"
 #include "assessmentstore.h"
 #include "crashcomment.h"
 
@@ -126,7 +127,9 @@ void TestCrashSafety::killedWriterLosesNothing()
             ++hotJournals;
 
         // The file opens as the program opens it, and it is sound.
-        const QString problem = AssessmentStore::problemWith(path, QStringLiteral("dd.MM.yyyy"));
+        AssessmentFileCheck check(path, QStringLiteral("dd.MM.yyyy"));
+        check.run();
+        const QString problem = check.problem();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         AssessmentStore store;
         store.connect(path);

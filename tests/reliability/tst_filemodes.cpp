@@ -42,6 +42,12 @@ private slots:
         QTest::newRow("copy of a file kept before recovery") << QStringLiteral("recovery copy");
         QTest::newRow("copy of its journal kept before recovery") << QStringLiteral("recovery journal copy");
         QTest::newRow("lock that names who has a file open") << QStringLiteral("lock");
+        QTest::newRow("report document") << QStringLiteral("document");
+        QTest::newRow("report document printed to a file") << QStringLiteral("printed document");
+        QTest::newRow("comparison document") << QStringLiteral("comparison");
+        QTest::newRow("CSV export") << QStringLiteral("csv");
+        QTest::newRow("JSON export") << QStringLiteral("json");
+        QTest::newRow("CSV export replacing one readable by all") << QStringLiteral("csv over 0644");
     }
 
     void everyFileWrittenIsOwnerOnly()
@@ -53,6 +59,37 @@ private slots:
             written = app.startNewAssessment(QStringLiteral("child.tlv"));
         } else if (kind == QLatin1String("lock")) {
             written = AssessmentFileLock::lockPathOf(app.startNewAssessment(QStringLiteral("child.tlv")));
+        } else if (kind == QLatin1String("document")) {
+            app.startNewAssessment(QStringLiteral("child.tlv"));
+            written = app.path(QStringLiteral("report.pdf"));
+            app.platform.answerNextFileDialog(written);
+            app.form->mnuFileSaveReportClick();
+        } else if (kind == QLatin1String("printed document")) {
+            app.startNewAssessment(QStringLiteral("child.tlv"));
+            written = app.path(QStringLiteral("printed.pdf"));
+            app.platform.answerNextPrintDialog(written);
+            app.form->mnuFilePrintReportClick();
+        } else if (kind == QLatin1String("comparison")) {
+            const QString file = app.startNewAssessment(QStringLiteral("child.tlv"));
+            const QString other = app.path(QStringLiteral("other.tlv"));
+            QVERIFY(QFile::copy(file, other));
+            written = app.path(QStringLiteral("comparison.pdf"));
+            app.platform.answerNextFileDialog(other);
+            app.platform.answerNextFileDialog(written);
+            app.form->mnuFileCompareClick();
+        } else if (kind.startsWith(QLatin1String("csv")) || kind == QLatin1String("json")) {
+            app.startNewAssessment(QStringLiteral("child.tlv"));
+            written = app.path(kind == QLatin1String("json") ? QStringLiteral("export.json")
+                                                             : QStringLiteral("export.csv"));
+            if (kind.endsWith(QLatin1String("0644"))) {
+                QFile old(written);
+                QVERIFY(old.open(QIODevice::WriteOnly));
+                old.write("an old export");
+                old.close();
+                QVERIFY(::chmod(QFile::encodeName(written).constData(), 0644) == 0);
+            }
+            app.platform.answerNextFileDialog(written, kind == QLatin1String("json") ? 1 : 0);
+            app.form->mnuFileExportClick();
         } else if (kind.startsWith(QLatin1String("report"))) {
             app.startNewAssessment(QStringLiteral("child.tlv"));
             written = app.path(QStringLiteral("Report.png"));

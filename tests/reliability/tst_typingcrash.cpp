@@ -3,6 +3,7 @@
 // moments, the file holds everything typed more than two seconds before the kill (and nothing
 // that was not typed); ended with SIGTERM or SIGHUP, it stores everything typed, ends normally
 // and leaves no lock behind.
+#include "assessmentfilecheck.h"
 #include "assessmentfilelock.h"
 #include "assessmentstore.h"
 #include "questionnairefixture.h"
@@ -165,7 +166,9 @@ void TestTypingCrash::killedWhileTypingLosesAtMostTheLastMoments()
 
         // The file opens as the window opens it.
         const QString file = QDir(folder).filePath(QStringLiteral("child.tlv"));
-        const QString problem = AssessmentStore::problemWith(file, QStringLiteral("dd.MM.yyyy"));
+        AssessmentFileCheck check(file, QStringLiteral("dd.MM.yyyy"));
+        check.run();
+        const QString problem = check.problem();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         const QStringList stored = storedComments(file);
 

@@ -2,7 +2,6 @@
 // copy, the build folder), then share/talvenor/ next to its bin/ folder (an installed copy);
 // and the helper that puts a written file on the disk.
 #include "datalocation.h"
-#include "flushtodisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +18,6 @@ private slots:
     void findsTheFirstPlaceThatHoldsTheFile_data();
     void findsTheFirstPlaceThatHoldsTheFile();
     void candidatesStartBesideTheExecutable();
-    void flushToDiskReportsWhatReachedTheFile();
 };
 
 namespace {
@@ -87,32 +85,6 @@ void TestDataLocation::candidatesStartBesideTheExecutable()
     QCOMPARE(QDir::fromNativeSeparators(candidates[1]),
              QStringLiteral("/opt/talvenor/share/talvenor/Template.dat"));
     QCOMPARE(candidates.size(), QSet<QString>(candidates.begin(), candidates.end()).size());
-}
-
-void TestDataLocation::flushToDiskReportsWhatReachedTheFile()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("copy.tlv"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
-    QCOMPARE(file.write("template bytes"), qint64(14));
-    QVERIFY(flushToDisk(file));
-    {
-        QFile reader(path);
-        QVERIFY(reader.open(QIODevice::ReadOnly));
-        QCOMPARE(reader.readAll(), QByteArray("template bytes"));
-    }
-    file.close();
-    QVERIFY2(!flushToDisk(file), "a closed file cannot have been flushed");
-
-#ifdef Q_OS_LINUX
-    // A full disk refuses the buffered bytes: that is a failure, never a success.
-    QFile full(QStringLiteral("/dev/full"));
-    QVERIFY(full.open(QIODevice::WriteOnly));
-    full.write(QByteArray(4096, 'x'));
-    QVERIFY(!flushToDisk(full));
-#endif
 }
 
 QTEST_GUILESS_MAIN(TestDataLocation)

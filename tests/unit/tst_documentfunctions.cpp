@@ -5,10 +5,10 @@
 #include "comparisoncheck.h"
 #include "comparisondocument.h"
 #include "documenterror.h"
-#include "documentfile.h"
 #include "documentfilename.h"
 #include "documentfixture.h"
 #include "levelpoints.h"
+#include "outputfile.h"
 #include "recordcomparison.h"
 #include "russianplural.h"
 
@@ -24,6 +24,15 @@
 Q_DECLARE_METATYPE(ProfileRecord)
 
 namespace {
+
+// What the documents do with their PDF: the file module writes it, a refusal becomes the
+// document's error.
+void writeDocumentFile(const QByteArray& bytes, const QString& path)
+{
+    QString reason;
+    if (!Files::replace(path, bytes, &reason))
+        throw DocumentError(reason);
+}
 
 // Run as `tst_documentfunctions --write PATH TEXT`: writes TEXT to PATH with the document
 // writer; exit code 0 on success, 1 with the error message on standard error.
@@ -256,6 +265,10 @@ void TestDocumentFunctions::comparisonFileNameByDates()
     later.profile.childName.clear();
     QCOMPARE(comparisonFileName(later, earlier), QStringLiteral("A_B сравнение 12.01.2024 - 20.06.2024.pdf"));
     later.profile.childSurname.clear();
+    QCOMPARE(comparisonFileName(later, earlier), QStringLiteral("Сравнение 12.01.2024 - 20.06.2024.pdf"));
+    // A name that cleans down to nothing is no name either.
+    later.profile.childSurname = QStringLiteral("..");
+    later.profile.childName = QStringLiteral("\u200B");
     QCOMPARE(comparisonFileName(later, earlier), QStringLiteral("Сравнение 12.01.2024 - 20.06.2024.pdf"));
 }
 
@@ -496,7 +509,7 @@ void TestDocumentFunctions::writerIntoMissingFolderNamesIt()
         QFAIL("a save into a missing folder succeeded");
     } catch (const DocumentError& error) {
         QVERIFY2(error.message().contains(path), qPrintable(error.message()));
-        QVERIFY2(error.message().contains(QStringLiteral("Не удалось сохранить")),
+        QVERIFY2(error.message().contains(QStringLiteral("Не удалось записать файл")),
                  qPrintable(error.message()));
     }
     QVERIFY(!QFile::exists(path));
@@ -534,7 +547,7 @@ void TestDocumentFunctions::refusedWriteKeepsPreviousFile()
     const QString message = QString::fromUtf8(writer.readAllStandardError());
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(writer.exitCode(), 1);
-    QVERIFY2(message.contains(path) && message.contains(QStringLiteral("открыта для записи")),
+    QVERIFY2(message.contains(path) && message.contains(QStringLiteral("только для чтения")),
              qPrintable(message));
     QCOMPARE(readAll(path), QByteArray("previous report"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);

@@ -126,6 +126,29 @@ private slots:
         QVERIFY(!QFile::exists(AssessmentFileLock::lockPathOf(file)));
     }
 
+    // A window that opened the file through a symbolic link in another folder, and one that
+    // opened the file itself, find one lock: beside the file, not beside the link.
+    void aLinkedFileIsLockedWhereItLies()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("child.tlv"));
+        writeText(file, "an assessment");
+        QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("links"))));
+        const QString link = dir.filePath(QStringLiteral("links/ребенок.tlv"));
+        QVERIFY(QFile::link(file, link));
+        writeText(AssessmentFileLock::lockPathOf(file), lockNaming(QStringLiteral("КАБИНЕТ-2"), 1234));
+        const std::optional<AssessmentFileLock::Owner> owner = AssessmentFileLock::otherOwnerOf(link);
+        QVERIFY2(owner, "the lock of the file itself was not found through the link");
+        QCOMPARE(owner->machine, QStringLiteral("КАБИНЕТ-2"));
+
+        AssessmentFileLock lock;
+        QVERIFY(lock.acquire(link));
+        QCOMPARE(lock.lockPath(), AssessmentFileLock::lockPathOf(file));
+        QCOMPARE(
+            QDir(dir.filePath(QStringLiteral("links"))).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList{QStringLiteral("ребенок.tlv")});
+    }
+
     void unwritableFolderSaysWhy()
     {
         AssessmentFileLock lock;

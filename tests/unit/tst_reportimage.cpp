@@ -174,7 +174,7 @@ void TestReportImage::unwritableFolderIsNamedInTheMessage()
         QFAIL("the report was saved");
     } catch (const ReportImageError& error) {
         QVERIFY2(error.message().startsWith(
-                     QString("Не удалось сохранить отчет в файл \"%1\"").arg(QDir::toNativeSeparators(path))),
+                     QString("Не удалось записать файл «%1»: папка").arg(QDir::toNativeSeparators(path))),
                  qPrintable(error.message()));
     }
     QVERIFY(!QFileInfo::exists(path));
@@ -204,7 +204,7 @@ void TestReportImage::fullDiskKeepsThePreviousReport()
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
-    QVERIFY2(message.contains("запись прервалась"), qPrintable(message));
+    QVERIFY2(message.contains("прежний файл не изменен"), qPrintable(message));
     QCOMPARE(readAll(m_path), QByteArray("the previous report"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"Report.png"});
 #else

@@ -2,6 +2,7 @@
 // rules (the content database is only read, no file is ever created by connecting,
 // a locked file waits a bounded time and then fails clearly).
 
+#include "assessmentfilecheck.h"
 #include "assessmentstore.h"
 #include "contentstore.h"
 #include "lockholder.h"
@@ -802,7 +803,9 @@ private slots:
         if (!statements.isEmpty())
             runSql(path, statements);
         const QByteArray before = fileHash(path);
-        const QString problem = AssessmentStore::problemWith(path, QStringLiteral("dd.MM.yyyy"));
+        AssessmentFileCheck check(path, QStringLiteral("dd.MM.yyyy"));
+        check.run();
+        const QString problem = check.problem();
         if (expected.isEmpty())
             QCOMPARE(problem, QString());
         else
@@ -831,7 +834,9 @@ private slots:
             file.write(bytes);
         }
         const QByteArray before = fileHash(path);
-        const QString problem = AssessmentStore::problemWith(path, QStringLiteral("dd.MM.yyyy"));
+        AssessmentFileCheck check(path, QStringLiteral("dd.MM.yyyy"));
+        check.run();
+        const QString problem = check.problem();
         QVERIFY2(problem.contains(QDir::toNativeSeparators(path)), qPrintable(problem));
         QCOMPARE(QFile::exists(path), exists);
         QCOMPARE(fileHash(path), before);

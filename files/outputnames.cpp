@@ -1,4 +1,6 @@
-#include "reportnaming.h"
+#include "outputnames.h"
+
+#include "fileidentity.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,10 +20,17 @@ QString nameKey(const QString& path)
 QStringList reportOutputPaths(const QStringList& inputs, const QString& outputDir, const QString& extension)
 {
     // An input is never a possible output: an assessment file named like an image must stay
-    // as it is.
+    // as it is, and so must one whose other name (a link, a hard link) is the image's.
     QSet<QString> taken;
-    for (const QString& input : inputs)
+    QSet<QByteArray> inputFiles;
+    for (const QString& input : inputs) {
         taken.insert(nameKey(input));
+        inputFiles.insert(FileIdentity::of(input).key());
+    }
+    inputFiles.remove(QByteArray());
+    const auto isTaken = [&](const QString& path) {
+        return taken.contains(nameKey(path)) || inputFiles.contains(FileIdentity::of(path).key());
+    };
 
     QStringList paths;
     paths.reserve(inputs.size());
@@ -30,7 +39,7 @@ QStringList reportOutputPaths(const QStringList& inputs, const QString& outputDi
         const QDir dir(outputDir.isEmpty() ? info.absolutePath() : outputDir);
         const QString base = info.completeBaseName();
         QString path = dir.filePath(base + QLatin1Char('.') + extension);
-        for (int copy = 2; taken.contains(nameKey(path)); ++copy)
+        for (int copy = 2; isTaken(path); ++copy)
             path = dir.filePath(QStringLiteral("%1 (%2).%3").arg(base, QString::number(copy), extension));
         taken.insert(nameKey(path));
         paths.append(path);
