@@ -5,8 +5,13 @@
 #include "recordcomparison.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -27,10 +32,19 @@ QString childText(const ProfileRecord& profile)
         .arg(name, profile.birthDate.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
+// One file under two names: one path through a link or "..", or two hard links. Where the
+// system tells no file identity, the resolved paths decide.
 bool sameFile(const AssessmentRecord& a, const AssessmentRecord& b)
 {
     if (a.file.isEmpty() || b.file.isEmpty())
         return false;
+#ifdef Q_OS_UNIX
+    struct stat infoA;
+    struct stat infoB;
+    if (::stat(QFile::encodeName(a.file).constData(), &infoA) == 0 &&
+        ::stat(QFile::encodeName(b.file).constData(), &infoB) == 0)
+        return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+#endif
     const QString canonicalA = QFileInfo(a.file).canonicalFilePath();
     return !canonicalA.isEmpty() && canonicalA == QFileInfo(b.file).canonicalFilePath();
 }
