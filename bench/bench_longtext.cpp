@@ -39,7 +39,7 @@ double wordByWordMs(const QString& text, const QFont& font, qreal width)
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
-    const DocumentStyle style = DocumentStyle::make();
+    const DocumentStyle& style = documentStyle();
     const qreal width = DocumentStyle::contentArea().width() * 0.6;
     std::printf("A comment without spaces in a document text box (%.0f px wide):\n", width);
     std::printf("%10s %14s %18s\n", "length", "text box, ms", "word by word, ms");

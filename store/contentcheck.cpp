@@ -56,8 +56,8 @@ QString ContentCheck::problem()
 
 QString ContentCheck::changed(const QString& what) const
 {
-    return QStringLiteral("База вопросов программы «%1» изменена или повреждена: %2. Программа не работает с "
-                          "ней, чтобы не записать оценки не к тем навыкам. Переустановите программу.")
+    return QStringLiteral("База вопросов «%1» изменена или повреждена: %2. Переустановите программу, иначе "
+                          "оценки попадут не к тем навыкам.")
         .arg(m_shown, what);
 }
 
@@ -169,9 +169,8 @@ QString ContentCheck::templateProblem()
     const qsizetype extra = (ratingRows - skills).size();
     if (missing == 0 && extra == 0)
         return {};
-    return QStringLiteral("Шаблон «%1» и база вопросов «%2» не подходят друг к другу: навыков без строки "
-                          "оценки в шаблоне — %3, строк оценки без навыка — %4. Программа не работает с "
-                          "ними, чтобы не записать оценки не к тем навыкам. Переустановите программу.")
+    return QStringLiteral("Шаблон «%1» не подходит к базе вопросов «%2»: навыков без строки оценки — %3, "
+                          "строк оценки без навыка — %4. Переустановите программу.")
         .arg(shownTemplate, m_shown)
         .arg(missing)
         .arg(extra);

@@ -30,7 +30,7 @@ private:
     QString skillsProblem();
     QString templateProblem();
 
-    // "База вопросов «path» изменена: <what>. Переустановите программу."
+    // "База вопросов «path» изменена или повреждена: <what>. Переустановите программу…"
     QString changed(const QString& what) const;
 
     DbQuery& m_query;

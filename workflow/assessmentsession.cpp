@@ -68,6 +68,7 @@ bool AssessmentSession::copyTemplate(const QString& path, QString* reason) const
 QString AssessmentSession::problemWith(const QString& path, Access access, QString* recoveryNotice) const
 {
     // A connected questionnaire names the skill whose stored rating is refused.
+    questionnaireProblem();
     AssessmentFileCheck check(path, m_shortDateFormat, m_content.isConnected() ? &m_content : nullptr,
                               access == Access::ReadOnly ? AssessmentStore::Access::ReadOnly
                                                          : AssessmentStore::Access::ReadWrite);

@@ -144,8 +144,12 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = QDir(folder).relativeFilePath(path);
-        files.insert(relative, it.fileInfo().isDir()
-                                   ? QByteArray("<folder>")
+        // A named pipe or a device beside a file is never opened: it would wait, or never end.
+        const QFileInfo info = it.fileInfo();
+        files.insert(relative, info.isSymLink() ? "<link to " + info.symLinkTarget().toUtf8() + '>'
+                               : info.isDir()   ? QByteArray("<folder>")
+                               : !info.isFile()
+                                   ? QByteArray("<special>")
                                    : QCryptographicHash::hash(bytesOf(path), QCryptographicHash::Sha256));
     }
     return files;
@@ -1124,7 +1128,8 @@ void TestCliProgram::verbsBesideALiveWriter()
         QVERIFY(other.waitForReadyRead(20000));
         QCOMPARE(other.readLine().trimmed(), QByteArray("held"));
         // A journal that, without the writer's lock, would be one to play back.
-        QVERIFY(bytesOf(file + QStringLiteral("-journal")).value(0) != 0);
+        const QByteArray journal = bytesOf(file + QStringLiteral("-journal"));
+        QVERIFY(!journal.isEmpty() && journal.at(0) != 0);
     }
 
     // Every run reads the file as last saved; a run that meets a save in progress waits for it.
@@ -1156,9 +1161,8 @@ void TestCliProgram::changedQuestionnaireIsRefused_data()
     QTest::newRow("two skills moved to field 99")
         << QStringList{QStringLiteral("UPDATE Skills SET FieldNum = 99 WHERE rowid IN (3, 4)")}
         << "у навыка с номером 3 поле отчета 99";
-    QTest::newRow("a skill deleted")
-        << QStringList{QStringLiteral("DELETE FROM Skills WHERE rowid = 7")}
-        << "навыков без строки оценки в шаблоне — 0, строк оценки без навыка — 1";
+    QTest::newRow("a skill deleted") << QStringList{QStringLiteral("DELETE FROM Skills WHERE rowid = 7")}
+                                     << "навыков без строки оценки — 0, строк оценки без навыка — 1";
     QTest::newRow("no questions") << QStringList{QStringLiteral("DELETE FROM Questions")}
                                   << "нет ни одного вопроса";
 }

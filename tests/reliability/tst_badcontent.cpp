@@ -182,13 +182,17 @@ void TestBadContent::brokenQuestionnaire()
     Session session(app);
     session.step(QStringLiteral("start"), [&] { app.show(); });
     session.step(QStringLiteral("create"), [&] { app.create(QStringLiteral("child.tlv")); });
-    session.runFromProfile();
-    for (int i = 0; i < 25; ++i)
-        session.step(QStringLiteral("next"), [&] { app.form->btnNextClick(); });
-    for (int i = 0; i < 25; ++i)
-        session.step(QStringLiteral("no"), [&] { app.form->btnNoClick(); });
-    for (int i = 0; i < 25; ++i)
-        session.step(QStringLiteral("previous"), [&] { app.form->btnPreviousClick(); });
+    // A refused questionnaire makes no file: there is no profile or question to go on with.
+    const bool created = QFile::exists(app.path(QStringLiteral("child.tlv")));
+    if (created) {
+        session.runFromProfile();
+        for (int i = 0; i < 25; ++i)
+            session.step(QStringLiteral("next"), [&] { app.form->btnNextClick(); });
+        for (int i = 0; i < 25; ++i)
+            session.step(QStringLiteral("no"), [&] { app.form->btnNoClick(); });
+        for (int i = 0; i < 25; ++i)
+            session.step(QStringLiteral("previous"), [&] { app.form->btnPreviousClick(); });
+    }
     session.finish();
 
     QVERIFY2(session.unclear.isEmpty(), qPrintable(session.unclear.join(QLatin1Char('\n'))));
@@ -210,8 +214,12 @@ void TestBadContent::brokenQuestionnaire()
         QVERIFY2(!session.errors.isEmpty(), "every step worked: the case belongs to the working ones");
     }
     // Each box names the broken file, so the assessor knows it is not the assessment file.
-    for (const QString& error : std::as_const(session.errors))
-        QVERIFY2(error.contains(QStringLiteral("Talvenor.db")), qPrintable(error));
+    // (Without a file, the report at the end can only say that no file is open.)
+    for (const QString& error : std::as_const(session.errors)) {
+        if (created || error.startsWith(QStringLiteral("start: ")) ||
+            error.startsWith(QStringLiteral("create: ")))
+            QVERIFY2(error.contains(QStringLiteral("Talvenor.db")), qPrintable(error));
+    }
     if (session.ratedRowId > 0)
         QCOMPARE(TestDb::value(app.path(QStringLiteral("child.tlv")),
                                QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {session.ratedRowId})

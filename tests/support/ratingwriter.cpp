@@ -2,12 +2,13 @@
 // does while the assessor rates skills.
 //   ratingwriter FILE hold         begins a write transaction with a rating changed, prints
 //                                  "held" and keeps it open until standard input closes
-//   ratingwriter FILE write MS     changes ratings, one write after the other, for MS
+//   ratingwriter FILE write MS     changes ratings, a write every few milliseconds, for MS
 //                                  milliseconds, then prints how many it wrote
 #include "testdb.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <cstdio>
 #include <exception>
@@ -44,6 +45,8 @@ int main(int argc, char* argv[])
                                    "(SELECT rowid FROM User ORDER BY rowid LIMIT 1 OFFSET ?)"),
                     {written % 50});
             ++written;
+            // As fast as anyone rates in a window, and faster.
+            QThread::msleep(5);
         }
         std::printf("%d\n", written);
         return 0;

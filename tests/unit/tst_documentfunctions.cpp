@@ -8,6 +8,7 @@
 #include "documentfile.h"
 #include "documentfilename.h"
 #include "documentfixture.h"
+#include "documentstyle.h"
 #include "levelpoints.h"
 #include "recordcomparison.h"
 #include "russianplural.h"
@@ -127,7 +128,7 @@ void TestDocumentFunctions::textBoxBreaksLongRunsAnywhere()
         anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
     QCOMPARE(TextBox::wrapModeFor(TextBox::printable(text)), expected);
 
-    const DocumentStyle style = DocumentStyle::make();
+    const DocumentStyle& style = documentStyle();
     const qreal width = 2000;
     const TextBox box(text, style.body, width, style.ink);
     QCOMPARE(box.wrapMode(), expected);
