@@ -64,6 +64,7 @@ bench: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./bench/talvenor_bench
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./bench/talvenor_bench_document
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./bench/talvenor_bench_view
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./bench/talvenor_bench_longtext
 	cd $(BUILD_DIR) && ./bench/talvenor_bench_batch
 
 # The file choice, profile and question screens rendered offscreen to build/screenshots/, the

@@ -6,6 +6,7 @@
 #include "ratingguidancedialog.h"
 #include "storeerror.h"
 #include "talvenorversion.h"
+#include "terminaltext.h"
 #include "unAbout.h"
 #include "viewgeometry.h"
 #include "windowfont.h"
@@ -798,9 +799,9 @@ bool TfrmMain::CommitData()
         StoreChangedComments(*this);
         return true;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", qPrintable(ErrorMessage::of(error)));
+        std::fprintf(stderr, "%s\n", qPrintable(terminalText(ErrorMessage::of(error))));
     } catch (...) {
-        std::fprintf(stderr, "%s\n", qPrintable(ErrorMessage::unknown()));
+        std::fprintf(stderr, "%s\n", qPrintable(terminalText(ErrorMessage::unknown())));
     }
     return false;
 }

@@ -10,6 +10,7 @@
 #include "ratingguidance.h"
 #include "ratingnames.h"
 #include "storeerror.h"
+#include "textbox.h"
 #include "unMain.h"
 #include "viewgeometry.h"
 #include "writablefolder.h"
@@ -173,6 +174,11 @@ void OpenMatrix(TfrmMain& form)
 bool OpenExistingMatrix(TfrmMain& form, const QString& path)
 {
     StoreChangedComments(form, QStringLiteral("Другой файл не открыт. "));
+    // A questionnaire that cannot serve would read and write ratings by the wrong skills.
+    if (const QString problem = form.session.questionnaireProblem(); !problem.isEmpty()) {
+        form.ShowError(problem);
+        return false;
+    }
     // Two windows writing one file would overwrite each other's work.
     if (const std::optional<AssessmentFileLock::Owner> owner = AssessmentFileLock::otherOwnerOf(path)) {
         const QString question =
@@ -196,14 +202,11 @@ bool OpenExistingMatrix(TfrmMain& form, const QString& path)
     switchToProfile(form, path, 1);
     if (!recoveryNotice.isEmpty())
         form.ShowMessage(recoveryNotice, QStringLiteral("Внимание"), Platform::Icon::Warning);
-    if (const int unrated = form.session.skillsWithoutRatingRow(); unrated > 0)
-        form.ShowMessage(
-            QStringLiteral("В файле «%1» нет строк оценки для навыков опросника: %2. Оценки этих "
-                           "навыков видны, но не сохраняются. Файл, вероятно, создан для другой "
-                           "версии опросника; создайте новую матрицу для этой версии.")
-                .arg(QDir::toNativeSeparators(path))
-                .arg(unrated),
-            QStringLiteral("Внимание"), Platform::Icon::Warning);
+    if (const QString finding = form.session.ratingRowsFinding(); !finding.isEmpty())
+        form.ShowMessage(finding + QStringLiteral(" Оценки навыков без строки видны, но не сохраняются, а "
+                                                  "лишние строки не входят ни в отчет, ни в экспорт; "
+                                                  "создайте новую матрицу для этой версии опросника."),
+                         QStringLiteral("Внимание"), Platform::Icon::Warning);
     return true;
 }
 
@@ -394,6 +397,15 @@ void buildPanel(TfrmMain& form, const ViewField& field, int top, TFieldHolder& h
                                    ViewGeometry::CommentHeight);
     holder.memComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     holder.memComment->installEventFilter(&form);
+    // Broken anywhere when it holds a run without spaces too long for a line: laid out by word,
+    // such a run would freeze the window (seconds for a megabyte) each time it is shown.
+    holder.memComment->setWordWrapMode(TextBox::wrapModeFor(field.comment));
+    QObject::connect(holder.memComment, &QPlainTextEdit::textChanged, holder.memComment,
+                     [box = holder.memComment] {
+                         const QTextOption::WrapMode mode = TextBox::wrapModeFor(box->toPlainText());
+                         if (box->wordWrapMode() != mode)
+                             box->setWordWrapMode(mode);
+                     });
     holder.memComment->setPlainText(field.comment);
     holder.memComment->setAccessibleName(commentName(field.num));
     holder.shownComment = holder.memComment->toPlainText();

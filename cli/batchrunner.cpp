@@ -1,6 +1,7 @@
 #include "batchrunner.h"
 
 #include "clioptions.h"
+#include "consolelines.h"
 
 #include <QDir>
 #include <QThread>
@@ -105,11 +106,10 @@ void BatchRunner::print(const QString& file, const JobResult& result)
 {
     if (result.ok) {
         if (!result.text.isEmpty())
-            m_streams.out->write((result.text + QLatin1Char('\n')).toUtf8());
+            writeLine(m_streams.out, result.text);
         return;
     }
-    m_streams.err->write(
-        (QDir::toNativeSeparators(file) + QStringLiteral(": ") + result.text + QLatin1Char('\n')).toUtf8());
+    writeLine(m_streams.err, QDir::toNativeSeparators(file) + QStringLiteral(": ") + result.text);
 }
 
 void BatchRunner::showProgress(int done, int total)

@@ -1,13 +1,14 @@
 #include "consolelines.h"
 
 #include "clioptions.h"
+#include "terminaltext.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 void writeLine(QIODevice* device, const QString& line)
 {
-    device->write((line + QLatin1Char('\n')).toUtf8());
+    device->write((terminalText(line) + QLatin1Char('\n')).toUtf8());
 }
 
 QString shownPath(const QString& path)
@@ -17,7 +18,8 @@ QString shownPath(const QString& path)
 
 int reportUsageError(const ConsoleStreams& streams, const QString& message)
 {
-    writeLine(streams.err, QStringLiteral("talvenor: ") + message + QLatin1Char('\n'));
+    writeLine(streams.err, QStringLiteral("talvenor: ") + message);
+    streams.err->write("\n");
     streams.err->write(usageText().toUtf8());
     return ExitUsageError;
 }

@@ -7,6 +7,8 @@
 // The conventions every verb writes by: paths as the system shows them, one line per result,
 // and a usage error as "talvenor: reason" followed by the usage.
 
+// One line, its control characters escaped: whatever a file name or a file holds, it stays one
+// line and cannot steer the terminal.
 void writeLine(QIODevice* device, const QString& line);
 
 // path with the system's separators, as the user typed it otherwise.

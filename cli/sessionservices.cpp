@@ -31,6 +31,15 @@ template <typename Body> auto inRussian(Body&& body)
     }
 }
 
+// A file whose rating rows do not fit the questionnaire would give ratings to the wrong skills
+// or leave some out: the command line names it as a fault, as the window does when it opens.
+void requireRatingRowsOfQuestionnaire(const AssessmentSession& session)
+{
+    if (const QString finding = session.ratingRowsFinding(); !finding.isEmpty())
+        throw StoreError(finding + QStringLiteral(" Откройте файл в окне программы, чтобы увидеть его "
+                                                  "оценки, или создайте новую матрицу для этой версии."));
+}
+
 } // namespace
 
 ProgramData ProgramData::inFolder(const QString& folder)
@@ -53,6 +62,7 @@ CliServices assessmentServices(const ProgramData& data)
             session.openReadOnly(file);
             session.checkIntegrity();
             session.openQuestionnaire();
+            requireRatingRowsOfQuestionnaire(session);
             session.record();
         });
     };
@@ -61,13 +71,17 @@ CliServices assessmentServices(const ProgramData& data)
             AssessmentSession session(data.contentPath, data.templatePath, data.shortDateFormat);
             session.openReadOnly(file);
             session.openQuestionnaire();
+            requireRatingRowsOfQuestionnaire(session);
             return session.writeReport(imagePath).points;
         });
     };
     services.reportDocument = [data](const QString& file, const QString& documentPath) {
         return inRussian([&] {
-            const AssessmentRecord record =
-                readAssessmentRecord(data.contentPath, file, data.shortDateFormat);
+            AssessmentSession session(data.contentPath, data.templatePath, data.shortDateFormat);
+            session.openReadOnly(file);
+            session.openQuestionnaire();
+            requireRatingRowsOfQuestionnaire(session);
+            const AssessmentRecord record = session.record();
             // A stored profile always has its dates. A document without the child's name and
             // dates is no document, as the window says too.
             if (!record.profile.assessmentDate.isValid())
@@ -87,6 +101,7 @@ CliServices assessmentServices(const ProgramData& data)
             AssessmentSession session(data.contentPath, data.templatePath, data.shortDateFormat);
             session.openReadOnly(file);
             session.openQuestionnaire();
+            requireRatingRowsOfQuestionnaire(session);
             return session.record();
         });
     };

@@ -6,6 +6,7 @@
 #include "dbquery.h"
 #include "outputfile.h"
 #include "profiledates.h"
+#include "sidefiles.h"
 #include "storeerror.h"
 
 #include <QDir>
@@ -34,9 +35,8 @@ const QString ChangedElsewhere = QStringLiteral("файл изменён дру�
 // SQLite plays a journal back when its first byte is not zero and no writer holds the file.
 bool mayBeHot(const QString& journal)
 {
-    QFile file(journal);
-    char first = 0;
-    return file.open(QIODevice::ReadOnly) && file.read(&first, 1) == 1 && first != 0;
+    const std::optional<QByteArray> first = SideFiles::readRegular(journal, 1);
+    return first && first->size() == 1 && first->at(0) != 0;
 }
 
 bool isSqliteFileInWalMode(const QString& path)
@@ -89,6 +89,8 @@ bool AssessmentFileCheck::run()
     m_recoveryCopy.clear();
     m_recoveryJournalCopy.clear();
     m_problem = accessProblem();
+    if (m_problem.isEmpty())
+        m_problem = SideFiles::journalProblem(m_path);
     if (m_problem.isEmpty())
         m_problem = foreignJournalProblem();
     if (m_problem.isEmpty())
@@ -159,6 +161,11 @@ QString AssessmentFileCheck::recoverInterruptedWrite()
     const QString journal = m_path + QStringLiteral("-journal");
     if (!mayBeHot(journal))
         return {};
+    // A window saving the file right now has a journal too, and holds the file while it does:
+    // that is no crash. The reads that follow wait a moment for the save to end. Asked once
+    // more after the journal is looked at again, in case one save ended and the next began.
+    if (DbConnection::writerHolds(m_path) || !mayBeHot(journal) || DbConnection::writerHolds(m_path))
+        return {};
     // Playing the journal back would change the file: a reader leaves that to the window.
     if (m_access == Access::ReadOnly)
         return QStringLiteral("Последняя запись в файл «%1» не была завершена (рядом лежит «%2»). Откройте "
@@ -220,6 +227,12 @@ QString AssessmentFileCheck::contentsProblem()
             problem = datesProblem(query);
         return problem;
     } catch (const StoreError& error) {
+        // Only a writer can keep a reader waiting this long: most likely the window saving.
+        if (error.kind() == StoreError::Kind::Busy && m_access == Access::ReadOnly)
+            return QStringLiteral("Файл «%1» сейчас записывается (например, открыт в окне программы, "
+                                  "которое сохраняет оценки), и прочитать его не удалось. Повторите "
+                                  "через несколько секунд.")
+                .arg(m_shown);
         if (error.kind() == StoreError::Kind::Busy)
             return error.message();
         return QStringLiteral("Файл «%1» не является файлом оценки или повреждён (%2).")
@@ -363,9 +376,13 @@ QString AssessmentFileCheck::datesProblem(DbQuery& query) const
         return {};
     for (const QString& column : {QStringLiteral("Research"), QStringLiteral("AsBirthday")}) {
         const QString stored = query.text(0, column);
-        if (!ProfileDates::parse(stored, m_shortDateFormat).isValid())
+        const QDate date = ProfileDates::parse(stored, m_shortDateFormat);
+        if (!date.isValid())
             return QStringLiteral("В файле «%1» записана дата, которую нельзя прочитать (%2: «%3»).")
                 .arg(m_shown, column, stored.left(40));
+        if (!ProfileDates::inRange(date))
+            return QStringLiteral("В файле «%1» записана невозможная дата (%2: «%3»): даты анкеты бывают %4.")
+                .arg(m_shown, column, stored.left(40), ProfileDates::rangeText());
     }
     return {};
 }

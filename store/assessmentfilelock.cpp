@@ -1,6 +1,7 @@
 #include "assessmentfilelock.h"
 
 #include "outputfile.h"
+#include "sidefiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,10 +109,11 @@ AssessmentFileLock::Owner AssessmentFileLock::thisProcess()
 
 std::optional<AssessmentFileLock::Owner> AssessmentFileLock::readOwner(const QString& lockPath)
 {
-    QFile file(lockPath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxLockSize)
+    // Not followed through a link, never waited on, and never read past what a lock holds.
+    const std::optional<QByteArray> text = SideFiles::readRegular(lockPath, MaxLockSize + 1);
+    if (!text || text->size() > MaxLockSize)
         return std::nullopt;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = text->split('\n');
     if (lines.isEmpty() || lines.first() != Heading)
         return std::nullopt;
     Owner owner;

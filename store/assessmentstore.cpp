@@ -146,6 +146,19 @@ int AssessmentStore::skillsWithoutRatingRow(ContentStore& content)
     return skillsWithoutRatingRow(content.allSkillRowIds());
 }
 
+int AssessmentStore::ratingRowsWithoutSkill(const QVector<int>& skillRowIds)
+{
+    dbUserUQuery.open(QStringLiteral("SELECT group_concat(rowid) AS RowIds FROM User"), {});
+    const QString list = dbUserUQuery.text(0, QStringLiteral("RowIds"));
+    const QSet<qint64> skills(skillRowIds.cbegin(), skillRowIds.cend());
+    int extra = 0;
+    for (const QStringView id : QStringView(list).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (!skills.contains(id.toLongLong()))
+            ++extra;
+    }
+    return extra;
+}
+
 QString AssessmentStore::readFieldComment(int fieldNum)
 {
     dbUserFQuery.open(QStringLiteral("SELECT * FROM Fields WHERE FieldNum = ?"), {fieldNum});

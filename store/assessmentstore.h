@@ -54,6 +54,8 @@ public:
     // are shown but cannot be stored.
     int skillsWithoutRatingRow(const QVector<int>& skillRowIds);
     int skillsWithoutRatingRow(ContentStore& content);
+    // How many rating rows belong to no skill of the list: rows of another questionnaire.
+    int ratingRowsWithoutSkill(const QVector<int>& skillRowIds);
 
     // The stored comment of a field; empty when the field has no row or no comment.
     QString readFieldComment(int fieldNum);

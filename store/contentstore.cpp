@@ -1,5 +1,6 @@
 #include "contentstore.h"
 
+#include "contentcheck.h"
 #include "storeerror.h"
 
 ContentStore::ContentStore()
@@ -9,28 +10,27 @@ ContentStore::ContentStore()
 {
 }
 
-void ContentStore::connect(const QString& path)
+void ContentStore::connect(const QString& path, const QString& templatePath)
 {
     dbMainQQuery.close();
     dbMainSQuery.close();
     dbMainConn.close();
     dbMainConn.setParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + path});
-    dbMainConn.open();
-    // Both tables with every column the program reads: a file that is no questionnaire
-    // database fails here, naming the file, instead of at a later read in the engine's words.
+    QString reason;
     try {
-        dbMainSQuery.open(QStringLiteral("SELECT QUID, Statement, Question, Next, NoJump, Previous "
-                                         "FROM Questions LIMIT 0"),
-                          {});
-        dbMainSQuery.open(QStringLiteral("SELECT QUID, FieldNum, Level, Skill, Text FROM Skills LIMIT 0"),
-                          {});
+        dbMainConn.open();
+        // A file that is no questionnaire database, or one changed since it was shipped, fails
+        // here with the reason, before any rating is read or written by its rowids.
+        reason = ContentCheck(dbMainSQuery, path, templatePath).problem();
     } catch (const StoreError& error) {
-        dbMainSQuery.close();
         // The store's message already names the file.
-        const QString reason = QStringLiteral("База вопросов программы не читается. ") + error.message();
-        dbMainConn.markUnavailable(reason);
-        throw StoreError(reason);
+        reason = QStringLiteral("База вопросов программы не читается. ") + error.message();
     }
+    dbMainSQuery.close();
+    if (reason.isEmpty())
+        return;
+    dbMainConn.markUnavailable(reason);
+    throw StoreError(reason);
 }
 
 QuestionRow ContentStore::currentRow() const

@@ -17,7 +17,10 @@ public:
 
     ContentStore();
 
-    void connect(const QString& path);
+    // Connects the questionnaire at path and checks it (and, when templatePath is given, that
+    // the template's rating rows are its skills). Throws StoreError with the reason when it
+    // cannot serve; every later read then repeats that reason.
+    void connect(const QString& path, const QString& templatePath = QString());
     bool isConnected() const { return dbMainConn.isOpen(); }
 
     QuestionRow firstQuestion();

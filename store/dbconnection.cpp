@@ -1,5 +1,6 @@
 #include "dbconnection.h"
 
+#include "sidefiles.h"
 #include "sqliteuri.h"
 #include "storeerror.h"
 
@@ -55,6 +56,27 @@ QString DbConnection::uniqueName(const QString& role)
     return role + QLatin1Char('#') + QString::number(counter.fetchAndAddRelaxed(1));
 }
 
+bool DbConnection::writerHolds(const QString& path)
+{
+    const QString uri =
+        SqliteUri::fromAbsolutePath(QDir::fromNativeSeparators(QFileInfo(path).absoluteFilePath())) +
+        QStringLiteral("?mode=ro");
+    sqlite3* db = nullptr;
+    bool held = false;
+    // Opening reads nothing: no journal is looked at or played back.
+    if (sqlite3_open_v2(uri.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+            file->pMethods) {
+            int reserved = 0;
+            held = file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved != 0;
+        }
+    }
+    sqlite3_close(db);
+    return held;
+}
+
 void DbConnection::setParams(const QStringList& params)
 {
     m_params = params;
@@ -100,6 +122,9 @@ void DbConnection::connectFile()
                              .arg(QDir::toNativeSeparators(path)));
     if (!info.isFile())
         throw StoreError(QStringLiteral("«%1» не является файлом.").arg(QDir::toNativeSeparators(path)));
+    // SQLite would open a named pipe there and wait forever, or play back another file's journal.
+    if (const QString journal = SideFiles::journalProblem(path); !journal.isEmpty())
+        throw StoreError(journal);
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     // A URI with mode=ro or mode=rw makes SQLite refuse to create a missing file,

@@ -49,6 +49,11 @@ public:
 
     static QString uniqueName(const QString& role);
 
+    // Whether some connection, in this process or another, holds the SQLite file at path for
+    // writing right now (a write transaction under way). Its journal is then a live one, not
+    // what a crash left: SQLite itself calls a journal hot only when no writer holds the file.
+    static bool writerHolds(const QString& path);
+
 private:
     void connectFile();
     void distrustFile(QSqlDatabase& db);

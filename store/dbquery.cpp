@@ -21,7 +21,9 @@ QString describe(const QSqlError& error, const QString& path)
 {
     const QString file = QDir::toNativeSeparators(path);
     if (isBusy(error))
-        return QStringLiteral("Файл «%1» занят другой программой. Закройте её и повторите действие.")
+        return QStringLiteral("Файл «%1» занят: он сейчас записывается другой программой или другим окном, "
+                              "где он открыт. Подождите немного и повторите действие; если это не "
+                              "поможет, закройте ту программу.")
             .arg(file);
     QString text = error.databaseText();
     if (text.isEmpty())

@@ -42,6 +42,26 @@ QString withFourDigitYear(const QString& shortFormat)
     return result;
 }
 
+QDate earliest()
+{
+    return QDate(1900, 1, 1);
+}
+
+QDate latest(const QDate& today)
+{
+    return QDate(today.year() + 1, 12, 31);
+}
+
+bool inRange(const QDate& date, const QDate& today)
+{
+    return date.isValid() && date >= earliest() && date <= latest(today);
+}
+
+QString rangeText(const QDate& today)
+{
+    return QStringLiteral("с %1 по %2").arg(format(earliest()), format(latest(today)));
+}
+
 QString format(const QDate& date)
 {
     return date.toString(Written);
@@ -50,20 +70,21 @@ QString format(const QDate& date)
 QDate parse(const QString& text, const QString& shortFormat, const QDate& today)
 {
     const QString trimmed = text.trimmed();
-    // The machine's own forms come before the English ones: "12/11/2024" means what this
-    // machine wrote. English forms that differ only in zero padding ("01/02/2024" from en_GB,
-    // "2/1/2024" from en_US) are told apart by the first pass, which asks the text to be
-    // exactly what the format writes.
+    // A text is read the same way on every machine: the fixed forms come first, in a fixed
+    // order, and "1/2/2024" is 2 January wherever the file is opened. English forms that differ
+    // only in zero padding ("01/02/2024" from en_GB, "2/1/2024" from en_US) are told apart by
+    // the first pass, which asks the text to be exactly what the format writes. The machine's
+    // own short format comes last, for a form none of the fixed ones reads.
     QStringList formats = {Written,
-                           withFourDigitYear(shortFormat),
-                           shortFormat,
                            QStringLiteral("yyyy-MM-dd"),
                            QStringLiteral("d.M.yyyy"),
                            QStringLiteral("dd.MM.yy"),
                            QStringLiteral("d MMM yyyy"),
                            QStringLiteral("M/d/yyyy"),
                            QStringLiteral("dd/MM/yyyy"),
-                           QStringLiteral("M/d/yy")};
+                           QStringLiteral("M/d/yy"),
+                           withFourDigitYear(shortFormat),
+                           shortFormat};
     formats.removeAll(QString());
     formats.removeDuplicates();
     for (const QString& fmt : std::as_const(formats)) {

@@ -49,6 +49,7 @@ bool AssessmentSession::copyTemplate(const QString& path, QString* reason) const
 QString AssessmentSession::problemWith(const QString& path, Access access, QString* recoveryNotice) const
 {
     // A connected questionnaire names the skill whose stored rating is refused.
+    questionnaireProblem();
     AssessmentFileCheck check(path, m_shortDateFormat, m_content.isConnected() ? &m_content : nullptr,
                               access == Access::ReadOnly ? AssessmentStore::Access::ReadOnly
                                                          : AssessmentStore::Access::ReadWrite);
@@ -60,6 +61,9 @@ QString AssessmentSession::problemWith(const QString& path, Access access, QStri
 
 void AssessmentSession::createFromTemplate(const QString& path) const
 {
+    // No file is made for a questionnaire that cannot serve.
+    if (const QString problem = questionnaireProblem(); !problem.isEmpty())
+        throw StoreError(problem);
     QString reason;
     if (!copyTemplate(path, &reason))
         throw StoreError(QStringLiteral("Не удалось создать новую матрицу!\n") + reason);
@@ -86,7 +90,10 @@ void AssessmentSession::openFile(const QString& path, Origin origin)
 
 void AssessmentSession::openReadOnly(const QString& path)
 {
-    const QString problem = problemWith(path, Access::ReadOnly);
+    // The file is read by the questionnaire's skills: one that cannot serve ends here.
+    QString problem = questionnaireProblem();
+    if (problem.isEmpty())
+        problem = problemWith(path, Access::ReadOnly);
     if (!problem.isEmpty())
         throw StoreError(problem);
     closeFile();
@@ -98,8 +105,30 @@ void AssessmentSession::openReadOnly(const QString& path)
 
 void AssessmentSession::openQuestionnaire()
 {
+    connectQuestionnaire();
+}
+
+void AssessmentSession::connectQuestionnaire() const
+{
     m_contentTried = true;
-    m_content.connect(m_contentPath);
+    m_contentProblem.clear();
+    try {
+        m_content.connect(m_contentPath, m_templatePath);
+    } catch (const StoreError& error) {
+        m_contentProblem = error.message();
+        throw;
+    }
+}
+
+QString AssessmentSession::questionnaireProblem() const
+{
+    if (!m_contentTried) {
+        try {
+            connectQuestionnaire();
+        } catch (const StoreError&) {
+        }
+    }
+    return m_contentProblem;
 }
 
 void AssessmentSession::checkIntegrity() const
@@ -140,16 +169,30 @@ void AssessmentSession::setBusyTimeoutMs(int ms)
 ContentStore& AssessmentSession::content() const
 {
     // Once tried, a failed connection keeps its reason, which every later read repeats.
-    if (!m_contentTried) {
-        m_contentTried = true;
-        m_content.connect(m_contentPath);
-    }
+    if (!m_contentTried)
+        connectQuestionnaire();
     return m_content;
 }
 
 int AssessmentSession::skillsWithoutRatingRow() const
 {
     return m_assessment.skillsWithoutRatingRow(m_content);
+}
+
+QString AssessmentSession::ratingRowsFinding() const
+{
+    const QVector<int> skills = content().allSkillRowIds();
+    const int missing = m_assessment.skillsWithoutRatingRow(skills);
+    const int extra = m_assessment.ratingRowsWithoutSkill(skills);
+    if (missing == 0 && extra == 0)
+        return {};
+    QStringList found;
+    if (missing > 0)
+        found << QStringLiteral("нет строк оценки для навыков опросника: %1").arg(missing);
+    if (extra > 0)
+        found << QStringLiteral("есть строки оценки навыков, которых в опроснике нет: %1").arg(extra);
+    return QStringLiteral("В файле «%1» %2. Файл, вероятно, создан для другой версии опросника.")
+        .arg(QDir::toNativeSeparators(m_filePath), found.join(QStringLiteral("; ")));
 }
 
 void AssessmentSession::requireWritable()
@@ -216,6 +259,14 @@ std::optional<ProfileRecord> AssessmentSession::readProfile() const
 void AssessmentSession::saveProfile(const ProfileRecord& profile)
 {
     requireWritable();
+    // A mistyped year (1024 for 2024) is caught before it is stored; nothing is changed then.
+    for (const auto& [date, what] : {std::pair{profile.assessmentDate, QStringLiteral("Дата оценки")},
+                                     std::pair{profile.birthDate, QStringLiteral("Дата рождения")}}) {
+        if (!ProfileDates::inRange(date))
+            throw StoreError(
+                QStringLiteral("%1 «%2» невозможна: укажите дату %3. Анкета не сохранена.")
+                    .arg(what, date.toString(QStringLiteral("dd.MM.yyyy")), ProfileDates::rangeText()));
+    }
     ProfileRow row;
     row.ResSurname = profile.assessorSurname;
     row.ResName = profile.assessorName;

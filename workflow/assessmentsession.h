@@ -72,6 +72,10 @@ public:
     // Connects the questionnaire database without moving to any question: enough for the
     // field values, the report and the record of a file opened read-only.
     void openQuestionnaire();
+    // Why the questionnaire database (and the template made for it) cannot serve, in a
+    // sentence for the user; empty when it can. Connects it at the first call; a later call
+    // repeats what the last connection found.
+    QString questionnaireProblem() const;
     // Runs SQLite's full integrity check over the open file (slower than the check when it is
     // opened: every page and index is read). Throws StoreError naming the file and the
     // engine's findings when any. Changes nothing.
@@ -89,6 +93,11 @@ public:
     // How many of the questionnaire's skills have no rating row in the open file: their
     // ratings are shown but cannot be stored.
     int skillsWithoutRatingRow() const;
+    // What does not fit between the open file's rating rows and the questionnaire's skills:
+    // skills without a row (their ratings cannot be stored) and rows of no skill (ratings of
+    // another questionnaire), each with its count, in a sentence naming the file; empty when
+    // every skill has its row and every row its skill.
+    QString ratingRowsFinding() const;
 
     // ---- profile ----------------------------------------------------------------------
 
@@ -167,6 +176,8 @@ private:
     // The questionnaire database, connected at the first need when the questionnaire was
     // never started (the command line reads values and records without it).
     ContentStore& content() const;
+    // Connects and checks the questionnaire, keeping why it cannot serve; throws StoreError then.
+    void connectQuestionnaire() const;
     // Every write starts here: the file must be open for writing and still be in its place.
     void requireWritable();
     // A file removed, renamed or moved away keeps taking writes through the open connection on
@@ -188,6 +199,7 @@ private:
     // Reads keep their last result in the stores' statements: reading changes no file.
     mutable ContentStore m_content;
     mutable bool m_contentTried = false;
+    mutable QString m_contentProblem;
     mutable AssessmentStore m_assessment;
     AssessmentFileLock m_lock;
 };

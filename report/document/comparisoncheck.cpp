@@ -6,6 +6,7 @@
 #include "recordcomparison.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 

@@ -1,6 +1,7 @@
 #include "textbox.h"
 
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextOption>
 
 QString TextBox::printable(const QString& text)
@@ -18,12 +19,32 @@ QString TextBox::printable(const QString& text)
     return result;
 }
 
+QTextOption::WrapMode TextBox::wrapModeFor(const QString& text)
+{
+    if (text.size() <= LongestRun)
+        return QTextOption::WrapAtWordBoundaryOrAnywhere;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype previous = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        if (at - previous > LongestRun)
+            return QTextOption::WrapAnywhere;
+        previous = at;
+    }
+    return text.size() - previous > LongestRun ? QTextOption::WrapAnywhere
+                                               : QTextOption::WrapAtWordBoundaryOrAnywhere;
+}
+
+QTextOption::WrapMode TextBox::wrapMode() const
+{
+    return m_layout ? m_layout->textOption().wrapMode() : QTextOption::WrapAtWordBoundaryOrAnywhere;
+}
+
 TextBox::TextBox(const QString& text, const QFont& font, qreal width, const QColor& colour,
                  Qt::Alignment alignment, const QList<Span>& spans)
     : m_layout(std::make_shared<QTextLayout>(printable(text), font)), m_colour(colour)
 {
     QTextOption option(alignment);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(wrapModeFor(m_layout->text()));
     m_layout->setTextOption(option);
     QList<QTextLayout::FormatRange> formats;
     for (const Span& span : spans) {

@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QString>
 #include <QTextLayout>
+#include <QTextOption>
 
 #include <memory>
 
@@ -41,6 +42,14 @@ public:
 
     // The text as laid out: line breaks as QChar::LineSeparator, control characters as spaces.
     static QString printable(const QString& text);
+
+    // How a text is broken into lines. Words stay whole; but a run with no break opportunity
+    // longer than LongestRun characters (a comment typed without spaces) would be laid out in
+    // time that grows with the square of its length, so a text holding one is broken anywhere,
+    // which takes time in proportion to its length.
+    static constexpr int LongestRun = 500;
+    static QTextOption::WrapMode wrapModeFor(const QString& text);
+    QTextOption::WrapMode wrapMode() const;
 
 private:
     std::shared_ptr<QTextLayout> m_layout; // shared: a laid-out box is never changed

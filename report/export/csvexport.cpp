@@ -3,6 +3,7 @@
 #include "reportfields.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -106,12 +107,24 @@ void appendAssessment(QString& text, const AssessmentRecord& record)
 
 } // namespace
 
+// A spreadsheet takes text that starts with one of these for a formula, and a formula can
+// read other cells or open links. A plain number cannot do that and stays a number.
+static bool readAsFormula(const QString& text)
+{
+    static const QString Starts = QStringLiteral("=+-@\t\r");
+    if (text.isEmpty() || !Starts.contains(text.front()))
+        return false;
+    static const QRegularExpression Number(QStringLiteral("^[+-]?[0-9]+([.,][0-9]+)?$"));
+    return !Number.match(text).hasMatch();
+}
+
 QString csvCell(const QString& text)
 {
+    // A leading apostrophe makes Excel and LibreOffice show such text as it is, never run it.
+    QString cell = readAsFormula(text) ? QLatin1Char('\'') + text : text;
     // Line breaks inside a cell are written as LF, the break Excel itself stores for
     // Alt+Enter: a CR inside a cell shows there as a stray character, while LibreOffice
     // reads either. Rows still end in CR LF.
-    QString cell = text;
     cell.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     cell.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const bool needsQuotes =

@@ -12,5 +12,6 @@
 QByteArray assessmentsToCsv(const QList<AssessmentRecord>& records);
 
 // One cell as it stands in a row: quoted (inner quotes doubled) when it holds ";", a quote or
-// a line break; line breaks inside become LF.
+// a line break; line breaks inside become LF. Text that starts with =, +, -, @, a tab or a CR
+// gets a leading apostrophe, so that no spreadsheet runs it as a formula; numbers are kept.
 QString csvCell(const QString& text);

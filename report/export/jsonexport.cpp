@@ -9,9 +9,12 @@
 
 namespace {
 
+// null for a date that cannot be written as ISO 8601 (no date, or a year outside 0..9999),
+// never an empty string that a script would take for a date.
 QJsonValue isoDate(const QDate& date)
 {
-    return date.isValid() ? QJsonValue(date.toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null);
+    const QString text = date.isValid() ? date.toString(Qt::ISODate) : QString();
+    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
 }
 
 QJsonObject profileObject(const ProfileRecord& profile)

@@ -102,7 +102,8 @@ void TestBatchRunner::linesInInputOrderWhateverOrderJobsEnd()
 void TestBatchRunner::exitStatusAndFailureLines_data()
 {
     QTest::addColumn<QString>(
-        "outcomes"); // one letter per file: s success, f failure, x exception, u unknown throw
+        "outcomes"); // one letter per file: s success, f failure, x exception, u unknown throw,
+                     // c and C a success and a failure with control characters
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
@@ -122,6 +123,10 @@ void TestBatchRunner::exitStatusAndFailureLines_data()
         << "/data/0.tlv: Непредвиденная ошибка при обработке файла.\n";
     QTest::newRow("a success without a line prints nothing") << "e" << 0 << ""
                                                              << "";
+    // A name or a text read from a file stays on its one line and cannot steer the terminal.
+    QTest::newRow("control characters are shown escaped")
+        << "cC" << 1 << "0 готов\\nподделка: в порядке \\x1b[2J\\t\\u202e\n"
+        << "/data/1.tlv: дата «\\x1b]0;x\\x07» \\r\\x9b\n";
 }
 
 void TestBatchRunner::exitStatusAndFailureLines()
@@ -148,6 +153,11 @@ void TestBatchRunner::exitStatusAndFailureLines()
             throw 42;
         case 'e':
             return JobResult::success();
+        case 'c':
+            return JobResult::success(n + QStringLiteral(" готов\nподделка: в порядке \x1b[2J\t") +
+                                      QChar(0x202e));
+        case 'C':
+            return JobResult::failure(QStringLiteral("дата «\x1b]0;x\x07» \r") + QChar(0x9b));
         default:
             return JobResult::success(n + QStringLiteral(" готов"));
         }

@@ -146,8 +146,12 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = QDir(folder).relativeFilePath(path);
-        files.insert(relative, it.fileInfo().isDir()
-                                   ? QByteArray("<folder>")
+        // A named pipe or a device beside a file is never opened: it would wait, or never end.
+        const QFileInfo info = it.fileInfo();
+        files.insert(relative, info.isSymLink() ? "<link to " + info.symLinkTarget().toUtf8() + '>'
+                               : info.isDir()   ? QByteArray("<folder>")
+                               : !info.isFile()
+                                   ? QByteArray("<special>")
                                    : QCryptographicHash::hash(bytesOf(path), QCryptographicHash::Sha256));
     }
     return files;
@@ -219,6 +223,10 @@ private slots:
     void fileWithADamagedIndexIsRefused();
     void verbsNeedTheQuestionnaireBesideTheProgram();
     void verbsRunWithoutAnyPlatformPlugin();
+    void verbsBesideALiveWriter_data();
+    void verbsBesideALiveWriter();
+    void changedQuestionnaireIsRefused_data();
+    void changedQuestionnaireIsRefused();
 
 private:
     // Runs the program in the work folder (relative paths start there).
@@ -372,6 +380,40 @@ void TestCliProgram::verbs_data()
         << L{"bad:hot journal of a write cut off by a crash:Сидоров.tlv"} << L{"check", "{f0}"} << 1 << L{}
         << L{"{f0}: Последняя запись в файл «{f0}» не была завершена"} << L{};
 
+    // Whatever a file name or a file holds, a result stays on its one line and sends the
+    // terminal nothing but text.
+    QTest::newRow("check: a line break in a file name") << L{good + "evil\nfake.tlv"} << L{"check", "{f0}"}
+                                                        << 0 << L{"evil\\nfake.tlv: в порядке"} << L{} << L{};
+    QTest::newRow("check: an escape sequence stored in a date")
+        << L{"bad:research date with a terminal escape sequence:Сидоров.tlv"} << L{"check", "{f0}"} << 1
+        << L{}
+        << L{"{f0}: В файле «{f0}» записана дата, которую нельзя прочитать (Research: «\\x1b[2J01.02.2024»)."}
+        << L{};
+    QTest::newRow("check: a negative birth year")
+        << L{"bad:birth date with a negative year:Сидоров.tlv"} << L{"check", "{f0}"} << 1 << L{}
+        << L{"{f0}: В файле «{f0}» записана невозможная дата (AsBirthday: «01.03.-0005»)"} << L{};
+    // Rating rows that do not fit the questionnaire: said with their count, nothing written.
+    QTest::newRow("check: rating rows missing")
+        << L{"foreign:Сидоров.tlv"} << L{"check", "{f0}"} << 1 << L{}
+        << L{"{f0}: В файле «{f0}» нет строк оценки для навыков опросника: 2."} << L{};
+    QTest::newRow("check: rating rows of skills the questionnaire has not")
+        << L{"extra:Сидоров.tlv"} << L{"check", "{f0}"} << 1 << L{}
+        << L{"{f0}: В файле «{f0}» есть строки оценки навыков, которых в опроснике нет: 3."} << L{};
+    QTest::newRow("report: rating rows missing")
+        << L{"foreign:Сидоров.tlv", good + "Иванов.tlv"} << L{"report", "{f0}", "{f1}"} << 1
+        << L{"{f1}: {p1}, отчет: {dir}/Иванов.png"}
+        << L{"{f0}: В файле «{f0}» нет строк оценки для навыков опросника: 2."} << L{"Иванов.png"};
+    QTest::newRow("export: rating rows of skills the questionnaire has not")
+        << L{"extra:Сидоров.tlv"} << L{"export", "{f0}", "--output", "в.csv"} << 1 << L{}
+        << L{"{f0}: В файле «{f0}» есть строки оценки навыков, которых в опроснике нет: 3."} << L{};
+    // Something else under the journal's name: refused at once, never waited on.
+    QTest::newRow("check: a journal that is a named pipe")
+        << L{"special:journal a named pipe:Сидоров.tlv"} << L{"check", "{f0}"} << 1 << L{}
+        << L{"{f0}: Рядом с файлом «{f0}» лежит «{f0}-journal», но это не журнал записи"} << L{};
+    QTest::newRow("export: a journal that links to a device")
+        << L{"special:journal a link to a device:Сидоров.tlv"} << L{"export", "{f0}"} << 1 << L{}
+        << L{"{f0}: Рядом с файлом «{f0}» лежит «{f0}-journal», но это не журнал записи"} << L{};
+
     QTest::newRow("report: beside the file") << L{good + "Оценки 2024/Иванов Петя.tlv"} << L{"report", "{f0}"}
                                              << 0 << L{"{f0}: {p0}, отчет: {dir}/Оценки 2024/Иванов Петя.png"}
                                              << L{} << L{"Оценки 2024/Иванов Петя.png"};
@@ -496,7 +538,19 @@ void TestCliProgram::verbs()
         const Child child{QFileInfo(relative).completeBaseName(), QStringLiteral("Петя"), i + 1};
         points << pointsText(expectedPoints(m_questionnaire, child.seed));
         pointsNumbers << expectedPoints(m_questionnaire, child.seed);
-        if (spec.first() == QLatin1String("foreign")) {
+        if (spec.first() == QLatin1String("extra")) {
+            // Rating rows of skills this questionnaire does not have.
+            write(relative, child);
+            TestDb::execAll(work(relative), {QStringLiteral("INSERT INTO User (rowid, Value) VALUES "
+                                                            "(900001, 2), (900002, 1), (900003, 0)")});
+        } else if (spec.first() == QLatin1String("special")) {
+            const QVector<BadAssessmentFiles::Damage> special = BadAssessmentFiles::specialFiles();
+            const auto damage = std::find_if(special.begin(), special.end(),
+                                             [&](const auto& d) { return d.name == spec.at(1); });
+            if (damage == special.end())
+                QSKIP("no such special file on this system");
+            damage->apply(write(relative, child));
+        } else if (spec.first() == QLatin1String("foreign")) {
             // Two skills missing from the ratings: a file of another questionnaire.
             write(relative, child);
             TestDb::execAll(work(relative),
@@ -537,6 +591,11 @@ void TestCliProgram::verbs()
     // Standard output: exactly the lines expected (an export's data is read in its own tests).
     const bool exportToOutput =
         args.first() == QLatin1String("export") && !args.contains(QStringLiteral("--output"));
+    // Nothing but text and line ends reaches the terminal.
+    static const QRegularExpression control(QStringLiteral("[\\x00-\\x09\\x0b-\\x1f\\x7f]"));
+    QVERIFY2(!err.contains(control), qPrintable(err));
+    if (!exportToOutput)
+        QVERIFY2(!out.contains(control), qPrintable(out));
     if (!exportToOutput) {
         QStringList expectedOut;
         for (const QString& line : outLines)
@@ -1065,6 +1124,107 @@ void TestCliProgram::verbsRunWithoutAnyPlatformPlugin()
                                                   QString::fromUtf8(result.err)));
         QCOMPARE(result.status, 0);
     }
+}
+
+// A window saving ratings while the command line reads the file: its journal is a live one,
+// not what a crash left, and no run may call it an interrupted write. The writer is a process
+// of its own, as the window is.
+void TestCliProgram::verbsBesideALiveWriter_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("writer"); // "hold": a write transaction open; "write": ratings written
+    for (const QString& writer : {QStringLiteral("hold"), QStringLiteral("write")}) {
+        QTest::newRow(qPrintable(QStringLiteral("check, %1").arg(writer)))
+            << QStringList{QStringLiteral("check"), QStringLiteral("Иванов.tlv")} << writer;
+        QTest::newRow(qPrintable(QStringLiteral("export, %1").arg(writer)))
+            << QStringList{QStringLiteral("export"), QStringLiteral("Иванов.tlv")} << writer;
+        QTest::newRow(qPrintable(QStringLiteral("report, %1").arg(writer)))
+            << QStringList{QStringLiteral("report"), QStringLiteral("Иванов.tlv"), QStringLiteral("--output"),
+                           QStringLiteral("отчеты")}
+            << writer;
+    }
+}
+
+void TestCliProgram::verbsBesideALiveWriter()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, writer);
+    const QString file =
+        write(QStringLiteral("Иванов.tlv"), {QStringLiteral("Иванов"), QStringLiteral("Петя"), 1});
+    QProcess other;
+    other.start(QStringLiteral(RATING_WRITER),
+                {file, writer, writer == QLatin1String("write") ? QStringLiteral("600000") : QString()});
+    QVERIFY(other.waitForStarted());
+    if (writer == QLatin1String("hold")) {
+        QVERIFY(other.waitForReadyRead(20000));
+        QCOMPARE(other.readLine().trimmed(), QByteArray("held"));
+        // A journal that, without the writer's lock, would be one to play back.
+        const QByteArray journal = bytesOf(file + QStringLiteral("-journal"));
+        QVERIFY(!journal.isEmpty() && journal.at(0) != 0);
+    }
+
+    // Every run reads the file as last saved; a run that meets a save in progress waits for it.
+    const int runs = writer == QLatin1String("hold") ? 1 : 8;
+    for (int i = 0; i < runs; ++i) {
+        const Run result = run(arguments);
+        const QString err = QString::fromUtf8(result.err);
+        QVERIFY2(!err.contains(QStringLiteral("не была завершена")), qPrintable(err));
+        QVERIFY2(result.status == 0 || err.contains(QStringLiteral("сейчас записывается")),
+                 qPrintable(QStringLiteral("run %1, status %2: %3").arg(i).arg(result.status).arg(err)));
+    }
+    other.closeWriteChannel();
+    if (writer == QLatin1String("write"))
+        other.kill();
+    QVERIFY(other.waitForFinished(20000));
+}
+
+// The questionnaire beside the program changed after it was shipped: every verb refuses it with
+// the reason and writes nothing.
+void TestCliProgram::changedQuestionnaireIsRefused_data()
+{
+    QTest::addColumn<QStringList>("change");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("Skills a view") << QStringList{QStringLiteral("ALTER TABLE Skills RENAME TO S"),
+                                                  QStringLiteral(
+                                                      "CREATE VIEW Skills AS SELECT rowid AS rowid, * "
+                                                      "FROM S")}
+                                   << "Skills — не таблица, а представление (view)";
+    QTest::newRow("two skills moved to field 99")
+        << QStringList{QStringLiteral("UPDATE Skills SET FieldNum = 99 WHERE rowid IN (3, 4)")}
+        << "у навыка с номером 3 поле отчета 99";
+    QTest::newRow("a skill deleted") << QStringList{QStringLiteral("DELETE FROM Skills WHERE rowid = 7")}
+                                     << "навыков без строки оценки — 0, строк оценки без навыка — 1";
+    QTest::newRow("no questions") << QStringList{QStringLiteral("DELETE FROM Questions")}
+                                  << "нет ни одного вопроса";
+}
+
+void TestCliProgram::changedQuestionnaireIsRefused()
+{
+    QFETCH(QStringList, change);
+    QFETCH(QString, reason);
+    write(QStringLiteral("Иванов.tlv"), {QStringLiteral("Иванов"), QStringLiteral("Петя"), 1});
+    QTemporaryDir changed;
+    const QString program = changed.filePath(QStringLiteral("talvenor"));
+    QVERIFY(QFile::copy(m_program, program));
+    copyShippedDataFiles(changed.path());
+    TestDb::execAll(changed.filePath(QStringLiteral("Talvenor.db")), change);
+
+    const QMap<QString, QByteArray> before = snapshot(m_work->path());
+    for (const QStringList& arguments : {QStringList{QStringLiteral("check"), QStringLiteral("Иванов.tlv")},
+                                         QStringList{QStringLiteral("report"), QStringLiteral("Иванов.tlv")},
+                                         QStringList{QStringLiteral("export"), QStringLiteral("Иванов.tlv"),
+                                                     QStringLiteral("--output"), QStringLiteral("в.json")}}) {
+        const Run result = runProgram(program, arguments, {});
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.out, QByteArray());
+        const QStringList errors = result.errLines();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].startsWith(QStringLiteral("Иванов.tlv: ")) && errors[0].contains(reason) &&
+                     errors[0].contains(QStringLiteral("Переустановите программу")),
+                 qPrintable(errors[0]));
+    }
+    const QStringList written = changes(before, snapshot(m_work->path()));
+    QVERIFY2(written.isEmpty(), qPrintable(written.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)

@@ -80,6 +80,7 @@ private slots:
     void csvReadsBackAsTheRecord();
     void csvIsForARussianSpreadsheet();
     void csvKeepsCommentsWithoutRatingsAndEmptyFiles();
+    void jsonWritesADateWithoutISOFormAsNull();
     void csvCellQuoting_data();
     void csvCellQuoting();
 };
@@ -290,6 +291,43 @@ void TestExportFormats::csvCellQuoting_data()
                                                    << "\"а\nб\"";
     QTest::newRow("only a quote") << "\""
                                   << "\"\"\"\"";
+
+    // Text a spreadsheet would take for a formula keeps a leading apostrophe, which Excel and
+    // LibreOffice show as text; numbers stay numbers.
+    QTest::newRow("formula") << "=HYPERLINK(\"http://x\";\"a\")"
+                             << "\"'=HYPERLINK(\"\"http://x\"\";\"\"a\"\")\"";
+    QTest::newRow("cell reference") << "=A1"
+                                    << "'=A1";
+    QTest::newRow("plus") << "+7 (900) 000-00-00"
+                          << "'+7 (900) 000-00-00";
+    QTest::newRow("minus") << "-2+3"
+                           << "'-2+3";
+    QTest::newRow("at") << "@SUM(A1:A9)"
+                        << "'@SUM(A1:A9)";
+    QTest::newRow("tab") << "\t=1"
+                         << "'\t=1";
+    QTest::newRow("carriage return") << "\r=1"
+                                     << "\"'\n=1\"";
+    QTest::newRow("formula sign later stays") << "а=б"
+                                              << "а=б";
+    QTest::newRow("number") << "160"
+                            << "160";
+    QTest::newRow("negative number") << "-5"
+                                     << "-5";
+    QTest::newRow("signed decimal") << "+2.5"
+                                    << "+2.5";
+}
+
+void TestExportFormats::jsonWritesADateWithoutISOFormAsNull()
+{
+    // A year ISO 8601 has no four digits for: never an empty string a script takes for a date.
+    AssessmentRecord record = emptyAssessment();
+    record.profile.birthDate = QDate(-5, 3, 1);
+    record.profile.assessmentDate = QDate(12024, 3, 1);
+    const QJsonObject profile =
+        QJsonDocument::fromJson(assessmentsToJson({record})).array().at(0).toObject()["profile"].toObject();
+    QVERIFY(profile["birthDate"].isNull());
+    QVERIFY(profile["assessmentDate"].isNull());
 }
 
 void TestExportFormats::csvCellQuoting()

@@ -57,8 +57,10 @@ void TestAccessible::selectorsAreNamedByTheirSkills()
         // No rating row: shown, and named all the same.
         .skill(QStringLiteral("1"), 2, 4, QStringLiteral("Говорит «не надо»"), 41);
     q.withoutUser.insert(41);
-    q.answeredYes.insert(QStringLiteral("1"));
     start(q);
+    q.writeLaterValues(file);
+    // Answered yes only now, so that the view shows the file without the row.
+    app->form->btnYesClick();
 
     // Where the platform takes a combo box's name from the widget (Windows) it is the skill;
     // where it takes the name from the label that labels it (Linux), that label is the skill's.
@@ -79,8 +81,6 @@ void TestAccessible::commentBoxesAreNamedByTheirFields_data()
     QTest::newRow("first field") << 1 << QStringLiteral("A1 Выражение дискомфорта");
     QTest::newRow("level 2") << 4 << QStringLiteral("B1 Протестует");
     QTest::newRow("last field") << 80 << QString();
-    // A field the report does not know still gets a name that says which one it is.
-    QTest::newRow("foreign field") << 93 << QStringLiteral("Поле 93");
 }
 
 void TestAccessible::commentBoxesAreNamedByTheirFields()

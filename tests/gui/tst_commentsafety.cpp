@@ -107,6 +107,7 @@ private slots:
     void everyStepThatLeavesTheViewWaitsForTheComment_data();
     void everyStepThatLeavesTheViewWaitsForTheComment();
     void autosaveFailureIsShownOnce();
+    void commentWithoutSpacesIsBrokenAnywhere();
 
 private:
     QPlainTextEdit* box(int index) { return app->form->FieldHolders[index].memComment; }
@@ -412,6 +413,33 @@ void TestCommentSafety::autosaveFailureIsShownOnce()
     emit app->form->commentAutosave->due();
     QCOMPARE(app->platform.messages.size(), 2);
     QVERIFY(QFile::rename(away, file));
+}
+
+// A comment typed or pasted without spaces would be laid out word by word in time that grows
+// with the square of its length (seconds for a megabyte, each time its question is shown):
+// such a box breaks its lines anywhere, and goes back to whole words once the run is gone.
+void TestCommentSafety::commentWithoutSpacesIsBrokenAnywhere()
+{
+    FixtureQuestionnaire q = questionnaire();
+    const QString unbroken(1 << 20, QChar(0x0436));
+    q.storedComments = {{12, unbroken}, {40, QStringLiteral("раньше")}};
+    start(q);
+    QCOMPARE(box(0)->toPlainText(), unbroken);
+    QCOMPARE(box(0)->wordWrapMode(), QTextOption::WrapAnywhere);
+    QCOMPARE(box(1)->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    box(1)->setPlainText(QStringLiteral("слова, ") + QString(600, QLatin1Char('x')));
+    QCOMPARE(box(1)->wordWrapMode(), QTextOption::WrapAnywhere);
+    box(1)->setPlainText(QStringLiteral("обычный текст со словами"));
+    QCOMPARE(box(1)->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    // Shown again after a move, and the text kept whole.
+    app->form->btnNextClick();
+    app->form->btnPreviousClick();
+    QCOMPARE(app->form->lblQUID->text(), Q1);
+    QCOMPARE(box(0)->wordWrapMode(), QTextOption::WrapAnywhere);
+    QCOMPARE(storedComment(file, 12), unbroken);
+    QVERIFY2(app->platform.messages.isEmpty(), qPrintable(app->platform.messageTexts().join('\n')));
 }
 
 QTEST_MAIN(TestCommentSafety)

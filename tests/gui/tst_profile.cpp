@@ -70,6 +70,10 @@ private slots:
     void datesFromOtherMachinesAreRead_data();
     void datesFromOtherMachinesAreRead();
     void openOnTheProfileScreenReplacesTheTypedProfile();
+    void implausibleDatesAreRefused_data();
+    void implausibleDatesAreRefused();
+    void fileWithAnImplausibleDateIsRefused_data();
+    void fileWithAnImplausibleDateIsRefused();
 
 private:
     void prepare() override;
@@ -305,6 +309,73 @@ void TestProfile::openOnTheProfileScreenReplacesTheTypedProfile()
     QCOMPARE(app->form->UserDBPath, stored);
     // Nothing typed for the second file reached it.
     QVERIFY(profileRows(app->path(QStringLiteral("second.tlv"))).isEmpty());
+}
+
+void TestProfile::implausibleDatesAreRefused_data()
+{
+    QTest::addColumn<QDate>("research");
+    QTest::addColumn<QDate>("birthday");
+    QTest::addColumn<QString>("named");
+    const QDate fine(2020, 5, 6);
+    // The date editor reaches back to 1752: an earlier year was once put there silently.
+    QTest::newRow("birth date of 1800") << fine << QDate(1800, 1, 1) << "Дата рождения «01.01.1800»";
+    QTest::newRow("birth date of 1752") << fine << QDate(1752, 9, 14) << "Дата рождения «14.09.1752»";
+    QTest::newRow("research date in 3024")
+        << QDate(3024, 2, 1) << QDate(2019, 1, 1) << "Дата оценки «01.02.3024»";
+}
+
+void TestProfile::implausibleDatesAreRefused()
+{
+    QFETCH(QDate, research);
+    QFETCH(QDate, birthday);
+    QFETCH(QString, named);
+    app->create(QStringLiteral("child.tlv"));
+    app->fillProfile();
+    app->form->dtResearch->setDate(research);
+    app->form->dtAsBirthday->setDate(birthday);
+    app->form->btnNextToMainClick();
+
+    QCOMPARE(app->platform.messages.size(), 1);
+    QVERIFY2(app->platform.messages[0].text.startsWith(named) &&
+                 app->platform.messages[0].text.contains(QStringLiteral("с 01.01.1900 по 31.12.")),
+             qPrintable(app->platform.messages[0].text));
+    QCOMPARE(app->platform.messages[0].caption, QStringLiteral("Ошибка"));
+    QVERIFY(profileRows(app->form->UserDBPath).isEmpty());
+    QVERIFY(app->form->pnlProfile->isVisible());
+    QCOMPARE(app->form->dtAsBirthday->date(), birthday);
+}
+
+void TestProfile::fileWithAnImplausibleDateIsRefused_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("year 1500") << "01.01.1500";
+    QTest::newRow("negative year") << "01.03.-0005";
+    QTest::newRow("year 9999") << "31.12.9999";
+}
+
+void TestProfile::fileWithAnImplausibleDateIsRefused()
+{
+    QFETCH(QString, stored);
+    const QString file = app->path(QStringLiteral("old.tlv"));
+    QVERIFY(QFile::copy(app->path(QStringLiteral("Template.dat")), file));
+    TestDb::exec(file,
+                 QStringLiteral("INSERT INTO Profile VALUES ('a', 'b', 'c', '01.02.2024', 'd', 'e', ?)"),
+                 {stored});
+    const QByteArray before = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    app->open(file);
+
+    QCOMPARE(app->platform.messages.size(), 1);
+    // Impossible, or not even read as a date: named either way.
+    QVERIFY2(app->platform.messages[0].text.contains(QStringLiteral("дата")) &&
+                 app->platform.messages[0].text.contains(QStringLiteral("(AsBirthday: «%1»)").arg(stored)),
+             qPrintable(app->platform.messages[0].text));
+    QVERIFY(!app->form->pnlProfile->isVisible());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
 }
 
 QTEST_MAIN(TestProfile)

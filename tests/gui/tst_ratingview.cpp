@@ -93,7 +93,7 @@ private slots:
     void grouping_data();
     void grouping();
     void splitFieldShowsTheSameCommentTwice();
-    void categoryOutsideOneToNineStillShowsAndRates();
+    void categoryOutsideOneToNineIsRefused();
     void secondYesLeavesNoOrphanPanels();
     void failedBuildIsTornDownWithoutLosingComments();
     void questionWithoutYesRowShowsNoViewNextTime();
@@ -299,6 +299,7 @@ void TestRatingView::skillWithoutRatingRowCannotBeRated()
     FixtureQuestionnaire q = twoFields();
     q.withoutUser.insert(2);
     start(q);
+    q.writeLaterValues(file);
     app->form->btnYes->click();
     FixtureDb::recordWrites(file);
 
@@ -425,23 +426,26 @@ void TestRatingView::splitFieldShowsTheSameCommentTwice()
     QCOMPARE(app->form->FieldHolders[1].memComment->toPlainText(), QString());
 }
 
-void TestRatingView::categoryOutsideOneToNineStillShowsAndRates()
+// A skill of no category 1 to 9 is no skill of this questionnaire: the questionnaire is refused
+// at start with the reason, and no file is made for it.
+void TestRatingView::categoryOutsideOneToNineIsRefused()
 {
     FixtureQuestionnaire q;
     q.question(Q1, QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("A_"));
-    q.skill(Q1, 2, 0).skill(Q1, 2, 12);
-    start(q);
-    app->form->btnYes->click();
+    q.skill(Q1, 2, 1).skill(Q1, 2, 12);
+    q.writeInto(app->dir());
+    app->show();
+    QCOMPARE(app->platform.messages.size(), 1);
+    QVERIFY2(app->platform.messages[0].text.contains(QStringLiteral("у навыка с номером 2 поле отчета 2 и "
+                                                                    "категория 12")),
+             qPrintable(app->platform.messages[0].text));
+    QCOMPARE(app->platform.messages[0].caption, QStringLiteral("Ошибка"));
 
-    QVERIFY(app->platform.messages.isEmpty());
-    QCOMPARE(structureOf(*app->form), QStringLiteral("2(0:1 12:2)"));
-    const TSkill& foreign = app->form->FieldHolders[0].Skills[1];
-    QVERIFY(foreign.lblCat->text().contains(QStringLiteral("12")));
-    QVERIFY(foreign.imgCat->pixmap().isNull());
-
-    ViewOnScreen::selectorOf(*app->form, 2)->setCurrentIndex(1);
-    QCOMPARE(TestDb::value(file, QStringLiteral("SELECT Value FROM User WHERE rowid = 2")).toInt(), 1);
-    QCOMPARE(app->form->LogLines().last(), QStringLiteral("ComboBoxChange: DB_rowid=2"));
+    app->platform.clearMessages();
+    app->create(QStringLiteral("child.tlv"));
+    QCOMPARE(app->platform.messages.size(), 1);
+    QVERIFY(!QFile::exists(app->path(QStringLiteral("child.tlv"))));
+    QVERIFY(app->form->pnlMatrixChoice->isVisible());
 }
 
 void TestRatingView::secondYesLeavesNoOrphanPanels()

@@ -7,7 +7,9 @@
 #include "session.h"
 #include "testdb.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QtTest>
 
@@ -16,7 +18,9 @@
 
 namespace {
 
-enum class Outcome { Works, Errors };
+// Refused: the questionnaire is checked at start and refused with the reason, and no
+// assessment file is made or opened for it.
+enum class Outcome { Works, Errors, Refused };
 
 struct ContentDamage
 {
@@ -34,6 +38,15 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 ContentDamage bySql(Outcome outcome, const QStringList& statements)
 {
     return {outcome, [statements](const QString& path) { TestDb::execAll(path, statements); }};
+}
+
+// The same statements on the template beside the questionnaire, so that both stay a pair.
+ContentDamage withTemplate(Outcome outcome, const QStringList& content, const QStringList& templateRows)
+{
+    return {outcome, [content, templateRows](const QString& path) {
+                TestDb::execAll(path, content);
+                TestDb::execAll(QFileInfo(path).dir().filePath(QStringLiteral("Template.dat")), templateRows);
+            }};
 }
 
 // The shipped questionnaire starts 1а -> 1б -> 1в -> 2а ...; question 1а lists skills of field 1.
@@ -86,34 +99,62 @@ void TestBadContent::brokenQuestionnaire_data()
                                          {QStringLiteral("UPDATE Questions SET Next = NULL, NoJump = NULL, "
                                                          "Previous = NULL")});
     QTest::newRow("no question with rowid 1")
-        << bySql(Outcome::Works, {QStringLiteral("DELETE FROM Questions WHERE rowid = 1")});
-    QTest::newRow("no questions") << bySql(Outcome::Works, {QStringLiteral("DELETE FROM Questions")});
-    QTest::newRow("no skills") << bySql(Outcome::Works, {QStringLiteral("DELETE FROM Skills")});
+        << bySql(Outcome::Refused, {QStringLiteral("DELETE FROM Questions WHERE rowid = 1")});
+    QTest::newRow("no questions") << bySql(Outcome::Refused, {QStringLiteral("DELETE FROM Questions")});
+    QTest::newRow("no skills") << bySql(Outcome::Refused, {QStringLiteral("DELETE FROM Skills")});
     QTest::newRow("cycle of next links") << bySql(
         Outcome::Works, {QStringLiteral("UPDATE Questions SET Next = '1а', NoJump = '1а' WHERE rowid = 3")});
     QTest::newRow("every link to itself") << bySql(
         Outcome::Works, {QStringLiteral("UPDATE Questions SET Next = QUID, NoJump = QUID, Previous = QUID")});
     QTest::newRow("duplicate keys") << bySql(
         Outcome::Works, {QStringLiteral("INSERT INTO Questions SELECT * FROM Questions")});
-    QTest::newRow("field numbers outside 1..80")
-        << bySql(Outcome::Works, {QStringLiteral("UPDATE Skills SET FieldNum = CASE rowid % 4 WHEN 0 THEN 0 "
-                                                 "WHEN 1 THEN 81 WHEN 2 THEN -7 ELSE %1 END")
-                                      .arg(INT_MAX)});
+    QTest::newRow("field numbers outside 1..80") << bySql(
+        Outcome::Refused, {QStringLiteral("UPDATE Skills SET FieldNum = CASE rowid % 4 WHEN 0 THEN 0 "
+                                          "WHEN 1 THEN 81 WHEN 2 THEN -7 ELSE %1 END")
+                               .arg(INT_MAX)});
     QTest::newRow("field numbers NULL")
-        << bySql(Outcome::Works, {QStringLiteral("UPDATE Skills SET FieldNum = NULL")});
+        << bySql(Outcome::Refused, {QStringLiteral("UPDATE Skills SET FieldNum = NULL")});
     QTest::newRow("field numbers as text")
-        << bySql(Outcome::Errors, {QStringLiteral("UPDATE Skills SET FieldNum = 'первое'")});
+        << bySql(Outcome::Refused, {QStringLiteral("UPDATE Skills SET FieldNum = 'первое'")});
     QTest::newRow("categories outside 1..9")
-        << bySql(Outcome::Works,
+        << bySql(Outcome::Refused,
                  {QStringLiteral("UPDATE Skills SET Skill = CASE rowid % 3 WHEN 0 THEN 0 WHEN 1 THEN 10 "
                                  "ELSE %1 END")
                       .arg(INT_MIN)});
     QTest::newRow("skill rowids beyond 32 bits")
-        << bySql(Outcome::Errors, {QStringLiteral("UPDATE Skills SET rowid = rowid + 1099511627776")});
-    QTest::newRow("60 skills on question 1") << bySql(
-        Outcome::Works, {QStringLiteral("INSERT INTO Skills (QUID, FieldNum, Level, Skill, Text) "
-                                        "SELECT '1а', 1 + rowid % 5, 1, 1 + rowid % 9, Text FROM Skills "
-                                        "LIMIT 60")});
+        << bySql(Outcome::Refused, {QStringLiteral("UPDATE Skills SET rowid = rowid + 1099511627776")});
+    QTest::newRow("60 skills on question 1") << withTemplate(
+        Outcome::Works,
+        {QStringLiteral("INSERT INTO Skills (rowid, QUID, FieldNum, Level, Skill, Text) "
+                        "SELECT 100000 + rowid, '1а', 1 + rowid % 5, 1, 1 + rowid % 9, Text FROM Skills "
+                        "LIMIT 60")},
+        {QStringLiteral("INSERT INTO User (rowid, Value) SELECT 100000 + rowid, 0 FROM User LIMIT 60")});
+
+    // Changed since it was shipped: read by rowid, it would put ratings on the wrong skills.
+    QTest::newRow("Skills a view") << bySql(
+        Outcome::Refused, {QStringLiteral("ALTER TABLE Skills RENAME TO SkillRows"),
+                           QStringLiteral("CREATE VIEW Skills AS SELECT rowid AS rowid, * FROM SkillRows")});
+    QTest::newRow("Questions a view")
+        << bySql(Outcome::Refused, {QStringLiteral("ALTER TABLE Questions RENAME TO QuestionRows"),
+                                    QStringLiteral("CREATE VIEW Questions AS SELECT * FROM QuestionRows")});
+    QTest::newRow("a trigger") << bySql(
+        Outcome::Refused, {QStringLiteral("CREATE TRIGGER t AFTER UPDATE ON Skills BEGIN SELECT 1; END")});
+    QTest::newRow("Skills WITHOUT ROWID") << bySql(
+        Outcome::Refused,
+        {QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, QUID, FieldNum, Level, Skill, Text) "
+                        "WITHOUT ROWID"),
+         QStringLiteral("INSERT INTO T SELECT rowid, QUID, FieldNum, Level, Skill, Text FROM Skills"),
+         QStringLiteral("DROP TABLE Skills"), QStringLiteral("ALTER TABLE T RENAME TO Skills")});
+    QTest::newRow("one skill deleted, the rows after it shifted")
+        << bySql(Outcome::Refused, {QStringLiteral("DELETE FROM Skills WHERE rowid = 5"),
+                                    QStringLiteral("UPDATE Skills SET rowid = rowid - 1 WHERE rowid > 5")});
+    QTest::newRow("skills past 250 deleted")
+        << bySql(Outcome::Refused, {QStringLiteral("DELETE FROM Skills WHERE rowid > 250")});
+    QTest::newRow("two skills moved to field 99")
+        << bySql(Outcome::Refused, {QStringLiteral("UPDATE Skills SET FieldNum = 99 WHERE rowid IN (1, 2)")});
+    QTest::newRow("a skill the template has no rating row for")
+        << bySql(Outcome::Refused, {QStringLiteral("INSERT INTO Skills (QUID, FieldNum, Level, Skill, Text) "
+                                                   "VALUES ('1а', 1, 1, 1, 'новый')")});
     QTest::newRow("skill text of a megabyte") << bySql(
         Outcome::Works, {QStringLiteral("UPDATE Skills SET Text = '%1' WHERE rowid = 1").arg(longText)});
     QTest::newRow("statement and question of a megabyte")
@@ -141,18 +182,31 @@ void TestBadContent::brokenQuestionnaire()
     Session session(app);
     session.step(QStringLiteral("start"), [&] { app.show(); });
     session.step(QStringLiteral("create"), [&] { app.create(QStringLiteral("child.tlv")); });
-    session.runFromProfile();
-    for (int i = 0; i < 25; ++i)
-        session.step(QStringLiteral("next"), [&] { app.form->btnNextClick(); });
-    for (int i = 0; i < 25; ++i)
-        session.step(QStringLiteral("no"), [&] { app.form->btnNoClick(); });
-    for (int i = 0; i < 25; ++i)
-        session.step(QStringLiteral("previous"), [&] { app.form->btnPreviousClick(); });
+    // A refused questionnaire makes no file: there is no profile or question to go on with.
+    const bool created = QFile::exists(app.path(QStringLiteral("child.tlv")));
+    if (created) {
+        session.runFromProfile();
+        for (int i = 0; i < 25; ++i)
+            session.step(QStringLiteral("next"), [&] { app.form->btnNextClick(); });
+        for (int i = 0; i < 25; ++i)
+            session.step(QStringLiteral("no"), [&] { app.form->btnNoClick(); });
+        for (int i = 0; i < 25; ++i)
+            session.step(QStringLiteral("previous"), [&] { app.form->btnPreviousClick(); });
+    }
     session.finish();
 
     QVERIFY2(session.unclear.isEmpty(), qPrintable(session.unclear.join(QLatin1Char('\n'))));
     QVERIFY(session.closed);
-    if (damage.outcome == Outcome::Works) {
+    if (damage.outcome == Outcome::Refused) {
+        // Said at start, with the reason; then every file command is refused the same way, and
+        // nothing is made or written.
+        QVERIFY2(!session.errors.isEmpty() && session.errors.first().startsWith(QStringLiteral("start: ")),
+                 qPrintable(session.errors.join(QLatin1Char('\n'))));
+        QVERIFY2(session.errors.first().contains(QStringLiteral("Переустановите программу")),
+                 qPrintable(session.errors.first()));
+        QVERIFY(!QFile::exists(app.path(QStringLiteral("child.tlv"))));
+        QCOMPARE(session.ratedRowId, 0);
+    } else if (damage.outcome == Outcome::Works) {
         QVERIFY2(session.errors.isEmpty() && session.warnings.isEmpty(),
                  qPrintable((session.errors + session.warnings).join(QLatin1Char('\n'))));
         QCOMPARE(session.reportMessages.size(), 2);
@@ -160,8 +214,12 @@ void TestBadContent::brokenQuestionnaire()
         QVERIFY2(!session.errors.isEmpty(), "every step worked: the case belongs to the working ones");
     }
     // Each box names the broken file, so the assessor knows it is not the assessment file.
-    for (const QString& error : std::as_const(session.errors))
-        QVERIFY2(error.contains(QStringLiteral("Talvenor.db")), qPrintable(error));
+    // (Without a file, the report at the end can only say that no file is open.)
+    for (const QString& error : std::as_const(session.errors)) {
+        if (created || error.startsWith(QStringLiteral("start: ")) ||
+            error.startsWith(QStringLiteral("create: ")))
+            QVERIFY2(error.contains(QStringLiteral("Talvenor.db")), qPrintable(error));
+    }
     if (session.ratedRowId > 0)
         QCOMPARE(TestDb::value(app.path(QStringLiteral("child.tlv")),
                                QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {session.ratedRowId})

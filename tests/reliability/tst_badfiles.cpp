@@ -32,8 +32,11 @@ QMap<QString, QByteArray> snapshot(const QString& dir, const QString& prefix)
     for (const QFileInfo& info : folder.entryInfoList(
              {prefix + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
         QFile file(info.filePath());
-        entries.insert(info.fileName(), info.isDir()
-                                            ? QByteArray("<folder>")
+        // A named pipe or a device is never opened: it would wait, or never end.
+        entries.insert(info.fileName(), info.isSymLink() ? "<link to " + info.symLinkTarget().toUtf8() + '>'
+                                        : info.isDir()   ? QByteArray("<folder>")
+                                        : !info.isFile()
+                                            ? QByteArray("<special>")
                                             : (file.open(QIODevice::ReadOnly) ? file.readAll() : "?"));
     }
     return entries;
@@ -92,7 +95,7 @@ private slots:
 void TestBadFiles::corpus_data()
 {
     QTest::addColumn<int>("index");
-    const QVector<Damage> damages = BadAssessmentFiles::all();
+    const QVector<Damage> damages = BadAssessmentFiles::all() + BadAssessmentFiles::specialFiles();
     for (int i = 0; i < damages.size(); ++i)
         QTest::newRow(qPrintable(damages.at(i).name)) << i;
 }
@@ -100,7 +103,7 @@ void TestBadFiles::corpus_data()
 void TestBadFiles::corpus()
 {
     QFETCH(int, index);
-    const Damage damage = BadAssessmentFiles::all().at(index);
+    const Damage damage = (BadAssessmentFiles::all() + BadAssessmentFiles::specialFiles()).at(index);
 
     AppFixture app;
     // A good file is in use when the bad one is chosen.

@@ -13,6 +13,9 @@
 #include <QVariant>
 
 #include <climits>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #include <memory>
 #include <stdexcept>
 
@@ -323,6 +326,14 @@ QVector<Damage> all()
     damages << refused(QStringLiteral("research date that does not exist"), [](const QString& path) {
         TestDb::execAll(path, {Profile.arg(QStringLiteral("'31.02.2024'"), QStringLiteral("'03.04.2019'"))});
     });
+    // Dates are plausible from 1900 to next year; a negative year would be exported as no date.
+    damages << refusedSql(QStringLiteral("birth date with a negative year"),
+                          {Profile.arg(QStringLiteral("'01.02.2024'"), QStringLiteral("'01.03.-0005'"))});
+    damages << refusedSql(QStringLiteral("research date before 1900"),
+                          {Profile.arg(QStringLiteral("'01.01.1500'"), QStringLiteral("'03.04.2019'"))});
+    damages << refusedSql(
+        QStringLiteral("research date with a terminal escape sequence"),
+        {Profile.arg(QStringLiteral("char(27) || '[2J' || '01.02.2024'"), QStringLiteral("'03.04.2019'"))});
     damages << refused(QStringLiteral("birth date NULL"), [](const QString& path) {
         TestDb::execAll(path, {Profile.arg(QStringLiteral("'01.02.2024'"), QStringLiteral("NULL"))});
     });
@@ -523,6 +534,66 @@ QVector<Damage> all()
             keptBeforeRecovery(kept),
             QStringLiteral("восстановлен")};
     }
+    return damages;
+}
+
+QVector<Damage> specialFiles()
+{
+    QVector<Damage> damages;
+#ifdef Q_OS_UNIX
+    const auto beside = [](const QString& path, const QString& name) {
+        return QFileInfo(path).dir().filePath(name.arg(QFileInfo(path).fileName()));
+    };
+    const auto pipeAt = [](const QString& path) {
+        if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+            throw std::runtime_error("cannot make a named pipe at " + path.toStdString());
+    };
+    const auto linkAt = [](const QString& path, const QString& target) {
+        if (!QFile::link(target, path))
+            throw std::runtime_error("cannot link " + path.toStdString());
+    };
+    damages << refused(QStringLiteral("journal a named pipe"), [beside, pipeAt](const QString& path) {
+        pipeAt(beside(path, QStringLiteral("%1-journal")));
+    });
+    damages << refused(QStringLiteral("journal a link to a device"), [beside, linkAt](const QString& path) {
+        linkAt(beside(path, QStringLiteral("%1-journal")), QStringLiteral("/dev/zero"));
+    });
+    // Played back, another child's journal would bring that child's comments in.
+    damages << refused(
+        QStringLiteral("journal a link to another file's hot journal"),
+        [beside, linkAt](const QString& path) {
+            const QString other = path + QStringLiteral(".other");
+            QFile::copy(path, other);
+            runSql(other, {QStringLiteral("UPDATE Fields SET FieldComment = 'чужой ребёнок'")});
+            cutOffMidWrite(other, {}, {QStringLiteral("UPDATE Fields SET FieldComment = 'чужое'")});
+            linkAt(beside(path, QStringLiteral("%1-journal")), other + QStringLiteral("-journal"));
+        });
+    damages << refused(QStringLiteral("WAL journal a named pipe"), [beside, pipeAt](const QString& path) {
+        pipeAt(beside(path, QStringLiteral("%1-wal")));
+    });
+    // A lock that is not the program's own names nobody: the file opens, and the lock is replaced.
+    const auto lockReplaced = [beside](const QString& path) {
+        const QFileInfo lock(beside(path, QStringLiteral(".~lock.%1#")));
+        return !lock.exists() || (lock.isFile() && !lock.isSymLink())
+                   ? QString()
+                   : QStringLiteral("the lock beside the file is still not a plain file");
+    };
+    damages << Damage{
+        QStringLiteral("lock a named pipe"),
+        Outcome::Works,
+        true,
+        true,
+        [beside, pipeAt](const QString& path) { pipeAt(beside(path, QStringLiteral(".~lock.%1#"))); },
+        lockReplaced};
+    damages << Damage{QStringLiteral("lock a link to an endless device"),
+                      Outcome::Works,
+                      true,
+                      true,
+                      [beside, linkAt](const QString& path) {
+                          linkAt(beside(path, QStringLiteral(".~lock.%1#")), QStringLiteral("/dev/zero"));
+                      },
+                      lockReplaced};
+#endif
     return damages;
 }
 

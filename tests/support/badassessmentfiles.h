@@ -44,6 +44,11 @@ QString fileStem(const Damage& damage);
 // one User row per skill, as the shipped one does.
 QVector<Damage> all();
 
+// Other things under the names of the files that lie beside an assessment file: a journal or
+// a lock that is a named pipe, a device or a link. Made only where the system has them (none on
+// Windows), and kept apart from all(), whose files are also copied and fuzzed as bytes.
+QVector<Damage> specialFiles();
+
 // Runs statements on a file through a connection of its own, closed before returning.
 void runSql(const QString& path, const QStringList& statements);
 

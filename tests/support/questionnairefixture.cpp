@@ -63,9 +63,9 @@ void FixtureQuestionnaire::writeTemplate(const QString& path) const
         db.exec(QStringLiteral("INSERT INTO Yes VALUES (?, ?)"),
                 {q.QUID, answeredYes.contains(q.QUID) ? 1 : 0});
     }
+    // Every skill has its rating row: the program refuses a template that does not fit its
+    // questionnaire. Rows left out are taken from each file made from it (writeLaterValues).
     for (const FixtureSkill& s : skills) {
-        if (withoutUser.contains(s.rowid))
-            continue;
         db.exec(QStringLiteral("INSERT INTO User (rowid, Value) VALUES (?, ?)"),
                 {s.rowid, storedValues.value(s.rowid, 0)});
     }
@@ -99,6 +99,8 @@ FixtureQuestionnaire chainFixture()
 
 void FixtureQuestionnaire::writeLaterValues(const QString& assessmentFile) const
 {
+    for (const qint64 rowid : withoutUser)
+        TestDb::exec(assessmentFile, QStringLiteral("DELETE FROM User WHERE rowid = ?"), {rowid});
     for (auto it = laterValues.cbegin(); it != laterValues.cend(); ++it)
         TestDb::exec(assessmentFile, QStringLiteral("UPDATE User SET Value = ? WHERE rowid = ?"),
                      {it.value(), it.key()});

@@ -43,8 +43,11 @@ public:
 
     // Template rows to leave out, to model a template that does not match its questionnaire.
     QSet<QString> withoutYes;
-    QSet<qint64> withoutUser;
     QSet<int> withoutFields;
+    // Rating rows missing from a file, as in a file made for another version of the
+    // questionnaire: the template has them (a template without them is refused), and
+    // writeLaterValues takes them out of a file made from it.
+    QSet<qint64> withoutUser;
     // Answers already stored in the template (and so in every file made from it).
     QSet<QString> answeredYes;
     QMap<qint64, QVariant> storedValues;
@@ -62,7 +65,8 @@ public:
     void writeTemplate(const QString& path) const;
     // Both files into a folder, under the names the program looks for.
     void writeInto(const QString& folder) const;
-    // Writes laterValues into an assessment file made from the template.
+    // Writes laterValues into an assessment file made from the template, and takes the rating
+    // rows of withoutUser out of it.
     void writeLaterValues(const QString& assessmentFile) const;
 };
 

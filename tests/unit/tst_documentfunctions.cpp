@@ -7,10 +7,12 @@
 #include "documenterror.h"
 #include "documentfilename.h"
 #include "documentfixture.h"
+#include "documentstyle.h"
 #include "levelpoints.h"
 #include "outputfile.h"
 #include "recordcomparison.h"
 #include "russianplural.h"
+#include "textbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,6 +78,8 @@ class TestDocumentFunctions : public QObject
     Q_OBJECT
 
 private slots:
+    void textBoxBreaksLongRunsAnywhere_data();
+    void textBoxBreaksLongRunsAnywhere();
     void plurals_data();
     void plurals();
     void ageAt_data();
@@ -106,6 +110,40 @@ private slots:
     void writerIntoMissingFolderNamesIt();
     void refusedWriteKeepsPreviousFile();
 };
+
+void TestDocumentFunctions::textBoxBreaksLongRunsAnywhere_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("anywhere");
+    const QString words = QStringLiteral("Говорит «мама», тянется к игрушке. ").repeated(40);
+    QTest::newRow("words") << words << false;
+    QTest::newRow("a long address among words")
+        << words + QStringLiteral("https://example.org/") + QString(300, QLatin1Char('a')) + words << false;
+    QTest::newRow("a run just within the limit") << QString(TextBox::LongestRun, QLatin1Char('x')) << false;
+    QTest::newRow("a run past the limit") << QString(TextBox::LongestRun + 1, QLatin1Char('x')) << true;
+    QTest::newRow("words, then a run without spaces") << words + QString(2000, QChar(0x0436)) << true;
+    QTest::newRow("a megabyte without spaces") << QString(1 << 20, QChar(0x0436)) << true;
+    QTest::newRow("many lines of a short run each")
+        << (QString(300, QLatin1Char('x')) + QLatin1Char('\n')).repeated(50) << false;
+}
+
+// A run without break opportunities is broken anywhere: laid out word by word it took time
+// that grows with the square of its length (minutes for a comment of a few megabytes).
+void TestDocumentFunctions::textBoxBreaksLongRunsAnywhere()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, anywhere);
+    const QTextOption::WrapMode expected =
+        anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    QCOMPARE(TextBox::wrapModeFor(TextBox::printable(text)), expected);
+
+    const DocumentStyle& style = documentStyle();
+    const qreal width = 2000;
+    const TextBox box(text, style.body, width, style.ink);
+    QCOMPARE(box.wrapMode(), expected);
+    QVERIFY(box.lineCount() > 1);
+    QVERIFY2(box.widestLine() <= width, qPrintable(QString::number(box.widestLine())));
+}
 
 void TestDocumentFunctions::plurals_data()
 {
@@ -363,6 +401,9 @@ void TestDocumentFunctions::comparisonCheck_data()
     QTest::newRow("one file twice") << "same file"
                                     << "выбран дважды"
                                     << "";
+    QTest::newRow("a file and a hard link to it") << "hard link"
+                                                  << "выбран дважды"
+                                                  << "";
     QTest::newRow("no profile in the second") << "no date"
                                               << "нет анкеты с датой оценки"
                                               << "";
@@ -397,6 +438,14 @@ void TestDocumentFunctions::comparisonCheck()
         b.profile.assessmentDate = QDate(2025, 1, 15);
     if (change.contains(QStringLiteral("same file")))
         b.file = dir.path() + QStringLiteral("/./a.tlv");
+    if (change.contains(QStringLiteral("hard link"))) {
+        // Two names of one file: comparing it with itself all the same.
+        b.file = dir.filePath(QStringLiteral("b link.tlv"));
+#ifdef Q_OS_UNIX
+        if (::link(QFile::encodeName(a.file).constData(), QFile::encodeName(b.file).constData()) != 0)
+#endif
+            QSKIP("no hard link made here");
+    }
     if (change.contains(QStringLiteral("no date")))
         b.profile = ProfileRecord();
     if (change.contains(QStringLiteral("questionnaire")))

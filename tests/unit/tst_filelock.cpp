@@ -4,11 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -156,6 +158,50 @@ private slots:
         QVERIFY(!lock.acquire(QStringLiteral("/nonexistent-folder/child.tlv"), &reason));
         QVERIFY2(reason.contains(QStringLiteral("nonexistent-folder")), qPrintable(reason));
         QVERIFY(!lock.isHeld());
+    }
+
+    // Something else under the lock's name names nobody, and is neither waited on nor read
+    // without end: a named pipe once kept the window from ever showing, a link to /dev/zero
+    // filled the memory.
+    void somethingElseAsALockNamesNobody_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "pipe";
+        QTest::newRow("link to an endless device") << "zero";
+        QTest::newRow("link to another window's lock") << "link";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("larger than a lock") << "large";
+    }
+
+    void somethingElseAsALockNamesNobody()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("child.tlv"));
+        const QString lockPath = AssessmentFileLock::lockPathOf(file);
+        const QString other = dir.filePath(QStringLiteral("other lock"));
+        writeText(other, lockNaming(QStringLiteral("elsewhere"), 4242));
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(lockPath).constData(), 0600), 0);
+        else if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), lockPath));
+        else if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(other, lockPath));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(lockPath));
+        else
+            writeText(lockPath, lockNaming(QStringLiteral("elsewhere"), 4242) + QByteArray(8192, '#'));
+
+        QVERIFY(!AssessmentFileLock::readOwner(lockPath));
+        QVERIFY(!AssessmentFileLock::otherOwnerOf(file));
+        if (kind == QLatin1String("folder"))
+            return;
+        // Taken over by a plain lock of this window's own.
+        AssessmentFileLock lock;
+        QVERIFY(lock.acquire(file));
+        const QFileInfo taken(lockPath);
+        QVERIFY(taken.isFile() && !taken.isSymLink());
+        QVERIFY(AssessmentFileLock::readOwner(lockPath));
     }
 };
 

@@ -56,13 +56,20 @@ private slots:
                                                         << "M/d/yy" << february1;
         QTest::newRow("en_US read on an en_GB machine") << "2/1/2024"
                                                         << "dd/MM/yyyy" << february1;
-        // Neither tells: read as this machine writes.
+        // Neither tells: read the same way on every machine, whatever its own format says.
         QTest::newRow("12/11/2024 on an en_GB machine") << "12/11/2024"
-                                                        << "dd/MM/yyyy" << QDate(2024, 11, 12);
+                                                        << "dd/MM/yyyy" << QDate(2024, 12, 11);
         QTest::newRow("12/11/2024 on an en_US machine") << "12/11/2024"
                                                         << "M/d/yy" << QDate(2024, 12, 11);
-        QTest::newRow("the machine's own format, Australian") << "1/2/2024"
-                                                              << "d/M/yy" << february1;
+        QTest::newRow("1/2/2024 on an Australian machine") << "1/2/2024"
+                                                           << "d/M/yy" << QDate(2024, 1, 2);
+        QTest::newRow("1/2/2024 on a Spanish machine") << "1/2/2024"
+                                                       << "d/M/yy" << QDate(2024, 1, 2);
+        QTest::newRow("1/2/2024 on a Russian machine") << "1/2/2024"
+                                                       << "dd.MM.yyyy" << QDate(2024, 1, 2);
+        // A form only the machine's own format reads.
+        QTest::newRow("the machine's own format, Korean") << "2024. 2. 1."
+                                                          << "yyyy. M. d." << february1;
         // A two-digit year lies within the hundred years up to today (1 June 2025 here).
         QTest::newRow("two-digit year of last century") << "7/9/48"
                                                         << "M/d/yy" << QDate(1948, 7, 9);
@@ -88,6 +95,28 @@ private slots:
         QFETCH(QString, localeFormat);
         QFETCH(QDate, expected);
         QCOMPARE(ProfileDates::parse(stored, localeFormat, QDate(2025, 6, 1)), expected);
+    }
+
+    void plausibleDates_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<bool>("plausible");
+        QTest::newRow("first day") << QDate(1900, 1, 1) << true;
+        QTest::newRow("day before") << QDate(1899, 12, 31) << false;
+        QTest::newRow("before the Gregorian switch") << QDate(1500, 1, 1) << false;
+        QTest::newRow("negative year") << QDate(-5, 1, 1) << false;
+        QTest::newRow("today") << QDate(2025, 6, 1) << true;
+        QTest::newRow("end of next year") << QDate(2026, 12, 31) << true;
+        QTest::newRow("the year after") << QDate(2027, 1, 1) << false;
+        QTest::newRow("no date") << QDate() << false;
+    }
+
+    void plausibleDates()
+    {
+        QFETCH(QDate, date);
+        QFETCH(bool, plausible);
+        QCOMPARE(ProfileDates::inRange(date, QDate(2025, 6, 1)), plausible);
+        QCOMPARE(ProfileDates::rangeText(QDate(2025, 6, 1)), QStringLiteral("с 01.01.1900 по 31.12.2026"));
     }
 
     void uriOfPath_data()

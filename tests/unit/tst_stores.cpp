@@ -238,6 +238,7 @@ private slots:
     {
         const QString path = newPath();
         runSql(path, {QuestionsTable, SkillsTable,
+                      QStringLiteral("INSERT INTO Questions (rowid, QUID) VALUES (1, 'Q')"),
                       QStringLiteral("INSERT INTO Skills (rowid, QUID, FieldNum, Level, Skill, Text) VALUES "
                                      "(30, 'Q', 5, 2, 3, 'third'), (10, 'Q', 4, 1, 1, 'first'), "
                                      "(20, 'Q', 4, 7, 2, 'second'), (15, 'Q2', 4, 1, 1, 'other question')")});
