@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "batchrunner.h"
+#include "clihelp.h"
 #include "consolelines.h"
 #include "csvexport.h"
 #include "jsonexport.h"
@@ -113,7 +114,7 @@ int runCommandLine(const CliOptions& options, const CliServices& services, const
         return reportUsageError(streams, options.usageError);
     switch (options.verb) {
     case CliVerb::Help:
-        streams.out->write(usageText().toUtf8());
+        streams.out->write(usageText(options.helpTopic).toUtf8());
         return ExitSuccess;
     case CliVerb::Version:
         writeLine(streams.out, versionText());

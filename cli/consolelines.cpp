@@ -1,5 +1,6 @@
 #include "consolelines.h"
 
+#include "clihelp.h"
 #include "clioptions.h"
 
 #include <QDir>
@@ -24,7 +25,8 @@ QString sameFileKey(const QString& path)
 
 int reportUsageError(const ConsoleStreams& streams, const QString& message)
 {
-    writeLine(streams.err, QStringLiteral("talvenor: ") + message + QLatin1Char('\n'));
-    streams.err->write(usageText().toUtf8());
+    // The reason and where to read more: the whole usage would bury the one line that matters.
+    writeLine(streams.err, QStringLiteral("talvenor: ") + message);
+    writeLine(streams.err, moreHelpLine());
     return ExitUsageError;
 }

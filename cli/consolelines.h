@@ -5,7 +5,7 @@
 #include <QString>
 
 // The conventions every verb writes by: paths as the system shows them, one line per result,
-// and a usage error as "talvenor: reason" followed by the usage.
+// and a usage error as "talvenor: reason" followed by where to read the usage.
 
 void writeLine(QIODevice* device, const QString& line);
 
@@ -16,5 +16,5 @@ QString shownPath(const QString& path);
 // that an output is never written over an input.
 QString sameFileKey(const QString& path);
 
-// Writes the error and the usage on standard error; returns ExitUsageError.
+// Writes the error and "Подробнее: talvenor --help" on standard error; returns ExitUsageError.
 int reportUsageError(const ConsoleStreams& streams, const QString& message);
