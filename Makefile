@@ -7,7 +7,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 WERROR ?= OFF
 WERROR_FLAG = -DTALVENOR_WERROR=$(WERROR)
 
-.PHONY: deps configure build run test test-asan test-zlib fuzz bench screenshots format format-check install package windows test-windows clean
+.PHONY: deps configure build run test test-asan test-zlib fuzz bench screenshots format format-check install package lintian windows test-windows clean
 
 deps:
 	@scripts/install-deps.sh
@@ -83,15 +83,21 @@ format: deps
 format-check: deps
 	clang-format --dry-run --Werror $(FORMAT_FILES)
 
-# Installs under PREFIX; DESTDIR stages the files elsewhere (make install DESTDIR=/tmp/stage).
+# Installs under PREFIX, the program stripped of its debugging data as the package has it;
+# DESTDIR stages the files elsewhere (make install DESTDIR=/tmp/stage).
 PREFIX ?= /usr/local
 
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
 
-# The Debian package, in build/packages/.
+# The Debian package, in build/packages/ (only this version's: an older one is removed).
 package: build
+	rm -f $(BUILD_DIR)/packages/*.deb
 	cd $(BUILD_DIR) && cpack -G DEB
+
+# The package as Debian's own checker sees it: any error or warning fails.
+lintian: package
+	lintian --fail-on error,warning $(BUILD_DIR)/packages/*.deb
 
 # Windows: talvenor.exe cross-built with mingw-w64 in build-windows/, against Qt for Windows
 # built from Debian's own Qt source once per machine (scripts/build-windows-qt.sh, about half an hour

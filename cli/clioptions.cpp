@@ -1,5 +1,7 @@
 #include "clioptions.h"
 
+#include "clihelp.h"
+
 #include "talvenorversion.h"
 
 #include <QFileInfo>
@@ -85,11 +87,6 @@ CliOptions usageError(const QString& message)
     CliOptions options;
     options.usageError = message;
     return options;
-}
-
-QString verbList()
-{
-    return QStringLiteral("check, report, export, compare");
 }
 
 // The arguments after the verb: options and files, in any order.
@@ -204,6 +201,9 @@ CliOptions parseCommandLine(const QStringList& arguments)
     CliOptions options;
     if (std::any_of(beforeEnd.begin(), beforeEnd.end(), isHelp)) {
         options.verb = CliVerb::Help;
+        // "talvenor report --help": that verb's usage.
+        if (const VerbSpec* verb = arguments.isEmpty() ? nullptr : findVerb(arguments.first()))
+            options.helpTopic = verb->verb;
         return options;
     }
     if (std::any_of(beforeEnd.begin(), beforeEnd.end(), isVersion)) {
@@ -230,7 +230,7 @@ CliOptions parseCommandLine(const QStringList& arguments)
             const QString name = arg.section(QLatin1Char('='), 0, 0);
             if (findOption(name))
                 return usageError(
-                    QStringLiteral("Параметр «%1» указывается после команды (%2).").arg(name, verbList()));
+                    QStringLiteral("Параметр «%1» указывается после команды (%2).").arg(name, verbNames()));
             return usageError(QStringLiteral("Неизвестный параметр «%1».").arg(name));
         }
         if (files.isEmpty())
@@ -243,11 +243,11 @@ CliOptions parseCommandLine(const QStringList& arguments)
         return usageError(QStringLiteral("Пустое имя файла в командной строке."));
     if (!firstIsLiteral && !looksLikeAssessmentFile(files.first()))
         return usageError(
-            QStringLiteral("Неизвестная команда «%1». Команды: %2.").arg(files.first(), verbList()));
+            QStringLiteral("Неизвестная команда «%1». Команды: %2.").arg(files.first(), verbNames()));
     if (files.size() > 1)
         return usageError(QStringLiteral("Окно открывает один файл оценки; чтобы обработать "
                                          "несколько, укажите команду (%1).")
-                              .arg(verbList()));
+                              .arg(verbNames()));
     options.files = files;
     return options;
 }
@@ -255,45 +255,4 @@ CliOptions parseCommandLine(const QStringList& arguments)
 QString versionText()
 {
     return QStringLiteral("Talvenor ") + QLatin1String(TALVENOR_VERSION);
-}
-
-QString usageText()
-{
-    return QStringLiteral(
-        "Использование:\n"
-        "  talvenor                      открыть окно программы\n"
-        "  talvenor ФАЙЛ.tlv             открыть окно с этим файлом оценки\n"
-        "  talvenor check ФАЙЛ...        проверить файлы оценки, в том числе целостность\n"
-        "                                базы SQLite\n"
-        "  talvenor report ФАЙЛ... [--output ПАПКА] [--format png|pdf] [--jobs N]\n"
-        "                                сохранить отчет по каждому файлу: изображение\n"
-        "                                ПАПКА/<имя файла>.png или, с --format pdf,\n"
-        "                                документ ПАПКА/<имя файла>.pdf (без --output:\n"
-        "                                в папке файла)\n"
-        "  talvenor export ФАЙЛ... [--format json|csv] [--output ПУТЬ]\n"
-        "                                выгрузить оценки целиком в файл ПУТЬ или, без\n"
-        "                                --output, в стандартный вывод\n"
-        "  talvenor compare ФАЙЛ1 ФАЙЛ2 [--output ПУТЬ] [--force]\n"
-        "                                сохранить документ PDF, сравнивающий две оценки\n"
-        "                                ребенка (какая раньше, решают даты оценки); без\n"
-        "                                --output: «<Фамилия> <Имя> сравнение <дата> -\n"
-        "                                <дата>.pdf» в папке более поздней оценки\n"
-        "  talvenor --help, -h           эта справка\n"
-        "  talvenor --version, -v        версия программы\n"
-        "\n"
-        "Параметры:\n"
-        "  --output  папка отчетов (report), файл результата (export), файл или папка\n"
-        "            сравнения (compare)\n"
-        "  --format  png или pdf для report (по умолчанию png); json или csv для export\n"
-        "            (без --format: csv, если ПУТЬ оканчивается на .csv, иначе json)\n"
-        "  --jobs N  сколько файлов обрабатывать одновременно (по умолчанию: по числу ядер)\n"
-        "  --force   сравнить оценки, даже если в них указаны разные дети (compare)\n"
-        "\n"
-        "Файлы оценки открываются только для чтения и не изменяются. Отчет или сравнение,\n"
-        "сохраненные ранее под тем же именем, заменяются; два файла с одинаковым именем\n"
-        "в одном запуске получают разные имена отчетов: «имя.pdf» и «имя (2).pdf».\n"
-        "\n"
-        "Код завершения: 0, если все файлы обработаны; 1, если хотя бы один файл не\n"
-        "обработан или сравнение не сделано (причина выводится в стандартный поток\n"
-        "ошибок, остальные файлы обрабатываются); 2 при ошибке в командной строке.\n");
 }

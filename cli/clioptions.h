@@ -31,7 +31,8 @@ struct CliOptions
     QString format;     // "png" or "pdf" for report, "json" or "csv" for export; empty otherwise
     int jobs = 0;       // --jobs; 0: one worker per core
     bool force = false; // --force (compare)
-    QString usageError; // a Russian sentence when the line cannot be run; then exit 2
+    CliVerb helpTopic = CliVerb::Help; // with --help: the verb whose usage is asked for, or Help
+    QString usageError;                // a Russian sentence when the line cannot be run; then exit 2
 
     bool isUsageError() const { return !usageError.isEmpty(); }
     bool opensWindow() const { return !isUsageError() && verb == CliVerb::Window; }
@@ -47,9 +48,6 @@ struct CliOptions
 // Reads the arguments after the program name. Never touches the files, except that a lone
 // argument that is not a verb is taken for a file to open when it exists or ends in .tlv.
 CliOptions parseCommandLine(const QStringList& arguments);
-
-// The usage in Russian, printed by --help and after every usage error.
-QString usageText();
 
 // "Talvenor 3.1.0a"
 QString versionText();

@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "batchrunner.h"
+#include "clihelp.h"
 #include "consolelines.h"
 #include "csvexport.h"
 #include "fileidentity.h"
@@ -118,7 +119,7 @@ int runCommandLine(const CliOptions& options, const CliServices& services, const
         return reportUsageError(streams, options.usageError);
     switch (options.verb) {
     case CliVerb::Help:
-        streams.out->write(usageText().toUtf8());
+        streams.out->write(usageText(options.helpTopic).toUtf8());
         return ExitSuccess;
     case CliVerb::Version:
         writeLine(streams.out, versionText());

@@ -1,5 +1,6 @@
 #include "consolelines.h"
 
+#include "clihelp.h"
 #include "clioptions.h"
 #include "terminaltext.h"
 
@@ -18,8 +19,8 @@ QString shownPath(const QString& path)
 
 int reportUsageError(const ConsoleStreams& streams, const QString& message)
 {
+    // The reason and where to read more: the whole usage would bury the one line that matters.
     writeLine(streams.err, QStringLiteral("talvenor: ") + message);
-    streams.err->write("\n");
-    streams.err->write(usageText().toUtf8());
+    writeLine(streams.err, moreHelpLine());
     return ExitUsageError;
 }

@@ -1,4 +1,5 @@
 #include "appsetup.h"
+#include "clihelp.h"
 #include "commandline.h"
 #include "console.h"
 #include "qtplatform.h"
@@ -9,8 +10,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QStringList>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -53,9 +57,59 @@ int runVerb(int argc, char* argv[], const CliOptions& options)
     return runVerbIn(options);
 }
 
+// Without a graphical session the window cannot be shown; the verbs still work.
+constexpr int ExitNoDisplay = 1;
+
+void writeError(const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stderr);
+    std::fflush(stderr);
+}
+
+// Why there is plainly no display for the window, or nothing when Qt may find one. Qt would
+// otherwise end the program with its own English message and an abort.
+QString missingDisplayReason()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return QStringLiteral("Дисплей не найден: переменные DISPLAY и WAYLAND_DISPLAY не заданы, "
+                              "программа запущена вне графического сеанса.");
+#endif
+    return {};
+}
+
+// A display that is named but cannot be reached (an ssh session whose forwarding ended, a
+// platform plugin that is not installed) ends Qt's start with a fatal message; the user gets
+// the same explanation instead, and the exit status of a failure rather than an abort.
+void platformStartFailed(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        qtHandler(type, context, message);
+        return;
+    }
+    QStringList named;
+    for (const char* variable : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+        if (!qEnvironmentVariableIsEmpty(variable))
+            named << QStringLiteral("%1=«%2»").arg(QLatin1String(variable), qEnvironmentVariable(variable));
+    }
+    const QString where =
+        named.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(named.join(QStringLiteral(", ")));
+    writeError(windowNeedsDisplayText(QStringLiteral("Подключиться к нему не удалось%1.").arg(where)));
+    // Nothing is open yet, and Qt is half started: end here, without running its destructors.
+    std::_Exit(ExitNoDisplay);
+}
+
 int runWindow(int argc, char* argv[], const CliOptions& options)
 {
+    const QString noDisplay = missingDisplayReason();
+    if (!noDisplay.isEmpty()) {
+        writeError(windowNeedsDisplayText(noDisplay));
+        return ExitNoDisplay;
+    }
+    qtHandler = qInstallMessageHandler(platformStartFailed);
     QApplication app(argc, argv);
+    qInstallMessageHandler(qtHandler);
     QApplication::setApplicationName(QStringLiteral("Talvenor"));
 
     QtPlatform platform;

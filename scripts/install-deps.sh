@@ -9,6 +9,8 @@ packages=(
     libpng-dev zlib1g-dev libisal-dev
     fonts-dejavu-core fonts-dejavu-extra fontconfig qt6-translations-l10n
     poppler-utils desktop-file-utils appstream libxml2-utils shared-mime-info file binutils dpkg-dev
+    # make lintian: Debian's checks of the package; man-db: the install test reads the manual page
+    lintian man-db
     # setpriv: run as root, the permission tests drop to the user nobody
     util-linux
 )

@@ -2,16 +2,19 @@
 # Installs the built program into a temporary DESTDIR with prefix /usr, as the Debian package
 # does, and checks what a desktop and a user get from it.
 #
-#   check-install.sh layout <build-dir> <desktop-id> <version>   files, desktop entry, metadata,
-#                                                                MIME type, icons
-#   check-install.sh cli <build-dir> <desktop-id> <version>      the installed command line, its
-#                                                                data found under share/
+#   check-install.sh layout <build-dir> <desktop-id> <version> <source-dir>
+#       files, desktop entry, metadata, MIME type, icons, manual page, the Debian documents,
+#       a stripped program (hardened too when TALVENOR_HARDENED=ON)
+#   check-install.sh cli <build-dir> <desktop-id> <version> <source-dir>
+#       the installed command line, its data found under share/
+# <version> is the program's own, 3.1.0a.
 set -euo pipefail
 
 mode=$1
 build=$2
 desktop_id=$3
 version=$4
+source=$5
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -30,7 +33,8 @@ need() {
 
 install_into_destdir() {
     need cmake
-    DESTDIR=$root cmake --install "$build" --prefix /usr --component talvenor >"$work/install.log" ||
+    # Stripped, as make install and the package install it.
+    DESTDIR=$root cmake --install "$build" --prefix /usr --component talvenor --strip >"$work/install.log" ||
         { cat "$work/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
 }
 
@@ -64,6 +68,12 @@ check_layout() {
     for size in 16 24 32 48 64 128 256; do
         expected+=("share/icons/hicolor/${size}x${size}/apps/talvenor.png")
     done
+    expected+=(
+        share/man/man1/talvenor.1.gz
+        share/man/ru/man1/talvenor.1.gz
+        share/doc/talvenor/copyright
+        share/doc/talvenor/changelog.Debian.gz
+    )
     for file in "${expected[@]}"; do
         [ -s "$usr/$file" ] || fail "not installed: /usr/$file"
     done
@@ -98,6 +108,21 @@ check_layout() {
     grep -q '<mediatype>application/x-talvenor-assessment</mediatype>' "$metainfo" ||
         fail "the metainfo does not name the assessment MIME type"
 
+    # The metadata's release is the program's own version, and its screenshot is a picture
+    # of docs/ as published.
+    grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo's release is not $version"
+    local screenshot
+    screenshot=$(sed -n 's|.*<image>\(.*\)</image>.*|\1|p' "$metainfo")
+    case $screenshot in
+        https://*/docs/*) [ -s "$source/docs/${screenshot##*/docs/}" ] ||
+            fail "the metainfo's screenshot $screenshot is not a picture in docs/" ;;
+        *) fail "the metainfo has no screenshot of docs/: '$screenshot'" ;;
+    esac
+
+    check_manual_page
+    check_debian_documents
+    check_program_binary
+
     # The MIME type: well-formed, and a MIME database built from it knows *.tlv.
     xmllint --noout "$mime" || fail "talvenor.xml is not well-formed XML"
     mkdir -p "$work/mime/packages"
@@ -112,6 +137,59 @@ check_layout() {
         file "$png" | grep -q "PNG image data, $size x $size," || fail "$png is not a $size x $size PNG"
     done
     xmllint --noout "$usr/share/icons/hicolor/scalable/apps/talvenor.svg" || fail "talvenor.svg is not well-formed"
+}
+
+# The manual page in both folders, the same bytes, compressed as Debian wants (gzip -9, no name
+# or time stamp), read by man without a warning, in Russian, about the installed version.
+check_manual_page() {
+    need man
+    local page=$usr/share/man/man1/talvenor.1.gz
+    cmp -s "$page" "$usr/share/man/ru/man1/talvenor.1.gz" || fail "the two manual pages differ"
+    gzip -t "$page" || fail "talvenor.1.gz is not a sound gzip file"
+    # Bytes 4-7 of a gzip header: flags (no name) and the time stamp (zero); byte 8: 2 for -9.
+    [ "$(od -An -tx1 -j3 -N6 "$page" | tr -d ' \n')" = "000000000002" ] ||
+        fail "talvenor.1.gz is not compressed with gzip -9n"
+    local warnings
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns about talvenor.1: $warnings"
+    local text
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | col -b)
+    for word in "ИМЯ" "talvenor - " "КОМАНДЫ" "talvenor report" "--jobs" "КОД ЗАВЕРШЕНИЯ" "Talvenor $version"; do
+        grep -qF -- "$word" <<<"$text" || fail "the manual page does not say '$word'"
+    done
+    if command -v lexgrog >/dev/null; then
+        lexgrog "$page" | grep -q 'talvenor - ' || fail "man-db finds no NAME line in talvenor.1"
+    fi
+}
+
+# The Debian documents: the changelog as Debian writes it, this release on top; the copyright
+# file in the machine-readable format, with every licence it names spelled out or referred to.
+check_debian_documents() {
+    local doc=$usr/share/doc/talvenor
+    gzip -t "$doc/changelog.Debian.gz" || fail "changelog.Debian.gz is not a sound gzip file"
+    zcat "$doc/changelog.Debian.gz" | head -n 1 | grep -qE "^talvenor \($version-[0-9]+\) [a-z]+; urgency=" ||
+        fail "the changelog's first entry is not talvenor ($version-N)"
+    head -n 1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "the copyright file is not in the machine-readable format"
+    for license in Expat LGPL-3 BSD-3-clause Bitstream-Vera; do
+        grep -qx "License: $license" "$doc/copyright" || fail "the copyright file has no $license paragraph"
+    done
+}
+
+# The program as installed: stripped of symbols and debugging data; with the hardening Debian
+# asks for when the build was configured with it.
+check_program_binary() {
+    local program=$usr/bin/talvenor
+    if readelf -S --wide "$program" | grep -qE ' \.(symtab|debug_info) '; then
+        fail "/usr/bin/talvenor is not stripped"
+    fi
+    if [ "${TALVENOR_HARDENED:-OFF}" = ON ]; then
+        readelf -lW "$program" | grep -q GNU_RELRO || fail "/usr/bin/talvenor has no read-only relocations"
+        readelf -dW "$program" | grep -qE 'BIND_NOW|FLAGS_1.*NOW' || fail "/usr/bin/talvenor is not linked with -z now"
+        readelf -hW "$program" | grep -qE 'Type: +DYN' || fail "/usr/bin/talvenor is not position-independent"
+        readelf -sW --dyn-syms "$program" | grep -q '__[a-z_]*_chk' ||
+            fail "/usr/bin/talvenor calls no checked function (_FORTIFY_SOURCE)"
+    fi
 }
 
 check_cli() {

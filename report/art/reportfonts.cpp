@@ -44,12 +44,27 @@ bool ReportFonts::registerFiles(QString& error)
             missing << path;
     }
     if (!missing.isEmpty()) {
-        error = QStringLiteral("Не удалось загрузить шрифты DejaVu (пакет fonts-dejavu-core): %1")
-                    .arg(missing.join(QStringLiteral(", ")));
+        error = missingFilesMessage(missing);
         return false;
     }
     registered = true;
     return true;
+}
+
+QString ReportFonts::missingFilesMessage(const QStringList& missing)
+{
+    QStringList packages;
+    for (const QString& path : missing) {
+        const QString package = path.contains(QLatin1String("Condensed"))
+                                    ? QStringLiteral("fonts-dejavu-extra")
+                                    : QStringLiteral("fonts-dejavu-core");
+        if (!packages.contains(package))
+            packages << package;
+    }
+    packages.sort();
+    return QStringLiteral("Не удалось загрузить шрифты DejaVu (%1 %2): %3")
+        .arg(packages.size() == 1 ? QStringLiteral("пакет") : QStringLiteral("пакеты"),
+             packages.join(QStringLiteral(" и ")), missing.join(QStringLiteral(", ")));
 }
 
 bool ReportFonts::load(ReportFonts& fonts, QString& error)

@@ -1,3 +1,4 @@
+#include "clihelp.h"
 #include "clioptions.h"
 #include "commandline.h"
 #include "wildcards.h"
@@ -22,6 +23,9 @@ private slots:
     void exitStatusAndStreams_data();
     void exitStatusAndStreams();
     void usageNamesEveryVerbAndOption();
+    void helpOfOneVerb_data();
+    void helpOfOneVerb();
+    void manualPageSaysWhatHelpSays();
     void pointsAgreeInNumber_data();
     void pointsAgreeInNumber();
     void wildcardsExpandToFiles_data();
@@ -229,13 +233,15 @@ void TestCliOptions::exitStatusAndStreams_data()
     QTest::addColumn<QString>("errStart");
 
     QTest::newRow("help on stdout") << QStringList{"-h"} << 0 << usageText() << QString();
+    QTest::newRow("a verb's help on stdout")
+        << QStringList{"export", "--format", "xml", "--help"} << 0 << usageText(CliVerb::Export) << QString();
     QTest::newRow("version on stdout") << QStringList{"--version"} << 0 << "Talvenor 3.1.0a\n" << QString();
-    QTest::newRow("usage error on stderr with the usage")
+    QTest::newRow("usage error: the reason, then where to read more")
         << QStringList{"report"} << 2 << QString()
-        << "talvenor: Команде report нужен хотя бы один файл оценки.\n\n" + usageText();
+        << "talvenor: Команде report нужен хотя бы один файл оценки.\nПодробнее: talvenor --help\n";
     QTest::newRow("compare without a session behind it")
         << QStringList{"compare", "a.tlv", "b.tlv"} << 2 << QString()
-        << "talvenor: Команда compare в этой версии недоступна.\n\n" + usageText();
+        << "talvenor: Команда compare в этой версии недоступна.\nПодробнее: talvenor --help\n";
 }
 
 void TestCliOptions::exitStatusAndStreams()
@@ -259,6 +265,86 @@ void TestCliOptions::usageNamesEveryVerbAndOption()
                              "--jobs N", "--force", "--help, -h", "--version, -v", "json|csv", "png|pdf"})
         QVERIFY2(usage.contains(QString::fromUtf8(word)), word);
     QCOMPARE(versionText(), QStringLiteral("Talvenor 3.1.0a"));
+    // Laid out for an 80-column terminal.
+    for (const QString& line : usage.split(QLatin1Char('\n')))
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+}
+
+// "talvenor VERB --help": that verb's call, its options and nothing of the other verbs.
+void TestCliOptions::helpOfOneVerb_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CliVerb>("verb");
+    QTest::addColumn<QStringList>("words");
+
+    QTest::newRow("check") << QStringList{"check", "--help"} << CliVerb::Check
+                           << QStringList{"talvenor check ФАЙЛ...", "целостность"};
+    QTest::newRow("report, -h after a file")
+        << QStringList{"report", "a.tlv", "-h"} << CliVerb::Report
+        << QStringList{"talvenor report ФАЙЛ... [--output ПАПКА] [--format png|pdf] [--jobs N]",
+                       "--output ПАПКА", "--format png|pdf", "--jobs N", "«имя (2).pdf»"};
+    QTest::newRow("export, beside a wrong option")
+        << QStringList{"export", "--bogus", "--help"} << CliVerb::Export
+        << QStringList{"talvenor export ФАЙЛ...", "--format json|csv", "--output ПУТЬ", "стандартный вывод"};
+    QTest::newRow("compare") << QStringList{"compare", "--help"} << CliVerb::Compare
+                             << QStringList{"talvenor compare ФАЙЛ1 ФАЙЛ2", "--output ПУТЬ", "--force",
+                                            "разные дети"};
+}
+
+void TestCliOptions::helpOfOneVerb()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(CliVerb, verb);
+    QFETCH(QStringList, words);
+    const CliOptions options = parseCommandLine(arguments);
+    QCOMPARE(options.verb, CliVerb::Help);
+    QCOMPARE(options.helpTopic, verb);
+
+    const QString help = usageText(options.helpTopic);
+    QVERIFY(help.startsWith(QStringLiteral("Использование:\n  talvenor ") + arguments.first() +
+                            QLatin1Char(' ')));
+    for (const QString& word : words)
+        QVERIFY2(help.contains(word), qPrintable(word));
+    for (const char* other : {"check", "report", "export", "compare"}) {
+        if (arguments.first() != QLatin1String(other))
+            QVERIFY2(!help.contains(QStringLiteral("talvenor ") + QLatin1String(other)), other);
+    }
+    QVERIFY(help.contains(QStringLiteral("--help, -h")));
+    QVERIFY(help.contains(QStringLiteral("Код завершения: 0")));
+    for (const QString& line : help.split(QLatin1Char('\n')))
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+}
+
+// The manual page is made from the same texts: each verb's call and its description as --help
+// prints them, once roff's markup is taken off.
+void TestCliOptions::manualPageSaysWhatHelpSays()
+{
+    const QString page = manualPageText();
+    QVERIFY(page.contains(QStringLiteral(".TH TALVENOR 1 \"\" \"Talvenor 3.1.0a\"")));
+    QVERIFY(page.contains(QStringLiteral("\n.SH ИМЯ\ntalvenor \\- ")));
+    // Every line a request or text: none that roff would take for a request by mistake.
+    for (const QString& line : page.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1Char('.')))
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\.(\\\\\"|TH|SH|SS|PP|TP|RS|RE|nf|fi|nh)( |$)"))
+                         .match(line)
+                         .hasMatch(),
+                     qPrintable(line));
+    }
+
+    QString plain = page;
+    plain.remove(QRegularExpression(QStringLiteral("\\\\f[BIR]")));
+    plain.replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    plain.replace(QStringLiteral("\\e"), QStringLiteral("\\"));
+    const auto words = [](const QString& text) { return text.simplified(); };
+    const QString pageWords = words(plain);
+    for (CliVerb verb : {CliVerb::Check, CliVerb::Report, CliVerb::Export, CliVerb::Compare}) {
+        const QStringList paragraphs = usageText(verb).split(QStringLiteral("\n\n"));
+        const QString synopsis = words(paragraphs.value(0).section(QLatin1Char('\n'), 1));
+        const QString description = words(paragraphs.value(1));
+        QVERIFY2(pageWords.contains(synopsis), qPrintable(synopsis));
+        QVERIFY2(pageWords.contains(description), qPrintable(description));
+    }
+    QVERIFY(pageWords.contains(words(usageText().section(QStringLiteral("\n\n"), -1))));
 }
 
 void TestCliOptions::pointsAgreeInNumber_data()

@@ -227,6 +227,9 @@ private slots:
     void verbsBesideALiveWriter();
     void changedQuestionnaireIsRefused_data();
     void changedQuestionnaireIsRefused();
+    void helpOfAVerb();
+    void windowWithoutDisplayExplains_data();
+    void windowWithoutDisplayExplains();
 
 private:
     // Runs the program in the work folder (relative paths start there).
@@ -358,8 +361,9 @@ void TestCliProgram::verbs_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("outLines");
-    QTest::addColumn<QStringList>("errLines"); // each a start of a line; "usage" for the usage text
-    QTest::addColumn<QStringList>("written");  // files the run may add, relative to the work folder
+    QTest::addColumn<QStringList>(
+        "errLines"); // each a start of a line; "usage" for the line after a usage error
+    QTest::addColumn<QStringList>("written"); // files the run may add, relative to the work folder
 
     const QString good = QStringLiteral("good:");
     const QString usage = QStringLiteral("usage");
@@ -605,11 +609,13 @@ void TestCliProgram::verbs()
         else
             QCOMPARE(result.outLines(), expectedOut);
     }
-    // Standard error: one line per failure, naming the file; the usage after a usage error.
+    // Standard error: one line per failure, naming the file; after a usage error its reason and
+    // where to read the usage, nothing more.
     const QStringList errors = result.errLines();
     if (errLines.contains(QStringLiteral("usage"))) {
-        QVERIFY2(errors.value(0).startsWith(expand(errLines.first())), qPrintable(err));
-        QVERIFY2(err.contains(QStringLiteral("\nИспользование:\n")), qPrintable(err));
+        QCOMPARE(errors.size(), 2);
+        QVERIFY2(errors[0].startsWith(expand(errLines.first())), qPrintable(err));
+        QCOMPARE(errors[1], QStringLiteral("Подробнее: talvenor --help"));
         QCOMPARE(result.out, QByteArray());
     } else {
         QCOMPARE(errors.size(), errLines.size());
@@ -1225,6 +1231,70 @@ void TestCliProgram::changedQuestionnaireIsRefused()
     }
     const QStringList written = changes(before, snapshot(m_work->path()));
     QVERIFY2(written.isEmpty(), qPrintable(written.join(QLatin1Char('\n'))));
+}
+
+void TestCliProgram::helpOfAVerb()
+{
+    const Run result = run({QStringLiteral("report"), QStringLiteral("--help")});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.err, QByteArray());
+    const QString out = QString::fromUtf8(result.out);
+    QVERIFY2(out.startsWith(QStringLiteral("Использование:\n  talvenor report ФАЙЛ...")), qPrintable(out));
+    QVERIFY2(!out.contains(QStringLiteral("talvenor export")), qPrintable(out));
+}
+
+// `talvenor` over ssh or on a console: no window can be shown, and the user is told why and what
+// works instead, in Russian, with the status of a failure and not Qt's abort. A display that is
+// named but cannot be reached, and a platform that does not exist, are told the same way. The
+// file given is not touched.
+void TestCliProgram::windowWithoutDisplayExplains_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("no display, no arguments") << QStringList() << QString() << QString()
+                                              << "Дисплей не найден: переменные DISPLAY и WAYLAND_DISPLAY";
+    QTest::newRow("no display, a file to open")
+        << QStringList{"Иванов.tlv"} << QString() << QString() << "Дисплей не найден";
+    QTest::newRow("a display nobody serves") << QStringList{"Иванов.tlv"} << "DISPLAY"
+                                             << ":9753"
+                                             << "Подключиться к нему не удалось (DISPLAY=«:9753»).";
+    QTest::newRow("a platform that does not exist")
+        << QStringList() << "QT_QPA_PLATFORM"
+        << "no-such-platform"
+        << "Подключиться к нему не удалось (QT_QPA_PLATFORM=«no-such-platform»).";
+}
+
+void TestCliProgram::windowWithoutDisplayExplains()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, variable);
+    QFETCH(QString, value);
+    QFETCH(QString, reason);
+    write(QStringLiteral("Иванов.tlv"), {QStringLiteral("Иванов"), QStringLiteral("Петя"), 1});
+    QProcessEnvironment environment;
+    if (!variable.isEmpty())
+        environment.insert(variable, value);
+    const QMap<QString, QByteArray> before = snapshot(m_work->path());
+
+    const Run result = run(arguments, environment);
+    const QString err = QString::fromUtf8(result.err);
+    QVERIFY2(result.status == 1, qPrintable(QStringLiteral("status %1: %2").arg(result.status).arg(err)));
+    QCOMPARE(result.out, QByteArray());
+    // Qt may note what failed before it; the explanation is the last three lines.
+    const QStringList lines = result.errLines().mid(qMax(0, result.errLines().size() - 3));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(
+        lines[0].startsWith(QStringLiteral("talvenor: окну программы нужен графический сеанс. ") + reason),
+        qPrintable(err));
+    QVERIFY2(lines[1].contains(QStringLiteral("работают команды check, report, export, compare")),
+             qPrintable(err));
+    QCOMPARE(lines[2], QStringLiteral("Подробнее: talvenor --help"));
+    QVERIFY2(!err.contains(QStringLiteral("Reinstalling")), qPrintable(err));
+    const QStringList changed = changes(before, snapshot(m_work->path()));
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)

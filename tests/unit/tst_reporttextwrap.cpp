@@ -1,6 +1,8 @@
 // Line breaking of the report's printed texts: words stay whole where they can, long words
 // are split only at their syllable breaks, and no short word is left dangling at a line's end.
+// Also what a machine without the font files is told.
 #include "hyphenation.h"
+#include "reportfonts.h"
 #include "textblock.h"
 
 #include <QFontDatabase>
@@ -17,6 +19,7 @@ private slots:
     void wrapsWithinTheWidth();
     void wordBreaksKeepPunctuationOut();
     void aWordWithoutBreaksThatCannotFitFails();
+    void missingFontsNameTheirPackages();
 
 private:
     QFont m_font;
@@ -78,6 +81,22 @@ void TestReportTextWrap::aWordWithoutBreaksThatCannotFitFails()
     QVERIFY(!wrapText(QStringLiteral("неизвестное слово"), m_font, 150, lines));
     QVERIFY(wrapText(QString(), m_font, 150, lines));
     QVERIFY(lines.isEmpty());
+}
+
+// A machine without the fonts is told which Debian package to install: DejaVu Sans Condensed
+// is not in the package of DejaVu Sans.
+void TestReportTextWrap::missingFontsNameTheirPackages()
+{
+    const QString folder = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+    QCOMPARE(ReportFonts::missingFilesMessage({folder + "DejaVuSansCondensed-Bold.ttf"}),
+             "Не удалось загрузить шрифты DejaVu (пакет fonts-dejavu-extra): " + folder +
+                 "DejaVuSansCondensed-Bold.ttf");
+    QCOMPARE(ReportFonts::missingFilesMessage({folder + "DejaVuSans.ttf", folder + "DejaVuSans-Bold.ttf"}),
+             "Не удалось загрузить шрифты DejaVu (пакет fonts-dejavu-core): " + folder + "DejaVuSans.ttf, " +
+                 folder + "DejaVuSans-Bold.ttf");
+    QVERIFY(ReportFonts::missingFilesMessage({folder + "DejaVuSansCondensed.ttf", folder + "DejaVuSans.ttf"})
+                .startsWith(
+                    "Не удалось загрузить шрифты DejaVu (пакеты fonts-dejavu-core и fonts-dejavu-extra): "));
 }
 
 QTEST_MAIN(TestReportTextWrap)
