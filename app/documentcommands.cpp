@@ -1,5 +1,7 @@
 #include "documentcommands.h"
 
+#include "assessorpostdialog.h"
+
 #include "comparisoncheck.h"
 #include "documentfile.h"
 #include "documentfilename.h"
@@ -122,7 +124,7 @@ void SaveReportDocument(TfrmMain& form)
     const std::optional<AssessmentRecord> record = openAssessment(form);
     if (!record)
         return;
-    saveDocument(form, {reportDocumentPdf(*record),
+    saveDocument(form, {reportDocumentPdf(*record, rememberedAssessorPost(form.platform)),
                         reportFileName(record->profile),
                         QStringLiteral("Талвенор: Сохранить отчет"),
                         QStringLiteral("Отчет сохранен в файл «%1»."),
@@ -140,10 +142,12 @@ void PrintReportDocument(TfrmMain& form)
     // The dialog shows the page the document is laid out on; the print queue shows its name.
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setDocName(QFileInfo(reportFileName(record->profile)).completeBaseName());
+    // The whole name: a print dialog that proposes a file drops what follows the last dot,
+    // which would otherwise be the year.
+    printer.setDocName(reportFileName(record->profile));
     if (!form.platform.askPrint(&form, printer))
         return;
-    paintReportDocument(*record, &printer);
+    paintReportDocument(*record, &printer, rememberedAssessorPost(form.platform));
 }
 
 void CompareWithOtherAssessment(TfrmMain& form)
@@ -178,7 +182,8 @@ void CompareWithOtherAssessment(TfrmMain& form)
                                     check.differentChildren + QStringLiteral(" Сравнить их все равно?"),
                                     Attention, QStringLiteral("Сравнить")))
         return;
-    const ComparisonOutcome comparison = compareAssessments(current, other, DifferentChildren::Compare);
+    const ComparisonOutcome comparison =
+        compareAssessments(current, other, DifferentChildren::Compare, rememberedAssessorPost(form.platform));
     if (!comparison.refusal.isEmpty()) {
         form.ShowMessage(comparison.refusal, Attention, Platform::Icon::Warning);
         return;

@@ -8,7 +8,7 @@
 
 namespace {
 
-enum class Option { Output, Format, Jobs, Force };
+enum class Option { Output, Format, Jobs, Force, Organization, Position };
 
 struct OptionSpec
 {
@@ -22,6 +22,8 @@ const OptionSpec Options[] = {
     {Option::Format, QLatin1StringView("--format"), true},
     {Option::Jobs, QLatin1StringView("--jobs"), true},
     {Option::Force, QLatin1StringView("--force"), false},
+    {Option::Organization, QLatin1StringView("--organization"), true},
+    {Option::Position, QLatin1StringView("--position"), true},
 };
 
 struct VerbSpec
@@ -33,9 +35,13 @@ struct VerbSpec
 
 const VerbSpec Verbs[] = {
     {CliVerb::Check, QLatin1StringView("check"), {}},
-    {CliVerb::Report, QLatin1StringView("report"), {Option::Output, Option::Format, Option::Jobs}},
+    {CliVerb::Report,
+     QLatin1StringView("report"),
+     {Option::Output, Option::Format, Option::Jobs, Option::Organization, Option::Position}},
     {CliVerb::Export, QLatin1StringView("export"), {Option::Format, Option::Output}},
-    {CliVerb::Compare, QLatin1StringView("compare"), {Option::Output, Option::Force}},
+    {CliVerb::Compare,
+     QLatin1StringView("compare"),
+     {Option::Output, Option::Force, Option::Organization, Option::Position}},
 };
 
 const QString EndOfOptions = QStringLiteral("--");
@@ -158,6 +164,12 @@ CliOptions parseVerb(const VerbSpec& verb, const QStringList& args)
         case Option::Force:
             options.force = true;
             break;
+        case Option::Organization:
+            options.organisation = value.simplified();
+            break;
+        case Option::Position:
+            options.position = value.simplified();
+            break;
         }
     }
 
@@ -169,6 +181,11 @@ CliOptions parseVerb(const VerbSpec& verb, const QStringList& args)
             return usageError(QStringLiteral("Формат «%1» не поддерживается командой report; "
                                              "допустимые форматы: png, pdf.")
                                   .arg(options.format));
+        // The image has no room for them: only a document prints the assessor's post.
+        if (options.format == QLatin1String("png") &&
+            (seen.contains(Option::Organization) || seen.contains(Option::Position)))
+            return usageError(QStringLiteral("Организация и должность печатаются только в документе: "
+                                             "добавьте --format pdf."));
         break;
     case CliVerb::Export:
         // Without --format the file name decides, as the file type does in the window.
@@ -266,6 +283,7 @@ QString usageText()
         "  talvenor check ФАЙЛ...        проверить файлы оценки, в том числе целостность\n"
         "                                базы SQLite\n"
         "  talvenor report ФАЙЛ... [--output ПАПКА] [--format png|pdf] [--jobs N]\n"
+        "                  [--organization ТЕКСТ] [--position ТЕКСТ]\n"
         "                                сохранить отчет по каждому файлу: изображение\n"
         "                                ПАПКА/<имя файла>.png или, с --format pdf,\n"
         "                                документ ПАПКА/<имя файла>.pdf (без --output:\n"
@@ -274,6 +292,7 @@ QString usageText()
         "                                выгрузить оценки целиком в файл ПУТЬ или, без\n"
         "                                --output, в стандартный вывод\n"
         "  talvenor compare ФАЙЛ1 ФАЙЛ2 [--output ПУТЬ] [--force]\n"
+        "                  [--organization ТЕКСТ] [--position ТЕКСТ]\n"
         "                                сохранить документ PDF, сравнивающий две оценки\n"
         "                                ребенка (какая раньше, решают даты оценки); без\n"
         "                                --output: «<Фамилия> <Имя> сравнение <дата> -\n"
@@ -288,6 +307,10 @@ QString usageText()
         "            (без --format: csv, если ПУТЬ оканчивается на .csv, иначе json)\n"
         "  --jobs N  сколько файлов обрабатывать одновременно (по умолчанию: по числу ядер)\n"
         "  --force   сравнить оценки, даже если в них указаны разные дети (compare)\n"
+        "  --organization, --position\n"
+        "            организация и должность специалиста, напечатанные в документе\n"
+        "            (report с --format pdf, compare); без них в документе остаются\n"
+        "            пустые строки, чтобы вписать от руки\n"
         "\n"
         "Файлы оценки открываются только для чтения и не изменяются. Отчет или сравнение,\n"
         "сохраненные ранее под тем же именем, заменяются; два файла с одинаковым именем\n"

@@ -31,6 +31,9 @@ struct CliOptions
     QString format;     // "png" or "pdf" for report, "json" or "csv" for export; empty otherwise
     int jobs = 0;       // --jobs; 0: one worker per core
     bool force = false; // --force (compare)
+    // --organization and --position: the assessor's post printed on the documents.
+    QString organisation;
+    QString position;
     QString usageError; // a Russian sentence when the line cannot be run; then exit 2
 
     bool isUsageError() const { return !usageError.isEmpty(); }

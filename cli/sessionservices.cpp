@@ -70,7 +70,8 @@ CliServices assessmentServices(const ProgramData& data)
             return session.writeReport(imagePath).points;
         });
     };
-    services.reportDocument = [data](const QString& file, const QString& documentPath) {
+    services.reportDocument = [data](const QString& file, const QString& documentPath,
+                                     const AssessorPost& post) {
         return inRussian([&] {
             const AssessmentRecord record =
                 readAssessmentRecord(data.contentPath, file, data.shortDateFormat);
@@ -81,7 +82,7 @@ CliServices assessmentServices(const ProgramData& data)
                                                 "окне программы, заполните анкету и нажмите «Далее», "
                                                 "затем повторите.")
                                      .arg(QDir::toNativeSeparators(file)));
-            writeDocumentFile(reportDocumentPdf(record), documentPath);
+            writeDocumentFile(reportDocumentPdf(record, post), documentPath);
             return record.points();
         });
     };

@@ -69,7 +69,7 @@ ComparisonCheck checkComparison(const AssessmentRecord& a, const AssessmentRecor
 }
 
 ComparisonOutcome compareAssessments(const AssessmentRecord& a, const AssessmentRecord& b,
-                                     DifferentChildren differentChildren)
+                                     DifferentChildren differentChildren, const AssessorPost& post)
 {
     ComparisonOutcome outcome;
     const ComparisonCheck check = checkComparison(a, b);
@@ -81,7 +81,7 @@ ComparisonOutcome compareAssessments(const AssessmentRecord& a, const Assessment
         outcome.refusal = check.differentChildren;
         return outcome;
     }
-    outcome.pdf = comparisonDocumentPdf(a, b);
+    outcome.pdf = comparisonDocumentPdf(a, b, post);
     outcome.fileName = comparisonFileName(a, b);
     return outcome;
 }
