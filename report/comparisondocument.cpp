@@ -140,7 +140,11 @@ void drawCellMark(QPainter& painter, const TReportField& cell, int earlier, int 
     const QRectF frame(cell.Left, cell.Top, cell.Right - cell.Left + 1, cell.Bottom - cell.Top + 1);
     const bool gain = later > earlier;
     drawOutline(painter, frame, gain);
-    drawArrow(painter, QRectF(frame.left() + markInset, frame.top() + markInset, markSize, markSize), gain);
+    // On a plate of the cell's own, clear of an emerging cell's hatch.
+    const QRectF arrow(frame.left() + markInset, frame.top() + markInset, markSize, markSize);
+    const QColor plate = valueFill(later);
+    painter.fillRect(arrow.adjusted(-4, -4, 4, 4), plate.isValid() ? plate : QColor(Qt::white));
+    drawArrow(painter, arrow, gain);
     drawCornerValue(painter,
                     QRectF(frame.right() - markInset - markSize, frame.top() + markInset, markSize, markSize),
                     earlier);
