@@ -1,5 +1,7 @@
 #include "documentcommands.h"
 
+#include "assessorpostdialog.h"
+
 #include "comparisoncheck.h"
 #include "documenterror.h"
 #include "documentfilename.h"
@@ -115,7 +117,7 @@ void SaveReportDocument(TfrmMain& form)
     const std::optional<AssessmentRecord> record = openAssessment(form);
     if (!record)
         return;
-    saveDocument(form, {reportDocumentPdf(*record),
+    saveDocument(form, {reportDocumentPdf(*record, rememberedAssessorPost(form.platform)),
                         reportFileName(record->profile),
                         QStringLiteral("Талвенор: Сохранить отчет"),
                         QStringLiteral("Отчет сохранен в файл «%1»."),
@@ -133,18 +135,21 @@ void PrintReportDocument(TfrmMain& form)
     // The dialog shows the page the document is laid out on; the print queue shows its name.
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setDocName(QFileInfo(reportFileName(record->profile)).completeBaseName());
+    // The whole name: a print dialog that proposes a file drops what follows the last dot,
+    // which would otherwise be the year.
+    printer.setDocName(reportFileName(record->profile));
     if (!form.platform.askPrint(&form, printer))
         return;
+    const AssessorPost post = rememberedAssessorPost(form.platform);
     // Printed to a file, the document is saved as every file of the program is: owner-only,
     // whole or not at all, never through a link nor over the assessment.
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         QString reason;
-        if (!Files::replace(printer.outputFileName(), reportDocumentPdf(*record), &reason, {record->file}))
+        if (!Files::replace(printer.outputFileName(), reportDocumentPdf(*record, post), &reason, {record->file}))
             throw DocumentError(reason);
         return;
     }
-    paintReportDocument(*record, &printer);
+    paintReportDocument(*record, &printer, post);
 }
 
 void CompareWithOtherAssessment(TfrmMain& form)
@@ -179,7 +184,8 @@ void CompareWithOtherAssessment(TfrmMain& form)
                                     check.differentChildren + QStringLiteral(" Сравнить их все равно?"),
                                     Attention, QStringLiteral("Сравнить")))
         return;
-    const ComparisonOutcome comparison = compareAssessments(current, other, DifferentChildren::Compare);
+    const ComparisonOutcome comparison =
+        compareAssessments(current, other, DifferentChildren::Compare, rememberedAssessorPost(form.platform));
     if (!comparison.refusal.isEmpty()) {
         form.ShowMessage(comparison.refusal, Attention, Platform::Icon::Warning);
         return;

@@ -1,5 +1,7 @@
 #include "unMain.h"
 
+#include "assessorpostdialog.h"
+
 #include "commentautosave.h"
 #include "datalocation.h"
 #include "documentcommands.h"
@@ -330,6 +332,8 @@ void TfrmMain::BuildMenu()
     mnuFileSaveReport = makeAction(mnuFile, "mnuFileSaveReport", QStringLiteral("Сохранить отчет…"));
     mnuFilePrintReport = makeAction(mnuFile, "mnuFilePrintReport", QStringLiteral("Печать отчета…"));
     mnuFileCompare = makeAction(mnuFile, "mnuFileCompare", QStringLiteral("Сравнить с другой оценкой…"));
+    connect(makeAction(mnuFile, "mnuFileAssessorPost", QStringLiteral("Организация и должность…")),
+            &QAction::triggered, this, [this] { AssessorPostDialog::editFor(this, platform); });
     mnuFileExport = makeAction(mnuFile, "mnuFileExport", QStringLiteral("Экспорт…"));
     mnuFile->addSeparator();
     mnuFileExit = makeAction(mnuFile, "mnuFileExit", QStringLiteral("Выход"));

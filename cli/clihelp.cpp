@@ -56,7 +56,8 @@ const QList<VerbHelp>& verbHelp()
            QStringLiteral("talvenor check ~/Оценки/*.tlv")}}},
         {CliVerb::Report,
          QStringLiteral("report"),
-         QStringLiteral("talvenor report ФАЙЛ... [--output ПАПКА] [--format png|pdf] [--jobs N]"),
+         QStringLiteral("talvenor report ФАЙЛ... [--output ПАПКА] [--format png|pdf] [--jobs N] "
+                        "[--organization ТЕКСТ] [--position ТЕКСТ]"),
          QStringLiteral("сохранить отчет по каждому файлу: изображение ПАПКА/<имя файла>.png или, "
                         "с --format pdf, документ ПАПКА/<имя файла>.pdf (без --output: в папке файла)"),
          QStringLiteral("Сохраняет отчет по каждому файлу оценки — изображение «<имя файла>.png» или, "
@@ -69,7 +70,12 @@ const QList<VerbHelp>& verbHelp()
           {QStringLiteral("--format png|pdf"),
            QStringLiteral("изображение A4 600 точек на дюйм (png, по умолчанию) или документ PDF (pdf)")},
           {QStringLiteral("--jobs N"),
-           QStringLiteral("сколько файлов обрабатывать одновременно (по умолчанию: по числу ядер)")}},
+           QStringLiteral("сколько файлов обрабатывать одновременно (по умолчанию: по числу ядер)")},
+          {QStringLiteral("--organization ТЕКСТ"),
+           QStringLiteral("организация специалиста, напечатанная в документе; без нее в документе "
+                          "остается пустая строка, чтобы вписать от руки")},
+          {QStringLiteral("--position ТЕКСТ"),
+           QStringLiteral("должность специалиста, напечатанная в документе; без нее — пустая строка")}},
          {{QStringLiteral("Отчет по каждой оценке папки в ~/Отчеты, по два файла одновременно:"),
            QStringLiteral("talvenor report ~/Оценки/*.tlv --output ~/Отчеты --jobs 2")},
           {QStringLiteral("Документы PDF для родителей и коллег:"),
@@ -91,7 +97,8 @@ const QList<VerbHelp>& verbHelp()
            QStringLiteral("talvenor export \"Иванов Петя.tlv\" | jq '.[0].points'")}}},
         {CliVerb::Compare,
          QStringLiteral("compare"),
-         QStringLiteral("talvenor compare ФАЙЛ1 ФАЙЛ2 [--output ПУТЬ] [--force]"),
+         QStringLiteral("talvenor compare ФАЙЛ1 ФАЙЛ2 [--output ПУТЬ] [--force] [--organization ТЕКСТ] "
+                        "[--position ТЕКСТ]"),
          QStringLiteral("сохранить документ PDF, сравнивающий две оценки ребенка"),
          QStringLiteral("Сохраняет документ PDF, сравнивающий две оценки одного ребенка; какая из них "
                         "раньше, решают даты оценки, записанные в файлах, а не порядок в командной "
@@ -100,7 +107,12 @@ const QList<VerbHelp>& verbHelp()
            QStringLiteral("файл сравнения или папка для него; без --output: «<Фамилия> <Имя> "
                           "сравнение <дата> - <дата>.pdf» в папке более поздней оценки")},
           {QStringLiteral("--force"),
-           QStringLiteral("сравнить оценки, даже если в них указаны разные дети")}},
+           QStringLiteral("сравнить оценки, даже если в них указаны разные дети")},
+          {QStringLiteral("--organization ТЕКСТ"),
+           QStringLiteral("организация специалиста, напечатанная в документе; без нее в документе "
+                          "остается пустая строка, чтобы вписать от руки")},
+          {QStringLiteral("--position ТЕКСТ"),
+           QStringLiteral("должность специалиста, напечатанная в документе; без нее — пустая строка")}},
          {{QStringLiteral("Что изменилось между двумя оценками, в любом порядке:"),
            QStringLiteral("talvenor compare \"Иванов Петя июнь.tlv\" \"Иванов Петя январь.tlv\"")}}},
     };

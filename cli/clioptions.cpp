@@ -10,7 +10,7 @@
 
 namespace {
 
-enum class Option { Output, Format, Jobs, Force };
+enum class Option { Output, Format, Jobs, Force, Organization, Position };
 
 struct OptionSpec
 {
@@ -24,6 +24,8 @@ const OptionSpec Options[] = {
     {Option::Format, QLatin1StringView("--format"), true},
     {Option::Jobs, QLatin1StringView("--jobs"), true},
     {Option::Force, QLatin1StringView("--force"), false},
+    {Option::Organization, QLatin1StringView("--organization"), true},
+    {Option::Position, QLatin1StringView("--position"), true},
 };
 
 struct VerbSpec
@@ -35,9 +37,13 @@ struct VerbSpec
 
 const VerbSpec Verbs[] = {
     {CliVerb::Check, QLatin1StringView("check"), {}},
-    {CliVerb::Report, QLatin1StringView("report"), {Option::Output, Option::Format, Option::Jobs}},
+    {CliVerb::Report,
+     QLatin1StringView("report"),
+     {Option::Output, Option::Format, Option::Jobs, Option::Organization, Option::Position}},
     {CliVerb::Export, QLatin1StringView("export"), {Option::Format, Option::Output}},
-    {CliVerb::Compare, QLatin1StringView("compare"), {Option::Output, Option::Force}},
+    {CliVerb::Compare,
+     QLatin1StringView("compare"),
+     {Option::Output, Option::Force, Option::Organization, Option::Position}},
 };
 
 const QString EndOfOptions = QStringLiteral("--");
@@ -155,6 +161,12 @@ CliOptions parseVerb(const VerbSpec& verb, const QStringList& args)
         case Option::Force:
             options.force = true;
             break;
+        case Option::Organization:
+            options.organisation = value.simplified();
+            break;
+        case Option::Position:
+            options.position = value.simplified();
+            break;
         }
     }
 
@@ -166,6 +178,11 @@ CliOptions parseVerb(const VerbSpec& verb, const QStringList& args)
             return usageError(QStringLiteral("Формат «%1» не поддерживается командой report; "
                                              "допустимые форматы: png, pdf.")
                                   .arg(options.format));
+        // The image has no room for them: only a document prints the assessor's post.
+        if (options.format == QLatin1String("png") &&
+            (seen.contains(Option::Organization) || seen.contains(Option::Position)))
+            return usageError(QStringLiteral("Организация и должность печатаются только в документе: "
+                                             "добавьте --format pdf."));
         break;
     case CliVerb::Export:
         // Without --format the file name decides, as the file type does in the window.

@@ -32,6 +32,9 @@ struct CliOptions
     int jobs = 0;       // --jobs; 0: one worker per core
     bool force = false; // --force (compare)
     CliVerb helpTopic = CliVerb::Help; // with --help: the verb whose usage is asked for, or Help
+    // --organization and --position: the assessor's post printed on the documents.
+    QString organisation;
+    QString position;
     QString usageError;                // a Russian sentence when the line cannot be run; then exit 2
 
     bool isUsageError() const { return !usageError.isEmpty(); }

@@ -48,8 +48,14 @@ QString prepareReportFolder(const QString& folder)
 int runReport(const CliOptions& options, const CliServices& services, const ConsoleStreams& streams)
 {
     // The image or the document: the same names (the format's extension), jobs and lines.
-    const auto& writeReport =
-        options.format == QLatin1String("pdf") ? services.reportDocument : services.report;
+    const AssessorPost post{options.organisation, options.position};
+    const std::function<qint64(const QString&, const QString&)> writeReport =
+        options.format == QLatin1String("pdf")
+            ? std::function<qint64(const QString&, const QString&)>(
+                  [&services, post](const QString& file, const QString& path) {
+                      return services.reportDocument(file, path, post);
+                  })
+            : services.report;
     const QStringList outputPaths = reportOutputPaths(options.files, options.output, options.format);
     const QString folderProblem = prepareReportFolder(options.output);
     // Another run into the same folders waits for this one: its names were planned against

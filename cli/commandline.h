@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assessmentrecord.h"
+#include "assessorpost.h"
 #include "clioptions.h"
 #include "console.h"
 
@@ -19,8 +20,10 @@ struct CliServices
     // Computes the field values from the ratings (stores nothing), writes the report image to
     // imagePath (atomically) and returns the count of points.
     std::function<qint64(const QString& file, const QString& imagePath)> report;
-    // The same for the report document: the PDF written to documentPath (atomically).
-    std::function<qint64(const QString& file, const QString& documentPath)> reportDocument;
+    // The same for the report document: the PDF written to documentPath (atomically), with the
+    // assessor's post printed on it.
+    std::function<qint64(const QString& file, const QString& documentPath, const AssessorPost& post)>
+        reportDocument;
     // The whole assessment as plain values, field values computed as the report computes them.
     std::function<AssessmentRecord(const QString& file)> load;
     // The whole compare verb over options.files (see runCompare()); returns the exit status.

@@ -78,7 +78,8 @@ int runCompare(const CliOptions& options, const ConsoleStreams& streams, const A
     const QString& laterFile = later == &*first ? firstFile : secondFile;
     try {
         const ComparisonOutcome outcome = compareAssessments(
-            *first, *second, options.force ? DifferentChildren::Compare : DifferentChildren::Refuse);
+            *first, *second, options.force ? DifferentChildren::Compare : DifferentChildren::Refuse,
+            AssessorPost{options.organisation, options.position});
         if (!outcome.refusal.isEmpty()) {
             writeLine(streams.err, outcome.refusal);
             return ExitFileFailed;

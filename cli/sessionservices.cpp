@@ -75,7 +75,8 @@ CliServices assessmentServices(const ProgramData& data)
             return session.writeReport(imagePath).points;
         });
     };
-    services.reportDocument = [data](const QString& file, const QString& documentPath) {
+    services.reportDocument = [data](const QString& file, const QString& documentPath,
+                                     const AssessorPost& post) {
         return inRussian([&] {
             AssessmentSession session(data.contentPath, data.templatePath, data.shortDateFormat);
             session.openReadOnly(file);
@@ -86,7 +87,7 @@ CliServices assessmentServices(const ProgramData& data)
             // dates is no document, as the window says too.
             if (!record.profile.assessmentDate.isValid())
                 throw StoreError(ErrorMessage::noProfileYet(file, ErrorMessage::Where::CommandLine));
-            saveReportDocument(record, documentPath);
+            saveReportDocument(record, documentPath, post);
             return record.points();
         });
     };

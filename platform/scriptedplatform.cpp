@@ -52,6 +52,7 @@ bool ScriptedPlatform::askToProceed(QWidget*, const QString& text, const QString
 bool ScriptedPlatform::askPrint(QWidget*, QPrinter& printer)
 {
     ++printDialogs;
+    printDocumentName = printer.docName();
     if (m_printAnswers.isEmpty())
         throw std::logic_error("a print dialog was shown but the test queued no answer");
     const std::optional<QString> pdfPath = m_printAnswers.dequeue();

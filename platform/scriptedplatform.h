@@ -57,6 +57,7 @@ public:
     QList<DialogCall> dialogs;
     int printerSetups = 0;
     int printDialogs = 0;
+    QString printDocumentName; // the printer's document name when the last print dialog opened
     // Files the program asked the system to open, and whether that works.
     QStringList openedFiles;
     bool openFileWorks = true;

@@ -92,8 +92,22 @@ bool wrapInto(TextBlock& block, const QString& text, int width, QStringList& pro
 
 } // namespace
 
-ReportArtwork::ReportArtwork(const ReportFonts& fonts) : m_fonts(fonts)
+ReportArtwork::ReportArtwork(const ReportFonts& fonts, CellStyle cellStyle)
+    : m_fonts(fonts), m_cellStyle(cellStyle)
 {
+}
+
+void ReportArtwork::drawEmergingHatch(QPainter& painter, const QRectF& box)
+{
+    // Dark enough to stay a pattern in grey, thin enough to leave the code readable.
+    constexpr qreal pitch = 34, width = 7;
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(QColor(150, 105, 0), width, Qt::SolidLine, Qt::FlatCap));
+    for (qreal x = box.left() - box.height(); x < box.right(); x += pitch)
+        painter.drawLine(QPointF(x, box.bottom()), QPointF(x + box.height(), box.top()));
+    painter.restore();
 }
 
 bool ReportArtwork::layOut(QStringList& problems)
@@ -128,6 +142,13 @@ bool ReportArtwork::layOutCell(int fieldNum, const QRect& frame, QStringList& pr
 
     cell.code = {TextBlock{m_fonts.cellCode, {}, 0}};
     cell.caption = {TextBlock{m_fonts.cellCaption, {}, 0}};
+    if (m_cellStyle == CellStyle::CodeAndHatch) {
+        cell.caption.clear();
+        if (!wrapInto(cell.code[0], text.code, textWidth, problems))
+            return false;
+        cell.codeTop = centredTop(cell.code, frame.top() + frameLine, frame.bottom() - frameLine);
+        return true;
+    }
     if (!wrapInto(cell.code[0], text.code, textWidth, problems) ||
         !wrapInto(cell.caption[0], text.caption, textWidth, problems))
         return false;
@@ -153,7 +174,11 @@ bool ReportArtwork::layOutLevel(int level, QStringList& problems)
         TextBlock{m_fonts.levelNumber, {QString::number(row.number)}, 44},
         TextBlock{m_fonts.levelLabel, {}, 52},
     };
-    if (!wrapInto(stack[2], row.label, width, problems))
+    // The documents' larger type leaves no room for the level's name, which their chart prints
+    // beside the row instead.
+    if (m_cellStyle == CellStyle::CodeAndHatch)
+        stack.removeLast();
+    else if (!wrapInto(stack.last(), row.label, width, problems))
         return false;
     if (stackHeight(stack) > row.bottom - row.top + 1 - 2 * (frameLine + labelSidePadding)) {
         problems << QStringLiteral("Подпись уровня %1 не помещается по высоте").arg(row.number);
@@ -167,7 +192,9 @@ bool ReportArtwork::layOutLevel(int level, QStringList& problems)
 bool ReportArtwork::layOutGroup(int group, QStringList& problems)
 {
     const GroupBox& box = groupBoxes[group];
-    const int width = box.box.width() - 2 * (frameLine + groupSidePadding);
+    // The documents' larger type takes some of the padding of the narrow «Отказ» box.
+    const int padding = m_cellStyle == CellStyle::CodeAndHatch ? groupSidePadding / 3 : groupSidePadding;
+    const int width = box.box.width() - 2 * (frameLine + padding);
     TextStack stack = {TextBlock{m_fonts.groupName, {}, 0}};
     if (!wrapInto(stack[0], QString::fromUtf8(box.name), width, problems))
         return false;
@@ -180,7 +207,8 @@ void ReportArtwork::drawCellText(QPainter& painter, int fieldNum, const QPoint& 
 {
     const CellText& cell = m_cells[fieldNum - 1];
     drawStack(painter, cell.code, origin.x() + cell.centreX, origin.y() + cell.codeTop);
-    drawStack(painter, cell.caption, origin.x() + cell.centreX, origin.y() + cell.captionTop);
+    if (!cell.caption.isEmpty())
+        drawStack(painter, cell.caption, origin.x() + cell.centreX, origin.y() + cell.captionTop);
 }
 
 void ReportArtwork::drawLevelColumn(QPainter& painter) const
@@ -222,6 +250,8 @@ void ReportArtwork::drawLegend(QPainter& painter) const
     const QColor fills[] = {QColor(255, 255, 255), emergingFill, masteredFill};
     for (int rating = 0; rating < 3; ++rating) {
         painter.fillRect(legendSwatch(rating), fills[rating]);
+        if (rating == 1 && m_cellStyle == CellStyle::CodeAndHatch)
+            drawEmergingHatch(painter, legendSwatch(rating));
         drawLegendEntry(painter, rating, RatingNames::of(rating));
     }
 }
@@ -234,6 +264,18 @@ void ReportArtwork::drawCells(QPainter& painter, const CellFills& fills) const
         const QRect frame = edges(cell.Left, cell.Top, cell.Right, cell.Bottom);
         if (fills[k].isValid())
             painter.fillRect(frame, fills[k]);
+        if (m_cellStyle == CellStyle::CodeAndHatch && fills[k] == emergingFill) {
+            drawEmergingHatch(painter, frame);
+            // The code on a plate of its own, so that the hatch does not cross its letters.
+            const CellText& text = m_cells[k];
+            const QFontMetricsF metrics(text.code[0].font);
+            const qreal width = metrics.horizontalAdvance(text.code[0].lines.value(0));
+            const qreal pad = metrics.capHeight() * 0.45;
+            painter.fillRect(QRectF(frame.left() + text.centreX - width / 2 - pad,
+                                    frame.top() + text.codeTop - pad, width + 2 * pad,
+                                    metrics.capHeight() + 2 * pad),
+                             fills[k]);
+        }
         drawFrame(painter, frame);
         drawCellText(painter, k + 1, frame.topLeft());
     }

@@ -25,7 +25,12 @@ using CellFills = std::array<QColor, ReportFieldCount>;
 class ReportArtwork
 {
 public:
-    explicit ReportArtwork(const ReportFonts& fonts);
+    // How a cell is drawn. The report image prints its code and caption. The documents' chart,
+    // printed smaller, prints the code alone in the middle (a key names the cells) and hatches
+    // the emerging cells and their legend swatch, so that the three values differ in grey too.
+    enum class CellStyle { CodeAndCaption, CodeAndHatch };
+
+    explicit ReportArtwork(const ReportFonts& fonts, CellStyle cellStyle = CellStyle::CodeAndCaption);
 
     // Breaks every text into lines; false, with the texts that do not fit listed in problems.
     bool layOut(QStringList& problems);
@@ -46,6 +51,10 @@ public:
     // Whether label, printed beside a swatch, ends inside the sheet's drawn area.
     bool legendLabelFits(const QString& label) const;
     const ReportFonts& fonts() const { return m_fonts; }
+
+    // The diagonal hatch of an emerging cell over box, in the units of the painter (sheet pixels
+    // or page units, both 1/600 inch).
+    static void drawEmergingHatch(QPainter& painter, const QRectF& box);
 
     // 7016 x 4961, RGBA, opaque, 600 dpi: label column, the 80 cells, group row and legend.
     QImage reportTemplate() const;
@@ -78,6 +87,7 @@ private:
     void drawCells(QPainter& painter, const CellFills& fills) const;
 
     ReportFonts m_fonts;
+    CellStyle m_cellStyle = CellStyle::CodeAndCaption;
     std::array<CellText, 80> m_cells;
     std::array<BoxText, 7> m_levels;
     std::array<BoxText, 4> m_groups;

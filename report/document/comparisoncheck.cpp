@@ -64,7 +64,7 @@ ComparisonCheck checkComparison(const AssessmentRecord& a, const AssessmentRecor
 }
 
 ComparisonOutcome compareAssessments(const AssessmentRecord& a, const AssessmentRecord& b,
-                                     DifferentChildren differentChildren)
+                                     DifferentChildren differentChildren, const AssessorPost& post)
 {
     ComparisonOutcome outcome;
     const ComparisonCheck check = checkComparison(a, b);
@@ -76,7 +76,7 @@ ComparisonOutcome compareAssessments(const AssessmentRecord& a, const Assessment
         outcome.refusal = check.differentChildren;
         return outcome;
     }
-    outcome.pdf = comparisonDocumentPdf(a, b);
+    outcome.pdf = comparisonDocumentPdf(a, b, post);
     outcome.fileName = comparisonFileName(a, b);
     return outcome;
 }

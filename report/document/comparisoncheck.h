@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assessmentrecord.h"
+#include "assessorpost.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,4 +34,4 @@ struct ComparisonOutcome
     QString refusal;
 };
 ComparisonOutcome compareAssessments(const AssessmentRecord& a, const AssessmentRecord& b,
-                                     DifferentChildren differentChildren);
+                                     DifferentChildren differentChildren, const AssessorPost& post = {});

@@ -5,6 +5,7 @@
 #include "documentparts.h"
 #include "levelpoints.h"
 #include "outputfile.h"
+#include "readingguide.h"
 #include "recordcomparison.h"
 #include "russianplural.h"
 
@@ -128,6 +129,8 @@ void drawCornerValue(QPainter& painter, const QRectF& box, int value)
 {
     const QColor fill = valueFill(value);
     painter.fillRect(box, fill.isValid() ? fill : QColor(Qt::white));
+    if (value == 1)
+        ReportArtwork::drawEmergingHatch(painter, box);
     painter.setPen(QPen(Qt::black, 5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(box.adjusted(2.5, 2.5, -2.5, -2.5));
@@ -138,7 +141,11 @@ void drawCellMark(QPainter& painter, const TReportField& cell, int earlier, int 
     const QRectF frame(cell.Left, cell.Top, cell.Right - cell.Left + 1, cell.Bottom - cell.Top + 1);
     const bool gain = later > earlier;
     drawOutline(painter, frame, gain);
-    drawArrow(painter, QRectF(frame.left() + markInset, frame.top() + markInset, markSize, markSize), gain);
+    // On a plate of the cell's own, clear of an emerging cell's hatch.
+    const QRectF arrow(frame.left() + markInset, frame.top() + markInset, markSize, markSize);
+    const QColor plate = valueFill(later);
+    painter.fillRect(arrow.adjusted(-4, -4, 4, 4), plate.isValid() ? plate : QColor(Qt::white));
+    drawArrow(painter, arrow, gain);
     drawCornerValue(painter,
                     QRectF(frame.right() - markInset - markSize, frame.top() + markInset, markSize, markSize),
                     earlier);
@@ -192,8 +199,35 @@ QString summary(const QList<FieldChange>& changes, bool sameDay)
     return sentences.join(QLatin1Char(' '));
 }
 
+// "Иванов Петр (дата рождения 12.03.2019)".
+QString childWithBirthDate(const ProfileRecord& profile)
+{
+    return QStringLiteral("%1 (дата рождения %2)").arg(childName(profile), documentDate(profile.birthDate));
+}
+
+// What a reader must know before trusting the comparison, said first on page 1. The
+// comparison of two different children is made only when the assessor chose to.
+QStringList cautions(const AssessmentRecord& earlier, const AssessmentRecord& later)
+{
+    QStringList said;
+    if (!sameChild(earlier.profile, later.profile))
+        said << QStringLiteral("Внимание: оценки относятся к разным детям. Первая оценка — %1, повторная "
+                               "— %2. Специалист сравнил их по своему решению.")
+                    .arg(childWithBirthDate(earlier.profile), childWithBirthDate(later.profile));
+    // Two revisions of the questionnaire: the skills that could not be compared are named here.
+    return said;
+}
+
+// The child as the heading names it: both children when the files name two.
+QString childrenNamed(const ProfileRecord& earlier, const ProfileRecord& later)
+{
+    if (sameChild(earlier, later))
+        return childName(later);
+    return QStringLiteral("%1 и %2").arg(childName(earlier), childName(later));
+}
+
 void addFirstPage(DocumentFlow& flow, const AssessmentRecord& earlier, const AssessmentRecord& later,
-                  const QList<FieldChange>& changes)
+                  const QList<FieldChange>& changes, const AssessorPost& post)
 {
     const ProfileRecord& first = earlier.profile;
     const ProfileRecord& second = later.profile;
@@ -202,12 +236,16 @@ void addFirstPage(DocumentFlow& flow, const AssessmentRecord& earlier, const Ass
     };
     Heading heading;
     heading.kind = QStringLiteral("СРАВНЕНИЕ ДВУХ ОЦЕНОК КОММУНИКАТИВНЫХ НАВЫКОВ");
-    heading.name = childName(second);
+    heading.name = childrenNamed(first, second);
+    const bool oneChild = sameChild(first, second);
     const QString firstAssessor = assessorName(first);
     const QString secondAssessor = assessorName(second);
     const bool oneAssessor = firstAssessor == secondAssessor;
     heading.facts = {
-        {{QStringLiteral("Дата рождения"), documentDate(second.birthDate)},
+        {{QStringLiteral("Дата рождения"),
+          oneChild
+              ? documentDate(second.birthDate)
+              : QStringLiteral("%1 и %2").arg(documentDate(first.birthDate), documentDate(second.birthDate))},
          oneAssessor ? Fact{QStringLiteral("Специалист"), secondAssessor} : Fact{}},
         {{QStringLiteral("Первая оценка"), documentDate(first.assessmentDate)},
          {QStringLiteral("Возраст"), age(first)}},
@@ -217,7 +255,10 @@ void addFirstPage(DocumentFlow& flow, const AssessmentRecord& earlier, const Ass
     if (!oneAssessor)
         heading.facts.append({{QStringLiteral("Специалист первой оценки"), firstAssessor},
                               {QStringLiteral("Специалист повторной оценки"), secondAssessor}});
-    heading.note = summary(changes, first.assessmentDate == second.assessmentDate);
+    heading.note =
+        (cautions(earlier, later) << summary(changes, first.assessmentDate == second.assessmentDate))
+            .join(QLatin1Char(' '));
+    heading.post = post;
     heading.pointsLabel = QStringLiteral("БАЛЛЫ ИЗ %1").arg(MaximumPoints);
     heading.points = pointsChange(earlier.points(), later.points());
     addHeading(flow, heading);
@@ -231,25 +272,16 @@ void addFirstPage(DocumentFlow& flow, const AssessmentRecord& earlier, const Ass
     for (int i = 0; i < ReportLevelCount; ++i)
         levelTexts[i] = pointsChange(before[i].points, after[i].points);
     const DocumentStyle& style = documentStyle();
-    addChart(flow, fills, levelTexts, QStringLiteral("Баллы уровня"), [changes, &style](QPainter& painter) {
-        const ReportFieldTable cells = arrangeInFieldOrder(levelOrderCells());
-        for (const FieldChange& change : changes)
-            if (change.valueChanged())
-                drawCellMark(painter, cells[change.num - 1], change.earlier, change.later);
-        drawLegendMarks(painter, style.artwork);
-    });
-}
-
-void addComment(DocumentFlow& flow, const QString& label, const QString& comment, qreal left, qreal width)
-{
-    const QString text = trimmedComment(comment);
-    if (text.trimmed().isEmpty())
-        return;
-    const DocumentStyle& style = documentStyle();
-    flow.addSpace(50);
-    flow.keepTogether(300);
-    flow.addText(TextBox(label, style.small, width, style.muted), left);
-    flow.addText(TextBox(text, style.body, width, style.ink), left);
+    addChart(
+        flow, fills, levelTexts, QStringLiteral("Баллы уровня"),
+        [changes, &style](QPainter& painter) {
+            const ReportFieldTable cells = arrangeInFieldOrder(levelOrderCells());
+            for (const FieldChange& change : changes)
+                if (change.valueChanged())
+                    drawCellMark(painter, cells[change.num - 1], change.earlier, change.later);
+            drawLegendMarks(painter, style.artwork);
+        },
+        readingGuidePointer());
 }
 
 void addField(DocumentFlow& flow, const FieldChange& change, const ProfileRecord& first,
@@ -271,8 +303,23 @@ void addField(DocumentFlow& flow, const FieldChange& change, const ProfileRecord
     const TextBox value(valueText, style.bodyBold, changeColumnWidth, style.ink);
     const qreal lineHeight = TextBox(QStringLiteral("М"), style.body, 1000, style.ink).height();
 
+    // The field's whole height, so that a short one is not split over two pages.
+    qreal height = std::max(title.height(), value.height()) + 30;
+    if (!change.changedSkills.isEmpty())
+        height += lineHeight;
+    for (const FieldChange::Skill& skill : change.changedSkills)
+        height += std::max(TextBox(skill.text, style.body, textWidth, style.ink).height(),
+                           TextBox(ratingChange(skill.earlier, skill.later), style.body, changeColumnWidth,
+                                   style.ink)
+                               .height()) +
+                  12;
+    for (const QString& comment : {change.earlierComment, change.laterComment})
+        if (!trimmedComment(comment).trimmed().isEmpty())
+            height +=
+                50 + lineHeight + TextBox(trimmedComment(comment), style.body, textWidth, style.ink).height();
+
     flow.addSpace(110);
-    flow.keepTogether(title.height() + 3 * lineHeight);
+    flow.keepTogether(height <= ShortFieldHeight ? height : title.height() + 3 * lineHeight);
     const int earlier = change.earlier, later = change.later;
     flow.addRow({{title, textLeft}, {value, changeLeft}},
                 [area, earlier, later](QPainter& painter, qreal top) {
@@ -338,18 +385,23 @@ void addFieldPages(DocumentFlow& flow, const AssessmentRecord& earlier, const As
     }
 }
 
-DocumentPages layOut(const AssessmentRecord& a, const AssessmentRecord& b)
+DocumentPages layOut(const AssessmentRecord& a, const AssessmentRecord& b, const AssessorPost& post)
 {
     const auto [earlier, later] = inDateOrder(a, b);
     const QList<FieldChange> changes = changesBetween(*earlier, *later);
     DocumentPages pages;
-    const QString name = childName(later->profile);
+    const QString name = childrenNamed(earlier->profile, later->profile);
     const QString dates = QStringLiteral("%1 и %2").arg(documentDate(earlier->profile.assessmentDate),
                                                         documentDate(later->profile.assessmentDate));
     pages.setFooter(name, QStringLiteral("Сравнение оценок от %1").arg(dates));
     pages.setTitle(QStringLiteral("Сравнение оценок: %1, %2").arg(name, dates));
     DocumentFlow flow(pages);
-    addFirstPage(flow, *earlier, *later, changes);
+    addFirstPage(flow, *earlier, *later, changes, post);
+    addReadingGuide(flow, {QStringLiteral("В сравнении цвет клетки — значение повторной оценки. Клетка, "
+                                          "значение которой изменилось, обведена рамкой: сплошная рамка и "
+                                          "стрелка вверх — рост, пунктирная рамка и стрелка вниз — "
+                                          "снижение. Квадратик в правом верхнем углу клетки — ее цвет "
+                                          "при первой оценке.")});
     addFieldPages(flow, *earlier, *later, changes);
     return pages;
 }
@@ -361,14 +413,16 @@ QString pointsChange(int earlier, int later)
     return QStringLiteral("%1 \u2192 %2 (%3)").arg(earlier).arg(later).arg(signedDifference(later - earlier));
 }
 
-QByteArray comparisonDocumentPdf(const AssessmentRecord& a, const AssessmentRecord& b)
+QByteArray comparisonDocumentPdf(const AssessmentRecord& a, const AssessmentRecord& b,
+                                 const AssessorPost& post)
 {
-    return layOut(a, b).pdf();
+    return layOut(a, b, post).pdf();
 }
 
-void saveComparisonDocument(const AssessmentRecord& a, const AssessmentRecord& b, const QString& path)
+void saveComparisonDocument(const AssessmentRecord& a, const AssessmentRecord& b, const QString& path,
+                            const AssessorPost& post)
 {
     QString reason;
-    if (!Files::replace(path, comparisonDocumentPdf(a, b), &reason, {a.file, b.file}))
+    if (!Files::replace(path, comparisonDocumentPdf(a, b, post), &reason, {a.file, b.file}))
         throw DocumentError(reason);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assessmentrecord.h"
+#include "assessorpost.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,13 +16,17 @@
 // whose value or skill ratings changed: both values, the changed skills, both comments.
 //
 // The records are not checked here: whether they name the same child and follow the same
-// questionnaire (recordcomparison.h) is for the caller to ask first. Every function throws
-// DocumentError as the report document's do.
+// questionnaire (recordcomparison.h) is for the caller to ask first. When they name two
+// children, page 1 says so first, with both names and birth dates. Like the report, it
+// carries the assessor's post, lines for the signature and date, and a page on how to read
+// it. Every function throws DocumentError as the report document's do.
 
-QByteArray comparisonDocumentPdf(const AssessmentRecord& a, const AssessmentRecord& b);
+QByteArray comparisonDocumentPdf(const AssessmentRecord& a, const AssessmentRecord& b,
+                                 const AssessorPost& post = {});
 // Writes the PDF to path through the file module: a failed save keeps the previous file, and
 // neither assessment is ever replaced.
-void saveComparisonDocument(const AssessmentRecord& a, const AssessmentRecord& b, const QString& path);
+void saveComparisonDocument(const AssessmentRecord& a, const AssessmentRecord& b, const QString& path,
+                            const AssessorPost& post = {});
 
 // "84 → 101 (+17)", "12 → 9 (−3)", "5 → 5 (±0)".
 QString pointsChange(int earlier, int later);

@@ -19,6 +19,7 @@ public:
     qreal top() const { return m_y; }
     qreal remaining() const;
     QRectF area() const { return m_area; }
+    int pageCount() const { return m_pages.pageCount(); }
 
     void newPage();
     // A line printed at the top of every page the flow starts from now on, so that a field
@@ -34,6 +35,10 @@ public:
     void addBlock(qreal height, std::function<void(QPainter&, qreal top)> paint);
     // A paragraph starting at column left.
     void addText(const TextBox& box, qreal left);
+    // The same for running text that may go on over pages: one of its lines never stands alone
+    // at a page's foot or head. Three lines or fewer stay together; a longer paragraph breaks
+    // with at least two lines on either side.
+    void addParagraph(const TextBox& box, qreal left);
     // Boxes side by side whose lines go down together, such as a skill and its rating; first
     // draws with the first line (a swatch beside a heading), given that line's top.
     struct Column
@@ -44,6 +49,11 @@ public:
     void addRow(const QList<Column>& columns, std::function<void(QPainter&, qreal top)> first = nullptr);
 
 private:
+    // One line of the columns at the current position, on this page.
+    void placeLine(const QList<Column>& columns, int line,
+                   const std::function<void(QPainter&, qreal)>& first);
+    static qreal rowLineHeight(const QList<Column>& columns, int line);
+
     DocumentPages& m_pages;
     QRectF m_area;
     qreal m_y = 0;

@@ -68,7 +68,15 @@ void addHeading(DocumentFlow& flow, const Heading& heading)
         QPointF at;
     };
     QList<PlacedFact> facts;
-    for (const auto& [left, right] : heading.facts) {
+    // A blank part of the post is a line to write on, long enough for a school's name.
+    const QString blank(28, QChar(u'_'));
+    auto orBlank = [&blank](const QString& text) {
+        return text.simplified().isEmpty() ? blank : text.simplified();
+    };
+    QList<std::pair<Fact, Fact>> rows = heading.facts;
+    rows.append({{QStringLiteral("Организация"), orBlank(heading.post.organisation)},
+                 {QStringLiteral("Должность"), orBlank(heading.post.position)}});
+    for (const auto& [left, right] : rows) {
         qreal rowHeight = 0;
         if (!left.label.isEmpty()) {
             facts << PlacedFact{labelled(left.label, left.value, firstColumnWidth), QPointF(0, y)};
@@ -83,7 +91,15 @@ void addHeading(DocumentFlow& flow, const Heading& heading)
     }
     const TextBox pointsLabel(heading.pointsLabel, style.kicker, rightWidth, style.muted, Qt::AlignRight);
     const TextBox points(heading.points, style.points, rightWidth, style.ink, Qt::AlignRight);
-    const qreal rightHeight = pointsLabel.height() + 20 + points.height();
+    // Signed and dated by hand, whatever the post: the lines end under the points.
+    const TextBox signature(QStringLiteral("Подпись: %1").arg(QString(18, QChar(u'_'))), style.body,
+                            rightWidth, style.ink, Qt::AlignRight,
+                            {TextBox::Span{0, 8, style.body, style.muted}});
+    const TextBox signedOn(QStringLiteral("Дата: %1").arg(QString(18, QChar(u'_'))), style.body, rightWidth,
+                           style.ink, Qt::AlignRight, {TextBox::Span{0, 5, style.body, style.muted}});
+    const qreal signatureTop = pointsLabel.height() + 20 + points.height() + 90;
+    const qreal signedOnTop = signatureTop + signature.height() + 70;
+    const qreal rightHeight = signedOnTop + signedOn.height();
 
     // The note runs under the points too when the facts already reach below them.
     const qreal noteTop = y + 20;
@@ -105,13 +121,16 @@ void addHeading(DocumentFlow& flow, const Heading& heading)
         const qreal right = area.right() - rightWidth;
         pointsLabel.draw(painter, QPointF(right, top));
         points.draw(painter, QPointF(right, top + pointsLabel.height() + 20));
+        signature.draw(painter, QPointF(right, top + signatureTop));
+        signedOn.draw(painter, QPointF(right, top + signedOnTop));
         drawRule(painter, area.left(), area.right(), top + ruleTop, rule);
     });
     flow.addSpace(130);
 }
 
 void addChart(DocumentFlow& flow, const CellFills& fills, const std::array<QString, 7>& levelTexts,
-              const QString& levelColumnLabel, const std::function<void(QPainter&)>& marks)
+              const QString& levelColumnLabel, const std::function<void(QPainter&)>& marks,
+              const QString& footNote)
 {
     const DocumentStyle& style = documentStyle();
     const qreal columnWidth = 1050;
@@ -122,27 +141,40 @@ void addChart(DocumentFlow& flow, const CellFills& fills, const std::array<QStri
             QRectF(area.left(), flow.top(), area.width() - columnWidth - columnGap, flow.remaining()));
     };
     ChartPlacement placement = placementHere();
-    // Below about half its size the captions would be too small to read: then the chart gets
-    // a page of its own.
-    if (placement.scale() < 0.5) {
+    // Smaller, its type would be too small to read on paper: then the chart gets a page of its
+    // own.
+    if (placement.scale() < DocumentStyle::MinimumChartScale) {
         flow.newPage();
         placement = placementHere();
     }
     const QRectF chart = placement.pageRect();
     const qreal columnLeft = chart.right() + columnGap;
-    QList<TextBox> texts;
-    for (const QString& text : levelTexts)
-        texts << TextBox(text, style.levelPoints, columnWidth, style.ink);
+    // Each level's name over its text: the chart's own column has room only for the number.
+    QList<TextBox> names, texts;
+    for (int level = 1; level <= ReportLevelCount; ++level) {
+        names << TextBox(reportLevels()[level - 1].label, style.small, columnWidth, style.muted);
+        texts << TextBox(levelTexts[level - 1], style.levelPoints, columnWidth, style.ink);
+    }
     const TextBox label(levelColumnLabel, style.small, columnWidth, style.muted);
+    // The guide follows the chart's page.
+    const QString noteText =
+        footNote.contains(QStringLiteral("%1")) ? footNote.arg(flow.pageCount() + 1) : footNote;
+    const TextBox note(noteText, style.small, columnWidth, style.muted);
 
     flow.addBlock(chart.height(), [=, &style](QPainter& painter, qreal) {
         placement.draw(painter, style.artwork, fills, marks);
-        label.draw(painter, QPointF(columnLeft, chart.top()));
+        // In the space above the chart, over the column it names.
+        label.draw(painter, QPointF(columnLeft, chart.top() - label.height() - 20));
         for (int level = 1; level <= ReportLevelCount; ++level) {
+            const TextBox& name = names[level - 1];
             const TextBox& text = texts[level - 1];
             const QRectF row = placement.levelRow(level);
-            text.draw(painter, QPointF(columnLeft, row.center().y() - text.height() / 2));
+            const qreal top = row.center().y() - (name.height() + 15 + text.height()) / 2;
+            name.draw(painter, QPointF(columnLeft, top));
+            text.draw(painter, QPointF(columnLeft, top + name.height() + 15));
         }
+        if (note.lineCount() > 0)
+            note.draw(painter, QPointF(columnLeft, chart.bottom() - note.height()));
     });
 }
 
@@ -199,14 +231,24 @@ void continueField(DocumentFlow& flow, int fieldNum)
 
 void drawSwatch(QPainter& painter, const QRectF& box, int value)
 {
-    const QColor fill = valueFill(value);
-    painter.fillRect(box, fill.isValid() ? fill : QColor(Qt::white));
-    const qreal line = 5;
-    const QColor ink(Qt::black);
-    painter.fillRect(QRectF(box.left(), box.top(), box.width(), line), ink);
-    painter.fillRect(QRectF(box.left(), box.bottom() - line, box.width(), line), ink);
-    painter.fillRect(QRectF(box.left(), box.top(), line, box.height()), ink);
-    painter.fillRect(QRectF(box.right() - line, box.top(), line, box.height()), ink);
+    drawValueSwatch(painter, box, value);
+}
+
+void addComment(DocumentFlow& flow, const QString& label, const QString& comment, qreal left, qreal width)
+{
+    const QString text = trimmedComment(comment);
+    if (text.trimmed().isEmpty())
+        return;
+    const DocumentStyle& style = documentStyle();
+    const TextBox heading(label, style.small, width, style.muted);
+    const TextBox body(text, style.body, width, style.ink);
+    flow.addSpace(50);
+    qreal firstLines = heading.height();
+    for (int line = 0; line < std::min(2, body.lineCount()); ++line)
+        firstLines += body.lineHeight(line);
+    flow.keepTogether(firstLines);
+    flow.addText(heading, left);
+    flow.addParagraph(body, left);
 }
 
 QString trimmedComment(const QString& comment)

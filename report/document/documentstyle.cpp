@@ -3,6 +3,8 @@
 #include "documenterror.h"
 #include "ratingnames.h"
 
+#include <QPainter>
+
 #include <memory>
 #include <mutex>
 
@@ -19,6 +21,23 @@ QFont dejaVu(const char* style, double points)
     return font;
 }
 
+// The sheet's type for the documents' chart: sized in sheet pixels so that, printed at the
+// smallest scale the chart is given, the smallest text is still 7.2 pt on paper. The captions
+// are not printed in the cells (the key names them), so the codes take their room.
+ReportFonts chartFonts(ReportFonts fonts)
+{
+    auto sized = [](QFont font, double pagePoints) {
+        font.setPixelSize(qRound(pagePoints / DocumentStyle::MinimumChartScale * 600.0 / 72.0));
+        return font;
+    };
+    fonts.cellCode = sized(fonts.cellCode, 8.5);
+    fonts.levelWord = sized(fonts.levelWord, 7.2);
+    fonts.levelNumber = sized(fonts.levelNumber, 13);
+    fonts.groupName = sized(fonts.levelLabel, 7.2); // condensed bold: «Отказ» has a narrow box
+    fonts.legendLabel = sized(fonts.legendLabel, 7.5);
+    return fonts;
+}
+
 } // namespace
 
 QRectF DocumentStyle::contentArea()
@@ -30,7 +49,7 @@ DocumentStyle::DocumentStyle(const ReportFonts& fonts)
     : kicker(dejaVu("Bold", 9)), title(dejaVu("Bold", 20)), points(dejaVu("Bold", 20)),
       body(dejaVu("Book", 10)), bodyBold(dejaVu("Bold", 10)), small(dejaVu("Book", 8.5)),
       levelPoints(dejaVu("Bold", 11)), levelHeading(dejaVu("Bold", 14)), fieldHeading(dejaVu("Bold", 11)),
-      footer(dejaVu("Book", 8)), artwork(fonts)
+      footer(dejaVu("Book", 8)), artwork(chartFonts(fonts), ReportArtwork::CellStyle::CodeAndHatch)
 {
 }
 
@@ -67,6 +86,20 @@ QColor valueFill(int value)
     default:
         return QColor();
     }
+}
+
+void drawValueSwatch(QPainter& painter, const QRectF& box, int value)
+{
+    const QColor fill = valueFill(value);
+    painter.fillRect(box, fill.isValid() ? fill : QColor(Qt::white));
+    if (value == 1)
+        ReportArtwork::drawEmergingHatch(painter, box);
+    const qreal line = 5;
+    const QColor ink(Qt::black);
+    painter.fillRect(QRectF(box.left(), box.top(), box.width(), line), ink);
+    painter.fillRect(QRectF(box.left(), box.bottom() - line, box.width(), line), ink);
+    painter.fillRect(QRectF(box.left(), box.top(), line, box.height()), ink);
+    painter.fillRect(QRectF(box.right() - line, box.top(), line, box.height()), ink);
 }
 
 QString ratingWords(int rating)

@@ -18,6 +18,9 @@ struct DocumentStyle
     static constexpr int FooterTop = PageHeight - 400;        // the footer's rule
     static constexpr int ContentBottom = FooterTop - 90;
     static QRectF contentArea();
+    // The chart is printed at no less than this part of the sheet's size, which is what its
+    // type is sized for: every text of it at least 7 pt on paper.
+    static constexpr qreal MinimumChartScale = 0.7;
 
     QFont kicker; // the kind of document above the name
     QFont title;  // the child's name
@@ -34,7 +37,7 @@ struct DocumentStyle
     QColor muted{96, 96, 96};
     QColor rule{150, 150, 150};
 
-    ReportArtwork artwork;
+    ReportArtwork artwork; // the chart: codes in the cells, emerging cells hatched
 
     explicit DocumentStyle(const ReportFonts& fonts);
 };
@@ -46,6 +49,10 @@ const DocumentStyle& documentStyle();
 // The fill of a cell of the given value: white (invalid, the ground shows) for 0 and for a
 // value outside 0..2, the emerging and mastered colours for 1 and 2.
 QColor valueFill(int value);
+
+// The colour of a value as the documents print it: a white cell, a hatched one for emerging,
+// a filled one for mastered, in a 5-unit frame.
+void drawValueSwatch(QPainter& painter, const QRectF& box, int value);
 
 // A rating or a field value in words: "Не используется", "На стадии становления", "Усвоено".
 QString ratingWords(int rating);

@@ -5,6 +5,7 @@
 #include "documentparts.h"
 #include "levelpoints.h"
 #include "outputfile.h"
+#include "readingguide.h"
 
 using namespace DocumentParts;
 
@@ -15,7 +16,7 @@ bool hasContent(const FieldRecord& field)
     return field.value > 0 || !trimmedComment(field.comment).trimmed().isEmpty();
 }
 
-void addFirstPage(DocumentFlow& flow, const AssessmentRecord& record)
+void addFirstPage(DocumentFlow& flow, const AssessmentRecord& record, const AssessorPost& post)
 {
     const ProfileRecord& profile = record.profile;
     Heading heading;
@@ -27,6 +28,7 @@ void addFirstPage(DocumentFlow& flow, const AssessmentRecord& record)
         {{QStringLiteral("Возраст на дату оценки"), ageTextAt(profile.birthDate, profile.assessmentDate)},
          {QStringLiteral("Специалист"), assessorName(profile)}},
     };
+    heading.post = post;
     heading.pointsLabel = QStringLiteral("БАЛЛЫ");
     heading.points = QStringLiteral("%1 из %2").arg(record.points()).arg(MaximumPoints);
     addHeading(flow, heading);
@@ -39,7 +41,7 @@ void addFirstPage(DocumentFlow& flow, const AssessmentRecord& record)
     const auto levels = levelPoints(record);
     for (int i = 0; i < ReportLevelCount; ++i)
         levelTexts[i] = QStringLiteral("%1 из %2").arg(levels[i].points).arg(levels[i].maximum);
-    addChart(flow, fills, levelTexts, QStringLiteral("Баллы уровня"), nullptr);
+    addChart(flow, fills, levelTexts, QStringLiteral("Баллы уровня"), nullptr, readingGuidePointer());
 }
 
 void addField(DocumentFlow& flow, const FieldRecord& field)
@@ -57,8 +59,28 @@ void addField(DocumentFlow& flow, const FieldRecord& field)
     const TextBox value(ratingWords(field.value), style.bodyBold, RatingColumnWidth, style.ink);
     const qreal lineHeight = TextBox(QStringLiteral("М"), style.body, 1000, style.ink).height();
 
+    struct SkillRow
+    {
+        TextBox text;
+        TextBox rating;
+    };
+    QList<SkillRow> skills;
+    qreal height = std::max(title.height(), value.height()) + 30;
+    for (const RatedSkill& skill : field.skills) {
+        skills << SkillRow{TextBox(skill.text, style.body, textWidth, style.ink),
+                           TextBox(ratingWords(skill.rating), style.body, RatingColumnWidth,
+                                   skill.rating > 0 ? style.ink : style.muted)};
+        height += std::max(skills.last().text.height(), skills.last().rating.height()) + 12;
+    }
+    const QString comment = trimmedComment(field.comment);
+    if (!comment.trimmed().isEmpty())
+        height += 50 + TextBox(QStringLiteral("Комментарий"), style.small, textWidth, style.muted).height() +
+                  TextBox(comment, style.body, textWidth, style.ink).height();
+
     flow.addSpace(110);
-    flow.keepTogether(title.height() + 3 * lineHeight);
+    // A field of a few lines is read as one: it is not split; a longer one keeps its heading
+    // with its first lines.
+    flow.keepTogether(height <= ShortFieldHeight ? height : title.height() + 3 * lineHeight);
     const int fieldValue = field.value;
     const qreal swatchSize = 150;
     flow.addRow({{title, textLeft}, {value, ratingLeft}},
@@ -68,21 +90,11 @@ void addField(DocumentFlow& flow, const FieldRecord& field)
     flow.addSpace(30);
     continueField(flow, field.num);
 
-    for (const RatedSkill& skill : field.skills) {
-        const TextBox text(skill.text, style.body, textWidth, style.ink);
-        const TextBox rating(ratingWords(skill.rating), style.body, RatingColumnWidth,
-                             skill.rating > 0 ? style.ink : style.muted);
-        flow.addRow({{text, textLeft}, {rating, ratingLeft}});
+    for (const SkillRow& skill : skills) {
+        flow.addRow({{skill.text, textLeft}, {skill.rating, ratingLeft}});
         flow.addSpace(12);
     }
-
-    const QString comment = trimmedComment(field.comment);
-    if (!comment.trimmed().isEmpty()) {
-        flow.addSpace(50);
-        flow.keepTogether(2 * lineHeight);
-        flow.addText(TextBox(QStringLiteral("Комментарий"), style.small, textWidth, style.muted), textLeft);
-        flow.addText(TextBox(comment, style.body, textWidth, style.ink), textLeft);
-    }
+    addComment(flow, QStringLiteral("Комментарий"), field.comment, textLeft, textWidth);
     continueLevel(flow, cell.level);
 }
 
@@ -109,7 +121,7 @@ void addFieldPages(DocumentFlow& flow, const AssessmentRecord& record)
     }
 }
 
-DocumentPages layOut(const AssessmentRecord& record)
+DocumentPages layOut(const AssessmentRecord& record, const AssessorPost& post)
 {
     DocumentPages pages;
     const QString name = childName(record.profile);
@@ -117,26 +129,27 @@ DocumentPages layOut(const AssessmentRecord& record)
     pages.setFooter(name, QStringLiteral("Отчет об оценке от %1").arg(date));
     pages.setTitle(QStringLiteral("Отчет об оценке: %1, %2").arg(name, date));
     DocumentFlow flow(pages);
-    addFirstPage(flow, record);
+    addFirstPage(flow, record, post);
+    addReadingGuide(flow, {});
     addFieldPages(flow, record);
     return pages;
 }
 
 } // namespace
 
-QByteArray reportDocumentPdf(const AssessmentRecord& record)
+QByteArray reportDocumentPdf(const AssessmentRecord& record, const AssessorPost& post)
 {
-    return layOut(record).pdf();
+    return layOut(record, post).pdf();
 }
 
-void paintReportDocument(const AssessmentRecord& record, QPagedPaintDevice* device)
+void paintReportDocument(const AssessmentRecord& record, QPagedPaintDevice* device, const AssessorPost& post)
 {
-    layOut(record).paint(device);
+    layOut(record, post).paint(device);
 }
 
-void saveReportDocument(const AssessmentRecord& record, const QString& path)
+void saveReportDocument(const AssessmentRecord& record, const QString& path, const AssessorPost& post)
 {
     QString reason;
-    if (!Files::replace(path, reportDocumentPdf(record), &reason, {record.file}))
+    if (!Files::replace(path, reportDocumentPdf(record, post), &reason, {record.file}))
         throw DocumentError(reason);
 }

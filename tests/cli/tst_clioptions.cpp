@@ -17,6 +17,8 @@ class TestCliOptions : public QObject
 private slots:
     void parses_data();
     void parses();
+    void assessorPost_data();
+    void assessorPost();
     void refuses_data();
     void refuses();
     void loneExistingFileOpensWindow();
@@ -113,6 +115,34 @@ void TestCliOptions::parses_data()
         << QStringList{"a.tlv", "b.tlv"} << "diff.pdf" << none << 0 << true;
 }
 
+void TestCliOptions::assessorPost_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("organisation");
+    QTest::addColumn<QString>("position");
+    QTest::newRow("report document") << QStringList{"report",
+                                                    "a.tlv",
+                                                    "--format",
+                                                    "pdf",
+                                                    "--organization",
+                                                    "  ГБОУ   «Школа № 12» ",
+                                                    "--position=учитель-логопед"}
+                                     << "ГБОУ «Школа № 12»"
+                                     << "учитель-логопед";
+    QTest::newRow("compare, position only")
+        << QStringList{"compare", "a.tlv", "b.tlv", "--position", "дефектолог"} << QString() << "дефектолог";
+    QTest::newRow("none") << QStringList{"compare", "a.tlv", "b.tlv"} << QString() << QString();
+}
+
+void TestCliOptions::assessorPost()
+{
+    QFETCH(QStringList, arguments);
+    const CliOptions options = parseCommandLine(arguments);
+    QVERIFY2(!options.isUsageError(), qPrintable(options.usageError));
+    QTEST(options.organisation, "organisation");
+    QTEST(options.position, "position");
+}
+
 void TestCliOptions::parses()
 {
     QFETCH(QStringList, arguments);
@@ -168,6 +198,11 @@ void TestCliOptions::refuses_data()
                                             << "Команда check не принимает параметр «--output».";
     QTest::newRow("export has no --jobs")
         << QStringList{"export", "a.tlv", "--jobs", "2"} << "Команда export не принимает параметр «--jobs».";
+    QTest::newRow("the image has no post")
+        << QStringList{"report", "a.tlv", "--organization", "Школа"}
+        << "Организация и должность печатаются только в документе: добавьте --format pdf.";
+    QTest::newRow("export has no post") << QStringList{"export", "a.tlv", "--position", "логопед"}
+                                        << "Команда export не принимает параметр «--position».";
     QTest::newRow("report has no --force")
         << QStringList{"report", "a.tlv", "--force"} << "Команда report не принимает параметр «--force».";
     QTest::newRow("option twice") << QStringList{"report", "a.tlv", "--output", "a", "--output=b"}
@@ -260,9 +295,10 @@ void TestCliOptions::exitStatusAndStreams()
 void TestCliOptions::usageNamesEveryVerbAndOption()
 {
     const QString usage = usageText();
-    for (const char* word : {"talvenor check ФАЙЛ...", "talvenor report ФАЙЛ...", "talvenor export ФАЙЛ...",
-                             "talvenor compare ФАЙЛ1 ФАЙЛ2", "talvenor ФАЙЛ.tlv", "--output", "--format",
-                             "--jobs N", "--force", "--help, -h", "--version, -v", "json|csv", "png|pdf"})
+    for (const char* word :
+         {"talvenor check ФАЙЛ...", "talvenor report ФАЙЛ...", "talvenor export ФАЙЛ...",
+          "talvenor compare ФАЙЛ1 ФАЙЛ2", "talvenor ФАЙЛ.tlv", "--output", "--format", "--jobs N", "--force",
+          "--organization", "--position", "--help, -h", "--version, -v", "json|csv", "png|pdf"})
         QVERIFY2(usage.contains(QString::fromUtf8(word)), word);
     QCOMPARE(versionText(), QStringLiteral("Talvenor 3.1.0a"));
     // Laid out for an 80-column terminal.

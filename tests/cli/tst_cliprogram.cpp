@@ -809,9 +809,10 @@ void TestCliProgram::reportDocumentReadsBack()
     earlier.close();
     const QMap<QString, QByteArray> before = snapshot(m_work->path());
 
-    const Run result =
-        run({QStringLiteral("report"), QStringLiteral("Оценки/Ёлкина.tlv"), QStringLiteral("--format"),
-             QStringLiteral("pdf"), QStringLiteral("--output"), QStringLiteral("Отчеты")});
+    const Run result = run({QStringLiteral("report"), QStringLiteral("Оценки/Ёлкина.tlv"),
+                            QStringLiteral("--format"), QStringLiteral("pdf"), QStringLiteral("--output"),
+                            QStringLiteral("Отчеты"), QStringLiteral("--organization=Школа № 5"),
+                            QStringLiteral("--position"), QStringLiteral("дефектолог")});
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.status, 0);
     const int points = expectedPoints(m_questionnaire, child.seed);
@@ -827,6 +828,11 @@ void TestCliProgram::reportDocumentReadsBack()
     for (const QString& expected : {QStringLiteral("Ёлкина Мария"), QStringLiteral("10.09.2023"),
                                     QStringLiteral("05.03.2017"), QStringLiteral("%1 из 160").arg(points)})
         QVERIFY2(firstPage.contains(expected),
+                 qPrintable(expected + QStringLiteral(" not in:\n") + firstPage));
+    // The assessor's post as given on the command line.
+    for (const QString& expected :
+         {QStringLiteral("Организация: Школа № 5"), QStringLiteral("Должность: дефектолог")})
+        QVERIFY2(firstPage.simplified().contains(expected),
                  qPrintable(expected + QStringLiteral(" not in:\n") + firstPage));
     const QString rest = poppler::text(pdf, 2);
     QVERIFY2(rest.contains(QStringLiteral("Комментарий для Ёлкина")), qPrintable(rest));
@@ -857,7 +863,9 @@ void TestCliProgram::compareWritesTheDocument_data()
         << "Оценки 2024/Иванов Петя сравнение 10.09.2023 - 15.03.2024.pdf";
     QTest::newRow("losses, into a file named, an earlier one replaced")
         << L{"Иванов 1.tlv|Иванов|01.02.2023|2", "Иванов 2.tlv|Иванов|20.06.2024|-1"}
-        << L{"compare", "{f0}", "{f1}", "--output", "сравнение.pdf"} << "сравнение.pdf"
+        << L{"compare",       "{f0}",           "{f1}",         "--output",
+             "сравнение.pdf", "--organization", "Центр «Речь»", "--position=логопед"}
+        << "сравнение.pdf"
         << "{f0} (01.02.2023) → {f1} (20.06.2024): {change}, сравнение: сравнение.pdf"
         << "сравнение.pdf";
     QTest::newRow("both ways, into a folder named")
@@ -929,6 +937,13 @@ void TestCliProgram::compareWritesTheDocument()
     const QString laterChild = visits[later].section(QLatin1Char('|'), 1, 1) + QStringLiteral(" Петя");
     for (const QString& expected : {laterChild, visits[0].section(QLatin1Char('|'), 2, 2),
                                     visits[1].section(QLatin1Char('|'), 2, 2), change})
+        QVERIFY2(firstPage.contains(expected),
+                 qPrintable(expected + QStringLiteral(" not in:\n") + firstPage));
+    // The assessor's post as given, or lines left for a pen.
+    const bool postGiven = arguments.contains(QStringLiteral("--organization"));
+    for (const QString& expected :
+         {postGiven ? QStringLiteral("Организация: Центр «Речь»") : QStringLiteral("Организация: ______"),
+          postGiven ? QStringLiteral("Должность: логопед") : QStringLiteral("Должность: ______")})
         QVERIFY2(firstPage.contains(expected),
                  qPrintable(expected + QStringLiteral(" not in:\n") + firstPage));
 

@@ -66,7 +66,7 @@ CliServices fakeServices()
             throw std::runtime_error(problem.toStdString());
         return pointsIn(file);
     };
-    services.reportDocument = [](const QString& file, const QString& documentPath) {
+    services.reportDocument = [](const QString& file, const QString& documentPath, const AssessorPost&) {
         refuseBadFile(file);
         const QString problem =
             writeFileAtomically(documentPath, "document of " + QFileInfo(file).fileName().toUtf8());

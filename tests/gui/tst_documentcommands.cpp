@@ -3,6 +3,7 @@
 // cancelled, refused or fails. The PDFs are read back with pdftotext.
 
 #include "appfixture.h"
+#include "assessorpostdialog.h"
 #include "filesizelimit.h"
 #include "popplertools.h"
 #include "questionnairefixture.h"
@@ -12,8 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -375,6 +379,46 @@ private slots:
         saveReportAs(app->path(QStringLiteral("saved.pdf")));
         QCOMPARE(poppler::pageCount(fileBytes(printed)),
                  poppler::pageCount(fileBytes(app->path(QStringLiteral("saved.pdf")))));
+        // The print dialog proposes a file from the document's name without what follows its
+        // last dot: that is ".pdf", never the year.
+        const QString name = app->platform.printDocumentName;
+        QVERIFY2(QRegularExpression(QStringLiteral("^Иванов Петр \\d\\d\\.\\d\\d\\.\\d{4}\\.pdf$"))
+                     .match(name)
+                     .hasMatch(),
+                 qPrintable(name));
+    }
+
+    // «Организация и должность…»: entered once, remembered, printed on the documents.
+    void assessorPostIsRememberedAndPrinted()
+    {
+        openPetersAssessment();
+        auto answerDialog = [this](const QString& organisation, const QString& position, bool save) {
+            QTimer::singleShot(0, app->form.get(), [=] {
+                auto* dialog = app->form->findChild<AssessorPostDialog*>();
+                QVERIFY(dialog);
+                QCOMPARE(dialog->edtOrganisation->text(),
+                         app->platform.setting(QStringLiteral("assessor/organisation")));
+                dialog->edtOrganisation->setText(organisation);
+                dialog->edtPosition->setText(position);
+                save ? dialog->accept() : dialog->reject();
+            });
+            app->form->findChild<QAction*>(QStringLiteral("mnuFileAssessorPost"))->trigger();
+        };
+        const QString blankSaved = app->path(QStringLiteral("blank.pdf"));
+        saveReportAs(blankSaved);
+        QVERIFY(pdfText(blankSaved).contains(QStringLiteral("Организация: ______")));
+
+        answerDialog(QStringLiteral("  Центр «Речь» "), QStringLiteral("логопед"), true);
+        QCOMPARE(app->platform.setting(QStringLiteral("assessor/organisation")),
+                 QStringLiteral("Центр «Речь»"));
+        answerDialog(QStringLiteral("Другое"), QString(), false); // cancelled: nothing changes
+        QCOMPARE(app->platform.setting(QStringLiteral("assessor/position")), QStringLiteral("логопед"));
+
+        const QString saved = app->path(QStringLiteral("signed.pdf"));
+        saveReportAs(saved);
+        const QString text = pdfText(saved).simplified();
+        QVERIFY2(text.contains(QStringLiteral("Организация: Центр «Речь»")), qPrintable(text.left(600)));
+        QVERIFY(text.contains(QStringLiteral("Должность: логопед")));
     }
 
     void cancelledPrintPrintsNothing()

@@ -513,7 +513,8 @@ private slots:
                  (QStringList{QStringLiteral("Создать"), QStringLiteral("Открыть"),
                               QStringLiteral("Сохранить"), QString(), QStringLiteral("Сохранить отчет…"),
                               QStringLiteral("Печать отчета…"), QStringLiteral("Сравнить с другой оценкой…"),
-                              QStringLiteral("Экспорт…"), QString(), QStringLiteral("Выход")}));
+                              QStringLiteral("Организация и должность…"), QStringLiteral("Экспорт…"),
+                              QString(), QStringLiteral("Выход")}));
         QCOMPARE(texts(form.mnuHelp->actions()),
                  (QStringList{QStringLiteral("Справка"), QStringLiteral("Как оценивать"),
                               QStringLiteral("Узнать PPI"), QStringLiteral("О программе")}));

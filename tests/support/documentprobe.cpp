@@ -3,6 +3,7 @@
 #include "reportfields.h"
 
 #include <QColor>
+#include <QHash>
 
 #include <cmath>
 
@@ -79,22 +80,38 @@ QPoint ChartProbe::pixelOf(const QPointF& sheetPoint) const
                   int(std::floor(points.y() * m_pixelsPerPoint)));
 }
 
-QPointF ChartProbe::blankPointOf(int fieldNum) const
-{
-    const TReportField cell = arrangeInFieldOrder(levelOrderCells())[fieldNum - 1];
-    // The caption is centred above a margin of 36 pixels over the 2-pixel bottom frame.
-    return QPointF((cell.Left + cell.Right + 1) / 2.0, cell.Bottom - 20);
-}
-
 QColor ChartProbe::fillOf(int fieldNum) const
 {
-    const QPoint centre = pixelOf(blankPointOf(fieldNum));
-    const QRgb colour = m_page.pixel(centre);
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if (!closeColours(QColor(m_page.pixel(centre + QPoint(dx, dy))), QColor(colour), 2))
-                return QColor();
-    return QColor(colour);
+    return patternOf(fieldNum).ground;
+}
+
+ChartProbe::Pattern ChartProbe::patternOf(int fieldNum) const
+{
+    const TReportField cell = arrangeInFieldOrder(levelOrderCells())[fieldNum - 1];
+    // Clear of the frame, and of the code and its plate in the middle of the cell.
+    const QPoint from = pixelOf(QPointF(cell.Left + 14, (cell.Top + cell.Bottom) / 2.0 + 110));
+    const QPoint to = pixelOf(QPointF(cell.Right - 14, cell.Bottom - 14));
+    QHash<QRgb, int> counts;
+    for (int y = from.y(); y <= to.y(); ++y)
+        for (int x = from.x(); x <= to.x(); ++x)
+            ++counts[m_page.pixel(x, y)];
+    Pattern pattern;
+    int most = 0, all = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        all += it.value();
+        if (it.value() > most) {
+            most = it.value();
+            pattern.ground = QColor(it.key());
+        }
+    }
+    if (all == 0)
+        return pattern;
+    int darker = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (qGray(it.key()) < qGray(pattern.ground.rgb()) - 60)
+            darker += it.value();
+    pattern.hatchShare = double(darker) / all;
+    return pattern;
 }
 
 double ChartProbe::darkShare(const QPointF& from, const QPointF& to) const

@@ -17,12 +17,16 @@ public:
 
     // Page pixel of a point given in report-sheet pixels.
     QPoint pixelOf(const QPointF& sheetPoint) const;
-    // A point inside the field's cell where no text is printed: in the middle, above the
-    // bottom frame and below the caption.
-    QPointF blankPointOf(int fieldNum) const;
-    // The colour at the field's blank point, or an invalid colour when the 3 x 3 pixels around
-    // it differ (the point hit an edge).
+    // The colour of the field's cell: the ground of its pattern (below).
     QColor fillOf(int fieldNum) const;
+    // What fills the lower part of the field's cell, below its code: the colour most of its
+    // pixels have (the ground) and the share of pixels much darker than it (a hatch).
+    struct Pattern
+    {
+        QColor ground;
+        double hatchShare = 0;
+    };
+    Pattern patternOf(int fieldNum) const;
     // The share of dark pixels (0..1) along a line between two sheet points.
     double darkShare(const QPointF& from, const QPointF& to) const;
     // Where the chart's drawn area lies on the page, in points.

@@ -119,16 +119,34 @@ int pageCount(const QByteArray& pdf)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-QImage page(const QByteArray& pdf, int page, int dpi)
+QImage page(const QByteArray& pdf, int page, int dpi, Colours colours)
 {
-    const QByteArray png = run(QStringLiteral("pdftoppm"),
-                               {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"),
-                                QString::number(dpi), QStringLiteral("-f"), QString::number(page),
-                                QStringLiteral("-l"), QString::number(page)},
-                               pdf, QStringLiteral("page"), QStringLiteral(".png"));
+    QStringList arguments{QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"),
+                          QString::number(dpi),   QStringLiteral("-f"),          QString::number(page),
+                          QStringLiteral("-l"),   QString::number(page)};
+    if (colours == Colours::Grey)
+        arguments << QStringLiteral("-gray");
+    const QByteArray png =
+        run(QStringLiteral("pdftoppm"), arguments, pdf, QStringLiteral("page"), QStringLiteral(".png"));
     QImage image;
     image.loadFromData(png, "PNG");
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QList<std::pair<Word, qreal>> fontSizes(const Words& words, int page, const QString& calibrationWord,
+                                        qreal calibrationPoints)
+{
+    qreal factor = 0;
+    for (const Word& word : words.words)
+        if (word.page == page && word.text == calibrationWord)
+            factor = word.box.height() / calibrationPoints;
+    QList<std::pair<Word, qreal>> sizes;
+    if (factor <= 0)
+        return sizes;
+    for (const Word& word : words.words)
+        if (word.page == page)
+            sizes.append({word, word.box.height() / factor});
+    return sizes;
 }
 
 QStringList fonts(const QByteArray& pdf)

@@ -36,8 +36,16 @@ struct Words
 Words words(const QByteArray& pdf);
 
 int pageCount(const QByteArray& pdf);
-// Page page (1-based) rendered by pdftoppm at dpi.
-QImage page(const QByteArray& pdf, int page, int dpi);
+// Page page (1-based) rendered by pdftoppm at dpi, in colour or, as a black-and-white printer
+// would, in grey (pdftoppm -gray).
+enum class Colours { Colour, Grey };
+QImage page(const QByteArray& pdf, int page, int dpi, Colours colours = Colours::Colour);
+
+// The size in points of each word's font, from its box as pdftotext -bbox gives it: the box
+// spans the font's ascent and descent, so its height is the size times a factor of the face,
+// found from a word of known size (calibrationWord, set in calibrationPoints).
+QList<std::pair<Word, qreal>> fontSizes(const Words& words, int page, const QString& calibrationWord,
+                                        qreal calibrationPoints);
 // The lines of pdffonts and pdfimages -list after their two heading lines.
 QStringList fonts(const QByteArray& pdf);
 QStringList images(const QByteArray& pdf);

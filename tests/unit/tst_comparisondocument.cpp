@@ -9,6 +9,7 @@
 #include "popplertools.h"
 #include "reportfields.h"
 
+#include <QHash>
 #include <QMap>
 #include <QtTest>
 
@@ -86,6 +87,8 @@ private slots:
     void changedFieldsWithSkillsAndComments();
     void skillChangeWithoutValueChangeIsListed();
     void noChangeIsOnePage();
+    void differentChildrenAreSaidPlainly();
+    void assessorPostIsPrinted();
     void sameDateIsSaid();
     void marks_data();
     void marks();
@@ -181,7 +184,7 @@ void TestComparisonDocument::changedFieldsWithSkillsAndComments()
     const AssessmentRecord earlier = earlierRecord();
     const AssessmentRecord later = laterRecord(both());
     const QByteArray pdf = comparisonDocumentPdf(later, earlier);
-    const QString rest = flat(poppler::text(pdf, 2, 0, poppler::Order::Layout));
+    const QString rest = flat(poppler::text(pdf, 3, 0, poppler::Order::Layout));
     QVERIFY2(rest.contains(QStringLiteral("Уровень")), qPrintable(poppler::lastError()));
 
     const Changes changes = both();
@@ -216,8 +219,8 @@ void TestComparisonDocument::skillChangeWithoutValueChangeIsListed()
     AssessmentRecord later = laterRecord({});
     later.fields[1].skills[2].rating = 2; // field 2 was 2 already: its value stays
     const QByteArray pdf = comparisonDocumentPdf(earlier, later);
-    QCOMPARE(poppler::pageCount(pdf), 2);
-    const QString rest = flat(poppler::text(pdf, 2, 0, poppler::Order::Layout));
+    QCOMPARE(poppler::pageCount(pdf), 3);
+    const QString rest = flat(poppler::text(pdf, 3, 0, poppler::Order::Layout));
     QVERIFY2(rest.contains(QStringLiteral("Усвоено (без изменений)")), qPrintable(rest));
     QVERIFY(rest.contains(QStringLiteral("Повторяет действие, если взрослый ждет ответа "
                                          "Не используется → Усвоено")));
@@ -226,11 +229,55 @@ void TestComparisonDocument::skillChangeWithoutValueChangeIsListed()
 
 void TestComparisonDocument::noChangeIsOnePage()
 {
+    // The chart and the page on how to read it, nothing after them.
     const QByteArray pdf = comparisonDocumentPdf(earlierRecord(), laterRecord({}));
-    QCOMPARE(poppler::pageCount(pdf), 1);
+    QCOMPARE(poppler::pageCount(pdf), 2);
     const QString text = flat(poppler::text(pdf));
     QVERIFY(text.contains(QStringLiteral("Изменений нет")));
-    QVERIFY(text.contains(QStringLiteral("стр. 1 из 1")));
+    QVERIFY(text.contains(QStringLiteral("стр. 1 из 2")));
+    const QString guide = flat(poppler::text(pdf, 2, 2));
+    QVERIFY(guide.startsWith(QStringLiteral("Как читать этот документ")));
+    QVERIFY(guide.contains(QStringLiteral("сплошная рамка и стрелка вверх — рост")));
+}
+
+void TestComparisonDocument::differentChildrenAreSaidPlainly()
+{
+    // Made anyway, as the assessor chose: page 1 names both children with their birth dates.
+    const AssessmentRecord earlier = earlierRecord();
+    AssessmentRecord later = laterRecord(gains);
+    later.profile.childSurname = QStringLiteral("Сидорова");
+    later.profile.childName = QStringLiteral("Анна");
+    later.profile.birthDate = QDate(2018, 2, 1);
+    for (const QByteArray& pdf :
+         {comparisonDocumentPdf(earlier, later), comparisonDocumentPdf(later, earlier)}) {
+        const QString page1 = flat(poppler::text(pdf, 1, 1));
+        QVERIFY2(page1.contains(QStringLiteral("Внимание: оценки относятся к разным детям. Первая оценка — "
+                                               "Иванов Петр (дата рождения 12.03.2019), повторная — "
+                                               "Сидорова Анна (дата рождения 01.02.2018).")),
+                 qPrintable(page1.left(900)));
+        QVERIFY(page1.contains(QStringLiteral("Иванов Петр и Сидорова Анна")));
+        QVERIFY(page1.contains(QStringLiteral("Дата рождения: 12.03.2019 и 01.02.2018")));
+    }
+    // One child, told apart only by the spelling the names allow: nothing is said.
+    AssessmentRecord same = laterRecord(gains);
+    same.profile.childSurname = QStringLiteral("  иванов ");
+    QVERIFY(!flat(poppler::text(comparisonDocumentPdf(earlier, same), 1, 1))
+                 .contains(QStringLiteral("разным детям")));
+}
+
+void TestComparisonDocument::assessorPostIsPrinted()
+{
+    const QString page1 =
+        flat(poppler::text(comparisonDocumentPdf(earlierRecord(), laterRecord(gains),
+                                                 {QStringLiteral("Центр «Речь»"), QStringLiteral("логопед")}),
+                           1, 1));
+    QVERIFY2(page1.contains(QStringLiteral("Организация: Центр «Речь»")), qPrintable(page1));
+    QVERIFY(page1.contains(QStringLiteral("Должность: логопед")));
+    QVERIFY(page1.contains(QStringLiteral("Подпись: ____")));
+    const QString blank =
+        flat(poppler::text(comparisonDocumentPdf(earlierRecord(), laterRecord(gains)), 1, 1));
+    QVERIFY(blank.contains(QStringLiteral("Организация: ____________________")));
+    QVERIFY(blank.contains(QStringLiteral("Должность: ____________________")));
 }
 
 void TestComparisonDocument::sameDateIsSaid()
@@ -285,11 +332,24 @@ void TestComparisonDocument::marks()
                                   .arg(arrowTop)
                                   .arg(arrowBottom);
         if (from == to) {
-            QVERIFY2(outline < 0.05 && arrowTop < 0.05 && arrowBottom < 0.05, qPrintable(found));
+            // No arrow: at most the hatch of an emerging cell crosses those rows.
+            const double hatch = to == 1 ? 0.4 : 0.05;
+            QVERIFY2(outline < 0.05 && arrowTop < hatch && arrowBottom < hatch, qPrintable(found));
             continue;
         }
+        // The corner square's most common colour: its ground, between the hatch lines.
         const QPointF corner(c.Right - 10 - 28, c.Top + 10 + 28);
-        const QColor cornerColour(chart.image().pixel(chart.pixelOf(corner)));
+        QHash<QRgb, int> counts;
+        const QPoint from1 = chart.pixelOf(corner - QPointF(16, 16)),
+                     to1 = chart.pixelOf(corner + QPointF(16, 16));
+        for (int y = from1.y(); y <= to1.y(); ++y)
+            for (int x = from1.x(); x <= to1.x(); ++x)
+                ++counts[chart.image().pixel(x, y)];
+        QRgb common = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (!counts.contains(common) || it.value() > counts.value(common))
+                common = it.key();
+        const QColor cornerColour(common);
         QVERIFY2(closeColours(cornerColour, fills[from]),
                  qPrintable(where + QStringLiteral(": corner ") + cornerColour.name()));
         if (to > from) {

@@ -1,6 +1,8 @@
 // The report document, read back with poppler's tools: its texts (names, dates, age, points of
-// the whole and of each level, every comment whole), the colours of the chart's cells, the page
-// count of long comments, vector drawing with embedded fonts, and nothing outside the pages.
+// the whole and of each level, every comment whole), the colours of the chart's cells and their
+// difference in grey, type large enough to read on page 1, the reading guide, the assessor's
+// post, page breaks that leave no comment line alone, the page count of long comments, vector
+// drawing with embedded fonts, and nothing outside the pages.
 #include "documentfixture.h"
 #include "documentprobe.h"
 #include "documentstyle.h"
@@ -17,6 +19,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(AssessmentRecord)
+Q_DECLARE_METATYPE(AssessorPost)
 
 namespace {
 
@@ -54,9 +57,30 @@ AssessmentRecord withLongComment()
     return record;
 }
 
-QByteArray pdfOf(const AssessmentRecord& record)
+QByteArray pdfOf(const AssessmentRecord& record, const AssessorPost& post = {})
 {
-    return reportDocumentPdf(record);
+    return reportDocumentPdf(record, post);
+}
+
+// Comments whose every line names itself, "Абзац 7, строка 3 из 9", each printed as one line.
+QString numberedComment(int paragraph, int lines)
+{
+    QStringList text;
+    for (int line = 1; line <= lines; ++line)
+        text << QStringLiteral("Абзац %1, строка %2 из %3").arg(paragraph).arg(line).arg(lines);
+    return text.join(QLatin1Char('\n'));
+}
+
+// Per paragraph, how many of its lines each page holds.
+QMap<int, QMap<int, int>> commentLinesPerPage(const QByteArray& pdf)
+{
+    static const QRegularExpression line(QStringLiteral("Абзац (\\d+), строка (\\d+) из (\\d+)"));
+    QMap<int, QMap<int, int>> pages;
+    const QStringList texts = poppler::text(pdf).split(QLatin1Char('\f'));
+    for (int page = 0; page < texts.size(); ++page)
+        for (auto match = line.globalMatch(texts[page]); match.hasNext();)
+            ++pages[match.next().captured(1).toInt()][page + 1];
+    return pages;
 }
 
 // The text of all pages without what every page repeats (footer, the running head over a
@@ -102,6 +126,14 @@ private slots:
     void levelPointsBesideTheirRows();
     void cellColoursMatchValues_data();
     void cellColoursMatchValues();
+    void valuesToldApartInGrey();
+    void typeOnPageOneIsReadable_data();
+    void typeOnPageOneIsReadable();
+    void readingGuideFollowsTheChart();
+    void assessorPostOrBlankLines_data();
+    void assessorPostOrBlankLines();
+    void commentNeverLeavesALoneLine();
+    void shortFieldStaysOnOnePage();
     void fieldPagesListFieldsWithValueOrComment();
     void longCommentRunsOverPagesWhole();
     void nothingOutsideThePages_data();
@@ -238,14 +270,190 @@ void TestReportDocument::cellColoursMatchValues()
     }
 }
 
+void TestReportDocument::valuesToldApartInGrey()
+{
+    // As a black-and-white printer prints it: white, hatched and grey cells, never two alike.
+    const AssessmentRecord record = documentfixture::mixed();
+    const QByteArray pdf = pdfOf(record);
+    ChartProbe chart;
+    QString error;
+    QVERIFY2(chart.find(poppler::words(pdf), poppler::page(pdf, 1, chartDpi, poppler::Colours::Grey),
+                        chartDpi, error),
+             qPrintable(error));
+    auto valueSeen = [](const ChartProbe::Pattern& pattern) {
+        const int grey = qGray(pattern.ground.rgb());
+        if (pattern.hatchShare > 0.1)
+            return 1;
+        if (grey > 245)
+            return 0;
+        return grey < 225 && grey > 120 ? 2 : -1;
+    };
+    int seen[3] = {};
+    for (int num = 1; num <= ReportFieldCount; ++num) {
+        const ChartProbe::Pattern pattern = chart.patternOf(num);
+        const int value = record.fields[num - 1].value;
+        QVERIFY2(valueSeen(pattern) == value,
+                 qPrintable(QStringLiteral("field %1 (%2 of level %3), value %4: ground %5, hatch %6")
+                                .arg(num)
+                                .arg(cellText(num).code)
+                                .arg(cellText(num).level)
+                                .arg(value)
+                                .arg(qGray(pattern.ground.rgb()))
+                                .arg(pattern.hatchShare)));
+        ++seen[value];
+    }
+    QVERIFY(seen[0] > 0 && seen[1] > 0 && seen[2] > 0);
+}
+
+void TestReportDocument::typeOnPageOneIsReadable_data()
+{
+    addRecordRows();
+}
+
+void TestReportDocument::typeOnPageOneIsReadable()
+{
+    // Every text of page 1, the cells' codes and the level names included, at 7 pt or more; the
+    // scale of pdftotext's boxes comes from a word of the 10-point body.
+    QFETCH(AssessmentRecord, record);
+    const QByteArray pdf = pdfOf(record);
+    const poppler::Words words = poppler::words(pdf);
+    const auto sizes = poppler::fontSizes(words, 1, QStringLiteral("рождения:"), 10);
+    QVERIFY2(sizes.size() > 100, qPrintable(poppler::lastError()));
+    bool codeSeen = false;
+    for (const auto& [word, size] : sizes) {
+        QVERIFY2(size >= 6.95,
+                 qPrintable(QStringLiteral("«%1» at %2 pt").arg(word.text).arg(size, 0, 'f', 2)));
+        codeSeen = codeSeen || word.text == QLatin1String("C17");
+    }
+    QVERIFY(codeSeen);
+}
+
+void TestReportDocument::readingGuideFollowsTheChart()
+{
+    const QByteArray pdf = pdfOf(documentfixture::mixed());
+    QVERIFY(flat(poppler::text(pdf, 1, 1))
+                .contains(QStringLiteral("Как читать диаграмму и названия клеток — на стр. 2.")));
+    const QString guide = flat(poppler::text(pdf, 2, 2));
+    for (const QString& said :
+         {QStringLiteral("Как читать этот документ"), QStringLiteral("не оценка интеллекта и не диагноз"),
+          QStringLiteral("семь уровней"), QStringLiteral("«На стадии становления» (со штриховкой)"),
+          QStringLiteral("наибольшая сумма — 160"), QStringLiteral("лучшую из оценок своих навыков")})
+        QVERIFY2(guide.contains(said), qPrintable(said));
+    // The key, right of the text (from 506 pt), names every cell: each code once, its caption beside it.
+    const poppler::Words words = poppler::words(pdf);
+    for (int num = 1; num <= ReportFieldCount; ++num) {
+        const ReportCellText cell = cellText(num);
+        int found = 0;
+        for (const poppler::Word& word : words.words) {
+            if (word.page != 2 || word.text != cell.code || word.box.left() < 480)
+                continue;
+            ++found;
+            // The caption's first word: the nearest word right of the code on its line.
+            const poppler::Word* beside = nullptr;
+            for (const poppler::Word& other : words.words)
+                if (other.page == 2 && std::abs(other.box.top() - word.box.top()) < 2 &&
+                    other.box.left() > word.box.right() && (!beside || other.box.left() < beside->box.left()))
+                    beside = &other;
+            QVERIFY(beside);
+            QCOMPARE(beside->text, cell.caption.section(QLatin1Char(' '), 0, 0));
+        }
+        QVERIFY2(found == 1, qPrintable(QStringLiteral("%1 found %2 times").arg(cell.code).arg(found)));
+    }
+    // A heading long enough to push the chart onto a page of its own points one page further.
+    AssessmentRecord crowded = documentfixture::mixed();
+    crowded.profile.childName = QString(40, QChar(u'ж')).append(QLatin1Char(' ')).repeated(12);
+    const QByteArray crowdedPdf = pdfOf(crowded);
+    QVERIFY(flat(poppler::text(crowdedPdf, 2, 2)).contains(QStringLiteral("— на стр. 3.")));
+    QVERIFY(flat(poppler::text(crowdedPdf, 3, 3)).startsWith(QStringLiteral("Как читать этот документ")));
+}
+
+void TestReportDocument::assessorPostOrBlankLines_data()
+{
+    QTest::addColumn<AssessorPost>("post");
+    QTest::addColumn<QString>("organisation");
+    QTest::addColumn<QString>("position");
+    const QString blank = QStringLiteral("____________________");
+    QTest::newRow("both") << AssessorPost{QStringLiteral("ГБОУ «Школа № 12»"),
+                                          QStringLiteral("учитель-логопед")}
+                          << QStringLiteral("Организация: ГБОУ «Школа № 12»")
+                          << QStringLiteral("Должность: учитель-логопед");
+    QTest::newRow("none") << AssessorPost{} << QStringLiteral("Организация: ") + blank
+                          << QStringLiteral("Должность: ") + blank;
+    QTest::newRow("spaces only") << AssessorPost{QStringLiteral("  "), QStringLiteral("\t")}
+                                 << QStringLiteral("Организация: ") + blank
+                                 << QStringLiteral("Должность: ") + blank;
+    QTest::newRow("position only") << AssessorPost{QString(), QStringLiteral("дефектолог")}
+                                   << QStringLiteral("Организация: ") + blank
+                                   << QStringLiteral("Должность: дефектолог");
+}
+
+void TestReportDocument::assessorPostOrBlankLines()
+{
+    QFETCH(AssessorPost, post);
+    QFETCH(QString, organisation);
+    QFETCH(QString, position);
+    const QString page1 = flat(poppler::text(pdfOf(documentfixture::mixed(), post), 1, 1));
+    QVERIFY2(page1.contains(organisation), qPrintable(page1));
+    QVERIFY2(page1.contains(position), qPrintable(page1));
+    // Signed and dated by hand, whatever is set.
+    QVERIFY(page1.contains(QStringLiteral("Подпись: ______________")));
+    QVERIFY(page1.contains(QStringLiteral("Дата: ______________")));
+}
+
+void TestReportDocument::commentNeverLeavesALoneLine()
+{
+    // Paragraphs of 1 to 40 lines in field after field, so that the page breaks fall at every
+    // place in them: a paragraph split over pages keeps two lines or more on each side.
+    AssessmentRecord record = documentfixture::noneRated();
+    QMap<int, int> lengths;
+    for (int paragraph = 1; paragraph <= 40; ++paragraph) {
+        const int length = paragraph % 2 ? paragraph : 41 - paragraph;
+        record.fields[paragraph - 1].comment = numberedComment(paragraph, length);
+        lengths.insert(paragraph, length);
+    }
+    const QMap<int, QMap<int, int>> pages = commentLinesPerPage(pdfOf(record));
+    int split = 0;
+    for (auto paragraph = pages.cbegin(); paragraph != pages.cend(); ++paragraph) {
+        int total = 0;
+        for (const int lines : paragraph.value())
+            total += lines;
+        QCOMPARE(total, lengths.value(paragraph.key()));
+        if (paragraph.value().size() < 2)
+            continue;
+        ++split;
+        for (auto page = paragraph.value().cbegin(); page != paragraph.value().cend(); ++page)
+            QVERIFY2(page.value() >= 2, qPrintable(QStringLiteral("paragraph %1 (%2 lines): %3 on page %4")
+                                                       .arg(paragraph.key())
+                                                       .arg(total)
+                                                       .arg(page.value())
+                                                       .arg(page.key())));
+    }
+    QVERIFY2(split >= 5, qPrintable(QStringLiteral("%1 paragraphs split").arg(split)));
+}
+
+void TestReportDocument::shortFieldStaysOnOnePage()
+{
+    // Every field with its three skills and a comment of four lines: none is split, so each
+    // field's code and its comment's last line are on one page.
+    AssessmentRecord record = documentfixture::allMastered();
+    for (int num = 1; num <= ReportFieldCount; ++num)
+        record.fields[num - 1].comment = numberedComment(num, 4);
+    const QByteArray pdf = pdfOf(record);
+    const QMap<int, QMap<int, int>> pages = commentLinesPerPage(pdf);
+    QCOMPARE(pages.size(), ReportFieldCount);
+    for (auto paragraph = pages.cbegin(); paragraph != pages.cend(); ++paragraph)
+        QVERIFY2(paragraph.value().size() == 1,
+                 qPrintable(QStringLiteral("field %1 split").arg(paragraph.key())));
+}
+
 void TestReportDocument::fieldPagesListFieldsWithValueOrComment()
 {
     // Only field 41 has a value or a comment; its level and skills follow page 1.
     AssessmentRecord record = documentfixture::noneRated();
     record.fields[40].comment = QStringLiteral("Первая строка\n\nТретья строка\nЧетвертая строка");
     QByteArray pdf = pdfOf(record);
-    QCOMPARE(poppler::pageCount(pdf), 2);
-    const QString page2 = poppler::text(pdf, 2, 2);
+    QCOMPARE(poppler::pageCount(pdf), 3); // the chart, how to read it, the field
+    const QString page2 = poppler::text(pdf, 3, 3);
     const ReportCellText cell = cellText(41);
     QVERIFY2(page2.contains(QStringLiteral("Уровень %1.").arg(cell.level)), qPrintable(page2));
     QVERIFY(page2.contains(cell.code) && page2.contains(cell.caption));
@@ -256,27 +464,27 @@ void TestReportDocument::fieldPagesListFieldsWithValueOrComment()
     QVERIFY2(page2.contains(QStringLiteral("Первая строка\nТретья строка")), qPrintable(page2));
     QMap<QString, qreal> tops;
     for (const poppler::Word& word : poppler::words(pdf).words)
-        if (word.page == 2)
+        if (word.page == 3)
             tops.insert(word.text, word.box.top());
     const qreal pitch = tops.value(QStringLiteral("Четвертая")) - tops.value(QStringLiteral("Третья"));
     const qreal gap = tops.value(QStringLiteral("Третья")) - tops.value(QStringLiteral("Первая"));
     QVERIFY2(pitch > 5 && std::abs(gap - 2 * pitch) < 0.2 * pitch,
              qPrintable(QStringLiteral("line pitch %1, gap %2").arg(pitch).arg(gap)));
 
-    // A rating alone is enough to list a field; nothing listed leaves page 1 alone.
+    // A rating alone is enough to list a field; nothing listed leaves the chart and its guide.
     record.fields[40].comment.clear();
-    QCOMPARE(poppler::pageCount(pdfOf(record)), 1);
+    QCOMPARE(poppler::pageCount(pdfOf(record)), 2);
     record.fields[0].value = 1;
     record.fields[0].skills[0].rating = 1;
     pdf = pdfOf(record);
-    QCOMPARE(poppler::pageCount(pdf), 2);
-    const QString listed = poppler::text(pdf, 2, 2);
+    QCOMPARE(poppler::pageCount(pdf), 3);
+    const QString listed = poppler::text(pdf, 3, 3);
     QVERIFY(listed.contains(QStringLiteral("Уровень 1.")));
     QVERIFY(listed.contains(QStringLiteral("На стадии становления")));
     QVERIFY(!listed.contains(cell.caption));
 
     // All mastered: all 80 fields with their three skills each.
-    const QString all = poppler::text(pdfOf(documentfixture::allMastered()), 2);
+    const QString all = poppler::text(pdfOf(documentfixture::allMastered()), 3);
     QCOMPARE(all.count(QStringLiteral("Смотрит на взрослого, когда тот подходит")), 80);
     QCOMPARE(all.count(QStringLiteral("Усвоено")), 160);
 }
@@ -301,8 +509,8 @@ void TestReportDocument::longCommentRunsOverPagesWhole()
     const QString head =
         QStringLiteral("Уровень 1. Ненамеренное поведение · A3 Проявляет интерес к другим людям "
                        "(продолжение)");
-    QVERIFY2(flat(poppler::text(pdf, 3, 3)).startsWith(head), qPrintable(poppler::text(pdf, 3, 3).left(200)));
-    QVERIFY(!flat(poppler::text(pdf, 2, 2)).contains(QStringLiteral("(продолжение)")));
+    QVERIFY2(flat(poppler::text(pdf, 4, 4)).startsWith(head), qPrintable(poppler::text(pdf, 4, 4).left(200)));
+    QVERIFY(!flat(poppler::text(pdf, 3, 3)).contains(QStringLiteral("(продолжение)")));
 }
 
 void TestReportDocument::nothingOutsideThePages_data()
@@ -390,7 +598,7 @@ void TestReportDocument::savedFileReplacesThePrevious()
     saveReportDocument(withLongComment(), path);
     QVERIFY(poppler::pageCount(saved()) > 1);
     saveReportDocument(documentfixture::noneRated(), path);
-    QCOMPARE(poppler::pageCount(saved()), 1);
+    QCOMPARE(poppler::pageCount(saved()), 2);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
