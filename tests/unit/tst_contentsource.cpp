@@ -223,21 +223,30 @@ void TestContentSource::linksDefaultToSourceOrder()
 void TestContentSource::sourceDetailsAreRead()
 {
     // Windows line ends, comments, blank lines, indentation, and a skill text that holds
-    // the separator and a colon: the text is everything after the second bar.
+    // the separator and a colon: the text is everything after the last bar of the line's form.
     const ParsedQuestionnaire parsed = parseQuestionnaire(
-        QStringLiteral("# comment\r\n\r\nQUID: 1а\r\nStatement:  Заголовок \r\nQuestion: Вопрос: да?\r\n"
-                       "  12 | 3 | Говорит: «да | нет»\r\n"));
+        QStringLiteral("# comment\r\nRevision: 12\r\n\r\nQUID: 1а\r\nStatement:  Заголовок \r\n"
+                       "Question: Вопрос: да?\r\n"
+                       "  s0042 | 12 | 3 | Говорит: «да | нет»\r\n"
+                       "13 | 4 | Без ключа | с чертой\r\n"));
     QVERIFY2(parsed.problems.isEmpty(), qPrintable(describe(parsed.problems).join('\n')));
+    QCOMPARE(parsed.questionnaire.revision, 12);
+    QCOMPARE(parsed.questionnaire.revisionLine, 2);
     const SourceQuestion& q = parsed.questionnaire.questions.at(0);
     QCOMPARE(q.quid, QStringLiteral("1а"));
-    QCOMPARE(q.line, 3);
+    QCOMPARE(q.line, 4);
     QCOMPARE(q.statement, QStringLiteral("Заголовок"));
     QCOMPARE(q.question, QStringLiteral("Вопрос: да?"));
-    QCOMPARE(q.skills.size(), 1);
+    QCOMPARE(q.skills.size(), 2);
+    QCOMPARE(q.skills[0].key, QStringLiteral("s0042"));
     QCOMPARE(q.skills[0].fieldNum, 12);
     QCOMPARE(q.skills[0].category, 3);
     QCOMPARE(q.skills[0].text, QStringLiteral("Говорит: «да | нет»"));
-    QCOMPARE(q.skills[0].line, 6);
+    QCOMPARE(q.skills[0].line, 7);
+    // A line without a key is read; the key check names it.
+    QCOMPARE(q.skills[1].key, QString());
+    QCOMPARE(q.skills[1].fieldNum, 13);
+    QCOMPARE(q.skills[1].text, QStringLiteral("Без ключа | с чертой"));
 }
 
 void TestContentSource::syntaxErrorsNameTheirLine_data()
@@ -253,6 +262,13 @@ void TestContentSource::syntaxErrorsNameTheirLine_data()
     QTest::newRow("key given twice") << "QUID: 1\nStatement: a\n\nStatement: b\n" << 4;
     QTest::newRow("stray text") << "QUID: 1\nпросто текст\n" << 2;
     QTest::newRow("line count with CRLF and comments") << "# c\r\n\r\nQUID: 1\r\nBad: x\r\n" << 4;
+    QTest::newRow("key of two digits") << "QUID: 1\ns01 | 1 | 1 | текст\n" << 2;
+    QTest::newRow("key in capitals") << "QUID: 1\nS001 | 1 | 1 | текст\n" << 2;
+    QTest::newRow("key without category") << "QUID: 1\ns001 | 1 | текст\n" << 2;
+    QTest::newRow("revision inside a question") << "QUID: 1\nRevision: 2\n" << 2;
+    QTest::newRow("revision given twice") << "Revision: 2\nRevision: 3\nQUID: 1\n" << 2;
+    QTest::newRow("revision zero") << "Revision: 0\nQUID: 1\n" << 1;
+    QTest::newRow("revision not a number") << "Revision: вторая\nQUID: 1\n" << 1;
 }
 
 void TestContentSource::syntaxErrorsNameTheirLine()
