@@ -36,8 +36,10 @@ public:
         QuestionTooTall,    // the question does not fit its wrapped label
         SkillTextTooWide,   // a skill text does not fit its one-line label
         DuplicateSkillText, // two skills of one field read the same
+        SameTextTwoFields,  // two fields of one level hold a skill that reads the same
         ChildishWording,    // a diminutive or infant-only word
         WordFormsMixed,     // one level both folds and splits the forms of a word
+        RetiredPhrase,      // a phrase the author's guide has retired («для чего угодно»)
     };
     Q_ENUM(Kind)
 
