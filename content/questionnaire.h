@@ -36,9 +36,9 @@ struct SourceQuestion
 
 struct Questionnaire
 {
+    QList<SourceQuestion> questions;
     int revision = 0; // the "Revision:" line; 0 when the source gives none
     int revisionLine = 0;
-    QList<SourceQuestion> questions;
 
     int skillCount() const
     {
