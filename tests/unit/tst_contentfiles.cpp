@@ -100,10 +100,16 @@ private:
 void TestContentFiles::shippedFilesHaveTheirTables()
 {
     const ReadOnlyCopy content(TALVENOR_BIN_DIR "/Talvenor.db", m_dir);
-    QCOMPARE(content.rows("SELECT name FROM sqlite_master"), QStringList({"Questions", "Skills"}));
+    QCOMPARE(content.rows("SELECT name FROM sqlite_master"),
+             QStringList({"Questions", "Skills", "QuestionnaireRevision", "RevisionSkills"}));
     QCOMPARE(content.columns("Questions"),
              QStringList({"QUID", "Statement", "Question", "Next", "NoJump", "Previous"}));
-    QCOMPARE(content.columns("Skills"), QStringList({"QUID", "FieldNum", "Level", "Skill", "Text"}));
+    QCOMPARE(content.columns("Skills"), QStringList({"QUID", "FieldNum", "Level", "Skill", "Text", "Key"}));
+    QCOMPARE(content.rows("SELECT Revision FROM QuestionnaireRevision"), QStringList({"2"}));
+    // Every row of revision 1, each with its key, for reading its files by key.
+    QCOMPARE(content.rows("SELECT Revision, count(*), count(DISTINCT Key), min(Row), max(Row) "
+                          "FROM RevisionSkills GROUP BY Revision"),
+             QStringList({"1|282|282|1|282"}));
 
     const ReadOnlyCopy templ(TALVENOR_BIN_DIR "/Template.dat", m_dir);
     QCOMPARE(templ.rows("SELECT name FROM sqlite_master"), QStringList({"Profile", "Yes", "User", "Fields"}));
@@ -112,6 +118,12 @@ void TestContentFiles::shippedFilesHaveTheirTables()
     QCOMPARE(templ.columns("Yes"), QStringList({"QUID", "State"}));
     QCOMPARE(templ.columns("User"), QStringList({"Value"}));
     QCOMPARE(templ.columns("Fields"), QStringList({"FieldNum", "FieldVal", "FieldComment"}));
+    // The header says whose file it is ("TLVN") and which questionnaire revision it follows.
+    QCOMPARE(templ.rows("PRAGMA application_id"), QStringList({"1414288974"}));
+    QCOMPARE(templ.rows("PRAGMA user_version"), QStringList({"2"}));
+    QFile raw(TALVENOR_BIN_DIR "/Template.dat");
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QCOMPARE(raw.read(72).mid(68), QByteArray("TLVN"));
 }
 
 void TestContentFiles::contentRowsFollowTheSource()
@@ -128,7 +140,7 @@ void TestContentFiles::contentRowsFollowTheSource()
         for (const SourceSkill& s : q.skills)
             skills << QStringList({QString::number(++skillRowId), q.quid, QString::number(s.fieldNum),
                                    QString::number(fieldLevel(s.fieldNum)), QString::number(s.category),
-                                   s.text})
+                                   s.text, s.key})
                           .join('|');
     }
     const ReadOnlyCopy content(TALVENOR_BIN_DIR "/Talvenor.db", m_dir);
