@@ -2,6 +2,7 @@
 #include "datafilewriter.h"
 #include "questionnaireparser.h"
 #include "questionnairevalidator.h"
+#include "skillkeycheck.h"
 
 #include <QDir>
 #include <QProcess>
@@ -224,12 +225,18 @@ void TestContentFiles::programWalksEveryQuestionAndField()
 void TestContentFiles::buildIsDeterministic()
 {
     const Questionnaire questionnaire = shippedQuestionnaire();
+    // The build writes the earlier revisions' skills too.
+    QList<Questionnaire> earlier;
+    for (const PublishedRevision& revision :
+         readPublishedRevisions(QStringLiteral(TALVENOR_SOURCE_DIR "/content/revisions")).revisions)
+        earlier << revision.questionnaire;
+    QCOMPARE(earlier.size(), 2);
     QTemporaryDir first;
     QTemporaryDir second;
     QString error;
-    QVERIFY2(writeDataFiles(questionnaire, first.path(), &error), qPrintable(error));
+    QVERIFY2(writeDataFiles(questionnaire, first.path(), &error, earlier), qPrintable(error));
     QTest::qWait(1100); // a clock-dependent header would now differ
-    QVERIFY2(writeDataFiles(questionnaire, second.path(), &error), qPrintable(error));
+    QVERIFY2(writeDataFiles(questionnaire, second.path(), &error, earlier), qPrintable(error));
     for (const QString& name : {ContentDatabaseFileName, TemplateFileName}) {
         const QByteArray bytes = fileBytes(QDir(first.path()).filePath(name));
         QVERIFY(!bytes.isEmpty());
