@@ -9,6 +9,7 @@
 #include "recordreader.h"
 #include "reportdocument.h"
 #include "reportimage.h"
+#include "revisionupdate.h"
 #include "storeerror.h"
 
 #include <QDir>
@@ -54,12 +55,13 @@ CliServices assessmentServices(const ProgramData& data)
     // opened them, before the call returns.
     CliServices services;
     services.check = [data](const QString& file) {
-        inRussian([&] {
+        return inRussian([&] {
             AssessmentSession session(data.contentPath, data.templatePath, data.shortDateFormat);
             session.openReadOnly(file);
             session.checkIntegrity();
             session.openQuestionnaire();
             session.record();
+            return RevisionCheck{file, session.fileRevision(), session.programRevision()}.describe();
         });
     };
     services.report = [data](const QString& file, const QString& imagePath) {
