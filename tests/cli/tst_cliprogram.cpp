@@ -359,16 +359,16 @@ void TestCliProgram::verbs_data()
 
     QTest::newRow("check: Cyrillic folder with spaces")
         << L{good + "Оценки 2024/Иванов Петя.tlv"} << L{"check", "{f0}"} << 0
-        << L{"{f0}: в порядке, вопросник 2"} << L{} << L{};
+        << L{"{f0}: в порядке, вопросник 3"} << L{} << L{};
     QTest::newRow("check: good and bad mixed, every file done")
         << L{good + "а.tlv", "bad:random bytes:б б.tlv", good + "в.tlv", "bad:truncated to half:г.tlv"}
         << L{"check", "{f0}", "{f1}", "{f2}", "{f3}"} << 1
-        << L{"{f0}: в порядке, вопросник 2", "{f2}: в порядке, вопросник 2"}
+        << L{"{f0}: в порядке, вопросник 3", "{f2}: в порядке, вопросник 3"}
         << L{"{f1}: Файл «{f1}»", "{f3}: Файл «{f3}»"} << L{};
     QTest::newRow("check: missing file") << L{} << L{"check", "нет такого.tlv"} << 1 << L{}
                                          << L{"нет такого.tlv: Файл «нет такого.tlv» не найден."} << L{};
     QTest::newRow("check: a name that starts with a dash, after --")
-        << L{good + "-Петров.tlv"} << L{"check", "--", "{f0}"} << 0 << L{"{f0}: в порядке, вопросник 2"}
+        << L{good + "-Петров.tlv"} << L{"check", "--", "{f0}"} << 0 << L{"{f0}: в порядке, вопросник 3"}
         << L{} << L{};
     QTest::newRow("check: a file with a hot journal is refused, not recovered")
         << L{"bad:hot journal of a write cut off by a crash:Сидоров.tlv"} << L{"check", "{f0}"} << 1 << L{}
@@ -1071,8 +1071,8 @@ void TestCliProgram::revisionOneFileIsReadOnItsOwnSkills()
     QCOMPARE(check.status, 0);
     QCOMPARE(check.outLines(),
              QStringList({QStringLiteral("первая.tlv: в порядке, вопросник 1, старше вопросника программы "
-                                         "(вопросник 2)"),
-                          QStringLiteral("вторая.tlv: в порядке, вопросник 2")}));
+                                         "(вопросник 3)"),
+                          QStringLiteral("вторая.tlv: в порядке, вопросник 3")}));
 
     const Run exported = run({QStringLiteral("export"), QStringLiteral("первая.tlv")});
     QCOMPARE(exported.status, 0);

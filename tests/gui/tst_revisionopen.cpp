@@ -2,10 +2,10 @@
 // to date when the assessor agrees (a copy first, ratings moved by key, asked once), or opened
 // read-only; a newer one is never written; an unknown one opens with a warning.
 #include "appfixture.h"
+#include "contentstore.h"
 #include "datafilewriter.h"
 #include "questionnaireparser.h"
 #include "questionnairerevisions.h"
-#include "contentstore.h"
 #include "testdb.h"
 
 #include <QDir>
@@ -89,7 +89,7 @@ void TestRevisionOpen::olderFileIsUpdatedOnce()
     content.connect(app.path(QStringLiteral("Talvenor.db")));
     const QuestionnaireRevisions revisions = QuestionnaireRevisions::read(content);
     for (const auto& [oldRow, value] : QList<std::pair<int, int>>{{1, 2}, {100, 1}, {282, 2}}) {
-        const int row = revisions.rowOf(2, one.at(oldRow - 1).key);
+        const int row = revisions.rowOf(revisions.current(), one.at(oldRow - 1).key);
         if (row > 0)
             QCOMPARE(app.form->session.rating(row).value_or(-1), value);
     }
@@ -134,7 +134,7 @@ void TestRevisionOpen::newerFileIsNotWritten()
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     {
         TestDb::Connection db(path);
-        db.exec(QStringLiteral("PRAGMA user_version = 3"));
+        db.exec(QStringLiteral("PRAGMA user_version = 1000"));
     }
     const QByteArray before = bytesOf(path);
     app.open(path);

@@ -106,11 +106,11 @@ void TestContentFiles::shippedFilesHaveTheirTables()
     QCOMPARE(content.columns("Questions"),
              QStringList({"QUID", "Statement", "Question", "Next", "NoJump", "Previous"}));
     QCOMPARE(content.columns("Skills"), QStringList({"QUID", "FieldNum", "Level", "Skill", "Text", "Key"}));
-    QCOMPARE(content.rows("SELECT Revision FROM QuestionnaireRevision"), QStringList({"2"}));
-    // Every row of revision 1, each with its key, for reading its files by key.
+    QCOMPARE(content.rows("SELECT Revision FROM QuestionnaireRevision"), QStringList({"3"}));
+    // Every row of revisions 1 and 2, each with its key, for reading their files by key.
     QCOMPARE(content.rows("SELECT Revision, count(*), count(DISTINCT Key), min(Row), max(Row) "
                           "FROM RevisionSkills GROUP BY Revision"),
-             QStringList({"1|282|282|1|282"}));
+             QStringList({"1|282|282|1|282", "2|289|289|1|289"}));
 
     const ReadOnlyCopy templ(TALVENOR_BIN_DIR "/Template.dat", m_dir);
     QCOMPARE(templ.rows("SELECT name FROM sqlite_master"), QStringList({"Profile", "Yes", "User", "Fields"}));
@@ -121,7 +121,7 @@ void TestContentFiles::shippedFilesHaveTheirTables()
     QCOMPARE(templ.columns("Fields"), QStringList({"FieldNum", "FieldVal", "FieldComment"}));
     // The header says whose file it is ("TLVN") and which questionnaire revision it follows.
     QCOMPARE(templ.rows("PRAGMA application_id"), QStringList({"1414288974"}));
-    QCOMPARE(templ.rows("PRAGMA user_version"), QStringList({"2"}));
+    QCOMPARE(templ.rows("PRAGMA user_version"), QStringList({"3"}));
     QFile raw(TALVENOR_BIN_DIR "/Template.dat");
     QVERIFY(raw.open(QIODevice::ReadOnly));
     QCOMPARE(raw.read(72).mid(68), QByteArray("TLVN"));
@@ -230,7 +230,7 @@ void TestContentFiles::buildIsDeterministic()
     for (const PublishedRevision& revision :
          readPublishedRevisions(QStringLiteral(TALVENOR_SOURCE_DIR "/content/revisions")).revisions)
         earlier << revision.questionnaire;
-    QCOMPARE(earlier.size(), 2);
+    QCOMPARE(earlier.size(), 3);
     QTemporaryDir first;
     QTemporaryDir second;
     QString error;

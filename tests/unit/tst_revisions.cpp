@@ -69,6 +69,7 @@ private slots:
     void keyProblemsNameTheirLine();
     void revisionOneFileIsReadOnItsOwnSkills();
     void migrationKeepsACopyAndMovesByKey();
+    void revisionTwoRatingArrivesOnTheRewordedText();
     void stampsAndRowCountsTellTheRevision_data();
     void stampsAndRowCountsTellTheRevision();
     void newerFileIsRefusedForWriting();
@@ -77,14 +78,22 @@ private:
     // A revision-1 assessment made from the real published source, with ratings on the given
     // rows and a profile.
     QString revisionOneFile(const QDir& dir, const QMap<int, int>& ratings, const QString& name = "r1.tlv");
+    // The same for any published revision.
+    QString revisionFile(int revision, const QDir& dir, const QMap<int, int>& ratings, const QString& name);
     QTemporaryDir m_dir;
 };
 
 QString TestRevisions::revisionOneFile(const QDir& dir, const QMap<int, int>& ratings, const QString& name)
 {
+    return revisionFile(1, dir, ratings, name);
+}
+
+QString TestRevisions::revisionFile(int revision, const QDir& dir, const QMap<int, int>& ratings,
+                                    const QString& name)
+{
     const QString path = dir.filePath(name);
     QString error;
-    if (!writeAssessmentTemplate(revisionSource(1), path, &error))
+    if (!writeAssessmentTemplate(revisionSource(revision), path, &error))
         qFatal("no template: %s", qPrintable(error));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     {
@@ -101,9 +110,10 @@ void TestRevisions::publishedRevisionsAndSourceKeysAreSound()
 {
     const PublishedRevisions published = readPublishedRevisions(revisionsFolder);
     QVERIFY2(published.problems.isEmpty(), qPrintable(lineOf(published.problems).join('\n')));
-    QCOMPARE(published.revisions.size(), 2);
+    QCOMPARE(published.revisions.size(), 3);
     QCOMPARE(skillsOf(published.revisions[0].questionnaire).size(), 282);
     QCOMPARE(skillsOf(published.revisions[1].questionnaire).size(), 289);
+    QCOMPARE(skillsOf(published.revisions[2].questionnaire).size(), 298);
     const Questionnaire source = readQuestionnaireFile(shippedSource).questionnaire;
     const ContentProblems problems = checkSkillKeys(source, published.revisions);
     QVERIFY2(problems.isEmpty(), qPrintable(lineOf(problems).join('\n')));
@@ -162,7 +172,7 @@ void TestRevisions::revisionOneFileIsReadOnItsOwnSkills()
         return QuestionnaireRevisions::read(content);
     }();
     for (int row = 1; row <= one.size(); ++row) {
-        if (!retiredRow && revisions.rowOf(2, one[row - 1].key) == 0)
+        if (!retiredRow && revisions.rowOf(revisions.current(), one[row - 1].key) == 0)
             retiredRow = row;
     }
     QVERIFY(retiredRow > 0);
@@ -188,15 +198,15 @@ void TestRevisions::revisionOneFileIsReadOnItsOwnSkills()
     }
     QCOMPARE(rated, ratings.size());
 
-    // Compared with a revision-2 assessment: matched by key, not refused.
-    const QString current = dir.filePath(QStringLiteral("r2.tlv"));
+    // Compared with an assessment of today's revision: matched by key, not refused.
+    const QString current = dir.filePath(QStringLiteral("today.tlv"));
     QVERIFY(QFile::copy(QStringLiteral(TALVENOR_BIN_DIR "/Template.dat"), current));
     QFile::setPermissions(current, QFile::ReadOwner | QFile::WriteOwner);
     {
         AssessmentSession later(contentPath, QString());
         later.openFile(current, AssessmentSession::Origin::Created);
         later.saveProfile(someProfile(QDate(2023, 3, 5)));
-        const int row = revisions.rowOf(2, one.at(9).key);
+        const int row = revisions.rowOf(revisions.current(), one.at(9).key);
         QVERIFY(row > 0);
         later.setRating(row, 1);
     }
@@ -204,7 +214,7 @@ void TestRevisions::revisionOneFileIsReadOnItsOwnSkills()
     readLater.openReadOnly(current);
     QCOMPARE(readLater.fileRevision().kind, FileRevision::Kind::Current);
     const AssessmentRecord laterRecord = readLater.record();
-    QCOMPARE(laterRecord.revision, 2);
+    QCOMPARE(laterRecord.revision, revisions.current());
     const ComparisonCheck check = checkComparison(record, laterRecord);
     QVERIFY2(check.refusal.isEmpty(), qPrintable(check.refusal));
 }
@@ -221,7 +231,7 @@ void TestRevisions::migrationKeepsACopyAndMovesByKey()
     int kept = 0, retired = 0;
     for (int row = 1; row <= one.size(); row += 7) {
         ratings.insert(row, row % 2 + 1);
-        (revisions.rowOf(2, one[row - 1].key) > 0 ? kept : retired) += 1;
+        (revisions.rowOf(revisions.current(), one[row - 1].key) > 0 ? kept : retired) += 1;
     }
     QVERIFY(retired > 0);
     const QString path = revisionOneFile(dir, ratings, QStringLiteral("Петя.tlv"));
@@ -256,7 +266,7 @@ void TestRevisions::migrationKeepsACopyAndMovesByKey()
     QVERIFY(!session.isReadOnly());
     QCOMPARE(session.fileRevision().kind, FileRevision::Kind::Current);
     for (auto it = ratings.cbegin(); it != ratings.cend(); ++it) {
-        const int row = revisions.rowOf(2, one[it.key() - 1].key);
+        const int row = revisions.rowOf(revisions.current(), one[it.key() - 1].key);
         if (row > 0)
             QCOMPARE(session.rating(row).value_or(-1), it.value());
     }
@@ -264,6 +274,54 @@ void TestRevisions::migrationKeepsACopyAndMovesByKey()
     QCOMPARE(session.skillsWithoutRatingRow(), 0);
     session.closeFile();
     QVERIFY(!checkRevision(contentPath, path).isOlder());
+}
+
+// A revision-2 file rated on a skill that revision 3 reworded under the same key: once brought
+// up to date, the rating stands on the skill's revision-3 text, and a skill revision 3 retired
+// is counted, not carried.
+void TestRevisions::revisionTwoRatingArrivesOnTheRewordedText()
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QList<SourceSkill> two = skillsOf(revisionSource(2));
+    const QList<SourceSkill> three = skillsOf(revisionSource(3));
+    const auto rowOfKey = [](const QList<SourceSkill>& skills, const QString& key) {
+        for (int i = 0; i < skills.size(); ++i)
+            if (skills[i].key == key)
+                return i + 1;
+        return 0;
+    };
+    // s094 was reworded («Кивает, когда вы…» → «Кивает или говорит «ага»…»); s092 was retired.
+    const int rewordedRow = rowOfKey(two, QStringLiteral("s094"));
+    const int retiredRow = rowOfKey(two, QStringLiteral("s092"));
+    QVERIFY(rewordedRow > 0 && retiredRow > 0);
+    QVERIFY(rowOfKey(three, QStringLiteral("s092")) == 0);
+    const int newRow = rowOfKey(three, QStringLiteral("s094"));
+    QVERIFY(newRow > 0);
+    QVERIFY(two[rewordedRow - 1].text != three[newRow - 1].text);
+
+    const QString path =
+        revisionFile(2, dir, {{rewordedRow, 2}, {retiredRow, 1}}, QStringLiteral("Петя.tlv"));
+    QVERIFY(checkRevision(contentPath, path).isOlder());
+    const RevisionUpdateResult result = updateToCurrentRevision(contentPath, path);
+    QCOMPARE(result.movedRatings, 1);
+    QCOMPARE(result.retiredRatings, 1);
+
+    AssessmentSession session(contentPath, QString());
+    session.openReadOnly(path);
+    QCOMPARE(session.fileRevision().kind, FileRevision::Kind::Current);
+    int rated = 0;
+    for (const FieldRecord& field : session.record().fields) {
+        for (const RatedSkill& skill : field.skills) {
+            if (skill.rating == 0)
+                continue;
+            ++rated;
+            QCOMPARE(skill.key, QStringLiteral("s094"));
+            QCOMPARE(skill.text, three[newRow - 1].text);
+            QCOMPARE(skill.rating, 2);
+        }
+    }
+    QCOMPARE(rated, 1);
 }
 
 void TestRevisions::stampsAndRowCountsTellTheRevision_data()
@@ -275,10 +333,12 @@ void TestRevisions::stampsAndRowCountsTellTheRevision_data()
     QTest::addColumn<int>("revision");
     const int ours = AssessmentApplicationId;
     QTest::newRow("unstamped, 282 rows") << 0 << 0 << 282 << int(FileRevision::Kind::Older) << 1;
-    QTest::newRow("unstamped, 289 rows") << 0 << 0 << 289 << int(FileRevision::Kind::Current) << 2;
+    QTest::newRow("unstamped, 289 rows") << 0 << 0 << 289 << int(FileRevision::Kind::Older) << 2;
     QTest::newRow("unstamped, 290 rows") << 0 << 0 << 290 << int(FileRevision::Kind::Unknown) << 0;
     QTest::newRow("stamped 1, any rows") << ours << 1 << 5 << int(FileRevision::Kind::Older) << 1;
-    QTest::newRow("stamped 3") << ours << 3 << 289 << int(FileRevision::Kind::Newer) << 3;
+    QTest::newRow("stamped 2") << ours << 2 << 289 << int(FileRevision::Kind::Older) << 2;
+    QTest::newRow("stamped 3") << ours << 3 << 298 << int(FileRevision::Kind::Current) << 3;
+    QTest::newRow("stamped 4") << ours << 4 << 298 << int(FileRevision::Kind::Newer) << 4;
     QTest::newRow("stamped 0") << ours << 0 << 289 << int(FileRevision::Kind::Unknown) << 0;
 }
 
@@ -292,7 +352,7 @@ void TestRevisions::stampsAndRowCountsTellTheRevision()
     ContentStore content;
     content.connect(contentPath);
     const QuestionnaireRevisions revisions = QuestionnaireRevisions::read(content);
-    QCOMPARE(revisions.current(), 2);
+    QCOMPARE(revisions.current(), 3);
     const FileRevision file = revisions.identify({applicationId, userVersion, rows});
     QCOMPARE(int(file.kind), kind);
     QCOMPARE(file.revision, revision);
@@ -306,7 +366,7 @@ void TestRevisions::newerFileIsRefusedForWriting()
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     {
         TestDb::Connection db(path);
-        db.exec(QStringLiteral("PRAGMA user_version = 3"));
+        db.exec(QStringLiteral("PRAGMA user_version = 1000"));
     }
     QVERIFY(checkRevision(contentPath, path).newerRefusal().contains(QStringLiteral("обновите программу")));
     AssessmentSession session(contentPath, QString());
