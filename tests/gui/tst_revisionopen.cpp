@@ -2,14 +2,16 @@
 // to date when the assessor agrees (a copy first, ratings moved by key, asked once), or opened
 // read-only; a newer one is never written; an unknown one opens with a warning.
 #include "appfixture.h"
+#include "contentstore.h"
 #include "datafilewriter.h"
 #include "questionnaireparser.h"
 #include "questionnairerevisions.h"
-#include "contentstore.h"
 #include "testdb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
