@@ -68,12 +68,12 @@ struct ContentSkill
 };
 
 // What the program's questionnaire holds, by field.
-using Questionnaire = QMap<int, QVector<ContentSkill>>;
+using SkillsByField = QMap<int, QVector<ContentSkill>>;
 
-Questionnaire readQuestionnaire(const QString& contentPath)
+SkillsByField readQuestionnaire(const QString& contentPath)
 {
     return TestDb::withConnection(contentPath, [](QSqlDatabase& db) {
-        Questionnaire skills;
+        SkillsByField skills;
         QSqlQuery query(db);
         if (!query.exec(
                 QStringLiteral("SELECT rowid, FieldNum, QUID, Skill, Text FROM Skills ORDER BY rowid")))
@@ -92,7 +92,7 @@ struct ExpectedField
     QMap<qint64, int> ratings; // rowid -> rating
 };
 
-ExpectedField expectedField(const Questionnaire& questionnaire, int num, int seed)
+ExpectedField expectedField(const SkillsByField& questionnaire, int num, int seed)
 {
     ExpectedField field;
     for (const ContentSkill& skill : questionnaire.value(num)) {
@@ -102,7 +102,7 @@ ExpectedField expectedField(const Questionnaire& questionnaire, int num, int see
     return field;
 }
 
-int expectedPoints(const Questionnaire& questionnaire, int seed)
+int expectedPoints(const SkillsByField& questionnaire, int seed)
 {
     int points = 0;
     for (int num = 1; num <= ReportFieldCount; ++num)
@@ -235,7 +235,7 @@ private:
     QTemporaryDir m_programDir;
     QString m_program;
     QMap<QString, QByteArray> m_programFiles;
-    Questionnaire m_questionnaire;
+    SkillsByField m_questionnaire;
     std::unique_ptr<QTemporaryDir> m_work;
 };
 
