@@ -3,9 +3,11 @@
 #include <QDialog>
 
 class QLabel;
+class QScrollArea;
 
-// The «Как оценивать» window: the rating criteria and who «вы» is, in a short text the
-// assessor can keep open beside the questions while rating.
+// The «Как оценивать» window: how to rate a skill, under short headings, in a text the
+// assessor can keep open beside the questions while rating. The window fits the screen it
+// opens on; what does not fit scrolls.
 class RatingGuidanceDialog : public QDialog
 {
     Q_OBJECT
@@ -16,5 +18,10 @@ public:
     // Shows the owner's one guidance window, made on first use, and brings it to the front.
     static RatingGuidanceDialog* showFor(QWidget* owner);
 
+    QScrollArea* scrGuidance = nullptr;
     QLabel* lblGuidance = nullptr;
+
+private:
+    // As tall as the text needs, but no taller than the available area of the owner's screen.
+    void fitToScreen();
 };

@@ -9,6 +9,7 @@
 #include "outputfile.h"
 #include "ratingguidance.h"
 #include "ratingnames.h"
+#include "revisionupdate.h"
 #include "storeerror.h"
 #include "textbox.h"
 #include "unMain.h"
@@ -171,6 +172,27 @@ void OpenMatrix(TfrmMain& form)
     form.OpenMatrixFile(*path);
 }
 
+namespace {
+
+// Asks to bring a file of an earlier questionnaire revision up to date and does so on yes; gives
+// what the assessor must be told (the update done, the file read-only, a newer or unknown
+// questionnaire), empty when nothing.
+QString settleQuestionnaireRevision(TfrmMain& form, const QString& path)
+{
+    const RevisionCheck check = checkRevision(form.session.contentPath(), path);
+    if (check.isNewer())
+        return check.newerRefusal();
+    if (check.isUnknown())
+        return check.unknownWarning();
+    if (!check.isOlder())
+        return {};
+    if (!form.AskToProceed(check.updateQuestion(), QStringLiteral("Внимание"), QStringLiteral("Обновить")))
+        return check.readOnlyNotice();
+    return updateToCurrentRevision(form.session.contentPath(), path).notice();
+}
+
+} // namespace
+
 bool OpenExistingMatrix(TfrmMain& form, const QString& path)
 {
     StoreChangedComments(form, QStringLiteral("Другой файл не открыт. "));
@@ -199,9 +221,14 @@ bool OpenExistingMatrix(TfrmMain& form, const QString& path)
         form.ShowError(problem + QStringLiteral(" Выберите другой файл."));
         return false;
     }
+    // A file made with another questionnaire revision is brought up to date first, when the
+    // assessor agrees; otherwise the session opens it read-only.
+    const QString revisionNotice = settleQuestionnaireRevision(form, path);
     switchToProfile(form, path, 1);
     if (!recoveryNotice.isEmpty())
         form.ShowMessage(recoveryNotice, QStringLiteral("Внимание"), Platform::Icon::Warning);
+    if (!revisionNotice.isEmpty())
+        form.ShowMessage(revisionNotice, QStringLiteral("Внимание"), Platform::Icon::Warning);
     if (const QString finding = form.session.ratingRowsFinding(); !finding.isEmpty())
         form.ShowMessage(finding + QStringLiteral(" Оценки навыков без строки видны, но не сохраняются, а "
                                                   "лишние строки не входят ни в отчет, ни в экспорт; "

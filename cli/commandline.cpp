@@ -24,8 +24,9 @@ int runCheck(const CliOptions& options, const CliServices& services, const Conso
     BatchRunner runner(streams);
     runner.setWorkerCount(options.jobs);
     return runner.run(options.files, [&](const QString& file, int) {
-        services.check(file);
-        return JobResult::success(shownPath(file) + QStringLiteral(": в порядке"));
+        const QString revision = services.check(file);
+        return JobResult::success(shownPath(file) + QStringLiteral(": в порядке") +
+                                  (revision.isEmpty() ? QString() : QStringLiteral(", ") + revision));
     });
 }
 

@@ -15,8 +15,10 @@
 // exception whose what() is a Russian sentence in UTF-8 (StoreError is one).
 struct CliServices
 {
-    // Refuses a file that is not a sound assessment file; runs SQLite's integrity check.
-    std::function<void(const QString& file)> check;
+    // Refuses a file that is not a sound assessment file; runs SQLite's integrity check. Gives
+    // the file's questionnaire revision as the check line names it ("вопросник 2"), empty when
+    // the program knows no revisions.
+    std::function<QString(const QString& file)> check;
     // Computes the field values from the ratings (stores nothing), writes the report image to
     // imagePath (atomically) and returns the count of points.
     std::function<qint64(const QString& file, const QString& imagePath)> report;

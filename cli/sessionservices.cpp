@@ -6,6 +6,8 @@
 #include "errormessage.h"
 #include "recordreader.h"
 #include "reportdocument.h"
+#include "reportimage.h"
+#include "revisionupdate.h"
 #include "storeerror.h"
 #include "usererror.h"
 
@@ -57,13 +59,14 @@ CliServices assessmentServices(const ProgramData& data)
     // opened them, before the call returns.
     CliServices services;
     services.check = [data](const QString& file) {
-        inRussian([&] {
+        return inRussian([&] {
             AssessmentSession session(data.contentPath, data.templatePath, data.shortDateFormat);
             session.openReadOnly(file);
             session.checkIntegrity();
             session.openQuestionnaire();
             requireRatingRowsOfQuestionnaire(session);
             session.record();
+            return RevisionCheck{file, session.fileRevision(), session.programRevision()}.describe();
         });
     };
     services.report = [data](const QString& file, const QString& imagePath) {

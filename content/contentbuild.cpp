@@ -4,10 +4,12 @@
 #include "datafilewriter.h"
 #include "questionnaireparser.h"
 #include "questionnairevalidator.h"
+#include "skillkeycheck.h"
 #include "textfitcheck.h"
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -41,7 +43,13 @@ int main(int argc, char* argv[])
         QStringLiteral("Черновик: не требовать охвата всех 80 полей и всех категорий."));
     const QCommandLineOption checkOnlyOption(QStringLiteral("check"),
                                              QStringLiteral("Только проверить, ничего не писать."));
+    const QCommandLineOption revisionsOption(
+        QStringLiteral("revisions"),
+        QStringLiteral("Папка опубликованных редакций (questionnaire-N.txt); по умолчанию revisions "
+                       "рядом с исходным файлом."),
+        QStringLiteral("папка"));
     options.addOption(outOption);
+    options.addOption(revisionsOption);
     options.addOption(draftOption);
     options.addOption(checkOnlyOption);
     options.addPositionalArgument(QStringLiteral("source"), QStringLiteral("Исходный текст анкеты (UTF-8)."));
@@ -56,10 +64,17 @@ int main(int argc, char* argv[])
     const QString source = sources.first();
 
     const ParsedQuestionnaire parsed = readQuestionnaireFile(source);
-    ContentProblems problems = parsed.problems;
+    const QString revisionsFolder =
+        options.isSet(revisionsOption)
+            ? options.value(revisionsOption)
+            : QFileInfo(source).absoluteDir().filePath(QStringLiteral("revisions"));
+    // Published revisions are read for their keys only: their texts predate today's checks.
+    const PublishedRevisions published = readPublishedRevisions(revisionsFolder);
+    ContentProblems problems = parsed.problems + published.problems;
     if (problems.isEmpty()) {
         const ValidationScope scope =
             options.isSet(draftOption) ? ValidationScope::Draft : ValidationScope::Complete;
+        problems += checkSkillKeys(parsed.questionnaire, published.revisions, scope);
         problems += validateQuestionnaire(parsed.questionnaire, scope);
         problems += checkTextFits(parsed.questionnaire);
     }
@@ -75,11 +90,15 @@ int main(int argc, char* argv[])
 
     const QString folder = options.value(outOption);
     QString error;
-    if (!QDir().mkpath(folder) || !writeDataFiles(parsed.questionnaire, folder, &error)) {
+    QList<Questionnaire> earlier;
+    for (const PublishedRevision& revision : published.revisions)
+        earlier.append(revision.questionnaire);
+    if (!QDir().mkpath(folder) || !writeDataFiles(parsed.questionnaire, folder, &error, earlier)) {
         err() << "Не удалось записать файлы в " << folder << ": " << error << Qt::endl;
         return 1;
     }
-    QTextStream(stdout) << "Анкета: вопросов " << parsed.questionnaire.questions.size() << ", навыков "
+    QTextStream(stdout) << "Анкета, редакция " << parsed.questionnaire.revision << ": вопросов "
+                        << parsed.questionnaire.questions.size() << ", навыков "
                         << parsed.questionnaire.skillCount() << "; записаны " << ContentDatabaseFileName
                         << " и " << TemplateFileName << " в " << QDir::toNativeSeparators(folder) << Qt::endl;
     return 0;

@@ -36,19 +36,35 @@ public:
         QuestionTooTall,    // the question does not fit its wrapped label
         SkillTextTooWide,   // a skill text does not fit its one-line label
         DuplicateSkillText, // two skills of one field read the same
+        SameTextTwoFields,  // two fields of one level hold a skill that reads the same
         ChildishWording,    // a diminutive or infant-only word
         WordFormsMixed,     // one level both folds and splits the forms of a word
+        RetiredPhrase,      // a phrase the author's guide has retired («для чего угодно»)
+        RevisionMissing,    // a source without its "Revision:" line, or a published file whose number differs
+        RevisionOrder,      // a revision number that does not follow the published revisions
+        KeyMissing,         // a skill line without its key
+        DuplicateKey,       // two skills of one source share a key
+        RetiredKeyReused,   // a key that an earlier revision retired comes back
+        KeysChanged,        // the source keeps a published revision's number but not its rows
     };
     Q_ENUM(Kind)
+
+    ContentProblem() = default;
+    ContentProblem(Kind problemKind, int problemLine, const QString& text, const QString& otherFile = {})
+        : kind(problemKind), line(problemLine), message(text), file(otherFile)
+    {
+    }
 
     Kind kind = Kind::Syntax;
     int line = 0;
     QString message;
+    QString file; // another source than the one checked (a published revision); empty for that one
 };
 
 using ContentProblems = QList<ContentProblem>;
 
-// "source:line: message", or "source: message" for a problem of the whole questionnaire.
+// "source:line: message", or "source: message" for a problem of the whole questionnaire; a
+// problem of another file names that file instead.
 QString formatProblem(const QString& sourceName, const ContentProblem& problem);
 
 // The enumerator's name ("DanglingLink"), for test output.

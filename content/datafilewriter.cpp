@@ -1,5 +1,6 @@
 #include "datafilewriter.h"
 
+#include "questionnairerevisions.h"
 #include "questionnairevalidator.h"
 #include "reportfields.h"
 
@@ -76,15 +77,21 @@ private:
     QString m_connectionName;
 };
 
-void writeContent(const Questionnaire& questionnaire, const QString& path)
+void writeContent(const Questionnaire& questionnaire, const QList<Questionnaire>& earlier,
+                  const QString& path)
 {
     NewSqliteFile file(path);
     file.run(QStringLiteral("CREATE TABLE Questions (QUID TEXT, Statement TEXT, Question TEXT, "
                             "Next TEXT, NoJump TEXT, Previous TEXT)"));
     // No index on Skills: the program reads a question's skills without ordering and relies
-    // on getting them in rowid order.
+    // on getting them in rowid order. Key is the skill's stable key.
     file.run(QStringLiteral("CREATE TABLE Skills (QUID TEXT, FieldNum INTEGER, Level INTEGER, "
-                            "Skill INTEGER, Text TEXT)"));
+                            "Skill INTEGER, Text TEXT, Key TEXT)"));
+    // The revision of this questionnaire, and every skill of each earlier revision under the row
+    // its rating takes in a file of that revision: a file of any revision is read by key.
+    file.run(QStringLiteral("CREATE TABLE QuestionnaireRevision (Revision INTEGER)"));
+    file.run(QStringLiteral("CREATE TABLE RevisionSkills (Revision INTEGER, Row INTEGER, Key TEXT, "
+                            "QUID TEXT, FieldNum INTEGER, Skill INTEGER, Text TEXT)"));
     file.fill([&] {
         int questionRowId = 0;
         int skillRowId = 0;
@@ -93,9 +100,23 @@ void writeContent(const Questionnaire& questionnaire, const QString& path)
                                     "Next, NoJump, Previous) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                      {++questionRowId, q.quid, q.statement, q.question, q.next, q.noJump, q.previous});
             for (const SourceSkill& s : q.skills)
-                file.run(QStringLiteral("INSERT INTO Skills (rowid, QUID, FieldNum, Level, Skill, "
-                                        "Text) VALUES (?, ?, ?, ?, ?, ?)"),
-                         {++skillRowId, q.quid, s.fieldNum, fieldLevel(s.fieldNum), s.category, s.text});
+                file.run(
+                    QStringLiteral("INSERT INTO Skills (rowid, QUID, FieldNum, Level, Skill, "
+                                   "Text, Key) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                    {++skillRowId, q.quid, s.fieldNum, fieldLevel(s.fieldNum), s.category, s.text, s.key});
+        }
+        if (questionnaire.revision > 0)
+            file.run(QStringLiteral("INSERT INTO QuestionnaireRevision (Revision) VALUES (?)"),
+                     {questionnaire.revision});
+        for (const Questionnaire& revision : earlier) {
+            if (revision.revision < 1 || revision.revision >= questionnaire.revision)
+                continue;
+            int row = 0;
+            for (const SourceQuestion& q : revision.questions)
+                for (const SourceSkill& s : q.skills)
+                    file.run(QStringLiteral("INSERT INTO RevisionSkills (Revision, Row, Key, QUID, FieldNum, "
+                                            "Skill, Text) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                             {revision.revision, ++row, s.key, q.quid, s.fieldNum, s.category, s.text});
         }
     });
 }
@@ -110,6 +131,10 @@ void writeTemplate(const Questionnaire& questionnaire, const QString& path)
     file.run(QStringLiteral("CREATE TABLE User (Value INTEGER)"));
     file.run(QStringLiteral("CREATE TABLE Fields (FieldNum INTEGER, FieldVal INTEGER, "
                             "FieldComment TEXT)"));
+    // The header says whose file it is and which questionnaire its rows follow; every
+    // assessment file copied from the template carries both.
+    file.run(QStringLiteral("PRAGMA application_id = %1").arg(AssessmentApplicationId));
+    file.run(QStringLiteral("PRAGMA user_version = %1").arg(qMax(questionnaire.revision, 0)));
     file.fill([&] {
         int questionRowId = 0;
         int skillRowId = 0;
@@ -140,9 +165,10 @@ template <typename Write> bool attempt(Write&& write, QString* error)
 
 } // namespace
 
-bool writeContentDatabase(const Questionnaire& questionnaire, const QString& path, QString* error)
+bool writeContentDatabase(const Questionnaire& questionnaire, const QString& path, QString* error,
+                          const QList<Questionnaire>& earlier)
 {
-    return attempt([&] { writeContent(questionnaire, path); }, error);
+    return attempt([&] { writeContent(questionnaire, earlier, path); }, error);
 }
 
 bool writeAssessmentTemplate(const Questionnaire& questionnaire, const QString& path, QString* error)
@@ -150,7 +176,8 @@ bool writeAssessmentTemplate(const Questionnaire& questionnaire, const QString& 
     return attempt([&] { writeTemplate(questionnaire, path); }, error);
 }
 
-bool writeDataFiles(const Questionnaire& questionnaire, const QString& folder, QString* error)
+bool writeDataFiles(const Questionnaire& questionnaire, const QString& folder, QString* error,
+                    const QList<Questionnaire>& earlier)
 {
     const QDir dir(folder);
     const QString content = dir.filePath(ContentDatabaseFileName);
@@ -160,7 +187,7 @@ bool writeDataFiles(const Questionnaire& questionnaire, const QString& folder, Q
 
     const bool written = attempt(
         [&] {
-            writeContent(questionnaire, contentPart);
+            writeContent(questionnaire, earlier, contentPart);
             writeTemplate(questionnaire, templPart);
         },
         error);

@@ -8,10 +8,12 @@
 inline const QString NextEndMark = QStringLiteral("C!");
 inline const QString PreviousEndMark = QStringLiteral("A_");
 
-// One skill line of the source: the report field it rates, its category and its wording.
-// Its rowid in Skills (and in the template's User) is its place among all skills, from 1.
+// One skill line of the source: its stable key, the report field it rates, its category and
+// its wording. Its rowid in Skills (and in the template's User) is its place among all skills,
+// from 1; the key is what a rating means across revisions of the questionnaire.
 struct SourceSkill
 {
+    QString key; // "s001"; empty when the line gives none
     int fieldNum = 0;
     int category = 0; // the Skill column: 1..9
     QString text;
@@ -35,6 +37,8 @@ struct SourceQuestion
 struct Questionnaire
 {
     QList<SourceQuestion> questions;
+    int revision = 0; // the "Revision:" line; 0 when the source gives none
+    int revisionLine = 0;
 
     int skillCount() const
     {

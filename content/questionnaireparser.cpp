@@ -6,9 +6,9 @@
 
 namespace {
 
-const QStringList knownKeys = {QStringLiteral("QUID"),     QStringLiteral("Statement"),
-                               QStringLiteral("Question"), QStringLiteral("Next"),
-                               QStringLiteral("NoJump"),   QStringLiteral("Previous")};
+const QStringList knownKeys = {
+    QStringLiteral("QUID"),   QStringLiteral("Statement"), QStringLiteral("Question"), QStringLiteral("Next"),
+    QStringLiteral("NoJump"), QStringLiteral("Previous"),  QStringLiteral("Revision")};
 
 // A question as read, before its missing links get their defaults.
 struct PendingQuestion
@@ -57,6 +57,10 @@ private:
                                  .arg(key, knownKeys.join(QStringLiteral(", "))));
             return;
         }
+        if (key == QLatin1String("Revision")) {
+            readRevision(value, lineNumber);
+            return;
+        }
         if (key == QLatin1String("QUID")) {
             PendingQuestion pending;
             pending.question.quid = value;
@@ -91,23 +95,61 @@ private:
             q.previous = value;
     }
 
+    // "Revision: N" names the questionnaire revision the source is; it stands once, before the
+    // first question.
+    void readRevision(const QString& value, int lineNumber)
+    {
+        if (!m_pending.isEmpty()) {
+            fail(lineNumber, QStringLiteral("строка «Revision: …» стоит только перед первым вопросом"));
+            return;
+        }
+        if (m_result.questionnaire.revisionLine > 0) {
+            fail(lineNumber, QStringLiteral("номер редакции уже задан в строке %1")
+                                 .arg(m_result.questionnaire.revisionLine));
+            return;
+        }
+        bool ok = false;
+        const int revision = value.toInt(&ok);
+        if (!ok || revision < 1) {
+            fail(lineNumber, QStringLiteral("номер редакции «%1» — не целое число больше нуля").arg(value));
+            return;
+        }
+        m_result.questionnaire.revision = revision;
+        m_result.questionnaire.revisionLine = lineNumber;
+    }
+
+    // "Key | FieldNum | Category | Text"; a line that starts with a number is read as the keyless
+    // "FieldNum | Category | Text", and the key check then names it.
     void readSkill(const QString& line, int lineNumber)
     {
         if (m_pending.isEmpty()) {
             fail(lineNumber, QStringLiteral("строка навыка стоит до первого вопроса"));
             return;
         }
-        const int firstBar = line.indexOf(QLatin1Char('|'));
-        const int secondBar = line.indexOf(QLatin1Char('|'), firstBar + 1);
-        if (secondBar < 0) {
-            fail(lineNumber, QStringLiteral("строка навыка должна иметь вид "
-                                            "«Поле | Категория | Текст»"));
-            return;
-        }
         SourceSkill skill;
         skill.line = lineNumber;
+        int start = 0;
+        const QString first = line.left(line.indexOf(QLatin1Char('|'))).trimmed();
+        if (!first.isEmpty() && first.at(0).isLetter()) {
+            if (!isSkillKey(first)) {
+                fail(lineNumber, QStringLiteral("ключ навыка «%1» должен иметь вид «s» и три цифры или "
+                                                "больше, например s001")
+                                     .arg(first));
+                return;
+            }
+            skill.key = first;
+            start = line.indexOf(QLatin1Char('|')) + 1;
+        }
+        const int firstBar = line.indexOf(QLatin1Char('|'), start);
+        const int secondBar = firstBar < 0 ? -1 : line.indexOf(QLatin1Char('|'), firstBar + 1);
+        if (secondBar < 0) {
+            fail(lineNumber, QStringLiteral("строка навыка должна иметь вид "
+                                            "«Ключ | Поле | Категория | Текст»"));
+            return;
+        }
         skill.text = line.mid(secondBar + 1).trimmed();
-        if (!readNumber(line.left(firstBar), QStringLiteral("номер поля"), lineNumber, &skill.fieldNum) ||
+        if (!readNumber(line.mid(start, firstBar - start), QStringLiteral("номер поля"), lineNumber,
+                        &skill.fieldNum) ||
             !readNumber(line.mid(firstBar + 1, secondBar - firstBar - 1), QStringLiteral("категория навыка"),
                         lineNumber, &skill.category))
             return;
@@ -149,6 +191,12 @@ private:
 };
 
 } // namespace
+
+bool isSkillKey(const QString& text)
+{
+    static const QRegularExpression keyPattern(QStringLiteral("^s[0-9]{3,}$"));
+    return keyPattern.match(text).hasMatch();
+}
 
 ParsedQuestionnaire parseQuestionnaire(const QString& text)
 {

@@ -185,8 +185,11 @@ private:
                     .arg(cellText(s.fieldNum).code)
                     .arg(level)
                     .arg(allowedCategories(level)));
-        if (level > 0)
+        if (level > 0) {
             m_skillsOfField[s.fieldNum] += 1;
+            if (!m_firstLineOfField.contains(s.fieldNum))
+                m_firstLineOfField.insert(s.fieldNum, s.line);
+        }
         if (categoryValid)
             m_usedCategories.insert(s.category);
     }
@@ -254,7 +257,8 @@ private:
             if (count == 0)
                 add(Kind::FieldUncovered, 0, QStringLiteral("%1 не оценивает ни один навык").arg(fieldName));
             else if (count < MinSkillsPerField)
-                add(Kind::FieldTooFewSkills, 0,
+                // Named at the field's first skill, where the author adds the missing ones.
+                add(Kind::FieldTooFewSkills, m_firstLineOfField.value(field),
                     QStringLiteral("%1: навыков %2, нужно не меньше %3")
                         .arg(fieldName)
                         .arg(count)
@@ -288,6 +292,7 @@ private:
     QHash<QString, int> m_rowOfKey; // first row of each key, as the program's lookup finds it
     bool m_keysUnique = true;
     QMap<int, int> m_skillsOfField;
+    QHash<int, int> m_firstLineOfField;
     QSet<int> m_usedCategories;
     ContentProblems m_problems;
 };

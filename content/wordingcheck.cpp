@@ -34,6 +34,16 @@ const QString SignedForm = QStringLiteral("на жестовом языке");
 const QString WrittenForm = QStringLiteral("письменно");
 const QString DeviceForm = QStringLiteral("на коммуникаторе");
 
+// Phrases that misled raters. «для чего угодно» in a yes/no question reads as "for any
+// purpose at all", the opposite of what the opening questions mean; «жестом жестового
+// языка» says the same thing twice.
+const QList<RetiredPhrase> RetiredPhrases = {
+    {QStringLiteral("для чего угодно"), QStringLiteral("неважно зачем"),
+     QStringLiteral("в вопросе «да или нет» его читают как «для любой цели»")},
+    {QStringLiteral("жестом жестового языка"), QStringLiteral("знаком жестового языка"),
+     QStringLiteral("это тавтология")},
+};
+
 QString folded(const QString& text)
 {
     QString result = text.toLower();
@@ -81,9 +91,12 @@ public:
         for (const SourceQuestion& q : m_questions) {
             checkChildish(q.statement, q.line);
             checkChildish(q.question, q.line);
+            checkRetired(q.statement, q.line);
+            checkRetired(q.question, q.line);
             for (const SourceSkill& s : q.skills) {
                 checkDuplicate(s);
                 checkChildish(s.text, s.line);
+                checkRetired(s.text, s.line);
                 collectForms(s);
             }
         }
@@ -97,23 +110,42 @@ private:
         m_problems.append(ContentProblem{kind, line, message});
     }
 
-    // Two skills of one field that read the same are one skill rated twice.
+    // Two skills of one field that read the same are one skill rated twice. On one level the
+    // same text in two fields is one behaviour rated twice as well: a behaviour that serves two
+    // functions names the function in each field's text, so the texts differ.
     void checkDuplicate(const SourceSkill& s)
     {
         const QString key = comparableText(s.text);
         if (key.isEmpty())
             return; // an empty text is reported as such
-        QHash<QString, int>& seen = m_textsOfField[s.fieldNum];
+        QHash<QString, SkillAt>& seen = m_textsOfLevel[fieldLevel(s.fieldNum)];
         const auto first = seen.constFind(key);
         if (first == seen.constEnd()) {
-            seen.insert(key, s.line);
+            seen.insert(key, SkillAt{s.fieldNum, s.line});
             return;
         }
-        add(Kind::DuplicateSkillText, s.line,
-            QStringLiteral("навык повторяет навык поля %1 из строки %2 (тексты совпадают без "
-                           "учёта регистра, знаков препинания и «ё»); уберите один из них")
-                .arg(s.fieldNum)
-                .arg(*first));
+        if (first->fieldNum == s.fieldNum)
+            add(Kind::DuplicateSkillText, s.line,
+                QStringLiteral("навык повторяет навык поля %1 из строки %2 (тексты совпадают без "
+                               "учёта регистра, знаков препинания и «ё»); уберите один из них")
+                    .arg(s.fieldNum)
+                    .arg(first->line));
+        else
+            add(Kind::SameTextTwoFields, s.line,
+                QStringLiteral("навык поля %1 повторяет навык поля %2 того же уровня из строки %3: "
+                               "одно поведение оценивалось бы дважды; оставьте его в одном поле "
+                               "или назовите в каждом тексте его цель")
+                    .arg(s.fieldNum)
+                    .arg(first->fieldNum)
+                    .arg(first->line));
+    }
+
+    void checkRetired(const QString& text, int line)
+    {
+        for (const RetiredPhrase& retired : retiredPhrasesIn(text))
+            add(Kind::RetiredPhrase, line,
+                QStringLiteral("выражение «%1» не используется: %2; пишите «%3»")
+                    .arg(retired.phrase, retired.why, retired.instead));
     }
 
     void checkChildish(const QString& text, int line)
@@ -184,8 +216,14 @@ private:
         return std::nullopt;
     }
 
+    struct SkillAt
+    {
+        int fieldNum = 0;
+        int line = 0;
+    };
+
     const QList<SourceQuestion>& m_questions;
-    QHash<int, QHash<QString, int>> m_textsOfField;          // field → comparable text → first line
+    QHash<int, QHash<QString, SkillAt>> m_textsOfLevel;      // level → comparable text → first skill
     QMap<int, QMap<int, QList<FormUse>>> m_singleFormSkills; // level → field → uses
     QMap<int, QList<FormUse>> m_foldingSkills;               // level → uses
     ContentProblems m_problems;
@@ -214,6 +252,23 @@ QStringList childishWordsIn(const QString& text)
             }
         }
     }
+    return found;
+}
+
+const QList<RetiredPhrase>& retiredPhrases()
+{
+    return RetiredPhrases;
+}
+
+QList<RetiredPhrase> retiredPhrasesIn(const QString& text)
+{
+    // Compared as the duplicate check compares texts, so that case, «ё», punctuation and
+    // spacing do not hide a phrase («для чего-угодно», «Для чего  угодно»).
+    const QString comparable = QLatin1Char(' ') + comparableText(text) + QLatin1Char(' ');
+    QList<RetiredPhrase> found;
+    for (const RetiredPhrase& retired : RetiredPhrases)
+        if (comparable.contains(QLatin1Char(' ') + comparableText(retired.phrase) + QLatin1Char(' ')))
+            found << retired;
     return found;
 }
 

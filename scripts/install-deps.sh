@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libsqlite3-dev
     libpng-dev zlib1g-dev libisal-dev
     fonts-dejavu-core fonts-dejavu-extra fontconfig qt6-translations-l10n
-    poppler-utils desktop-file-utils appstream libxml2-utils shared-mime-info file binutils dpkg-dev
+    poppler-utils desktop-file-utils appstream libxml2-utils shared-mime-info libglib2.0-bin file binutils dpkg-dev
     # make lintian: Debian's checks of the package; man-db: the install test reads the manual page
     lintian man-db
     # setpriv: run as root, the permission tests drop to the user nobody

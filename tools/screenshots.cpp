@@ -1,11 +1,14 @@
 // Renders the program's screens offscreen to PNG files, for a look at the layout and for
 // the README: the file choice, the profile, the question screen with a rating view of several
 // fields and categories (also enlarged, and at 200 % on a 1280 x 800 screen, drawn by a second
-// run of this tool with that scale), and Qt's file dialog with its Russian texts.
+// run of this tool with that scale), Qt's file dialog with its Russian texts, and the rating
+// guidance (the «Как оценивать» window and a selector's tooltip) on a 1280 x 800 screen at
+// 100 and 200 %.
 // Usage: talvenor_screenshots <output folder>
 #include "appfixture.h"
 #include "appsetup.h"
 #include "qtplatform.h"
+#include "ratingguidancedialog.h"
 #include "workflowfixture.h"
 
 #include <QApplication>
@@ -14,14 +17,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QToolTip>
 
 #include <cstdio>
 
@@ -103,6 +109,54 @@ int renderQuestionScreenOnly(const QDir& out, const QString& name)
     return ok ? 0 : 1;
 }
 
+bool fitsScreen(const QWidget* widget, const QString& name)
+{
+    const QRect area = widget->screen()->availableGeometry();
+    const bool fits = widget->width() <= area.width() && widget->height() <= area.height();
+    std::printf("%s: %d x %d on a free area of %d x %d%s\n", qPrintable(name), widget->width(),
+                widget->height(), area.width(), area.height(), fits ? "" : ", does not fit");
+    return fits;
+}
+
+// The «Как оценивать» window beside the question screen, and the tooltip of the first rating
+// selector, as a child run sees them (started with a scale factor by renderInChild()).
+int renderGuidance(const QDir& out, const QString& suffix)
+{
+    AppFixture app(false);
+    sampleQuestionnaire().writeInto(app.dir());
+    app.show();
+    app.create(QStringLiteral("Смирнов Миша.tlv"));
+    fillSampleProfile(*app.form);
+    app.form->btnNextToMainClick();
+
+    RatingGuidanceDialog* dialog = RatingGuidanceDialog::showFor(app.form.get());
+    const QString windowName = QStringLiteral("guidance-window%1.png").arg(suffix);
+    bool ok = save(dialog, out.filePath(windowName)) && fitsScreen(dialog, windowName);
+    dialog->hide();
+
+    QComboBox* selector = app.form->findChild<QComboBox*>();
+    if (!selector) {
+        std::fprintf(stderr, "no rating selector on the question screen\n");
+        return 1;
+    }
+    const QPoint at = selector->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, selector->mapToGlobal(at));
+    QApplication::sendEvent(selector, &help);
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            tip = widget;
+    const QString tipName = QStringLiteral("guidance-tooltip%1.png").arg(suffix);
+    if (!tip) {
+        std::fprintf(stderr, "the selector shows no tooltip\n");
+        return 1;
+    }
+    ok &= save(tip, out.filePath(tipName)) && fitsScreen(tip, tipName);
+    QToolTip::hideText();
+    ok &= noMessages(app);
+    return ok ? 0 : 1;
+}
+
 // This tool again, in a part of its own: with a scale factor on a 1280 x 800 screen of the
 // offscreen platform, or with a Russian system locale.
 bool renderInChild(const QDir& out, const QStringList& arguments, const QMap<QString, QString>& variables)
@@ -165,6 +219,8 @@ int main(int argc, char* argv[])
         return renderQuestionScreenOnly(out, QString::fromLocal8Bit(argv[3]));
     if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("--file-dialog"))
         return renderFileDialog(out);
+    if (argc > 3 && QLatin1String(argv[2]) == QLatin1String("--guidance"))
+        return renderGuidance(out, QString::fromLocal8Bit(argv[3]));
 
     AppFixture app(false);
     sampleQuestionnaire().writeInto(app.dir());
@@ -203,6 +259,9 @@ int main(int argc, char* argv[])
     form.mnuFile->hide();
 
     ok &= renderInChild(out, {QStringLiteral("--question-only"), QStringLiteral("question-scale2.png")},
+                        {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});
+    ok &= renderInChild(out, {QStringLiteral("--guidance"), QStringLiteral("")}, {});
+    ok &= renderInChild(out, {QStringLiteral("--guidance"), QStringLiteral("-scale2")},
                         {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});
     ok &= renderInChild(out, {QStringLiteral("--file-dialog")},
                         {{QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8")},

@@ -7,6 +7,7 @@
 #include "outputfile.h"
 #include "profiledates.h"
 #include "reportimage.h"
+#include "revisionupdate.h"
 #include "skillgrouping.h"
 #include "storeerror.h"
 
@@ -82,10 +83,30 @@ void AssessmentSession::openFile(const QString& path, Origin origin)
     m_filePath = path;
     m_origin = origin;
     m_access = Access::ReadWrite;
+    m_fileIdentity = FileIdentity::of(path).key();
+    m_assessment.connect(path, Access::ReadOnly);
+    identifyRevision();
+    if (m_fileRevision.kind == FileRevision::Kind::Older ||
+        m_fileRevision.kind == FileRevision::Kind::Newer) {
+        m_access = Access::ReadOnly;
+        return;
+    }
     // The mark only warns a second window; a file whose folder takes no lock is still used.
     m_lock.acquire(path);
-    m_fileIdentity = FileIdentity::of(path).key();
     m_assessment.connect(path);
+}
+
+void AssessmentSession::identifyRevision()
+{
+    m_fileRevision = FileRevision();
+    m_revisions = QuestionnaireRevisions();
+    try {
+        m_revisions = QuestionnaireRevisions::read(content());
+    } catch (const StoreError&) {
+        // Without the questionnaire no revision is known; its reads report the fault.
+        return;
+    }
+    m_fileRevision = m_revisions.identify(readFileStamp(m_assessment.connection()));
 }
 
 void AssessmentSession::openReadOnly(const QString& path)
@@ -101,6 +122,16 @@ void AssessmentSession::openReadOnly(const QString& path)
     m_origin = Origin::Opened;
     m_access = Access::ReadOnly;
     m_assessment.connect(path, Access::ReadOnly);
+    identifyRevision();
+    if (m_fileRevision.kind == FileRevision::Kind::Newer) {
+        RevisionCheck check;
+        check.path = path;
+        check.file = m_fileRevision;
+        check.programRevision = m_revisions.current();
+        closeFile();
+        // Nothing of a later revision can be matched by key: its rows are unknown here.
+        throw StoreError(check.newerRefusal());
+    }
 }
 
 void AssessmentSession::openQuestionnaire()
@@ -176,11 +207,17 @@ ContentStore& AssessmentSession::content() const
 
 int AssessmentSession::skillsWithoutRatingRow() const
 {
+    // A file of another known revision is read through its map, as the window told already.
+    if (m_fileRevision.kind == FileRevision::Kind::Older || m_fileRevision.kind == FileRevision::Kind::Newer)
+        return 0;
     return m_assessment.skillsWithoutRatingRow(m_content);
 }
 
 QString AssessmentSession::ratingRowsFinding() const
 {
+    // A file of another known revision is read through its map, as the window told already.
+    if (m_fileRevision.kind == FileRevision::Kind::Older || m_fileRevision.kind == FileRevision::Kind::Newer)
+        return {};
     const QVector<int> skills = content().allSkillRowIds();
     const int missing = m_assessment.skillsWithoutRatingRow(skills);
     const int extra = m_assessment.ratingRowsWithoutSkill(skills);
@@ -197,6 +234,8 @@ QString AssessmentSession::ratingRowsFinding() const
 
 void AssessmentSession::requireWritable()
 {
+    if (isReadOnly() && m_fileRevision.kind == FileRevision::Kind::Newer)
+        throw StoreError(RevisionCheck{m_filePath, m_fileRevision, m_revisions.current()}.newerRefusal());
     if (isReadOnly())
         throw StoreError(QStringLiteral("Файл «%1» открыт только для чтения: изменения в него не "
                                         "записываются.")
@@ -258,6 +297,17 @@ std::optional<ProfileRecord> AssessmentSession::readProfile() const
 
 void AssessmentSession::saveProfile(const ProfileRecord& profile)
 {
+    // A file opened read-only takes the profile it holds: there is nothing to write.
+    if (isReadOnly() && isFileOpen()) {
+        const std::optional<ProfileRecord> stored = readProfile();
+        if (stored && stored->assessorSurname == profile.assessorSurname &&
+            stored->assessorName == profile.assessorName &&
+            stored->assessorPatronymic == profile.assessorPatronymic &&
+            stored->assessmentDate == profile.assessmentDate &&
+            stored->childSurname == profile.childSurname && stored->childName == profile.childName &&
+            stored->birthDate == profile.birthDate)
+            return;
+    }
     requireWritable();
     // A mistyped year (1024 for 2024) is caught before it is stored; nothing is changed then.
     for (const auto& [date, what] : {std::pair{profile.assessmentDate, QStringLiteral("Дата оценки")},
@@ -343,7 +393,7 @@ QVector<ViewField> AssessmentSession::ratingView() const
             block.category = blockPlan.intCat;
             for (int index : blockPlan.rows) {
                 const TMainDBSkills& row = rows.at(index);
-                block.skills.append({row.RowID, row.Text, m_assessment.readValue(row.RowID)});
+                block.skills.append({row.RowID, row.Text, storedRating(row.RowID)});
             }
             field.blocks.append(block);
         }
@@ -357,7 +407,40 @@ QVector<ViewField> AssessmentSession::ratingView() const
 
 std::optional<int> AssessmentSession::rating(int rowId) const
 {
-    return m_assessment.readValue(rowId);
+    return storedRating(rowId);
+}
+
+std::optional<int> AssessmentSession::storedRating(int rowId) const
+{
+    switch (m_fileRevision.kind) {
+    case FileRevision::Kind::Current:
+    case FileRevision::Kind::Unknown:
+        return m_assessment.readValue(rowId);
+    case FileRevision::Kind::Newer:
+        return std::nullopt;
+    case FileRevision::Kind::Older:
+        break;
+    }
+    const QVector<RevisionSkill> current = m_revisions.skills(m_revisions.current());
+    QString key;
+    for (const RevisionSkill& skill : current)
+        if (skill.row == rowId) {
+            key = skill.key;
+            break;
+        }
+    const int row = m_revisions.rowOf(m_fileRevision.revision, key);
+    if (row == 0)
+        return std::nullopt;
+    return m_assessment.readValue(row);
+}
+
+QVector<RevisionSkill> AssessmentSession::ownRevisionSkillsOfField(int fieldNum) const
+{
+    QVector<RevisionSkill> skills;
+    for (const RevisionSkill& skill : m_revisions.skills(m_fileRevision.revision))
+        if (skill.fieldNum == fieldNum && skills.size() < ContentStore::ReadLimit)
+            skills.append(skill);
+    return skills;
 }
 
 void AssessmentSession::setRating(int rowId, int shownIndex)
@@ -377,6 +460,9 @@ QString AssessmentSession::fieldComment(int fieldNum) const
 
 void AssessmentSession::setFieldComment(int fieldNum, const QString& comment)
 {
+    // Leaving a view of a file opened read-only stores nothing that did not change.
+    if (isReadOnly() && isFileOpen() && fieldComment(fieldNum) == comment)
+        return;
     requireWritable();
     m_assessment.setFieldComment(fieldNum, CommentForStore(comment));
 }
@@ -412,6 +498,12 @@ void AssessmentSession::leaveView(const QVector<LeftPanel>& panels)
 int AssessmentSession::valueOfField(int fieldNum) const
 {
     QVector<int> ratings;
+    // A file of an earlier revision counts the skills it was rated on.
+    if (readsOwnRevision()) {
+        for (const RevisionSkill& skill : ownRevisionSkillsOfField(fieldNum))
+            ratings.append(m_assessment.readValue(skill.row).value_or(0));
+        return FieldValues::valueOf(ratings);
+    }
     for (int rowId : content().skillRowIdsOfField(fieldNum))
         ratings.append(m_assessment.readValue(rowId).value_or(0));
     return FieldValues::valueOf(ratings);
@@ -463,6 +555,8 @@ AssessmentRecord AssessmentSession::record() const
 {
     AssessmentRecord record;
     record.file = m_filePath;
+    record.revision = m_fileRevision.revision;
+    record.programRevision = m_revisions.current();
     if (const std::optional<ProfileRecord> profile = readProfile())
         record.profile = *profile;
     const QVector<int> values = fieldValues();
@@ -471,9 +565,23 @@ AssessmentRecord AssessmentSession::record() const
         field.num = num;
         field.value = values.at(num - 1);
         field.comment = fieldComment(num);
-        for (const TMainDBSkills& skill : content().skillsOfField(num)) {
-            if (const std::optional<int> rating = m_assessment.readValue(skill.RowID))
-                field.skills.append({skill.RowID, skill.QUID, skill.Skill, skill.Text, *rating});
+        if (readsOwnRevision()) {
+            // Every rating with the skill it was given to, in the words of the file's revision.
+            for (const RevisionSkill& skill : ownRevisionSkillsOfField(num)) {
+                if (const std::optional<int> rating = m_assessment.readValue(skill.row))
+                    field.skills.append(
+                        {skill.row, skill.quid, skill.category, skill.text, *rating, skill.key});
+            }
+        } else {
+            const QVector<RevisionSkill> keyed = m_revisions.skills(m_revisions.current());
+            for (const TMainDBSkills& skill : content().skillsOfField(num)) {
+                const QString key = skill.RowID >= 1 && skill.RowID <= keyed.size() &&
+                                            keyed.at(skill.RowID - 1).row == skill.RowID
+                                        ? keyed.at(skill.RowID - 1).key
+                                        : QString();
+                if (const std::optional<int> rating = m_assessment.readValue(skill.RowID))
+                    field.skills.append({skill.RowID, skill.QUID, skill.Skill, skill.Text, *rating, key});
+            }
         }
         record.fields.append(field);
     }

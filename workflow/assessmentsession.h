@@ -4,6 +4,7 @@
 #include "assessmentrecord.h"
 #include "assessmentstore.h"
 #include "contentstore.h"
+#include "questionnairerevisions.h"
 #include "records.h"
 #include "sessiontypes.h"
 
@@ -61,9 +62,11 @@ public:
     // template's fault (the copy is removed again). Opens nothing.
     void createFromTemplate(const QString& path) const;
     // Connects path for reading and writing; the caller has checked it and asked about any
-    // other owner. A file open before is closed first. The file is marked as in use by this
-    // process (a lock that cannot be written only leaves it unmarked). The path is kept even
-    // when connecting fails, so that reconnect() names it.
+    // other owner. A file of another questionnaire revision than the program's (an older one
+    // not brought up to date, or a newer one) is connected read-only instead: writing would
+    // store ratings under the wrong skills. A file open before is closed first. The file is marked as in use
+    // by this process (a lock that cannot be written only leaves it unmarked). The path is kept even when
+    // connecting fails, so that reconnect() names it.
     void openFile(const QString& path, Origin origin);
     // Checks path and connects it read-only: every change is refused, and not a byte of the
     // file changes (a file whose last write was cut off is refused, not recovered). Throws
@@ -86,6 +89,10 @@ public:
     void closeFile();
     bool isFileOpen() const;
     bool isReadOnly() const { return m_access == Access::ReadOnly; }
+    // The questionnaire revision of the open file against the program's; read through its
+    // revision's row-to-key map when older.
+    FileRevision fileRevision() const { return m_fileRevision; }
+    int programRevision() const { return m_revisions.current(); }
     QString filePath() const { return m_filePath; }
     Origin origin() const { return m_origin; }
     // How long a statement waits for a lock another program holds on the assessment file.
@@ -185,6 +192,14 @@ private:
     // file is back at the path the connection goes to it.
     void requireFileInPlace();
     int valueOfField(int fieldNum) const;
+    // Reads the file's stamp and the revisions the questionnaire knows.
+    void identifyRevision();
+    // The file's rating of a skill of the current questionnaire: under the row its key takes in
+    // the file's revision; nullopt when that revision lacks the skill.
+    std::optional<int> storedRating(int rowId) const;
+    bool readsOwnRevision() const { return m_fileRevision.kind == FileRevision::Kind::Older; }
+    // The skills of the file's own (older) revision, by field: at most a read's worth each.
+    QVector<RevisionSkill> ownRevisionSkillsOfField(int fieldNum) const;
 
     QString m_contentPath;
     QString m_templatePath;
@@ -202,4 +217,6 @@ private:
     mutable QString m_contentProblem;
     mutable AssessmentStore m_assessment;
     AssessmentFileLock m_lock;
+    QuestionnaireRevisions m_revisions;
+    FileRevision m_fileRevision;
 };

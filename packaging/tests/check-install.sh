@@ -48,6 +48,7 @@ check_layout() {
     need appstreamcli
     need xmllint
     need update-mime-database
+    need gio
     need file
     need readelf
 
@@ -130,6 +131,15 @@ check_layout() {
     update-mime-database "$work/mime" >/dev/null 2>&1 || fail "update-mime-database refused talvenor.xml"
     grep -qx 'application/x-talvenor-assessment:\*\.tlv' "$work/mime/globs" ||
         fail "the MIME database does not map *.tlv to application/x-talvenor-assessment"
+    # A renamed assessment is known by its content: the application id the installed template
+    # (and so every file made from it) carries at offset 68.
+    cp "$usr/share/talvenor/Template.dat" "$work/renamed-assessment.data"
+    local sniffed
+    sniffed=$(XDG_DATA_HOME="$work" XDG_DATA_DIRS="$work:/usr/share" \
+        gio info -a standard::content-type "$work/renamed-assessment.data" |
+        sed -n 's/^ *standard::content-type: //p')
+    [ "$sniffed" = application/x-talvenor-assessment ] ||
+        fail "a renamed assessment file is recognised as '$sniffed', not by its application id"
 
     # Every PNG icon has the size of its folder.
     for size in 16 24 32 48 64 128 256; do

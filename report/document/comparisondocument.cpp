@@ -35,9 +35,18 @@ struct FieldChange
         int later = 0;
     };
     QList<Skill> changedSkills;
+    // Skills that only one of the two questionnaire revisions has: not compared, only listed
+    // with their rating (earlier: the first assessment's revision).
+    struct OneSided
+    {
+        QString text;
+        int rating = 0;
+        bool earlier = false;
+    };
+    QList<OneSided> oneSided;
 
     bool valueChanged() const { return earlier != later; }
-    bool shown() const { return valueChanged() || !changedSkills.isEmpty(); }
+    bool shown() const { return valueChanged() || !changedSkills.isEmpty() || !oneSided.isEmpty(); }
 };
 
 const FieldRecord* fieldOf(const AssessmentRecord& record, int num)
@@ -57,20 +66,35 @@ QList<FieldChange> changesBetween(const AssessmentRecord& earlier, const Assessm
         const FieldRecord* after = fieldOf(later, num);
         before = before ? before : &none;
         after = after ? after : &none;
-        FieldChange change{num, before->value, after->value, before->comment, after->comment, {}};
-        // Skills are matched by rowid; one missing on a side counts as not used there.
-        QHash<int, const RatedSkill*> earlierSkills;
+        FieldChange change{num, before->value, after->value, before->comment, after->comment, {}, {}};
+        // Assessments of two questionnaire revisions match their skills by key: a skill that
+        // only one revision has is listed, not compared. Otherwise skills are matched by rowid,
+        // and one missing on a side counts as not used there.
+        const bool byKey = earlier.revision != later.revision && earlier.revision > 0 && later.revision > 0;
+        const auto id = [byKey](const RatedSkill& skill) {
+            return byKey ? skill.key : QString::number(skill.rowId);
+        };
+        QHash<QString, const RatedSkill*> earlierSkills;
         for (const RatedSkill& skill : before->skills)
-            earlierSkills.insert(skill.rowId, &skill);
+            earlierSkills.insert(id(skill), &skill);
         for (const RatedSkill& skill : after->skills) {
-            const RatedSkill* old = earlierSkills.take(skill.rowId);
+            const RatedSkill* old = earlierSkills.take(id(skill));
+            if (!old && byKey) {
+                change.oneSided << FieldChange::OneSided{skill.text, skill.rating, false};
+                continue;
+            }
             const int oldRating = old ? old->rating : 0;
             if (oldRating != skill.rating)
                 change.changedSkills << FieldChange::Skill{skill.text, oldRating, skill.rating};
         }
-        for (const RatedSkill& skill : before->skills)
-            if (earlierSkills.contains(skill.rowId) && skill.rating != 0)
+        for (const RatedSkill& skill : before->skills) {
+            if (!earlierSkills.contains(id(skill)))
+                continue;
+            if (byKey)
+                change.oneSided << FieldChange::OneSided{skill.text, skill.rating, true};
+            else if (skill.rating != 0)
                 change.changedSkills << FieldChange::Skill{skill.text, skill.rating, 0};
+        }
         changes << change;
     }
     return changes;
@@ -284,8 +308,13 @@ void addFirstPage(DocumentFlow& flow, const AssessmentRecord& earlier, const Ass
         readingGuidePointer());
 }
 
+QString revisionDescription(int revision)
+{
+    return QStringLiteral("редакция %1").arg(revision);
+}
+
 void addField(DocumentFlow& flow, const FieldChange& change, const ProfileRecord& first,
-              const ProfileRecord& second)
+              const ProfileRecord& second, int firstRevision, int secondRevision)
 {
     const DocumentStyle& style = documentStyle();
     const QRectF area = flow.area();
@@ -353,6 +382,25 @@ void addField(DocumentFlow& flow, const FieldChange& change, const ProfileRecord
             flow.addSpace(12);
         }
     }
+    for (const bool earlierSide : {true, false}) {
+        bool headed = false;
+        for (const FieldChange::OneSided& skill : change.oneSided) {
+            if (skill.earlier != earlierSide)
+                continue;
+            if (!headed)
+                flow.addText(
+                    TextBox(QStringLiteral("Навыки только вопросника %1 оценки (%2)")
+                                .arg(earlierSide ? QStringLiteral("первой") : QStringLiteral("повторной"),
+                                     revisionDescription(earlierSide ? firstRevision : secondRevision)),
+                            style.small, textWidth, style.muted),
+                    textLeft);
+            headed = true;
+            const TextBox text(skill.text, style.body, textWidth, style.ink);
+            const TextBox rating(ratingWords(skill.rating), style.body, changeColumnWidth, style.ink);
+            flow.addRow({{text, textLeft}, {rating, changeLeft}});
+            flow.addSpace(12);
+        }
+    }
     addComment(flow, QStringLiteral("Комментарий первой оценки (%1)").arg(documentDate(first.assessmentDate)),
                change.earlierComment, textLeft, textWidth);
     addComment(flow,
@@ -381,7 +429,7 @@ void addFieldPages(DocumentFlow& flow, const AssessmentRecord& earlier, const As
             flow, level,
             QStringLiteral("Баллы: %1").arg(pointsChange(before[level - 1].points, after[level - 1].points)));
         for (const FieldChange& change : shown)
-            addField(flow, change, earlier.profile, later.profile);
+            addField(flow, change, earlier.profile, later.profile, earlier.revision, later.revision);
     }
 }
 

@@ -64,6 +64,9 @@ bool sameChild(const ProfileRecord& a, const ProfileRecord& b)
 
 QuestionnaireMatch sameQuestionnaire(const AssessmentRecord& a, const AssessmentRecord& b)
 {
+    // Two known revisions match their skills by key.
+    if (a.revision > 0 && b.revision > 0 && a.revision != b.revision)
+        return {};
     const QString prefix =
         QStringLiteral("Оценки %1 и %2 сделаны по разным вопросникам: ").arg(describe(a), describe(b));
     for (const AssessmentRecord* record : {&a, &b}) {

@@ -10,8 +10,9 @@
 // without regard to case, to spaces around and between words, and to "ё" written as "е".
 bool sameChild(const ProfileRecord& a, const ProfileRecord& b);
 
-// Whether two assessments were made with the same questionnaire: every field lists the same
-// skills (by rowid) in both. When not, reason is a Russian sentence naming the first field
+// Whether two assessments can be compared skill by skill: made with two known questionnaire
+// revisions (their skills are matched by key), or every field lists the same skills (by rowid)
+// in both. When not, reason is a Russian sentence naming the first field
 // that differs.
 struct QuestionnaireMatch
 {

@@ -27,6 +27,7 @@ const QStringList Header = {
     QStringLiteral("Поле"),
     QStringLiteral("Категория"),
     QStringLiteral("Номер навыка"),
+    QStringLiteral("Ключ навыка"),
     QStringLiteral("Вопрос"),
     QStringLiteral("Навык"),
     QStringLiteral("Оценка"),
@@ -70,8 +71,9 @@ QStringList fieldCells(const FieldRecord& field)
 
 QStringList skillCells(const RatedSkill& skill)
 {
-    return {QString::number(skill.category), QString::number(skill.rowId), skill.question, skill.text,
-            QString::number(skill.rating)};
+    return {
+        QString::number(skill.category), QString::number(skill.rowId), skill.key, skill.question, skill.text,
+        QString::number(skill.rating)};
 }
 
 QStringList fieldResultCells(const FieldRecord& field)
@@ -79,7 +81,7 @@ QStringList fieldResultCells(const FieldRecord& field)
     return {QString::number(field.value), field.comment};
 }
 
-const QStringList NoSkill(5);
+const QStringList NoSkill(6);
 const QStringList NoField(4);
 const QStringList NoFieldResult(2);
 

@@ -36,8 +36,11 @@ QJsonObject profileObject(const ProfileRecord& profile)
 QJsonObject skillObject(const RatedSkill& skill)
 {
     return {
-        {QStringLiteral("rowid"), skill.rowId},       {QStringLiteral("question"), skill.question},
-        {QStringLiteral("category"), skill.category}, {QStringLiteral("text"), skill.text},
+        {QStringLiteral("rowid"), skill.rowId},
+        {QStringLiteral("key"), skill.key.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(skill.key)},
+        {QStringLiteral("question"), skill.question},
+        {QStringLiteral("category"), skill.category},
+        {QStringLiteral("text"), skill.text},
         {QStringLiteral("rating"), skill.rating},
     };
 }
@@ -63,6 +66,9 @@ QJsonObject assessmentObject(const AssessmentRecord& record)
         fields.append(fieldObject(field));
     return {
         {QStringLiteral("file"), QDir::toNativeSeparators(record.file)},
+        // The questionnaire revision the skills and rowids belong to; null when unknown.
+        {QStringLiteral("revision"),
+         record.revision > 0 ? QJsonValue(record.revision) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("profile"), profileObject(record.profile)},
         {QStringLiteral("points"), record.points()},
         {QStringLiteral("fields"), fields},

@@ -16,6 +16,7 @@ struct RatedSkill
     int category = 0; // 1..9
     QString text;
     int rating = 0; // 0, 1 or 2
+    QString key;    // the skill's stable key; empty when the questionnaire knows no keys
 };
 
 // One report field. Its code, caption and level come from the report field table
@@ -41,7 +42,9 @@ struct ProfileRecord
 
 struct AssessmentRecord
 {
-    QString file; // the assessment file's full path
+    QString file;            // the assessment file's full path
+    int revision = 0;        // the questionnaire revision of the file; 0 when unknown
+    int programRevision = 0; // the program's; 0 when it knows no revisions
     ProfileRecord profile;
     QVector<FieldRecord> fields; // 80, in field order (fields[i].num == i + 1)
 

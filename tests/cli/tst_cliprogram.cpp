@@ -5,8 +5,10 @@
 #include "badassessmentfiles.h"
 #include "csvreader.h"
 #include "folderlock.h"
+#include "datafilewriter.h"
 #include "popplertools.h"
 #include "questionnairefixture.h"
+#include "questionnaireparser.h"
 #include "reportfields.h"
 #include "testdb.h"
 
@@ -68,12 +70,12 @@ struct ContentSkill
 };
 
 // What the program's questionnaire holds, by field.
-using Questionnaire = QMap<int, QVector<ContentSkill>>;
+using SkillsByField = QMap<int, QVector<ContentSkill>>;
 
-Questionnaire readQuestionnaire(const QString& contentPath)
+SkillsByField readQuestionnaire(const QString& contentPath)
 {
     return TestDb::withConnection(contentPath, [](QSqlDatabase& db) {
-        Questionnaire skills;
+        SkillsByField skills;
         QSqlQuery query(db);
         if (!query.exec(
                 QStringLiteral("SELECT rowid, FieldNum, QUID, Skill, Text FROM Skills ORDER BY rowid")))
@@ -92,7 +94,7 @@ struct ExpectedField
     QMap<qint64, int> ratings; // rowid -> rating
 };
 
-ExpectedField expectedField(const Questionnaire& questionnaire, int num, int seed)
+ExpectedField expectedField(const SkillsByField& questionnaire, int num, int seed)
 {
     ExpectedField field;
     for (const ContentSkill& skill : questionnaire.value(num)) {
@@ -102,7 +104,7 @@ ExpectedField expectedField(const Questionnaire& questionnaire, int num, int see
     return field;
 }
 
-int expectedPoints(const Questionnaire& questionnaire, int seed)
+int expectedPoints(const SkillsByField& questionnaire, int seed)
 {
     int points = 0;
     for (int num = 1; num <= ReportFieldCount; ++num)
@@ -230,6 +232,7 @@ private slots:
     void helpOfAVerb();
     void windowWithoutDisplayExplains_data();
     void windowWithoutDisplayExplains();
+    void revisionOneFileIsReadOnItsOwnSkills();
 
 private:
     // Runs the program in the work folder (relative paths start there).
@@ -246,7 +249,7 @@ private:
     QTemporaryDir m_programDir;
     QString m_program;
     QMap<QString, QByteArray> m_programFiles;
-    Questionnaire m_questionnaire;
+    SkillsByField m_questionnaire;
     std::unique_ptr<QTemporaryDir> m_work;
 };
 
@@ -370,16 +373,18 @@ void TestCliProgram::verbs_data()
     using L = QStringList;
 
     QTest::newRow("check: Cyrillic folder with spaces")
-        << L{good + "Оценки 2024/Иванов Петя.tlv"} << L{"check", "{f0}"} << 0 << L{"{f0}: в порядке"} << L{}
-        << L{};
+        << L{good + "Оценки 2024/Иванов Петя.tlv"} << L{"check", "{f0}"} << 0
+        << L{"{f0}: в порядке, вопросник 3"} << L{} << L{};
     QTest::newRow("check: good and bad mixed, every file done")
         << L{good + "а.tlv", "bad:random bytes:б б.tlv", good + "в.tlv", "bad:truncated to half:г.tlv"}
-        << L{"check", "{f0}", "{f1}", "{f2}", "{f3}"} << 1 << L{"{f0}: в порядке", "{f2}: в порядке"}
+        << L{"check", "{f0}", "{f1}", "{f2}", "{f3}"} << 1
+        << L{"{f0}: в порядке, вопросник 3", "{f2}: в порядке, вопросник 3"}
         << L{"{f1}: Файл «{f1}»", "{f3}: Файл «{f3}»"} << L{};
     QTest::newRow("check: missing file") << L{} << L{"check", "нет такого.tlv"} << 1 << L{}
                                          << L{"нет такого.tlv: Файл «нет такого.tlv» не найден."} << L{};
     QTest::newRow("check: a name that starts with a dash, after --")
-        << L{good + "-Петров.tlv"} << L{"check", "--", "{f0}"} << 0 << L{"{f0}: в порядке"} << L{} << L{};
+        << L{good + "-Петров.tlv"} << L{"check", "--", "{f0}"} << 0 << L{"{f0}: в порядке, вопросник 3"}
+        << L{} << L{};
     QTest::newRow("check: a file with a hot journal is refused, not recovered")
         << L{"bad:hot journal of a write cut off by a crash:Сидоров.tlv"} << L{"check", "{f0}"} << 1 << L{}
         << L{"{f0}: Последняя запись в файл «{f0}» не была завершена"} << L{};
@@ -1310,6 +1315,80 @@ void TestCliProgram::windowWithoutDisplayExplains()
     QVERIFY2(!err.contains(QStringLiteral("Reinstalling")), qPrintable(err));
     const QStringList changed = changes(before, snapshot(m_work->path()));
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+}
+
+// A file of the first questionnaire, made from its real published source: every verb reads each
+// rating with its own skill's text and key, and compares it with a today's file by key.
+void TestCliProgram::revisionOneFileIsReadOnItsOwnSkills()
+{
+    const ParsedQuestionnaire one =
+        readQuestionnaireFile(QStringLiteral(TALVENOR_SOURCE_DIR "/content/revisions/questionnaire-1.txt"));
+    QVERIFY(one.problems.isEmpty());
+    QList<SourceSkill> skills;
+    for (const SourceQuestion& q : one.questionnaire.questions)
+        skills += q.skills;
+    const QString path = work(QStringLiteral("первая.tlv"));
+    QString error;
+    QVERIFY2(writeAssessmentTemplate(one.questionnaire, path, &error), qPrintable(error));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QMap<int, int> ratings = {{3, 2}, {77, 1}, {150, 1}, {200, 2}, {282, 2}};
+    {
+        TestDb::Connection db(path);
+        for (auto it = ratings.cbegin(); it != ratings.cend(); ++it)
+            db.exec(QStringLiteral("UPDATE User SET Value = ? WHERE rowid = ?"), {it.value(), it.key()});
+        db.exec(QStringLiteral("INSERT INTO Profile VALUES ('Смирнова', 'Ольга', 'Ивановна', '10.09.2022', "
+                               "'Иванов', 'Петя', '05.03.2017')"));
+    }
+    write(QStringLiteral("вторая.tlv"), {QStringLiteral("Иванов"), QStringLiteral("Петя"), 1});
+    const QMap<QString, QByteArray> before = snapshot(m_work->path());
+
+    const Run check =
+        run({QStringLiteral("check"), QStringLiteral("первая.tlv"), QStringLiteral("вторая.tlv")});
+    QCOMPARE(check.status, 0);
+    QCOMPARE(check.outLines(),
+             QStringList({QStringLiteral("первая.tlv: в порядке, вопросник 1, старше вопросника программы "
+                                         "(вопросник 3)"),
+                          QStringLiteral("вторая.tlv: в порядке, вопросник 3")}));
+
+    const Run exported = run({QStringLiteral("export"), QStringLiteral("первая.tlv")});
+    QCOMPARE(exported.status, 0);
+    const QJsonObject assessment = QJsonDocument::fromJson(exported.out).array().at(0).toObject();
+    QCOMPARE(assessment["revision"].toInt(), 1);
+    int rated = 0;
+    for (const QJsonValue& field : assessment["fields"].toArray()) {
+        for (const QJsonValue& value : field.toObject()["skills"].toArray()) {
+            const QJsonObject skill = value.toObject();
+            const SourceSkill& own = skills.at(skill["rowid"].toInt() - 1);
+            QCOMPARE(skill["text"].toString(), own.text);
+            QCOMPARE(skill["key"].toString(), own.key);
+            QCOMPARE(field.toObject()["num"].toInt(), own.fieldNum);
+            QCOMPARE(skill["rating"].toInt(), ratings.value(skill["rowid"].toInt()));
+            rated += skill["rating"].toInt() != 0;
+        }
+    }
+    QCOMPARE(rated, ratings.size());
+
+    const Run report =
+        run({QStringLiteral("report"), QStringLiteral("первая.tlv"), QStringLiteral("--format"),
+             QStringLiteral("pdf"), QStringLiteral("--output"), QStringLiteral("out")});
+    QCOMPARE(report.status, 0);
+    const QString document = poppler::text(bytesOf(work(QStringLiteral("out/первая.pdf")))).simplified();
+    for (auto it = ratings.cbegin(); it != ratings.cend(); ++it) {
+        const QString text = skills.at(it.key() - 1).text;
+        QVERIFY2(document.contains(text.left(25)), qPrintable(text));
+    }
+
+    const Run compared =
+        run({QStringLiteral("compare"), QStringLiteral("первая.tlv"), QStringLiteral("вторая.tlv"),
+             QStringLiteral("--output"), QStringLiteral("сравнение.pdf")});
+    QVERIFY2(compared.status == 0, compared.err.constData());
+    const QString comparison = poppler::text(bytesOf(work(QStringLiteral("сравнение.pdf")))).simplified();
+    QVERIFY(comparison.contains(QStringLiteral("Навыки только вопросника")));
+
+    // Neither assessment changed.
+    const QMap<QString, QByteArray> after = snapshot(m_work->path());
+    for (const QString& name : {QStringLiteral("первая.tlv"), QStringLiteral("вторая.tlv")})
+        QCOMPARE(after.value(name), before.value(name));
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)

@@ -57,7 +57,10 @@ int pointsIn(const QString& file)
 CliServices fakeServices()
 {
     CliServices services;
-    services.check = [](const QString& file) { refuseBadFile(file); };
+    services.check = [](const QString& file) {
+        refuseBadFile(file);
+        return QString();
+    };
     services.report = [](const QString& file, const QString& imagePath) {
         refuseBadFile(file);
         const QString problem =

@@ -96,7 +96,7 @@ void TestExportFormats::jsonReadsBackAsTheRecord()
     QCOMPARE(document.array().size(), 2);
 
     const QJsonObject object = document.array().at(0).toObject();
-    QCOMPARE(keysOf(object), (QSet<QString>{"file", "profile", "points", "fields"}));
+    QCOMPARE(keysOf(object), (QSet<QString>{"file", "revision", "profile", "points", "fields"}));
     QCOMPARE(object["file"].toString(), QDir::toNativeSeparators(record.file));
     QCOMPARE(object["points"].toInt(), 2);
 
@@ -131,7 +131,9 @@ void TestExportFormats::jsonReadsBackAsTheRecord()
         QCOMPARE(skills.size(), expected.skills.size());
         for (int k = 0; k < skills.size(); ++k) {
             const QJsonObject skill = skills[k].toObject();
-            QCOMPARE(keysOf(skill), (QSet<QString>{"rowid", "question", "category", "text", "rating"}));
+            QCOMPARE(keysOf(skill),
+                     (QSet<QString>{"rowid", "key", "question", "category", "text", "rating"}));
+            QCOMPARE(skill["key"].toString(), expected.skills[k].key);
             QCOMPARE(skill["rowid"].toInt(), expected.skills[k].rowId);
             QCOMPARE(skill["question"].toString(), expected.skills[k].question);
             QCOMPARE(skill["category"].toInt(), expected.skills[k].category);

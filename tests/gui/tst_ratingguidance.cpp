@@ -1,6 +1,6 @@
-// The rating criteria where the assessor rates: the «Как оценивать» window of the «Помощь»
-// menu and the tooltip of every rating selector show the same text, which names the
-// selector's own three ratings and says who «вы» is.
+// How to rate, where the assessor rates: the tooltip of every rating selector holds the core
+// (the selector's own three ratings and what a prompt is), and the «Как оценивать» window of
+// the «Помощь» menu holds the core and the rules for the harder cases under headings.
 
 #include "appfixture.h"
 #include "ratingguidance.h"
@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
@@ -44,7 +46,8 @@ QString shownText(const QString& richText)
 {
     QTextDocument document;
     document.setHtml(richText);
-    return document.toPlainText();
+    // Raw, so that the non-breaking spaces the text holds stay as they are.
+    return document.toRawText();
 }
 
 QWidget* visibleToolTip()
@@ -84,12 +87,20 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("«%1» — %2").arg(criterion.rating, criterion.meaning)),
                      qPrintable(text));
         }
-        QVERIFY(text.contains(QStringLiteral("тот, кто лучше всех знает ребёнка")));
+        QVERIFY(text.contains(RatingGuidance::promptRule()));
         QVERIFY(text.contains(RatingGuidance::doubtRule()));
-        // The whole text is on screen: the label is as tall as its wrapped text needs.
+        QVERIFY(text.contains(QStringLiteral("тот, кто лучше всех знает ребёнка")));
+        for (const RatingGuidance::Section& section : RatingGuidance::sections()) {
+            QVERIFY2(text.contains(section.heading), qPrintable(section.heading));
+            QVERIFY(!section.paragraphs.isEmpty());
+        }
+        // The whole text can be read: the label is as tall as its wrapped text needs, the
+        // scroll box shows its whole width, and the window lies on the screen's free area.
         QVERIFY(dialog->lblGuidance->height() >=
                 dialog->lblGuidance->heightForWidth(dialog->lblGuidance->width()));
-        QVERIFY(dialog->rect().contains(dialog->lblGuidance->geometry()));
+        QVERIFY(dialog->scrGuidance->viewport()->width() >= dialog->lblGuidance->width());
+        QVERIFY(dialog->rect().contains(dialog->scrGuidance->geometry()));
+        QVERIFY(dialog->height() <= dialog->screen()->availableGeometry().height());
 
         // A second request brings the same window back rather than a second one.
         action->trigger();
@@ -124,7 +135,19 @@ private slots:
             QVERIFY(
                 RatingGuidance::plainText().contains(QStringLiteral("«%1»").arg(selector->itemText(rating))));
         }
-        QVERIFY(RatingGuidance::plainText().contains(QStringLiteral("лучше всех знает ребёнка")));
+        // The tooltip holds the core: the three ratings and what a prompt is, and says where
+        // the rest is.
+        const QString tip = RatingGuidance::plainText();
+        const auto unwrapped = [](QString text) {
+            return text.replace(QStringLiteral("\n    "), QStringLiteral(" "));
+        };
+        for (const RatingGuidance::Criterion& criterion : criteria)
+            QVERIFY(unwrapped(tip).contains(
+                QStringLiteral("«%1» — %2").arg(criterion.rating, criterion.meaning)));
+        QVERIFY(unwrapped(tip).contains(RatingGuidance::promptRule()));
+        QVERIFY(tip.contains(QStringLiteral("«Помощь» → «Как оценивать»")));
+        for (const QString& line : tip.split(QLatin1Char('\n')))
+            QVERIFY2(line.size() < RatingGuidance::PlainTextColumns, qPrintable(line));
     }
 
     // The pointer rests on the selector: its tooltip shows, as plain text kept narrow.

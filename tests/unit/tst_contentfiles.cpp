@@ -2,6 +2,7 @@
 #include "datafilewriter.h"
 #include "questionnaireparser.h"
 #include "questionnairevalidator.h"
+#include "skillkeycheck.h"
 
 #include <QDir>
 #include <QProcess>
@@ -100,10 +101,16 @@ private:
 void TestContentFiles::shippedFilesHaveTheirTables()
 {
     const ReadOnlyCopy content(TALVENOR_BIN_DIR "/Talvenor.db", m_dir);
-    QCOMPARE(content.rows("SELECT name FROM sqlite_master"), QStringList({"Questions", "Skills"}));
+    QCOMPARE(content.rows("SELECT name FROM sqlite_master"),
+             QStringList({"Questions", "Skills", "QuestionnaireRevision", "RevisionSkills"}));
     QCOMPARE(content.columns("Questions"),
              QStringList({"QUID", "Statement", "Question", "Next", "NoJump", "Previous"}));
-    QCOMPARE(content.columns("Skills"), QStringList({"QUID", "FieldNum", "Level", "Skill", "Text"}));
+    QCOMPARE(content.columns("Skills"), QStringList({"QUID", "FieldNum", "Level", "Skill", "Text", "Key"}));
+    QCOMPARE(content.rows("SELECT Revision FROM QuestionnaireRevision"), QStringList({"3"}));
+    // Every row of revisions 1 and 2, each with its key, for reading their files by key.
+    QCOMPARE(content.rows("SELECT Revision, count(*), count(DISTINCT Key), min(Row), max(Row) "
+                          "FROM RevisionSkills GROUP BY Revision"),
+             QStringList({"1|282|282|1|282", "2|289|289|1|289"}));
 
     const ReadOnlyCopy templ(TALVENOR_BIN_DIR "/Template.dat", m_dir);
     QCOMPARE(templ.rows("SELECT name FROM sqlite_master"), QStringList({"Profile", "Yes", "User", "Fields"}));
@@ -112,6 +119,12 @@ void TestContentFiles::shippedFilesHaveTheirTables()
     QCOMPARE(templ.columns("Yes"), QStringList({"QUID", "State"}));
     QCOMPARE(templ.columns("User"), QStringList({"Value"}));
     QCOMPARE(templ.columns("Fields"), QStringList({"FieldNum", "FieldVal", "FieldComment"}));
+    // The header says whose file it is ("TLVN") and which questionnaire revision it follows.
+    QCOMPARE(templ.rows("PRAGMA application_id"), QStringList({"1414288974"}));
+    QCOMPARE(templ.rows("PRAGMA user_version"), QStringList({"3"}));
+    QFile raw(TALVENOR_BIN_DIR "/Template.dat");
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QCOMPARE(raw.read(72).mid(68), QByteArray("TLVN"));
 }
 
 void TestContentFiles::contentRowsFollowTheSource()
@@ -128,7 +141,7 @@ void TestContentFiles::contentRowsFollowTheSource()
         for (const SourceSkill& s : q.skills)
             skills << QStringList({QString::number(++skillRowId), q.quid, QString::number(s.fieldNum),
                                    QString::number(fieldLevel(s.fieldNum)), QString::number(s.category),
-                                   s.text})
+                                   s.text, s.key})
                           .join('|');
     }
     const ReadOnlyCopy content(TALVENOR_BIN_DIR "/Talvenor.db", m_dir);
@@ -212,12 +225,18 @@ void TestContentFiles::programWalksEveryQuestionAndField()
 void TestContentFiles::buildIsDeterministic()
 {
     const Questionnaire questionnaire = shippedQuestionnaire();
+    // The build writes the earlier revisions' skills too.
+    QList<Questionnaire> earlier;
+    for (const PublishedRevision& revision :
+         readPublishedRevisions(QStringLiteral(TALVENOR_SOURCE_DIR "/content/revisions")).revisions)
+        earlier << revision.questionnaire;
+    QCOMPARE(earlier.size(), 3);
     QTemporaryDir first;
     QTemporaryDir second;
     QString error;
-    QVERIFY2(writeDataFiles(questionnaire, first.path(), &error), qPrintable(error));
+    QVERIFY2(writeDataFiles(questionnaire, first.path(), &error, earlier), qPrintable(error));
     QTest::qWait(1100); // a clock-dependent header would now differ
-    QVERIFY2(writeDataFiles(questionnaire, second.path(), &error), qPrintable(error));
+    QVERIFY2(writeDataFiles(questionnaire, second.path(), &error, earlier), qPrintable(error));
     for (const QString& name : {ContentDatabaseFileName, TemplateFileName}) {
         const QByteArray bytes = fileBytes(QDir(first.path()).filePath(name));
         QVERIFY(!bytes.isEmpty());

@@ -148,6 +148,7 @@ class TestContentSource : public QObject
 private slots:
     void shippedQuestionnairePassesEveryCheck();
     void shippedSkipsStayWithinOneLevel();
+    void shippedOpeningQuestionsAreAnsweredYesForAnyUse();
 
     void linksDefaultToSourceOrder();
     void sourceDetailsAreRead();
@@ -160,6 +161,7 @@ private slots:
     void brokenContentIsReported_data();
     void brokenContentIsReported();
     void draftNeedsNoCoverage();
+    void fieldWithTooFewSkillsIsNamedAtItsFirstSkill();
     void wordingFaultsAreRefusedAtTheirLine_data();
     void wordingFaultsAreRefusedAtTheirLine();
     void categoriesFitLevels();
@@ -206,6 +208,23 @@ void TestContentSource::shippedSkipsStayWithinOneLevel()
     QVERIFY(skips > 0);
 }
 
+// An opening question (one whose «Нет» skips) is answered «Да» whenever the child has the means,
+// whatever he uses it for, and says that «Нет» means the means is absent: a skipped level
+// looks on the report like a level rated 0.
+void TestContentSource::shippedOpeningQuestionsAreAnsweredYesForAnyUse()
+{
+    const Questionnaire questionnaire = readQuestionnaireFile(shippedSource).questionnaire;
+    int openings = 0;
+    for (const SourceQuestion& q : questionnaire.questions) {
+        if (q.noJump == q.next)
+            continue;
+        ++openings;
+        QVERIFY2(q.question.contains(QStringLiteral("неважно зачем")), qPrintable(q.quid));
+        QVERIFY2(q.question.contains(QStringLiteral("Отвечайте «Нет», только если")), qPrintable(q.quid));
+    }
+    QCOMPARE(openings, 5);
+}
+
 void TestContentSource::linksDefaultToSourceOrder()
 {
     const ParsedQuestionnaire parsed = parseQuestionnaire(
@@ -223,21 +242,30 @@ void TestContentSource::linksDefaultToSourceOrder()
 void TestContentSource::sourceDetailsAreRead()
 {
     // Windows line ends, comments, blank lines, indentation, and a skill text that holds
-    // the separator and a colon: the text is everything after the second bar.
+    // the separator and a colon: the text is everything after the last bar of the line's form.
     const ParsedQuestionnaire parsed = parseQuestionnaire(
-        QStringLiteral("# comment\r\n\r\nQUID: 1а\r\nStatement:  Заголовок \r\nQuestion: Вопрос: да?\r\n"
-                       "  12 | 3 | Говорит: «да | нет»\r\n"));
+        QStringLiteral("# comment\r\nRevision: 12\r\n\r\nQUID: 1а\r\nStatement:  Заголовок \r\n"
+                       "Question: Вопрос: да?\r\n"
+                       "  s0042 | 12 | 3 | Говорит: «да | нет»\r\n"
+                       "13 | 4 | Без ключа | с чертой\r\n"));
     QVERIFY2(parsed.problems.isEmpty(), qPrintable(describe(parsed.problems).join('\n')));
+    QCOMPARE(parsed.questionnaire.revision, 12);
+    QCOMPARE(parsed.questionnaire.revisionLine, 2);
     const SourceQuestion& q = parsed.questionnaire.questions.at(0);
     QCOMPARE(q.quid, QStringLiteral("1а"));
-    QCOMPARE(q.line, 3);
+    QCOMPARE(q.line, 4);
     QCOMPARE(q.statement, QStringLiteral("Заголовок"));
     QCOMPARE(q.question, QStringLiteral("Вопрос: да?"));
-    QCOMPARE(q.skills.size(), 1);
+    QCOMPARE(q.skills.size(), 2);
+    QCOMPARE(q.skills[0].key, QStringLiteral("s0042"));
     QCOMPARE(q.skills[0].fieldNum, 12);
     QCOMPARE(q.skills[0].category, 3);
     QCOMPARE(q.skills[0].text, QStringLiteral("Говорит: «да | нет»"));
-    QCOMPARE(q.skills[0].line, 6);
+    QCOMPARE(q.skills[0].line, 7);
+    // A line without a key is read; the key check names it.
+    QCOMPARE(q.skills[1].key, QString());
+    QCOMPARE(q.skills[1].fieldNum, 13);
+    QCOMPARE(q.skills[1].text, QStringLiteral("Без ключа | с чертой"));
 }
 
 void TestContentSource::syntaxErrorsNameTheirLine_data()
@@ -253,6 +281,13 @@ void TestContentSource::syntaxErrorsNameTheirLine_data()
     QTest::newRow("key given twice") << "QUID: 1\nStatement: a\n\nStatement: b\n" << 4;
     QTest::newRow("stray text") << "QUID: 1\nпросто текст\n" << 2;
     QTest::newRow("line count with CRLF and comments") << "# c\r\n\r\nQUID: 1\r\nBad: x\r\n" << 4;
+    QTest::newRow("key of two digits") << "QUID: 1\ns01 | 1 | 1 | текст\n" << 2;
+    QTest::newRow("key in capitals") << "QUID: 1\nS001 | 1 | 1 | текст\n" << 2;
+    QTest::newRow("key without category") << "QUID: 1\ns001 | 1 | текст\n" << 2;
+    QTest::newRow("revision inside a question") << "QUID: 1\nRevision: 2\n" << 2;
+    QTest::newRow("revision given twice") << "Revision: 2\nRevision: 3\nQUID: 1\n" << 2;
+    QTest::newRow("revision zero") << "Revision: 0\nQUID: 1\n" << 1;
+    QTest::newRow("revision not a number") << "Revision: вторая\nQUID: 1\n" << 1;
 }
 
 void TestContentSource::syntaxErrorsNameTheirLine()
@@ -388,6 +423,19 @@ void TestContentSource::draftNeedsNoCoverage()
     QCOMPARE(kindsOf(check(draft + "1 | 9 | u\n", ValidationScope::Draft)), QStringList({"CategoryLevel"}));
 }
 
+void TestContentSource::fieldWithTooFewSkillsIsNamedAtItsFirstSkill()
+{
+    // Field 40's skills stand in two questions; one of them is left.
+    const QString source = replaced(
+        appendToQuestion(replaced(validSource(), "40 | 9 | Навык 40-2\n", ""), 41, "40 | 9 | Навык 40-2\n"),
+        "40 | 9 | Навык 40-3\n", "");
+    const ContentProblems problems = check(source);
+    QCOMPARE(kindsOf(problems), QStringList({"FieldTooFewSkills"}));
+    QCOMPARE(problems.size(), 1);
+    QCOMPARE(problems[0].line, lastLineOf(source, "40 | 9 | Навык 40-1"));
+    QVERIFY(problems[0].message.contains(QStringLiteral("навыков 2")));
+}
+
 void TestContentSource::wordingFaultsAreRefusedAtTheirLine_data()
 {
     QTest::addColumn<QString>("source");
@@ -408,7 +456,13 @@ void TestContentSource::wordingFaultsAreRefusedAtTheirLine_data()
         "DuplicateSkillText", "9 | 6 | просит еще раз");
     row("same text in two questions of one field", appendToQuestion(valid, 6, "5 | 2 | Навык 5-1\n"),
         "DuplicateSkillText", "5 | 2 | Навык 5-1");
-    row("same text in two fields", withLines(valid, {{"6 | 2 | Навык 6-1", "6 | 2 | Навык 5-1"}}), "", "");
+    row("same text in two fields of one level",
+        withLines(valid, {{"6 | 2 | Навык 6-1", "6 | 2 | Навык 5-1"}}), "SameTextTwoFields",
+        "6 | 2 | Навык 5-1");
+    row("same text in two fields of one level, other case, in a later question",
+        withLines(valid, {{"80 | 9 | Навык 80-2", "80 | 9 | НАВЫК 12-1!"}}), "SameTextTwoFields",
+        "80 | 9 | НАВЫК 12-1!");
+    row("same text on two levels", withLines(valid, {{"8 | 3 | Навык 8-1", "8 | 3 | Навык 7-2"}}), "", "");
     row("texts that differ in one word", withLines(valid, {{"5 | 4 | Навык 5-3", "5 | 4 | Навык 5-1 снова"}}),
         "", "");
 
@@ -427,6 +481,22 @@ void TestContentSource::wordingFaultsAreRefusedAtTheirLine_data()
     row("ordinary names of toys and a child's own word",
         withLines(valid, {{"37 | 9 | Навык 37-1", "37 | 9 | Просит: «дай машинку, мишку и кубик»"},
                           {"49 | 8 | Навык 49-1", "49 | 8 | Называет близкого «мамочка»"}}),
+        "", "");
+
+    // Phrases retired because they mislead, wherever they stand and however they are spelt.
+    row("«для чего угодно» in a question",
+        withLines(valid, {{"Question: Вопрос о поле 9?", "Question: Кивает ли он, для чего угодно?"}}),
+        "RetiredPhrase", "QUID: 9");
+    row("«для чего угодно» with a hyphen and capitals in a skill",
+        withLines(valid, {{"9 | 6 | Навык 9-1", "9 | 6 | Кивает Для чего-угодно"}}), "RetiredPhrase",
+        "9 | 6 | Кивает Для чего-угодно");
+    row("«жестом жестового языка» in a statement",
+        withLines(valid, {{"Statement: Поле 11", "Statement: Слово жестом жестового языка"}}),
+        "RetiredPhrase", "QUID: 11");
+    row("what replaces them, and the words apart",
+        withLines(valid,
+                  {{"Question: Вопрос о поле 9?", "Question: Кивает ли он — неважно зачем?"},
+                   {"11 | 8 | Навык 11-1", "11 | 8 | Знаком жестового языка просит, для чего ему угодно"}}),
         "", "");
 
     // The forms of a word on one level: folded into one skill or split, not both.

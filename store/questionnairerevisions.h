@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+class ContentStore;
+class DbConnection;
+
+// Every assessment file carries this number as SQLite's application id (bytes 68 to 71 of
+// the file, big-endian: "TLVN"), and its questionnaire revision as the user version.
+constexpr qint32 AssessmentApplicationId = 0x544C564E;
+
+// A skill as one revision of the questionnaire lists it: the row its rating takes in a file of
+// that revision, its stable key and what it meant there.
+struct RevisionSkill
+{
+    int row = 0;
+    QString key;
+    QString quid;
+    int fieldNum = 0;
+    int category = 0;
+    QString text;
+};
+
+// What an assessment file's header and rows say about its questionnaire.
+struct FileStamp
+{
+    qint32 applicationId = 0;
+    int userVersion = 0;
+    int userRows = 0;
+
+    bool stamped() const { return applicationId == AssessmentApplicationId; }
+};
+
+// Reads the stamp of the file a connection holds. Only reads.
+FileStamp readFileStamp(DbConnection& connection);
+
+// Files made before files were stamped: the first questionnaire had 282 skills, the second 289.
+// Any other count gives 0, a questionnaire unknown.
+int revisionOfUnstampedFile(int userRows);
+
+// Which questionnaire revision a file was made with, against the program's.
+struct FileRevision
+{
+    enum class Kind {
+        Current, // the program's own revision, or a program that knows no revisions
+        Older,   // an earlier revision the program knows: read through its row-to-key map
+        Newer,   // a later revision than the program's: update the program
+        Unknown, // an unstamped file of neither known row count
+    };
+    Kind kind = Kind::Current;
+    int revision = 0; // 0 when unknown
+    bool stamped = false;
+};
+
+// The revisions the content database knows: its own (the current skills with their keys) and,
+// for each earlier revision, the skills of every row. A content database without them (made by
+// hand, or by an older build) knows no revision: every file then counts as current.
+class QuestionnaireRevisions
+{
+public:
+    static QuestionnaireRevisions read(ContentStore& content);
+
+    bool known() const { return m_current > 0; }
+    int current() const { return m_current; }
+    bool knows(int revision) const { return m_skills.contains(revision); }
+    // The skills of a known revision by row; empty for one it does not know.
+    QVector<RevisionSkill> skills(int revision) const { return m_skills.value(revision); }
+    // The row a key takes in a known revision; 0 when that revision has no such skill.
+    int rowOf(int revision, const QString& key) const;
+
+    FileRevision identify(const FileStamp& stamp) const;
+
+    // For tests and tools that make their own questionnaires.
+    void add(int revision, const QVector<RevisionSkill>& skills);
+    void setCurrent(int revision) { m_current = revision; }
+
+private:
+    int m_current = 0;
+    QMap<int, QVector<RevisionSkill>> m_skills;
+    QHash<int, QHash<QString, int>> m_rows;
+};
+
+// "вопросник 2" as the window and the command line name a revision.
+QString revisionName(int revision);

@@ -1,0 +1,174 @@
+// Opening a file of another questionnaire revision in the window: an older file is brought up
+// to date when the assessor agrees (a copy first, ratings moved by key, asked once), or opened
+// read-only; a newer one is never written; an unknown one opens with a warning.
+#include "appfixture.h"
+#include "contentstore.h"
+#include "datafilewriter.h"
+#include "questionnaireparser.h"
+#include "questionnairerevisions.h"
+#include "testdb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const QString revisionOneSource =
+    QStringLiteral(TALVENOR_SOURCE_DIR "/content/revisions/questionnaire-1.txt");
+
+QList<SourceSkill> revisionOneSkills()
+{
+    QList<SourceSkill> skills;
+    for (const SourceQuestion& q : readQuestionnaireFile(revisionOneSource).questionnaire.questions)
+        skills += q.skills;
+    return skills;
+}
+
+// A revision-1 assessment made from the real published source, rated on rows, with a profile.
+QString revisionOneFile(const QString& path, const QMap<int, int>& ratings)
+{
+    QString error;
+    if (!writeAssessmentTemplate(readQuestionnaireFile(revisionOneSource).questionnaire, path, &error))
+        qFatal("no template: %s", qPrintable(error));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    TestDb::Connection db(path);
+    for (auto it = ratings.cbegin(); it != ratings.cend(); ++it)
+        db.exec(QStringLiteral("UPDATE User SET Value = ? WHERE rowid = ?"), {it.value(), it.key()});
+    db.exec(QStringLiteral("INSERT INTO Profile VALUES ('Иванова', 'Мария', 'Петровна', '05.03.2022', "
+                           "'Сидоров', 'Петя', '01.04.2018')"));
+    return path;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int questionsAsked(const ScriptedPlatform& platform)
+{
+    int asked = 0;
+    for (const ScriptedPlatform::Message& message : platform.messages)
+        asked += message.question;
+    return asked;
+}
+
+} // namespace
+
+class TestRevisionOpen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void olderFileIsUpdatedOnce();
+    void olderFileKeptAsItIsOpensReadOnly();
+    void newerFileIsNotWritten();
+    void unknownFileOpensWithAWarning();
+};
+
+void TestRevisionOpen::olderFileIsUpdatedOnce()
+{
+    AppFixture app;
+    app.show();
+    const QList<SourceSkill> one = revisionOneSkills();
+    const QString path = revisionOneFile(app.path(QStringLiteral("Петя.tlv")), {{1, 2}, {100, 1}, {282, 2}});
+    const QByteArray before = bytesOf(path);
+
+    app.platform.answerNextQuestion(true);
+    app.open(path);
+    QCOMPARE(questionsAsked(app.platform), 1);
+    QVERIFY(app.form->pnlProfile->isVisible());
+    QVERIFY(!app.form->session.isReadOnly());
+    QCOMPARE(bytesOf(app.path(QStringLiteral("Петя (вопросник 1).tlv"))), before);
+    const QString notice = app.platform.messages.constLast().text;
+    QVERIFY2(notice.contains(QStringLiteral("Петя (вопросник 1).tlv")), qPrintable(notice));
+
+    // Each rating under the row its key takes today.
+    ContentStore content;
+    content.connect(app.path(QStringLiteral("Talvenor.db")));
+    const QuestionnaireRevisions revisions = QuestionnaireRevisions::read(content);
+    for (const auto& [oldRow, value] : QList<std::pair<int, int>>{{1, 2}, {100, 1}, {282, 2}}) {
+        const int row = revisions.rowOf(revisions.current(), one.at(oldRow - 1).key);
+        if (row > 0)
+            QCOMPARE(app.form->session.rating(row).value_or(-1), value);
+    }
+    QCOMPARE(app.form->edAsName->text(), QStringLiteral("Петя"));
+
+    // A second opening asks nothing.
+    app.platform.clearMessages();
+    app.open(path);
+    QCOMPARE(questionsAsked(app.platform), 0);
+    QVERIFY(app.platform.messages.isEmpty());
+    QVERIFY(!app.form->session.isReadOnly());
+    QVERIFY(app.platform.allAnswersUsed());
+}
+
+void TestRevisionOpen::olderFileKeptAsItIsOpensReadOnly()
+{
+    AppFixture app;
+    app.show();
+    const QString path = revisionOneFile(app.path(QStringLiteral("Петя.tlv")), {{5, 2}});
+    const QByteArray before = bytesOf(path);
+
+    app.platform.answerNextQuestion(false);
+    app.open(path);
+    QVERIFY(app.form->pnlProfile->isVisible());
+    QVERIFY(app.form->session.isReadOnly());
+    QVERIFY(app.platform.messages.constLast().text.contains(QStringLiteral("только для чтения")));
+    // The profile as stored goes on: nothing is written.
+    QTest::mouseClick(app.form->btnNextToMain, Qt::LeftButton);
+    QVERIFY(app.form->pnlMain->isVisible());
+    app.form->session.closeFile();
+    QCOMPARE(bytesOf(path), before);
+    QVERIFY(!QFile::exists(app.path(QStringLiteral("Петя (вопросник 1).tlv"))));
+    QVERIFY(app.platform.allAnswersUsed());
+}
+
+void TestRevisionOpen::newerFileIsNotWritten()
+{
+    AppFixture app;
+    app.show();
+    const QString path = app.path(QStringLiteral("new.tlv"));
+    QVERIFY(QFile::copy(app.path(QStringLiteral("Template.dat")), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        TestDb::Connection db(path);
+        db.exec(QStringLiteral("PRAGMA user_version = 1000"));
+    }
+    const QByteArray before = bytesOf(path);
+    app.open(path);
+    QCOMPARE(questionsAsked(app.platform), 0);
+    QVERIFY(app.form->session.isReadOnly());
+    const QString refusal = app.platform.messages.constLast().text;
+    QVERIFY2(refusal.contains(QStringLiteral("обновите программу")), qPrintable(refusal));
+    app.form->session.closeFile();
+    QCOMPARE(bytesOf(path), before);
+}
+
+void TestRevisionOpen::unknownFileOpensWithAWarning()
+{
+    AppFixture app;
+    app.show();
+    const QString path = app.path(QStringLiteral("odd.tlv"));
+    QVERIFY(QFile::copy(app.path(QStringLiteral("Template.dat")), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        TestDb::Connection db(path);
+        db.exec(QStringLiteral("PRAGMA application_id = 0"));
+        db.exec(QStringLiteral("DELETE FROM User WHERE rowid > 250"));
+    }
+    app.open(path);
+    QCOMPARE(questionsAsked(app.platform), 0);
+    QVERIFY(!app.form->session.isReadOnly());
+    bool warned = false;
+    for (const ScriptedPlatform::Message& message : app.platform.messages)
+        warned = warned || (message.icon == Platform::Icon::Warning &&
+                            message.text.contains(QStringLiteral("вопросник неизвестен")));
+    QVERIFY(warned);
+}
+
+QTEST_MAIN(TestRevisionOpen)
+#include "tst_revisionopen.moc"

@@ -1,0 +1,228 @@
+#include "revisionupdate.h"
+
+#include "contentstore.h"
+#include "dbconnection.h"
+#include "dbquery.h"
+#include "privatefile.h"
+#include "storeerror.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
+namespace {
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+void connectFile(DbConnection& connection, const QString& path)
+{
+    connection.setParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + path});
+    connection.open();
+}
+
+QJsonArray jsonRows(DbQuery& query, const QString& sql)
+{
+    // A read keeps only the first fetch batch of rows: the rows come as one row of JSON.
+    query.open(sql, {});
+    return QJsonDocument::fromJson(query.text(0, QStringLiteral("list")).toUtf8()).array();
+}
+
+} // namespace
+
+QString RevisionCheck::updateQuestion() const
+{
+    return QStringLiteral("Файл «%1» создан с прежним вопросником (редакция %2), а программа работает с "
+                          "вопросником редакции %3: навыки в нём пронумерованы иначе.\n\n"
+                          "Обновить файл? Программа сначала сохранит его копию рядом, затем перенесёт "
+                          "каждую оценку к её навыку в нынешнем вопроснике. Профиль и комментарии не "
+                          "меняются.\n\n"
+                          "Если не обновлять, файл откроется только для чтения: в него ничего не будет "
+                          "записано.")
+        .arg(shown(path))
+        .arg(file.revision)
+        .arg(programRevision);
+}
+
+QString RevisionCheck::readOnlyNotice() const
+{
+    return QStringLiteral("Файл «%1» открыт только для чтения: он создан с вопросником редакции %2, и в "
+                          "него ничего не записывается. Оценки показаны у тех же навыков нынешнего "
+                          "вопросника. Чтобы продолжить оценку, откройте файл снова и согласитесь "
+                          "обновить его.")
+        .arg(shown(path))
+        .arg(file.revision);
+}
+
+QString RevisionCheck::newerRefusal() const
+{
+    return QStringLiteral("Файл «%1» создан более новой версией программы (вопросник редакции %2, а эта "
+                          "программа знает редакции до %3). Записывать в него эта программа не будет, "
+                          "чтобы не сохранить оценки не у тех навыков: обновите программу.")
+        .arg(shown(path))
+        .arg(file.revision)
+        .arg(programRevision);
+}
+
+QString RevisionCheck::unknownWarning() const
+{
+    return QStringLiteral("Для файла «%1» вопросник неизвестен: файл не помечен программой, а число его "
+                          "навыков не совпадает ни с одной известной редакцией. Оценки читаются по "
+                          "номерам строк, как записаны.")
+        .arg(shown(path));
+}
+
+QString RevisionCheck::describe() const
+{
+    if (programRevision == 0)
+        return {};
+    switch (file.kind) {
+    case FileRevision::Kind::Current:
+        return revisionName(file.revision);
+    case FileRevision::Kind::Older:
+        return QStringLiteral("%1, старше вопросника программы (%2)")
+            .arg(revisionName(file.revision), revisionName(programRevision));
+    case FileRevision::Kind::Newer:
+        return QStringLiteral("%1, новее вопросника программы (%2): обновите программу")
+            .arg(revisionName(file.revision), revisionName(programRevision));
+    case FileRevision::Kind::Unknown:
+        break;
+    }
+    return QStringLiteral("вопросник неизвестен");
+}
+
+RevisionCheck checkRevision(const QString& contentPath, const QString& path)
+{
+    QuestionnaireRevisions revisions;
+    try {
+        ContentStore content;
+        content.connect(contentPath);
+        revisions = QuestionnaireRevisions::read(content);
+    } catch (const StoreError&) {
+        // Without the questionnaire no revision is known; its first read reports the fault.
+    }
+    DbConnection file(DbConnection::uniqueName(QStringLiteral("revision")), DbConnection::Access::ReadOnly,
+                      1);
+    connectFile(file, path);
+    RevisionCheck check;
+    check.path = path;
+    check.programRevision = revisions.current();
+    check.file = revisions.identify(readFileStamp(file));
+    return check;
+}
+
+QString RevisionUpdateResult::notice() const
+{
+    QString text = QStringLiteral("Файл обновлён до вопросника редакции %1: перенесено оценок — %2. Копия "
+                                  "файла в прежнем виде сохранена как «%3».")
+                       .arg(toRevision)
+                       .arg(movedRatings)
+                       .arg(shown(copyPath));
+    if (retiredRatings > 0)
+        text += QStringLiteral(" Не перенесено оценок навыков, которых в нынешнем вопроснике нет: %1; "
+                               "они остались в копии.")
+                    .arg(retiredRatings);
+    return text;
+}
+
+QString revisionCopyName(const QString& path, int revision)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    const QString base =
+        info.dir().filePath(info.completeBaseName() + QStringLiteral(" (%1)").arg(revisionName(revision)));
+    for (int attempt = 1;; ++attempt) {
+        const QString name =
+            attempt == 1 ? base + suffix : QStringLiteral("%1 (%2)%3").arg(base).arg(attempt).arg(suffix);
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+
+RevisionUpdateResult updateToCurrentRevision(const QString& contentPath, const QString& path)
+{
+    ContentStore content;
+    content.connect(contentPath);
+    const QuestionnaireRevisions revisions = QuestionnaireRevisions::read(content);
+    DbQuery contentQuery(content.connection());
+    const QJsonArray questions =
+        jsonRows(contentQuery, QStringLiteral("SELECT json_group_array(QUID) AS list FROM "
+                                              "(SELECT QUID FROM Questions ORDER BY rowid)"));
+
+    DbConnection file(DbConnection::uniqueName(QStringLiteral("revisionupdate")),
+                      DbConnection::Access::ReadWrite, 1);
+    connectFile(file, path);
+    const FileRevision revision = revisions.identify(readFileStamp(file));
+    if (revision.kind != FileRevision::Kind::Older)
+        throw StoreError(
+            QStringLiteral("Файл «%1» не из прежней редакции вопросника, которую программа знает: "
+                           "обновлять нечего.")
+                .arg(shown(path)));
+
+    RevisionUpdateResult result;
+    result.fromRevision = revision.revision;
+    result.toRevision = revisions.current();
+    result.copyPath = revisionCopyName(path, revision.revision);
+    QString reason;
+    if (!PrivateFile::copyNew(path, result.copyPath, &reason))
+        throw StoreError(QStringLiteral("Файл «%1» не обновлён: не удалось сохранить его копию «%2». %3")
+                             .arg(shown(path), shown(result.copyPath), reason));
+
+    DbQuery query(file);
+    query.execute(QStringLiteral("BEGIN IMMEDIATE"), {});
+    try {
+        QHash<int, int> oldValues;
+        for (const QJsonValue& row :
+             jsonRows(query,
+                      QStringLiteral("SELECT json_group_array(json_array(rowid, Value)) AS list FROM User")))
+            oldValues.insert(row.toArray().at(0).toInt(), row.toArray().at(1).toInt());
+        QHash<QString, int> oldYes;
+        for (const QJsonValue& row : jsonRows(
+                 query, QStringLiteral("SELECT json_group_array(json_array(QUID, State)) AS list FROM Yes")))
+            oldYes.insert(row.toArray().at(0).toString(), row.toArray().at(1).toInt());
+
+        const QVector<RevisionSkill> current = revisions.skills(revisions.current());
+        QSet<QString> currentKeys;
+        QSet<QString> ratedQuestions;
+        query.execute(QStringLiteral("DELETE FROM User"), {});
+        for (const RevisionSkill& skill : current) {
+            currentKeys.insert(skill.key);
+            const int oldRow = revisions.rowOf(revision.revision, skill.key);
+            const int value = oldRow > 0 ? oldValues.value(oldRow, 0) : 0;
+            if (value != 0) {
+                ++result.movedRatings;
+                ratedQuestions.insert(skill.quid);
+            }
+            query.execute(QStringLiteral("INSERT INTO User (rowid, Value) VALUES (?, ?)"),
+                          {skill.row, value});
+        }
+        for (const RevisionSkill& skill : revisions.skills(revision.revision))
+            if (!currentKeys.contains(skill.key) && oldValues.value(skill.row, 0) != 0)
+                ++result.retiredRatings;
+
+        query.execute(QStringLiteral("DELETE FROM Yes"), {});
+        int questionRow = 0;
+        for (const QJsonValue& value : questions) {
+            const QString quid = value.toString();
+            const int state = oldYes.value(quid, 0) == 1 || ratedQuestions.contains(quid) ? 1 : 0;
+            query.execute(QStringLiteral("INSERT INTO Yes (rowid, QUID, State) VALUES (?, ?, ?)"),
+                          {++questionRow, quid, state});
+        }
+        // Both live in the file's header page and so change with the transaction.
+        query.execute(QStringLiteral("PRAGMA application_id = %1").arg(AssessmentApplicationId), {});
+        query.execute(QStringLiteral("PRAGMA user_version = %1").arg(revisions.current()), {});
+        query.execute(QStringLiteral("COMMIT"), {});
+    } catch (...) {
+        try {
+            query.execute(QStringLiteral("ROLLBACK"), {});
+        } catch (const StoreError&) {
+        }
+        throw;
+    }
+    return result;
+}
