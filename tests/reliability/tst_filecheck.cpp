@@ -230,6 +230,7 @@ private slots:
                                         "Next TEXT, NoJump TEXT, Previous TEXT)"),
                          QStringLiteral("CREATE TABLE Skills (QUID TEXT, FieldNum INTEGER, Level INTEGER, "
                                         "Skill INTEGER, Text TEXT)"),
+                         QStringLiteral("INSERT INTO Questions (rowid, QUID) VALUES (1, '1')"),
                          QStringLiteral("INSERT INTO Skills (rowid, QUID, FieldNum, Level, Skill, Text) "
                                         "VALUES (3, '1', 1, 1, 1, 'Тянется к игрушке')")});
         ContentStore questionnaire;
