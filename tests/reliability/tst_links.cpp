@@ -27,8 +27,8 @@ QByteArray hashOf(const QString& path)
 }
 
 // Plants what the row names at path; the files it may lead to are given.
-void plant(const QString& how, const QString& path, const QString& input, const QString& other,
-           const QString& database, const QString& nowhere)
+void plantAt(const QString& how, const QString& path, const QString& input, const QString& other,
+             const QString& database, const QString& nowhere)
 {
     const QByteArray name = QFile::encodeName(path);
     if (how == QLatin1String("link to an input"))
@@ -143,7 +143,7 @@ void TestLinks::commandLineOutputs()
     const QString out = m_work->filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkdir(out));
     const QString path = out + QLatin1Char('/') + output;
-    plant(plant, path, input, other, database, nowhere);
+    plantAt(plant, path, input, other, database, nowhere);
 
     const QStringList records = {input, second, other, database,
                                  m_programDir.filePath(QStringLiteral("Template.dat"))};
@@ -202,7 +202,7 @@ void TestLinks::windowOutputs()
     const QString path = app.path(command == QLatin1String("export to JSON") ? QStringLiteral("выгрузка.json")
                                   : command == QLatin1String("export to CSV") ? QStringLiteral("выгрузка.csv")
                                                                               : QStringLiteral("отчет.pdf"));
-    plant(plant, path, input, other, app.path(QStringLiteral("Talvenor.db")), nowhere);
+    plantAt(plant, path, input, other, app.path(QStringLiteral("Talvenor.db")), nowhere);
     const QStringList records = {input, other, app.path(QStringLiteral("Talvenor.db")),
                                  app.path(QStringLiteral("Template.dat"))};
     QList<QByteArray> before;
