@@ -145,7 +145,8 @@ void PrintReportDocument(TfrmMain& form)
     // whole or not at all, never through a link nor over the assessment.
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         QString reason;
-        if (!Files::replace(printer.outputFileName(), reportDocumentPdf(*record, post), &reason, {record->file}))
+        if (!Files::replace(printer.outputFileName(), reportDocumentPdf(*record, post), &reason,
+                            {record->file}))
             throw DocumentError(reason);
         return;
     }

@@ -106,8 +106,7 @@ const QList<VerbHelp>& verbHelp()
          {{QStringLiteral("--output ПУТЬ"),
            QStringLiteral("файл сравнения или папка для него; без --output: «<Фамилия> <Имя> "
                           "сравнение <дата> - <дата>.pdf» в папке более поздней оценки")},
-          {QStringLiteral("--force"),
-           QStringLiteral("сравнить оценки, даже если в них указаны разные дети")},
+          {QStringLiteral("--force"), QStringLiteral("сравнить оценки, даже если в них указаны разные дети")},
           {QStringLiteral("--organization ТЕКСТ"),
            QStringLiteral("организация специалиста, напечатанная в документе; без нее в документе "
                           "остается пустая строка, чтобы вписать от руки")},

@@ -35,7 +35,7 @@ struct CliOptions
     // --organization and --position: the assessor's post printed on the documents.
     QString organisation;
     QString position;
-    QString usageError;                // a Russian sentence when the line cannot be run; then exit 2
+    QString usageError; // a Russian sentence when the line cannot be run; then exit 2
 
     bool isUsageError() const { return !usageError.isEmpty(); }
     bool opensWindow() const { return !isUsageError() && verb == CliVerb::Window; }

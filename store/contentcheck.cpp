@@ -43,9 +43,9 @@ ContentCheck::ContentCheck(DbQuery& query, const QString& path, const QString& t
 QString ContentCheck::problem()
 {
     // In this order: each rule reads what the ones before it found sound.
-    static const Rule Rules[] = {&ContentCheck::tablesProblem, &ContentCheck::objectsProblem,
+    static const Rule Rules[] = {&ContentCheck::tablesProblem,    &ContentCheck::objectsProblem,
                                  &ContentCheck::questionsProblem, &ContentCheck::skillsProblem,
-                                 &ContentCheck::templateProblem};
+                                 &ContentCheck::revisionProblem,  &ContentCheck::templateProblem};
     for (const Rule rule : Rules) {
         const QString found = (this->*rule)();
         if (!found.isEmpty())
@@ -144,6 +144,59 @@ QString ContentCheck::skillsProblem()
                        "80, категории — от 1 до 9")
             .arg(m_query.text(0, QStringLiteral("skill")), m_query.text(0, QStringLiteral("field")).left(40),
                  m_query.text(0, QStringLiteral("category")).left(40)));
+}
+
+// A questionnaire that knows its revision carries a key on every skill and, for each earlier
+// revision, the key of each of its rows: ratings of older files are moved and read by them, so a
+// missing or doubled key would put a rating on another skill.
+QString ContentCheck::revisionProblem()
+{
+    m_query.open(QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' "
+                                "AND name = 'QuestionnaireRevision'"),
+                 {});
+    if (m_query.integer(0, QStringLiteral("n")) == 0)
+        return {};
+    m_query.open(QStringLiteral("SELECT count(*) AS n, min(Revision) AS revision, "
+                                "min(typeof(Revision) = 'integer') AS whole FROM QuestionnaireRevision"),
+                 {});
+    const int revision = m_query.integer(0, QStringLiteral("revision"));
+    if (m_query.integer(0, QStringLiteral("n")) != 1 || m_query.integer(0, QStringLiteral("whole")) != 1 ||
+        revision < 1)
+        return changed(QStringLiteral("номер редакции вопросника записан неверно"));
+    m_query.open(QStringLiteral("SELECT count(*) AS n FROM pragma_table_xinfo('Skills') WHERE name = 'Key'"),
+                 {});
+    if (m_query.integer(0, QStringLiteral("n")) == 0)
+        return changed(QStringLiteral("у навыков нет ключей (столбца Key в таблице Skills)"));
+    m_query.open(QStringLiteral("SELECT rowid AS skill FROM Skills WHERE typeof(Key) <> 'text' OR Key = '' "
+                                "ORDER BY rowid LIMIT 1"),
+                 {});
+    if (m_query.rowCount() > 0)
+        return changed(
+            QStringLiteral("у навыка с номером %1 нет ключа").arg(m_query.text(0, QStringLiteral("skill"))));
+    m_query.open(QStringLiteral("SELECT Key FROM Skills GROUP BY Key HAVING count(*) > 1 LIMIT 1"), {});
+    if (m_query.rowCount() > 0)
+        return changed(QStringLiteral("ключ навыка «%1» стоит у нескольких навыков")
+                           .arg(m_query.text(0, QStringLiteral("Key")).left(40)));
+    m_query.open(QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' "
+                                "AND name = 'RevisionSkills'"),
+                 {});
+    if (m_query.integer(0, QStringLiteral("n")) == 0)
+        return revision == 1 ? QString() : changed(QStringLiteral("нет строк прежних редакций вопросника"));
+    // Every earlier revision, and only those, with its rows numbered 1..n, each with its own key.
+    m_query.open(
+        QStringLiteral("SELECT Revision AS revision FROM RevisionSkills GROUP BY Revision "
+                       "HAVING typeof(Revision) <> 'integer' OR Revision < 1 OR Revision >= ? "
+                       "OR min(Row) <> 1 OR max(Row) <> count(*) OR count(DISTINCT Row) <> count(*) "
+                       "OR count(DISTINCT Key) <> count(*) OR sum(typeof(Key) <> 'text' OR Key = '') > 0 "
+                       "LIMIT 1"),
+        {revision});
+    if (m_query.rowCount() > 0)
+        return changed(QStringLiteral("строки редакции %1 вопросника записаны неверно")
+                           .arg(m_query.text(0, QStringLiteral("revision")).left(20)));
+    m_query.open(QStringLiteral("SELECT count(DISTINCT Revision) AS n FROM RevisionSkills"), {});
+    if (m_query.integer(0, QStringLiteral("n")) != revision - 1)
+        return changed(QStringLiteral("записаны не все прежние редакции вопросника"));
+    return {};
 }
 
 QString ContentCheck::templateProblem()

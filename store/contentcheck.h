@@ -28,6 +28,7 @@ private:
     QString objectsProblem();
     QString questionsProblem();
     QString skillsProblem();
+    QString revisionProblem();
     QString templateProblem();
 
     // "База вопросов «path» изменена или повреждена: <what>. Переустановите программу…"

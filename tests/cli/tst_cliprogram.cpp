@@ -4,8 +4,8 @@
 // and that no byte of the folder it worked in changed except the files it was asked to write.
 #include "badassessmentfiles.h"
 #include "csvreader.h"
-#include "folderlock.h"
 #include "datafilewriter.h"
+#include "folderlock.h"
 #include "popplertools.h"
 #include "questionnairefixture.h"
 #include "questionnaireparser.h"

@@ -155,6 +155,21 @@ void TestBadContent::brokenQuestionnaire_data()
     QTest::newRow("a skill the template has no rating row for")
         << bySql(Outcome::Refused, {QStringLiteral("INSERT INTO Skills (QUID, FieldNum, Level, Skill, Text) "
                                                    "VALUES ('1а', 1, 1, 1, 'новый')")});
+    QTest::newRow("a skill without its key")
+        << bySql(Outcome::Refused, {QStringLiteral("UPDATE Skills SET Key = '' WHERE rowid = 3")});
+    QTest::newRow("one key on two skills")
+        << bySql(Outcome::Refused, {QStringLiteral("UPDATE Skills SET Key = (SELECT Key FROM Skills WHERE "
+                                                   "rowid = 1) WHERE rowid = 2")});
+    QTest::newRow("revision number removed")
+        << bySql(Outcome::Refused, {QStringLiteral("DELETE FROM QuestionnaireRevision")});
+    QTest::newRow("an earlier revision's row lost") << bySql(
+        Outcome::Refused, {QStringLiteral("DELETE FROM RevisionSkills WHERE Revision = 1 AND Row = 7")});
+    QTest::newRow("an earlier revision's key doubled")
+        << bySql(Outcome::Refused, {QStringLiteral("UPDATE RevisionSkills SET Key = (SELECT Key FROM "
+                                                   "RevisionSkills WHERE Revision = 1 AND Row = 1) WHERE "
+                                                   "Revision = 1 AND Row = 2")});
+    QTest::newRow("an earlier revision removed")
+        << bySql(Outcome::Refused, {QStringLiteral("DELETE FROM RevisionSkills WHERE Revision = 2")});
     QTest::newRow("skill text of a megabyte") << bySql(
         Outcome::Works, {QStringLiteral("UPDATE Skills SET Text = '%1' WHERE rowid = 1").arg(longText)});
     QTest::newRow("statement and question of a megabyte")
