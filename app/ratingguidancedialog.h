@@ -16,5 +16,6 @@ public:
     // Shows the owner's one guidance window, made on first use, and brings it to the front.
     static RatingGuidanceDialog* showFor(QWidget* owner);
 
+private:
     QLabel* lblGuidance = nullptr;
 };

@@ -23,7 +23,7 @@ namespace {
 
 QAction* helpAction(const AppFixture& f, const QString& text)
 {
-    for (QAction* action : f.form->mnuHelp->actions()) {
+    for (QAction* action : f.ui().menu(QStringLiteral("mnuHelp"))->actions()) {
         if (action->text() == text)
             return action;
     }
@@ -33,7 +33,7 @@ QAction* helpAction(const AppFixture& f, const QString& text)
 QList<QComboBox*> selectorsOnScreen(const AppFixture& f)
 {
     QList<QComboBox*> selectors;
-    for (const TFieldHolder& holder : f.form->FieldHolders) {
+    for (const TFieldHolder& holder : f.ui().FieldHolders()) {
         for (const TSkill& block : holder.Skills)
             selectors += block.cbxSkills;
     }
@@ -77,9 +77,10 @@ private slots:
         QVERIFY(dialog->isVisible());
         QVERIFY2(!dialog->isModal(), "the window may stay open while the assessor rates");
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Как оценивать"));
-        QCOMPARE(dialog->lblGuidance->text(), RatingGuidance::richText());
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lblGuidance"))->text(),
+                 RatingGuidance::richText());
 
-        const QString text = shownText(dialog->lblGuidance->text());
+        const QString text = shownText(dialog->findChild<QLabel*>(QStringLiteral("lblGuidance"))->text());
         for (const RatingGuidance::Criterion& criterion : RatingGuidance::criteria()) {
             QVERIFY2(text.contains(QStringLiteral("«%1» — %2").arg(criterion.rating, criterion.meaning)),
                      qPrintable(text));
@@ -87,9 +88,11 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("тот, кто лучше всех знает ребёнка")));
         QVERIFY(text.contains(RatingGuidance::doubtRule()));
         // The whole text is on screen: the label is as tall as its wrapped text needs.
-        QVERIFY(dialog->lblGuidance->height() >=
-                dialog->lblGuidance->heightForWidth(dialog->lblGuidance->width()));
-        QVERIFY(dialog->rect().contains(dialog->lblGuidance->geometry()));
+        QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("lblGuidance"))->height() >=
+                dialog->findChild<QLabel*>(QStringLiteral("lblGuidance"))
+                    ->heightForWidth(dialog->findChild<QLabel*>(QStringLiteral("lblGuidance"))->width()));
+        QVERIFY(
+            dialog->rect().contains(dialog->findChild<QLabel*>(QStringLiteral("lblGuidance"))->geometry()));
 
         // A second request brings the same window back rather than a second one.
         action->trigger();
@@ -109,7 +112,7 @@ private slots:
     {
         AppFixture f;
         f.startNewAssessment();
-        f.form->btnYes->click();
+        f.ui().click(QStringLiteral("btnYes"));
         const QList<QComboBox*> selectors = selectorsOnScreen(f);
         QVERIFY(!selectors.isEmpty());
         for (QComboBox* selector : selectors)
@@ -132,7 +135,7 @@ private slots:
     {
         AppFixture f;
         f.startNewAssessment();
-        f.form->btnYes->click();
+        f.ui().click(QStringLiteral("btnYes"));
         QComboBox* selector = selectorsOnScreen(f).value(0);
         QVERIFY(selector);
         QWidget* editor = selector;
