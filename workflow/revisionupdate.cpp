@@ -3,7 +3,7 @@
 #include "contentstore.h"
 #include "dbconnection.h"
 #include "dbquery.h"
-#include "privatefile.h"
+#include "outputfile.h"
 #include "storeerror.h"
 
 #include <QDir>
@@ -169,7 +169,7 @@ RevisionUpdateResult updateToCurrentRevision(const QString& contentPath, const Q
     result.toRevision = revisions.current();
     result.copyPath = revisionCopyName(path, revision.revision);
     QString reason;
-    if (!PrivateFile::copyNew(path, result.copyPath, &reason))
+    if (!Files::copyNew(path, result.copyPath, &reason))
         throw StoreError(QStringLiteral("Файл «%1» не обновлён: не удалось сохранить его копию «%2». %3")
                              .arg(shown(path), shown(result.copyPath), reason));
 

@@ -86,7 +86,7 @@ CliServices fakeServices()
         field.num = 1;
         field.value = 2;
         field.comment = QStringLiteral("строка; \"одна\"\nи вторая");
-        field.skills = {{3, QStringLiteral("1а"), 1, QStringLiteral("Навык"), pointsIn(file) % 3}};
+        field.skills = {{3, QStringLiteral("1а"), 1, QStringLiteral("Навык"), pointsIn(file) % 3, {}}};
         record.fields = {field};
         return record;
     };

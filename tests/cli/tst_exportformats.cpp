@@ -38,12 +38,12 @@ AssessmentRecord ratedAssessment()
     FieldRecord& first = record.fields[0];
     first.value = 2;
     first.comment = TrickyComment;
-    first.skills = {{12, QStringLiteral("1а"), 1, QStringLiteral("Напрягается; выгибается"), 2},
-                    {15, QStringLiteral("1а"), 2, QStringLiteral("Плачет \"от голода\"\nили боли"), 1}};
+    first.skills = {{12, QStringLiteral("1а"), 1, QStringLiteral("Напрягается; выгибается"), 2, {}},
+                    {15, QStringLiteral("1а"), 2, QStringLiteral("Плачет \"от голода\"\nили боли"), 1, {}}};
     record.fields[4].comment = QStringLiteral("только комментарий");
     FieldRecord& last = record.fields[79];
     last.value = 0;
-    last.skills = {{700, QStringLiteral("7д"), 9, QStringLiteral("Строит фразы"), 0}};
+    last.skills = {{700, QStringLiteral("7д"), 9, QStringLiteral("Строит фразы"), 0, {}}};
     return record;
 }
 

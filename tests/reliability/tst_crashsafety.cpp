@@ -133,9 +133,9 @@ void TestCrashSafety::killedWriterLosesNothing()
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         AssessmentStore store;
         store.connect(path);
-        DbQuery check(store.connection());
-        check.open(QStringLiteral("PRAGMA integrity_check"), {});
-        QCOMPARE(check.text(0, QStringLiteral("integrity_check")), QStringLiteral("ok"));
+        DbQuery integrity(store.connection());
+        integrity.open(QStringLiteral("PRAGMA integrity_check"), {});
+        QCOMPARE(integrity.text(0, QStringLiteral("integrity_check")), QStringLiteral("ok"));
 
         // Every write that returned is there; the one under way may or may not be.
         for (auto it = log.ratings.begin(); it != log.ratings.end(); ++it) {

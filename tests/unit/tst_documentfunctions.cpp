@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPicture>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -142,7 +144,13 @@ void TestDocumentFunctions::textBoxBreaksLongRunsAnywhere()
     const TextBox box(text, style.body, width, style.ink);
     QCOMPARE(box.wrapMode(), expected);
     QVERIFY(box.lineCount() > 1);
-    QVERIFY2(box.widestLine() <= width, qPrintable(QString::number(box.widestLine())));
+    // No line runs past the width: what the box draws stays within it.
+    QPicture drawn;
+    QPainter painter(&drawn);
+    box.draw(painter, QPointF(0, 0));
+    painter.end();
+    QVERIFY2(drawn.boundingRect().width() <= width + 1,
+             qPrintable(QString::number(drawn.boundingRect().width())));
 }
 
 void TestDocumentFunctions::plurals_data()
