@@ -56,8 +56,7 @@ const QList<VerbHelp>& verbHelp()
            QStringLiteral("talvenor check ~/Оценки/*.tlv")}}},
         {CliVerb::Report,
          QStringLiteral("report"),
-         QStringLiteral("talvenor report ФАЙЛ... [--output ПАПКА] [--format png|pdf] [--jobs N] "
-                        "[--organization ТЕКСТ] [--position ТЕКСТ]"),
+         QStringLiteral("talvenor report ФАЙЛ... [--output ПАПКА] [--format png|pdf] [--jobs N]"),
          QStringLiteral("сохранить отчет по каждому файлу: изображение ПАПКА/<имя файла>.png или, "
                         "с --format pdf, документ ПАПКА/<имя файла>.pdf (без --output: в папке файла)"),
          QStringLiteral("Сохраняет отчет по каждому файлу оценки — изображение «<имя файла>.png» или, "
@@ -97,8 +96,7 @@ const QList<VerbHelp>& verbHelp()
            QStringLiteral("talvenor export \"Иванов Петя.tlv\" | jq '.[0].points'")}}},
         {CliVerb::Compare,
          QStringLiteral("compare"),
-         QStringLiteral("talvenor compare ФАЙЛ1 ФАЙЛ2 [--output ПУТЬ] [--force] [--organization ТЕКСТ] "
-                        "[--position ТЕКСТ]"),
+         QStringLiteral("talvenor compare ФАЙЛ1 ФАЙЛ2 [--output ПУТЬ] [--force]"),
          QStringLiteral("сохранить документ PDF, сравнивающий две оценки ребенка"),
          QStringLiteral("Сохраняет документ PDF, сравнивающий две оценки одного ребенка; какая из них "
                         "раньше, решают даты оценки, записанные в файлах, а не порядок в командной "

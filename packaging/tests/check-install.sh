@@ -9,6 +9,8 @@
 #       the installed command line, its data found under share/
 # <version> is the program's own, 3.1.0a.
 set -euo pipefail
+# A listing is read through <(...) when grep -q may stop reading it early: piped, the writer's
+# SIGPIPE would fail the check under pipefail.
 
 mode=$1
 build=$2
@@ -144,7 +146,7 @@ check_layout() {
     # Every PNG icon has the size of its folder.
     for size in 16 24 32 48 64 128 256; do
         local png=$usr/share/icons/hicolor/${size}x${size}/apps/talvenor.png
-        file "$png" | grep -q "PNG image data, $size x $size," || fail "$png is not a $size x $size PNG"
+        grep -q "PNG image data, $size x $size," <(file "$png") || fail "$png is not a $size x $size PNG"
     done
     xmllint --noout "$usr/share/icons/hicolor/scalable/apps/talvenor.svg" || fail "talvenor.svg is not well-formed"
 }
@@ -168,7 +170,7 @@ check_manual_page() {
         grep -qF -- "$word" <<<"$text" || fail "the manual page does not say '$word'"
     done
     if command -v lexgrog >/dev/null; then
-        lexgrog "$page" | grep -q 'talvenor - ' || fail "man-db finds no NAME line in talvenor.1"
+        grep -q 'talvenor - ' <(lexgrog "$page") || fail "man-db finds no NAME line in talvenor.1"
     fi
 }
 
@@ -190,14 +192,14 @@ check_debian_documents() {
 # asks for when the build was configured with it.
 check_program_binary() {
     local program=$usr/bin/talvenor
-    if readelf -S --wide "$program" | grep -qE ' \.(symtab|debug_info) '; then
+    if grep -qE ' \.(symtab|debug_info) ' <(readelf -S --wide "$program"); then
         fail "/usr/bin/talvenor is not stripped"
     fi
     if [ "${TALVENOR_HARDENED:-OFF}" = ON ]; then
-        readelf -lW "$program" | grep -q GNU_RELRO || fail "/usr/bin/talvenor has no read-only relocations"
-        readelf -dW "$program" | grep -qE 'BIND_NOW|FLAGS_1.*NOW' || fail "/usr/bin/talvenor is not linked with -z now"
-        readelf -hW "$program" | grep -qE 'Type: +DYN' || fail "/usr/bin/talvenor is not position-independent"
-        readelf -sW --dyn-syms "$program" | grep -q '__[a-z_]*_chk' ||
+        grep -q GNU_RELRO <(readelf -lW "$program") || fail "/usr/bin/talvenor has no read-only relocations"
+        grep -qE 'BIND_NOW|FLAGS_1.*NOW' <(readelf -dW "$program") || fail "/usr/bin/talvenor is not linked with -z now"
+        grep -qE 'Type: +DYN' <(readelf -hW "$program") || fail "/usr/bin/talvenor is not position-independent"
+        grep -q '__[a-z_]*_chk' <(readelf -sW --dyn-syms "$program") ||
             fail "/usr/bin/talvenor calls no checked function (_FORTIFY_SOURCE)"
     fi
 }

@@ -295,11 +295,15 @@ void TestCliOptions::exitStatusAndStreams()
 void TestCliOptions::usageNamesEveryVerbAndOption()
 {
     const QString usage = usageText();
-    for (const char* word :
-         {"talvenor check ФАЙЛ...", "talvenor report ФАЙЛ...", "talvenor export ФАЙЛ...",
-          "talvenor compare ФАЙЛ1 ФАЙЛ2", "talvenor ФАЙЛ.tlv", "--output", "--format", "--jobs N", "--force",
-          "--organization", "--position", "--help, -h", "--version, -v", "json|csv", "png|pdf"})
+    for (const char* word : {"talvenor check ФАЙЛ...", "talvenor report ФАЙЛ...", "talvenor export ФАЙЛ...",
+                             "talvenor compare ФАЙЛ1 ФАЙЛ2", "talvenor ФАЙЛ.tlv", "--output", "--format",
+                             "--jobs N", "--force", "--help, -h", "--version, -v", "json|csv", "png|pdf"})
         QVERIFY2(usage.contains(QString::fromUtf8(word)), word);
+    // The assessor's post is an option of the two verbs that make documents, told in their help.
+    for (const CliVerb verb : {CliVerb::Report, CliVerb::Compare}) {
+        for (const char* word : {"--organization ТЕКСТ", "--position ТЕКСТ"})
+            QVERIFY2(usageText(verb).contains(QString::fromUtf8(word)), word);
+    }
     QCOMPARE(versionText(), QStringLiteral("Talvenor 3.1.0a"));
     // Laid out for an 80-column terminal.
     for (const QString& line : usage.split(QLatin1Char('\n')))

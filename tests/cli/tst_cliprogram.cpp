@@ -391,8 +391,9 @@ void TestCliProgram::verbs_data()
 
     // Whatever a file name or a file holds, a result stays on its one line and sends the
     // terminal nothing but text.
-    QTest::newRow("check: a line break in a file name") << L{good + "evil\nfake.tlv"} << L{"check", "{f0}"}
-                                                        << 0 << L{"evil\\nfake.tlv: в порядке"} << L{} << L{};
+    QTest::newRow("check: a line break in a file name")
+        << L{good + "evil\nfake.tlv"} << L{"check", "{f0}"} << 0
+        << L{"evil\\nfake.tlv: в порядке, вопросник 3"} << L{} << L{};
     QTest::newRow("check: an escape sequence stored in a date")
         << L{"bad:research date with a terminal escape sequence:Сидоров.tlv"} << L{"check", "{f0}"} << 1
         << L{}

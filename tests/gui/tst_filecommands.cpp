@@ -294,14 +294,17 @@ void TestFileCommands::createFromABrokenTemplateLeavesNoFile()
         QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
         broken.write("not a database at all");
     }
+    // The questionnaire check at start already names the broken template; the command says it
+    // again, once.
     app->show();
+    const qsizetype shownAtStart = app->platform.messages.size();
     const WindowState before = WindowState::of(*app->form);
     app->create(QStringLiteral("new.tlv"));
 
-    QCOMPARE(app->platform.messages.size(), 1);
-    QCOMPARE(app->platform.messages[0].caption, QStringLiteral("Ошибка"));
-    QVERIFY2(app->platform.messages[0].text.contains(QStringLiteral("Template.dat")),
-             qPrintable(app->platform.messages[0].text));
+    QCOMPARE(app->platform.messages.size(), shownAtStart + 1);
+    QCOMPARE(app->platform.messages.last().caption, QStringLiteral("Ошибка"));
+    QVERIFY2(app->platform.messages.last().text.contains(QStringLiteral("Template.dat")),
+             qPrintable(app->platform.messages.last().text));
     QVERIFY(!QFile::exists(app->path(QStringLiteral("new.tlv"))));
     compareStates(WindowState::of(*app->form), before);
 }

@@ -125,9 +125,9 @@ void TestBadContent::brokenQuestionnaire_data()
         << bySql(Outcome::Refused, {QStringLiteral("UPDATE Skills SET rowid = rowid + 1099511627776")});
     QTest::newRow("60 skills on question 1") << withTemplate(
         Outcome::Works,
-        {QStringLiteral("INSERT INTO Skills (rowid, QUID, FieldNum, Level, Skill, Text) "
-                        "SELECT 100000 + rowid, '1а', 1 + rowid % 5, 1, 1 + rowid % 9, Text FROM Skills "
-                        "LIMIT 60")},
+        {QStringLiteral("INSERT INTO Skills (rowid, QUID, FieldNum, Level, Skill, Text, Key) "
+                        "SELECT 100000 + rowid, '1а', 1 + rowid % 5, 1, 1 + rowid % 9, Text, 'x' || rowid "
+                        "FROM Skills LIMIT 60")},
         {QStringLiteral("INSERT INTO User (rowid, Value) SELECT 100000 + rowid, 0 FROM User LIMIT 60")});
 
     // Changed since it was shipped: read by rowid, it would put ratings on the wrong skills.

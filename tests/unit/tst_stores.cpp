@@ -273,8 +273,11 @@ private slots:
     {
         QFETCH(int, rows);
         const QString path = newPath();
-        QStringList statements = {QuestionsTable, SkillsTable};
-        QList<QVariantList> values = {{}, {}};
+        // The questionnaire has its first question, as every questionnaire the program accepts.
+        QStringList statements = {
+            QuestionsTable, SkillsTable,
+            QStringLiteral("INSERT INTO Questions VALUES ('Q', 'S', '', 'C!', 'C!', 'A_')")};
+        QList<QVariantList> values = {{}, {}, {}};
         for (int i = 1; i <= rows; ++i) {
             statements << QStringLiteral("INSERT INTO Skills (rowid, QUID, FieldNum, Level, Skill, Text) "
                                          "VALUES (?, 'Q', 9, 1, 1, ?)");
