@@ -323,9 +323,7 @@ void addField(DocumentFlow& flow, const FieldChange& change, const ProfileRecord
     const qreal textWidth = changeLeft - 150 - textLeft;
     const ReportCellText cell = cellText(change.num);
 
-    const TextBox title(QStringLiteral("%1   %2").arg(cell.code, cell.caption), style.fieldHeading, textWidth,
-                        style.ink, Qt::AlignLeft,
-                        {TextBox::Span{0, int(cell.code.size()), style.fieldHeading, style.muted}});
+    const TextBox title = fieldTitle(change.num, textWidth);
     const QString valueText = change.valueChanged()
                                   ? ratingChange(change.earlier, change.later)
                                   : QStringLiteral("%1 (без изменений)").arg(ratingWords(change.later));

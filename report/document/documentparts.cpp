@@ -44,6 +44,15 @@ TextBox labelled(const QString& label, const QString& value, qreal width)
                    {TextBox::Span{0, int(prefix.size()), style.body, style.muted}});
 }
 
+TextBox fieldTitle(int fieldNum, qreal width)
+{
+    const DocumentStyle& style = documentStyle();
+    const ReportCellText cell = cellText(fieldNum);
+    return TextBox(QStringLiteral("%1   %2").arg(cell.code, cell.caption), style.fieldHeading, width,
+                   style.ink, Qt::AlignLeft,
+                   {TextBox::Span{0, int(cell.code.size()), style.fieldHeading, style.muted}});
+}
+
 void addHeading(DocumentFlow& flow, const Heading& heading)
 {
     const DocumentStyle& style = documentStyle();

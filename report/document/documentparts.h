@@ -19,6 +19,9 @@ QString assessorName(const ProfileRecord& profile);
 // "Label: value" with the label in the muted colour.
 TextBox labelled(const QString& label, const QString& value, qreal width);
 
+// A field's title on its pages: "C4   Просит чего-то больше", the code in the muted colour.
+TextBox fieldTitle(int fieldNum, qreal width);
+
 // The heading of page 1: the kind of document, the child's name, rows of facts in two columns
 // below it ending with the assessor's organisation and position, and at the right the count of
 // points over lines for the signature and the date. A part of the post not given is left as a

@@ -53,9 +53,7 @@ void addField(DocumentFlow& flow, const FieldRecord& field)
     const qreal textWidth = ratingLeft - 150 - textLeft;
     const ReportCellText cell = cellText(field.num);
 
-    const TextBox title(QStringLiteral("%1   %2").arg(cell.code, cell.caption), style.fieldHeading, textWidth,
-                        style.ink, Qt::AlignLeft,
-                        {TextBox::Span{0, int(cell.code.size()), style.fieldHeading, style.muted}});
+    const TextBox title = fieldTitle(field.num, textWidth);
     const TextBox value(ratingWords(field.value), style.bodyBold, RatingColumnWidth, style.ink);
     const qreal lineHeight = TextBox(QStringLiteral("М"), style.body, 1000, style.ink).height();
 
