@@ -41,6 +41,10 @@ constexpr int legendLabelLeft = swatchRight + 1 + 64;
 
 // Everything drawn stays inside this rectangle; the rest of the sheet is white.
 const QRect drawnArea = edges(236, 118, 6850, 4205);
+// The clip that keeps it so lies this far outside the area: frames run along the area's edges,
+// and a renderer that rounds a clip on its edge to its own pixels (a PDF viewer at screen
+// size) would cut them off. Less than the space between the cells, more than a page pixel.
+constexpr int clipMargin = 24;
 
 // Space between a box's frame and its text, and between the texts of a cell.
 constexpr int cellSidePadding = 12;
@@ -290,7 +294,8 @@ void ReportArtwork::drawSheet(QPainter& painter, const CellFills& fills) const
 {
     painter.save();
     preparePainter(painter);
-    painter.setClipRect(drawnArea, Qt::IntersectClip);
+    painter.setClipRect(drawnArea.adjusted(-clipMargin, -clipMargin, clipMargin, clipMargin),
+                        Qt::IntersectClip);
     drawLevelColumn(painter);
     drawCells(painter, fills);
     drawGroupRow(painter);

@@ -12,8 +12,9 @@
 class ChartProbe
 {
 public:
-    // False, with the reason in error, when the chart cannot be found.
-    bool find(const poppler::Words& words, const QImage& page1, int dpi, QString& error);
+    // False, with the reason in error, when the chart cannot be found. The chart is on page 1
+    // unless a long heading left it too little room there: then page names the page.
+    bool find(const poppler::Words& words, const QImage& page1, int dpi, QString& error, int page = 1);
 
     // Page pixel of a point given in report-sheet pixels.
     QPoint pixelOf(const QPointF& sheetPoint) const;
@@ -29,6 +30,11 @@ public:
     Pattern patternOf(int fieldNum) const;
     // The share of dark pixels (0..1) along a line between two sheet points.
     double darkShare(const QPointF& from, const QPointF& to) const;
+    // The frames of the sheet (the 80 cells, the level labels and the group row) of which a
+    // side does not show along its whole length, named "C17 of level 7: right": a frame line
+    // the renderer lost, to the clip or to a neighbour. Read on a chart without fills or
+    // marks, where anything dark beside a frame line is the line.
+    QStringList missingFrameSides() const;
     // Where the chart's drawn area lies on the page, in points.
     qreal rightEdgeInPoints() const;
     qreal topEdgeInPoints() const;

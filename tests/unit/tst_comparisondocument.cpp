@@ -93,6 +93,8 @@ private slots:
     void marks_data();
     void marks();
     void legendExplainsTheMarks();
+    void chartFramesShowWhole_data();
+    void chartFramesShowWhole();
 
 private:
     static void addPairs();
@@ -371,6 +373,47 @@ void TestComparisonDocument::legendExplainsTheMarks()
           "Снижение; в углу — цвет первой оценки", "Цвет клетки — значение повторной оценки.",
           "Значение изменилось у 6 полей: рост — 3, снижение — 3."})
         QVERIFY2(text.contains(QString::fromUtf8(label)), label);
+}
+
+void TestComparisonDocument::chartFramesShowWhole_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<bool>("oneChild");
+    // One child and, with the longer heading that says so, two: the chart is scaled to what is
+    // left of the page.
+    for (const int dpi : {80, 103, 200}) {
+        QTest::addRow("%d dpi, one child", dpi) << dpi << true;
+        QTest::addRow("%d dpi, two children", dpi) << dpi << false;
+    }
+}
+
+void TestComparisonDocument::chartFramesShowWhole()
+{
+    // Unrated both times: no fill and no mark beside a frame line, so every frame shows whole.
+    QFETCH(int, dpi);
+    QFETCH(bool, oneChild);
+    AssessmentRecord earlier = documentfixture::noneRated();
+    earlier.profile.assessmentDate = QDate(2024, 1, 12);
+    AssessmentRecord later = documentfixture::noneRated();
+    if (!oneChild) {
+        later.profile.childSurname = QStringLiteral("Сидорова");
+        later.profile.childName = QStringLiteral("Анна");
+        later.profile.birthDate = QDate(2018, 2, 1);
+    }
+    const QByteArray pdf = comparisonDocumentPdf(earlier, later);
+    const poppler::Words words = poppler::words(pdf);
+    int page = 1; // where the chart is: the longer heading can leave it too little room on page 1
+    for (const poppler::Word& word : words.words)
+        if (word.text == QLatin1String("A1")) {
+            page = word.page;
+            break;
+        }
+    ChartProbe chart;
+    QString error;
+    QVERIFY2(chart.find(words, poppler::page(pdf, page, dpi, poppler::Colours::Grey), dpi, error, page),
+             qPrintable(error));
+    const QStringList missing = chart.missingFrameSides();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestComparisonDocument)

@@ -127,6 +127,8 @@ private slots:
     void cellColoursMatchValues_data();
     void cellColoursMatchValues();
     void valuesToldApartInGrey();
+    void chartFramesShowWhole_data();
+    void chartFramesShowWhole();
     void typeOnPageOneIsReadable_data();
     void typeOnPageOneIsReadable();
     void readingGuideFollowsTheChart();
@@ -303,6 +305,33 @@ void TestReportDocument::valuesToldApartInGrey()
         ++seen[value];
     }
     QVERIFY(seen[0] > 0 && seen[1] > 0 && seen[2] > 0);
+}
+
+void TestReportDocument::chartFramesShowWhole_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<AssessorPost>("post");
+    // On screen at a page's width (the README's pictures are 103 dpi) and as the tests read it.
+    for (const int dpi : {80, 103, 200}) {
+        QTest::addRow("%d dpi", dpi) << dpi << AssessorPost{};
+        QTest::addRow("%d dpi, post given", dpi)
+            << dpi << AssessorPost{QStringLiteral("Центр «Речь»"), QStringLiteral("учитель-логопед")};
+    }
+}
+
+void TestReportDocument::chartFramesShowWhole()
+{
+    // Every frame of the chart shows on all four sides, those on the edges of the chart beside
+    // the level points too, whatever the resolution the page is looked at.
+    QFETCH(int, dpi);
+    QFETCH(AssessorPost, post);
+    const QByteArray pdf = pdfOf(documentfixture::noneRated(), post);
+    ChartProbe chart;
+    QString error;
+    QVERIFY2(chart.find(poppler::words(pdf), poppler::page(pdf, 1, dpi, poppler::Colours::Grey), dpi, error),
+             qPrintable(error));
+    const QStringList missing = chart.missingFrameSides();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
 }
 
 void TestReportDocument::typeOnPageOneIsReadable_data()
