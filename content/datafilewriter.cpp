@@ -128,6 +128,8 @@ void writeTemplate(const Questionnaire& questionnaire, const QString& path)
                             "ResPatronymic TEXT, Research TEXT, AsSurname TEXT, AsName TEXT, "
                             "AsBirthday TEXT)"));
     file.run(QStringLiteral("CREATE TABLE Yes (QUID TEXT, State INTEGER)"));
+    // A rating row holds no value until the assessor sets the rating: every reader takes the
+    // missing value as 0, and the window tells a rating never set from one set to 0.
     file.run(QStringLiteral("CREATE TABLE User (Value INTEGER)"));
     file.run(QStringLiteral("CREATE TABLE Fields (FieldNum INTEGER, FieldVal INTEGER, "
                             "FieldComment TEXT)"));
@@ -142,7 +144,7 @@ void writeTemplate(const Questionnaire& questionnaire, const QString& path)
             file.run(QStringLiteral("INSERT INTO Yes (rowid, QUID, State) VALUES (?, ?, 0)"),
                      {++questionRowId, q.quid});
             for (int i = 0; i < q.skills.size(); ++i)
-                file.run(QStringLiteral("INSERT INTO User (rowid, Value) VALUES (?, 0)"), {++skillRowId});
+                file.run(QStringLiteral("INSERT INTO User (rowid, Value) VALUES (?, NULL)"), {++skillRowId});
         }
         for (int field = 1; field <= ReportFieldCount; ++field)
             file.run(QStringLiteral("INSERT INTO Fields (rowid, FieldNum, FieldVal, FieldComment) "

@@ -17,7 +17,7 @@ bool writeContentDatabase(const Questionnaire& questionnaire, const QString& pat
 
 // Writes the assessment template that belongs to the same questionnaire: an empty Profile,
 // one Yes row per question (State 0), one User row per skill under the skill's rowid
-// (Value 0), and the 80 Fields rows in field order (FieldVal 0, empty comment); its header
+// (Value NULL: not rated yet), and the 80 Fields rows in field order (FieldVal 0, empty comment); its header
 // carries the program's application id and the questionnaire revision as its user version.
 bool writeAssessmentTemplate(const Questionnaire& questionnaire, const QString& path, QString* error);
 

@@ -1,5 +1,7 @@
 #include "qtplatform.h"
 
+#include "dialogfit.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -16,6 +18,7 @@
 #include <QStyleHints>
 #include <QTreeView>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -118,10 +121,88 @@ void QtPlatform::setUpFileDialog(QFileDialog& dialog, const FileDialogSettings& 
 
 namespace {
 
+QMargins frameMarginsOf(const QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+// Some window managers put the frame round a window only once it is shown: the dialog is then
+// fitted again with the frame it got.
+class RefitWhenShown : public QObject
+{
+public:
+    explicit RefitWhenShown(QDialog& dialog) : QObject(&dialog), m_dialog(dialog)
+    {
+        dialog.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_dialog && event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(this, &RefitWhenShown::refit, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void refit()
+    {
+        const QScreen* screen = m_dialog.screen();
+        if (!screen || !m_dialog.isVisible())
+            return;
+        const QRect available = screen->availableGeometry();
+        const QRect outer = m_dialog.frameGeometry();
+        if (available.contains(outer))
+            return;
+        const QMargins frame = frameMarginsOf(m_dialog);
+        const QRect placed = DialogFit::within(outer, available);
+        m_dialog.resize(placed.marginsRemoved(frame).size().boundedTo(m_dialog.size()));
+        m_dialog.move(placed.topLeft());
+    }
+
+    QDialog& m_dialog;
+};
+
+} // namespace
+
+void QtPlatform::fitOnScreen(QDialog& dialog, QWidget* owner)
+{
+    QWidget* ownerWindow = owner ? owner->window() : nullptr;
+    const bool ownerShown = ownerWindow && ownerWindow->isVisible();
+    QScreen* screen = ownerShown ? ownerWindow->screen() : dialog.screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The frame the platform gives the dialog's window; where it is known only once the window
+    // is shown, the frame of its owner, which it will match; before either is shown, none.
+    dialog.winId();
+    QMargins frame = frameMarginsOf(dialog);
+    if (frame.isNull() && ownerShown)
+        frame = frameMarginsOf(*ownerWindow);
+    dialog.ensurePolished();
+    const QSize wanted = dialog.testAttribute(Qt::WA_Resized) ? dialog.size() : dialog.sizeHint();
+    const QRect outer =
+        DialogFit::centredWithin(wanted.grownBy(frame), ownerShown ? ownerWindow->frameGeometry() : QRect(),
+                                 screen->availableGeometry());
+    const QSize inside = outer.marginsRemoved(frame).size();
+    // A minimum larger than the area would keep the dialog over the edge.
+    if (dialog.minimumWidth() > inside.width() || dialog.minimumHeight() > inside.height())
+        dialog.setMinimumSize(dialog.minimumSize().boundedTo(inside));
+    dialog.resize(inside);
+    // A moved dialog keeps its place: QDialog centres only one that was never moved.
+    dialog.move(outer.topLeft());
+    if (!dialog.findChild<RefitWhenShown*>(QString(), Qt::FindDirectChildrenOnly))
+        new RefitWhenShown(dialog);
+}
+
+namespace {
+
 std::optional<QString> runFileDialog(QWidget* owner, const Platform::FileDialogSettings& settings, bool save)
 {
     QFileDialog dialog(owner);
     QtPlatform::setUpFileDialog(dialog, settings, save);
+    QtPlatform::fitOnScreen(dialog, owner);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
@@ -154,6 +235,7 @@ std::optional<Platform::SaveChoice> QtPlatform::askSaveFileAndType(QWidget* owne
     });
     if (!settings.fileName.isEmpty())
         dialog.selectFile(settings.fileName);
+    fitOnScreen(dialog, owner);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return SaveChoice{dialog.selectedFiles().constFirst(),
@@ -164,12 +246,14 @@ void QtPlatform::printerSetup(QWidget* owner)
 {
     QPrinter printer;
     QPrintDialog dialog(&printer, owner);
+    fitOnScreen(dialog, owner);
     dialog.exec();
 }
 
 bool QtPlatform::askPrint(QWidget* owner, QPrinter& printer)
 {
     QPrintDialog dialog(&printer, owner);
+    fitOnScreen(dialog, owner);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 
+class QDialog;
 class QFileDialog;
 
 class QtPlatform : public Platform
@@ -38,6 +39,11 @@ public:
     // so the dialog asks nothing about them).
     static void setUpFileDialog(QFileDialog& dialog, const FileDialogSettings& settings, bool save);
     static QMessageBox::Icon messageBoxIcon(Icon icon);
+    // Sizes and places a dialog about to be shown so that it lies wholly on the available area
+    // of its owner's screen (a file dialog at 200 % is taller than a laptop's screen): no larger
+    // than the area, centred over the owner where there is room. The dialog keeps the place it
+    // is given.
+    static void fitOnScreen(QDialog& dialog, QWidget* owner);
     // Sets a question box up as askToProceed shows it: the accept button and «Отмена», which is
     // the default and the answer of Escape or closing the box. Returns the accept button.
     static QPushButton* setUpProceedBox(QMessageBox& box, const QString& text, const QString& caption,

@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <climits>
+
 namespace {
 
 const QStringList ProfileColumns = {QStringLiteral("ResSurname"),    QStringLiteral("ResName"),
@@ -110,12 +112,37 @@ int AssessmentStore::yesState(const QString& quid)
     return dbUserYQuery.integer(0, QStringLiteral("State"));
 }
 
-std::optional<int> AssessmentStore::readValue(int rowId)
+std::optional<AssessmentStore::StoredRating> AssessmentStore::readRating(int rowId)
 {
     dbUserUQuery.open(QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {rowId});
     if (dbUserUQuery.rowCount() == 0)
         return std::nullopt;
-    return dbUserUQuery.integer(0, QStringLiteral("Value"));
+    // A row without a value reads as 0.
+    return StoredRating{dbUserUQuery.integer(0, QStringLiteral("Value")),
+                        !dbUserUQuery.isNull(0, QStringLiteral("Value"))};
+}
+
+std::optional<int> AssessmentStore::readValue(int rowId)
+{
+    if (const std::optional<StoredRating> rating = readRating(rowId))
+        return rating->value;
+    return std::nullopt;
+}
+
+QSet<int> AssessmentStore::ratedRowIds()
+{
+    // One row holding every rowid: a read keeps only the first 80 rows.
+    dbUserUQuery.open(
+        QStringLiteral("SELECT group_concat(rowid) AS RowIds FROM User WHERE Value IS NOT NULL"), {});
+    const QString list = dbUserUQuery.text(0, QStringLiteral("RowIds"));
+    QSet<int> rated;
+    for (const QStringView id : QStringView(list).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qlonglong rowId = id.toLongLong(&ok);
+        if (ok && rowId >= 1 && rowId <= INT_MAX)
+            rated.insert(int(rowId));
+    }
+    return rated;
 }
 
 void AssessmentStore::setValue(int rowId, int value)

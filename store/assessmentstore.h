@@ -5,6 +5,7 @@
 #include "records.h"
 
 #include <QMap>
+#include <QSet>
 #include <QVector>
 #include <optional>
 
@@ -48,8 +49,21 @@ public:
     void setYes(const QString& quid);
     int yesState(const QString& quid);
 
+    // A rating row as stored. The template leaves every row without a value until the
+    // assessor sets the rating: such a row reads as 0 and is not rated.
+    struct StoredRating
+    {
+        int value = 0;
+        bool rated = false;
+    };
+    // The rating row of a skill; nullopt when the file has no row for it.
+    std::optional<StoredRating> readRating(int rowId);
+    // Its value, a row without one read as 0; nullopt when the file has no row for it.
     std::optional<int> readValue(int rowId);
     void setValue(int rowId, int value);
+    // The rowids of the rating rows that hold a value. Files made before rows were left
+    // empty hold 0 in every row never rated: there every row counts.
+    QSet<int> ratedRowIds();
     // How many of the questionnaire's skills have no rating row in the file: their ratings
     // are shown but cannot be stored.
     int skillsWithoutRatingRow(const QVector<int>& skillRowIds);

@@ -393,7 +393,12 @@ QVector<ViewField> AssessmentSession::ratingView() const
             block.category = blockPlan.intCat;
             for (int index : blockPlan.rows) {
                 const TMainDBSkills& row = rows.at(index);
-                block.skills.append({row.RowID, row.Text, storedRating(row.RowID)});
+                const int fileRow = fileRowOf(row.RowID);
+                const std::optional<AssessmentStore::StoredRating> stored =
+                    fileRow > 0 ? m_assessment.readRating(fileRow) : std::nullopt;
+                block.skills.append({row.RowID, row.Text,
+                                     stored ? std::optional<int>(stored->value) : std::nullopt,
+                                     stored && !stored->rated});
             }
             field.blocks.append(block);
         }
@@ -410,14 +415,46 @@ std::optional<int> AssessmentSession::rating(int rowId) const
     return storedRating(rowId);
 }
 
-std::optional<int> AssessmentSession::storedRating(int rowId) const
+bool AssessmentSession::isRated(int rowId) const
+{
+    const int row = fileRowOf(rowId);
+    if (row == 0)
+        return false;
+    const std::optional<AssessmentStore::StoredRating> stored = m_assessment.readRating(row);
+    return stored && stored->rated;
+}
+
+RatedCount AssessmentSession::ratedCount() const
+{
+    QVector<RevisionSkill> skills;
+    if (m_revisions.known()) {
+        skills = m_revisions.skills(m_revisions.current());
+    } else {
+        for (int rowId : content().allSkillRowIds())
+            skills.append({rowId, QString(), QString(), 0, 0, QString()});
+    }
+    RatedCount count;
+    count.total = int(skills.size());
+    if (m_fileRevision.kind == FileRevision::Kind::Newer)
+        return count;
+    const QSet<int> rated = m_assessment.ratedRowIds();
+    for (const RevisionSkill& skill : std::as_const(skills)) {
+        const int row =
+            readsOwnRevision() ? m_revisions.rowOf(m_fileRevision.revision, skill.key) : skill.row;
+        if (row > 0 && rated.contains(row))
+            ++count.rated;
+    }
+    return count;
+}
+
+int AssessmentSession::fileRowOf(int rowId) const
 {
     switch (m_fileRevision.kind) {
     case FileRevision::Kind::Current:
     case FileRevision::Kind::Unknown:
-        return m_assessment.readValue(rowId);
+        return rowId;
     case FileRevision::Kind::Newer:
-        return std::nullopt;
+        return 0;
     case FileRevision::Kind::Older:
         break;
     }
@@ -428,7 +465,12 @@ std::optional<int> AssessmentSession::storedRating(int rowId) const
             key = skill.key;
             break;
         }
-    const int row = m_revisions.rowOf(m_fileRevision.revision, key);
+    return m_revisions.rowOf(m_fileRevision.revision, key);
+}
+
+std::optional<int> AssessmentSession::storedRating(int rowId) const
+{
+    const int row = fileRowOf(rowId);
     if (row == 0)
         return std::nullopt;
     return m_assessment.readValue(row);

@@ -148,6 +148,14 @@ public:
 
     // The stored rating of a skill; nullopt when the file has no rating row for it.
     std::optional<int> rating(int rowId) const;
+    // Whether the skill's rating was ever set: false while its row holds no value (a file made
+    // from the template) and when the file has no row for it. A file made before rows were left
+    // empty holds 0 in every row, and there every skill counts as rated.
+    bool isRated(int rowId) const;
+    // How many skills of the program's questionnaire the open file rates, of how many the
+    // questionnaire lists; a file of an earlier revision is read by key (a skill its revision
+    // lacks is not rated), one of a later revision rates none.
+    RatedCount ratedCount() const;
     // Stores what a rating selector shows: an index 0..2 as the rating (traced). Anything else
     // (a selector showing no item) is no rating and changes nothing.
     void setRating(int rowId, int shownIndex);
@@ -197,6 +205,9 @@ private:
     // The file's rating of a skill of the current questionnaire: under the row its key takes in
     // the file's revision; nullopt when that revision lacks the skill.
     std::optional<int> storedRating(int rowId) const;
+    // The row in the open file that holds the rating of a skill of the current questionnaire;
+    // 0 when the file's revision lacks the skill or cannot be read.
+    int fileRowOf(int rowId) const;
     bool readsOwnRevision() const { return m_fileRevision.kind == FileRevision::Kind::Older; }
     // The skills of the file's own (older) revision, by field: at most a read's worth each.
     QVector<RevisionSkill> ownRevisionSkillsOfField(int fieldNum) const;

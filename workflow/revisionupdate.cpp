@@ -176,10 +176,12 @@ RevisionUpdateResult updateToCurrentRevision(const QString& contentPath, const Q
     DbQuery query(file);
     query.execute(QStringLiteral("BEGIN IMMEDIATE"), {});
     try {
+        // Rows that hold no rating yet are left out: their skills stay unrated.
         QHash<int, int> oldValues;
         for (const QJsonValue& row :
-             jsonRows(query,
-                      QStringLiteral("SELECT json_group_array(json_array(rowid, Value)) AS list FROM User")))
+             jsonRows(query, QStringLiteral("SELECT json_group_array(json_array(rowid, "
+                                            "Value)) AS list FROM User "
+                                            "WHERE Value IS NOT NULL")))
             oldValues.insert(row.toArray().at(0).toInt(), row.toArray().at(1).toInt());
         QHash<QString, int> oldYes;
         for (const QJsonValue& row : jsonRows(
@@ -198,8 +200,10 @@ RevisionUpdateResult updateToCurrentRevision(const QString& contentPath, const Q
                 ++result.movedRatings;
                 ratedQuestions.insert(skill.quid);
             }
+            // A skill new in this revision, or one never rated, keeps no value.
+            const bool rated = oldRow > 0 && oldValues.contains(oldRow);
             query.execute(QStringLiteral("INSERT INTO User (rowid, Value) VALUES (?, ?)"),
-                          {skill.row, value});
+                          {skill.row, rated ? QVariant(value) : QVariant()});
         }
         for (const RevisionSkill& skill : revisions.skills(revision.revision))
             if (!currentKeys.contains(skill.key) && oldValues.value(skill.row, 0) != 0)

@@ -33,6 +33,18 @@ struct ViewSkill
     // The stored rating; nullopt when the file has no rating row for the skill, which can then
     // be shown but not rated. A stored value outside 0..2 is passed on as it is.
     std::optional<int> rating;
+    // The row holds no rating yet (the rating reads as 0): shown apart from a rating of 0 until
+    // the assessor sets one.
+    bool unrated = false;
+};
+
+// How many skills of the questionnaire the open file rates, of how many it lists.
+struct RatedCount
+{
+    int rated = 0;
+    int total = 0;
+
+    bool operator==(const RatedCount& other) const { return rated == other.rated && total == other.total; }
 };
 
 // One category block of a field panel.

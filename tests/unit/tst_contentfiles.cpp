@@ -164,10 +164,11 @@ void TestContentFiles::templateMirrorsTheContent()
         yes << row + QStringLiteral("|0");
     QCOMPARE(templ.rows("SELECT rowid, QUID, State FROM Yes"), yes);
 
+    // No skill is rated yet: its row holds no value, which every reader takes as 0.
     QStringList user;
     for (const QString& row : content.rows("SELECT rowid FROM Skills"))
-        user << row + QStringLiteral("|0");
-    QCOMPARE(templ.rows("SELECT rowid, Value FROM User"), user);
+        user << row + QStringLiteral("|NULL");
+    QCOMPARE(templ.rows("SELECT rowid, quote(Value) FROM User"), user);
 
     QStringList fields;
     for (int field = 1; field <= 80; ++field)

@@ -69,6 +69,7 @@ private slots:
     void keyProblemsNameTheirLine();
     void revisionOneFileIsReadOnItsOwnSkills();
     void migrationKeepsACopyAndMovesByKey();
+    void migrationLeavesSkillsNewToTheRevisionUnrated();
     void revisionTwoRatingArrivesOnTheRewordedText();
     void stampsAndRowCountsTellTheRevision_data();
     void stampsAndRowCountsTellTheRevision();
@@ -274,6 +275,49 @@ void TestRevisions::migrationKeepsACopyAndMovesByKey()
     QCOMPARE(session.skillsWithoutRatingRow(), 0);
     session.closeFile();
     QVERIFY(!checkRevision(contentPath, path).isOlder());
+}
+
+// A revision-1 file as earlier builds wrote it, 0 in every row: read as it is, and once brought up
+// to date, every skill it had counts as rated and the skills revision 3 added do not.
+void TestRevisions::migrationLeavesSkillsNewToTheRevisionUnrated()
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QList<SourceSkill> one = skillsOf(revisionSource(1));
+    const QList<SourceSkill> three = skillsOf(revisionSource(3));
+    QSet<QString> oldKeys;
+    for (const SourceSkill& skill : one)
+        oldKeys.insert(skill.key);
+    int carried = 0;
+    QVector<int> newRows;
+    for (int i = 0; i < three.size(); ++i) {
+        if (oldKeys.contains(three[i].key))
+            ++carried;
+        else
+            newRows.append(i + 1);
+    }
+    QVERIFY(!newRows.isEmpty());
+    const QString path = revisionOneFile(dir, {{1, 2}}, QStringLiteral("zeros.tlv"));
+    TestDb::exec(path, QStringLiteral("UPDATE User SET Value = 0 WHERE rowid > 1"));
+    const RatedCount expected{carried, int(three.size())};
+    {
+        AssessmentSession older(contentPath, QString());
+        older.openReadOnly(path);
+        QCOMPARE(older.ratedCount(), expected);
+    }
+
+    updateToCurrentRevision(contentPath, path);
+    AssessmentSession session(contentPath, QString());
+    session.openFile(path, AssessmentSession::Origin::Opened);
+    QCOMPARE(session.fileRevision().kind, FileRevision::Kind::Current);
+    QCOMPARE(session.ratedCount(), expected);
+    for (int row : std::as_const(newRows)) {
+        QVERIFY(!session.isRated(row));
+        QCOMPARE(session.rating(row), std::optional<int>(0));
+    }
+    QCOMPARE(TestDb::value(path, QStringLiteral("SELECT count(*) FROM User WHERE Value IS NULL")).toInt(),
+             int(newRows.size()));
+    session.closeFile();
 }
 
 // A revision-2 file rated on a skill that revision 3 reworded under the same key: once brought

@@ -1,0 +1,70 @@
+#include "firstfolder.h"
+
+#include "platform.h"
+#include "writablefolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString FolderName = QStringLiteral("Talvenor");
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(path));
+}
+
+// The documents folder when it is a folder, else the home folder; the sentence says why the
+// first folder is not used and where the dialogs open instead.
+FirstFolder fallback(const QString& documents, const QString& why)
+{
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return {shown(documents),
+                QStringLiteral("%1 Файлы открываются и сохраняются в папке документов «%2».")
+                    .arg(why, shown(documents))};
+    return {shown(QDir::homePath()),
+            QStringLiteral("%1 Файлы открываются и сохраняются в домашней папке «%2».")
+                .arg(why, shown(QDir::homePath()))};
+}
+
+} // namespace
+
+FirstFolder firstFolder(const QString& documentsDir)
+{
+    const QString documents = QDir::fromNativeSeparators(documentsDir);
+    if (documents.isEmpty())
+        return fallback(documents, QStringLiteral("Система не называет папку документов."));
+    if (!QFileInfo(documents).isDir())
+        return fallback(documents, QStringLiteral("Папки документов «%1» нет.").arg(shown(documents)));
+
+    const QString folder = QDir(documents).filePath(FolderName);
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir())
+        return fallback(
+            documents,
+            QStringLiteral("Папку «%1» создать нельзя: под этим именем лежит файл.").arg(shown(folder)));
+    if (!info.exists() && !QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
+        !QFileInfo(folder).isDir())
+        return fallback(documents, QStringLiteral("Папку «%1» не удалось создать: проверьте права на папку "
+                                                  "документов.")
+                                       .arg(shown(folder)));
+    if (!isWritableFolder(folder))
+        return fallback(
+            documents,
+            QStringLiteral("В папку «%1» нельзя записывать: проверьте права на неё.").arg(shown(folder)));
+    return {shown(folder), QString()};
+}
+
+FirstFolder firstFolder(const Platform& platform)
+{
+    return firstFolder(platform.documentsDir());
+}
+
+QString dialogStartFolder(const QString& rememberedFolder, const QString& documentsDir)
+{
+    if (!rememberedFolder.isEmpty() && QFileInfo(QDir::fromNativeSeparators(rememberedFolder)).isDir())
+        return rememberedFolder;
+    return firstFolder(documentsDir).path;
+}

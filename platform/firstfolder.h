@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class Platform;
+
+// Where the file dialogs open while no folder is remembered.
+struct FirstFolder
+{
+    QString path;    // with native separators
+    QString problem; // empty when path is Talvenor/ of the documents folder; else why it is not
+};
+
+// Talvenor/ in the user's documents folder, made when missing (owner-only on POSIX: it will
+// hold children's assessments). When it cannot be made or written to, the documents folder
+// itself, and without one the home folder, with the reason in a Russian sentence. Never the
+// program's own folder: a build folder is wiped by a clean build, an installed one by an update.
+FirstFolder firstFolder(const QString& documentsDir);
+FirstFolder firstFolder(const Platform& platform);
+
+// The folder a file dialog opens in: the remembered one while it is still there, else the
+// first folder (made when needed).
+QString dialogStartFolder(const QString& rememberedFolder, const QString& documentsDir);
