@@ -1,11 +1,10 @@
 #include "unMethods.h"
 
 #include "commentautosave.h"
-#include "csvexport.h"
 #include "errormessage.h"
+#include "exportformat.h"
 #include "fieldvalues.h"
 #include "filename.h"
-#include "jsonexport.h"
 #include "outputfile.h"
 #include "ratingguidance.h"
 #include "ratingnames.h"
@@ -312,17 +311,24 @@ void ExportAssessment(TfrmMain& form)
     const std::optional<Platform::SaveChoice> choice = form.platform.askSaveFileAndType(&form, settings);
     if (!choice)
         return;
+    // The name typed decides over the type box: «Иванов.json» gets JSON whatever is shown.
+    const ExportTarget target =
+        exportTargetOf(choice->path, choice->typeIndex == JsonType ? ExportFormat::Json : ExportFormat::Csv);
+    // The dialog asked about the name it returned, not about one with an extension added.
+    if (target.path != choice->path && QFileInfo::exists(target.path) &&
+        !form.AskToProceed(QStringLiteral("Файл «%1» уже существует. Заменить его?")
+                               .arg(QDir::toNativeSeparators(target.path)),
+                           QStringLiteral("Внимание"), QStringLiteral("Заменить")))
+        return;
     // Written over, the assessment would be lost: its data would become the export's.
-    const QByteArray data =
-        choice->typeIndex == JsonType ? assessmentsToJson({record}) : assessmentsToCsv({record});
     QString problem;
-    if (!Files::replace(choice->path, data, &problem,
+    if (!Files::replace(target.path, exportBytes(target.format, {record}), &problem,
                         {assessment.filePath(), form.session.contentPath(), form.session.templatePath()})) {
         form.ShowError(problem);
         return;
     }
     form.ShowMessage(
-        QStringLiteral("Оценка сохранена в файл «%1».").arg(QDir::toNativeSeparators(choice->path)),
+        QStringLiteral("Оценка сохранена в файл «%1».").arg(QDir::toNativeSeparators(target.path)),
         QStringLiteral("Экспорт"), Platform::Icon::Information);
 }
 

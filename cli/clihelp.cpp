@@ -87,7 +87,8 @@ const QList<VerbHelp>& verbHelp()
                         "навыков и комментарии — одним файлом: JSON для сценариев или CSV для "
                         "электронных таблиц."),
          {{QStringLiteral("--format json|csv"),
-           QStringLiteral("формат выгрузки; без --format: csv, если ПУТЬ оканчивается на .csv, иначе json")},
+           QStringLiteral("формат выгрузки; без --format: csv, если ПУТЬ оканчивается на .csv, иначе "
+                          "json; ПУТЬ на .csv или .json должен совпадать с --format")},
           {QStringLiteral("--output ПУТЬ"),
            QStringLiteral("файл выгрузки; без --output выгрузка выводится в стандартный вывод")}},
          {{QStringLiteral("Все оценки папки одной таблицей:"),

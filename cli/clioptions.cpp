@@ -1,6 +1,7 @@
 #include "clioptions.h"
 
 #include "clihelp.h"
+#include "exportformat.h"
 
 #include "talvenorversion.h"
 
@@ -184,17 +185,23 @@ CliOptions parseVerb(const VerbSpec& verb, const QStringList& args)
             return usageError(QStringLiteral("Организация и должность печатаются только в документе: "
                                              "добавьте --format pdf."));
         break;
-    case CliVerb::Export:
-        // Without --format the file name decides, as the file type does in the window.
+    case CliVerb::Export: {
+        // A name ending in .csv or .json decides, as it does in the window; the path itself is
+        // kept as given, for scripts that read it back.
+        const std::optional<ExportFormat> named = exportFormatOfName(options.output);
         if (options.format.isEmpty())
-            options.format = options.output.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)
-                                 ? QStringLiteral("csv")
-                                 : QStringLiteral("json");
+            options.format = exportExtension(named.value_or(ExportFormat::Json));
         if (options.format != QLatin1String("json") && options.format != QLatin1String("csv"))
             return usageError(QStringLiteral("Формат «%1» не поддерживается командой export; "
                                              "допустимые форматы: json, csv.")
                                   .arg(options.format));
+        // A .json file holding CSV fails every program that opens it by its name.
+        if (named && exportExtension(*named) != options.format)
+            return usageError(QStringLiteral("Имя «%1» говорит о формате %2, а --format задает %3; "
+                                             "уберите --format или измените имя.")
+                                  .arg(options.output, exportExtension(*named), options.format));
         break;
+    }
     default:
         break;
     }

@@ -11,6 +11,9 @@ packages=(
     poppler-utils desktop-file-utils appstream libxml2-utils shared-mime-info libglib2.0-bin file binutils dpkg-dev
     # make lintian: Debian's checks of the package; man-db: the install test reads the manual page
     lintian man-db
+    # the CSV export is read back by the spreadsheet people open it in, headless, and by
+    # Python's csv module
+    libreoffice-calc python3
     # setpriv: run as root, the permission tests drop to the user nobody
     util-linux
 )

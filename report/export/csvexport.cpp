@@ -40,45 +40,50 @@ QString isoDate(const QDate& date)
     return date.isValid() ? date.toString(Qt::ISODate) : QString();
 }
 
+// Cells arrive as they stand in the file: texts through csvCell(), numbers bare.
 QString row(const QStringList& cells)
 {
-    QStringList quoted;
-    quoted.reserve(cells.size());
-    for (const QString& cell : cells)
-        quoted.append(csvCell(cell));
-    return quoted.join(Separator) + RowEnd;
+    return cells.join(Separator) + RowEnd;
+}
+
+QStringList textCells(const QStringList& texts)
+{
+    QStringList cells;
+    cells.reserve(texts.size());
+    for (const QString& text : texts)
+        cells.append(csvCell(text));
+    return cells;
+}
+
+template <typename Number> QString number(Number value)
+{
+    return QString::number(value);
 }
 
 QStringList profileCells(const AssessmentRecord& record)
 {
     const ProfileRecord& profile = record.profile;
-    return {QDir::toNativeSeparators(record.file),
-            profile.childSurname,
-            profile.childName,
-            isoDate(profile.birthDate),
-            isoDate(profile.assessmentDate),
-            profile.assessorSurname,
-            profile.assessorName,
-            profile.assessorPatronymic,
-            QString::number(record.points())};
+    return textCells({QDir::toNativeSeparators(record.file), profile.childSurname, profile.childName,
+                      isoDate(profile.birthDate), isoDate(profile.assessmentDate), profile.assessorSurname,
+                      profile.assessorName, profile.assessorPatronymic}) +
+           QStringList{number(record.points())};
 }
 
 QStringList fieldCells(const FieldRecord& field)
 {
     const ReportCellText cell = cellText(field.num);
-    return {QString::number(field.num), cell.code, QString::number(cell.level), cell.caption};
+    return {number(field.num), csvCell(cell.code), number(cell.level), csvCell(cell.caption)};
 }
 
 QStringList skillCells(const RatedSkill& skill)
 {
-    return {
-        QString::number(skill.category), QString::number(skill.rowId), skill.key, skill.question, skill.text,
-        QString::number(skill.rating)};
+    return {number(skill.category),  number(skill.rowId), csvCell(skill.key),
+            csvCell(skill.question), csvCell(skill.text), number(skill.rating)};
 }
 
 QStringList fieldResultCells(const FieldRecord& field)
 {
-    return {QString::number(field.value), field.comment};
+    return {number(field.value), csvCell(field.comment)};
 }
 
 const QStringList NoSkill(6);
@@ -129,17 +134,16 @@ QString csvCell(const QString& text)
     // reads either. Rows still end in CR LF.
     cell.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     cell.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const bool needsQuotes =
-        cell.contains(Separator) || cell.contains(QLatin1Char('"')) || cell.contains(QLatin1Char('\n'));
-    if (!needsQuotes)
-        return cell;
+    // Every text is quoted, not only one holding ";": a spreadsheet that also splits at commas
+    // or tabs (LibreOffice offers all three, Excel splits at the system's list separator)
+    // keeps a quoted cell whole.
     cell.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return QLatin1Char('"') + cell + QLatin1Char('"');
 }
 
 QByteArray assessmentsToCsv(const QList<AssessmentRecord>& records)
 {
-    QString text = row(Header);
+    QString text = row(textCells(Header));
     for (const AssessmentRecord& record : records)
         appendAssessment(text, record);
     // The byte order mark is what makes Excel read the file as UTF-8 instead of the ANSI

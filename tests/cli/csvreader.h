@@ -12,7 +12,8 @@
 struct CsvTable
 {
     QList<QStringList> rows;
-    QString error; // empty when the text was read whole
+    QList<QList<bool>> quoted; // for each cell of rows: whether it stood in quotes
+    QString error;             // empty when the text was read whole
 };
 
 inline CsvTable readCsv(const QByteArray& bytes)
@@ -20,6 +21,7 @@ inline CsvTable readCsv(const QByteArray& bytes)
     CsvTable table;
     const QString text = QString::fromUtf8(bytes);
     QStringList row;
+    QList<bool> rowQuoted;
     QString cell;
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -31,6 +33,7 @@ inline CsvTable readCsv(const QByteArray& bytes)
         return table;
     while (i < n) {
         cell.clear();
+        rowQuoted.append(text[i] == QLatin1Char('"'));
         if (text[i] == QLatin1Char('"')) {
             ++i;
             for (;;) {
@@ -65,7 +68,9 @@ inline CsvTable readCsv(const QByteArray& bytes)
         if (i + 1 < n && text[i] == QLatin1Char('\r') && text[i + 1] == QLatin1Char('\n')) {
             i += 2;
             table.rows.append(row);
+            table.quoted.append(rowQuoted);
             row.clear();
+            rowQuoted.clear();
             continue;
         }
         return fail(QStringLiteral("expected ; or CR LF"));

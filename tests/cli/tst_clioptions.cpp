@@ -103,9 +103,13 @@ void TestCliOptions::parses_data()
         << QStringList{"export", "a.tlv", "b.tlv", "--output", "все.CSV"} << CliVerb::Export
         << QStringList{"a.tlv", "b.tlv"} << "все.CSV"
         << "csv" << 0 << false;
-    QTest::newRow("export: --format wins over the name")
-        << QStringList{"export", "a.tlv", "--output", "x.csv", "--format", "json"} << CliVerb::Export
-        << QStringList{"a.tlv"} << "x.csv"
+    QTest::newRow("export: --format for a name of another kind")
+        << QStringList{"export", "a.tlv", "--output", "x.txt", "--format", "csv"} << CliVerb::Export
+        << QStringList{"a.tlv"} << "x.txt"
+        << "csv" << 0 << false;
+    QTest::newRow("export: --format agreeing with the name")
+        << QStringList{"export", "a.tlv", "--output", "x.JSON", "--format", "json"} << CliVerb::Export
+        << QStringList{"a.tlv"} << "x.JSON"
         << "json" << 0 << false;
 
     QTest::newRow("compare two files") << QStringList{"compare", "a.tlv", "b.tlv"} << CliVerb::Compare
@@ -229,6 +233,14 @@ void TestCliOptions::refuses_data()
     QTest::newRow("export as xml")
         << QStringList{"export", "a.tlv", "--format", "xml"}
         << "Формат «xml» не поддерживается командой export; допустимые форматы: json, csv.";
+    // A .csv file holding JSON, or the reverse, fails the program that opens it by its name.
+    QTest::newRow("export: --format against the name")
+        << QStringList{"export", "a.tlv", "--output", "x.csv", "--format", "json"}
+        << "Имя «x.csv» говорит о формате csv, а --format задает json; уберите --format или измените имя.";
+    QTest::newRow("export: --format against a capital name")
+        << QStringList{"export", "a.tlv", "--format=csv", "--output", "Иванов Пётр.JSON"}
+        << "Имя «Иванов Пётр.JSON» говорит о формате json, а --format задает csv; уберите --format или "
+           "измените имя.";
     QTest::newRow("empty file name") << QStringList{"check", "a.tlv", ""}
                                      << "Пустое имя файла в командной строке.";
 }

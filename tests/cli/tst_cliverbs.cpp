@@ -255,6 +255,12 @@ void TestCliVerbs::exportToStandardOutput()
     QVERIFY2(table.error.isEmpty(), qPrintable(table.error));
     QCOMPARE(table.rows.size(), 3);
     QCOMPARE(table.rows[1].last(), QStringLiteral("строка; \"одна\"\nи вторая"));
+    // The command line writes the window's form: texts quoted, numbers bare.
+    QVERIFY(csv.out.mid(3).startsWith(QStringLiteral("\"Файл\";\"Фамилия\";").toUtf8()));
+    const qsizetype surname = table.rows[0].indexOf(QStringLiteral("Фамилия"));
+    const qsizetype points = table.rows[0].indexOf(QStringLiteral("Баллы"));
+    QVERIFY(table.quoted[1][surname]);
+    QVERIFY(!table.quoted[1][points]);
 }
 
 void TestCliVerbs::exportKeepsGoodFilesWhenOneFails()

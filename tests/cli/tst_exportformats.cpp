@@ -1,5 +1,6 @@
 #include "csvexport.h"
 #include "csvreader.h"
+#include "exportformat.h"
 #include "jsonexport.h"
 #include "reportfields.h"
 
@@ -83,6 +84,8 @@ private slots:
     void jsonWritesADateWithoutISOFormAsNull();
     void csvCellQuoting_data();
     void csvCellQuoting();
+    void theTypedNameDecides_data();
+    void theTypedNameDecides();
 };
 
 void TestExportFormats::jsonReadsBackAsTheRecord()
@@ -245,10 +248,31 @@ void TestExportFormats::csvIsForARussianSpreadsheet()
     const QByteArray csv = assessmentsToCsv({ratedAssessment()});
     QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
     QVERIFY(csv.endsWith("\r\n"));
-    QVERIFY(csv.mid(3).startsWith(QStringLiteral("Файл;Фамилия;Имя;").toUtf8()));
+    QVERIFY(csv.mid(3).startsWith(QStringLiteral("\"Файл\";\"Фамилия\";\"Имя\";").toUtf8()));
     // Line breaks inside cells are LF only; the only CRs are the row ends.
     QCOMPARE(csv.count('\r'), qsizetype(1 + 4));
     QVERIFY(!csv.contains("\r\r"));
+
+    // Every text stands in quotes, every number bare, so that a spreadsheet that splits at
+    // commas or tabs as well still sees the same columns. A row without a skill leaves the
+    // skill's cells out altogether.
+    const CsvTable table = readCsv(csv.mid(3));
+    QVERIFY2(table.error.isEmpty(), qPrintable(table.error));
+    const QStringList header = table.rows.first();
+    const QSet<QString> numbers = {"Баллы",        "Номер поля", "Уровень",      "Категория",
+                                   "Номер навыка", "Оценка",     "Значение поля"};
+    for (qsizetype r = 0; r < table.rows.size(); ++r) {
+        for (qsizetype c = 0; c < header.size(); ++c) {
+            const bool number = r > 0 && numbers.contains(header[c]);
+            const bool absent = table.rows[r][c].isEmpty() && !table.quoted[r][c];
+            if (number)
+                QVERIFY2(!table.quoted[r][c],
+                         qPrintable(QStringLiteral("%1 of row %2").arg(header[c]).arg(r)));
+            else if (!absent || r == 1)
+                QVERIFY2(table.quoted[r][c],
+                         qPrintable(QStringLiteral("%1 of row %2").arg(header[c]).arg(r)));
+        }
+    }
 }
 
 void TestExportFormats::csvKeepsCommentsWithoutRatingsAndEmptyFiles()
@@ -273,14 +297,17 @@ void TestExportFormats::csvCellQuoting_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("cell");
+    // Every text is quoted, so that a spreadsheet splitting at commas or tabs too keeps it whole.
     QTest::newRow("plain") << "Иванов"
-                           << "Иванов";
+                           << "\"Иванов\"";
     QTest::newRow("empty") << ""
-                           << "";
-    QTest::newRow("spaces stay bare") << " а б "
-                                      << " а б ";
-    QTest::newRow("comma needs nothing") << "а, б"
-                                         << "а, б";
+                           << "\"\"";
+    QTest::newRow("spaces kept") << " а б "
+                                 << "\" а б \"";
+    QTest::newRow("comma") << "а, б"
+                           << "\"а, б\"";
+    QTest::newRow("tab inside") << "а\tб"
+                                << "\"а\tб\"";
     QTest::newRow("separator") << "а;б"
                                << "\"а;б\"";
     QTest::newRow("quote doubled") << "«а» \"б\""
@@ -299,25 +326,25 @@ void TestExportFormats::csvCellQuoting_data()
     QTest::newRow("formula") << "=HYPERLINK(\"http://x\";\"a\")"
                              << "\"'=HYPERLINK(\"\"http://x\"\";\"\"a\"\")\"";
     QTest::newRow("cell reference") << "=A1"
-                                    << "'=A1";
+                                    << "\"'=A1\"";
     QTest::newRow("plus") << "+7 (900) 000-00-00"
-                          << "'+7 (900) 000-00-00";
+                          << "\"'+7 (900) 000-00-00\"";
     QTest::newRow("minus") << "-2+3"
-                           << "'-2+3";
+                           << "\"'-2+3\"";
     QTest::newRow("at") << "@SUM(A1:A9)"
-                        << "'@SUM(A1:A9)";
+                        << "\"'@SUM(A1:A9)\"";
     QTest::newRow("tab") << "\t=1"
-                         << "'\t=1";
+                         << "\"'\t=1\"";
     QTest::newRow("carriage return") << "\r=1"
                                      << "\"'\n=1\"";
     QTest::newRow("formula sign later stays") << "а=б"
-                                              << "а=б";
+                                              << "\"а=б\"";
     QTest::newRow("number") << "160"
-                            << "160";
+                            << "\"160\"";
     QTest::newRow("negative number") << "-5"
-                                     << "-5";
+                                     << "\"-5\"";
     QTest::newRow("signed decimal") << "+2.5"
-                                    << "+2.5";
+                                    << "\"+2.5\"";
 }
 
 void TestExportFormats::jsonWritesADateWithoutISOFormAsNull()
@@ -336,6 +363,59 @@ void TestExportFormats::csvCellQuoting()
 {
     QFETCH(QString, text);
     QTEST(csvCell(text), "cell");
+}
+
+void TestExportFormats::theTypedNameDecides_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("jsonChosen");
+    QTest::addColumn<bool>("jsonWritten");
+    QTest::addColumn<QString>("written");
+    const QString dir = QStringLiteral("/home/анна/Оценки 2024.v2/");
+    struct Case
+    {
+        const char* name;
+        const char* typed;
+        bool jsonChosen;
+        bool jsonWritten;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"json typed, csv chosen", "Иванов Пётр.json", false, true, "Иванов Пётр.json"},
+        {"json typed, json chosen", "Иванов Пётр.json", true, true, "Иванов Пётр.json"},
+        {"csv typed, json chosen", "Иванов Пётр.csv", true, false, "Иванов Пётр.csv"},
+        {"csv typed, csv chosen", "Иванов Пётр.csv", false, false, "Иванов Пётр.csv"},
+        {"capitals kept", "Иванов.JSON", false, true, "Иванов.JSON"},
+        {"mixed case", "Иванов.Csv", true, false, "Иванов.Csv"},
+        {"bare name, csv chosen", "Иванов Пётр", false, false, "Иванов Пётр.csv"},
+        {"bare name, json chosen", "Иванов Пётр", true, true, "Иванов Пётр.json"},
+        {"another extension kept", "Иванов.tlv", false, false, "Иванов.tlv.csv"},
+        {"initials", "Иванов П.П.", true, true, "Иванов П.П.json"},
+        {"only the last extension", "выгрузка.json.csv", true, false, "выгрузка.json.csv"},
+        {"extension only inside", "выгрузка.csv.bak", true, true, "выгрузка.csv.bak.json"},
+        {"a word, not an extension", "Иванов json", false, false, "Иванов json.csv"},
+    };
+    for (const Case& c : cases)
+        QTest::newRow(c.name) << dir + QString::fromUtf8(c.typed) << c.jsonChosen << c.jsonWritten
+                              << dir + QString::fromUtf8(c.written);
+    // The folder's dots are no extension.
+    QTest::newRow("dotted folder, bare name")
+        << dir + QStringLiteral("Иванов") << true << true << dir + QStringLiteral("Иванов.json");
+}
+
+void TestExportFormats::theTypedNameDecides()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, jsonChosen);
+    QFETCH(bool, jsonWritten);
+    QFETCH(QString, written);
+    const ExportTarget target = exportTargetOf(typed, jsonChosen ? ExportFormat::Json : ExportFormat::Csv);
+    QCOMPARE(target.path, written);
+    QCOMPARE(target.format == ExportFormat::Json, jsonWritten);
+    // The bytes are those of the format decided.
+    const QByteArray bytes = exportBytes(target.format, {emptyAssessment()});
+    QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), !jsonWritten);
+    QCOMPARE(QJsonDocument::fromJson(bytes).isArray(), jsonWritten);
 }
 
 QTEST_GUILESS_MAIN(TestExportFormats)

@@ -1,5 +1,6 @@
 // «Файл» → «Экспорт…»: the comments on screen are stored first, then the open assessment is
-// saved as CSV or JSON (the file type chosen in the dialog) by the export command's own code,
+// saved as CSV or JSON (the extension typed, else the file type chosen in the dialog) by the
+// export command's own code,
 // under a name proposed after the child in the folder of the assessment file. Without an open
 // file nothing is asked and nothing written, and no export ever replaces the assessment.
 #include "appfixture.h"
@@ -58,6 +59,9 @@ private slots:
     void cancelStoresTheCommentsOnly();
     void withoutAnOpenFileNothingIsAsked();
     void neverWritesOverTheProgramsFiles();
+    void theTypedNameDecides_data();
+    void theTypedNameDecides();
+    void asksBeforeReplacingUnderAnAddedExtension();
     void aFailedWriteIsReported();
     void proposesTheChildsName_data();
     void proposesTheChildsName();
@@ -134,6 +138,10 @@ void TestExportCommand::savesTheChosenType()
         QCOMPARE(table.rows.size(), 4);
         QCOMPARE(table.rows[1].last(), TypedComment);
         QCOMPARE(table.rows[3].last(), QString());
+        // The form every spreadsheet reads alike: texts quoted, numbers bare.
+        QVERIFY(bytes.mid(3).startsWith(QStringLiteral("\"Файл\";\"Фамилия\";").toUtf8()));
+        QVERIFY(table.quoted[1][1]);
+        QVERIFY(!table.quoted[1][table.rows[0].indexOf(QStringLiteral("Баллы"))]);
     }
     // The view stays on screen; nothing else was left in the folder but the open file's lock.
     QCOMPARE(app->form->FieldHolders.size(), 2);
@@ -171,7 +179,8 @@ void TestExportCommand::withoutAnOpenFileNothingIsAsked()
 }
 
 // The dialog lets the user pick any file; the assessment, the questionnaire and the template
-// must survive a slip of the hand.
+// must survive a slip of the hand: their names are no export's, so the export goes beside them
+// under the chosen type's extension.
 void TestExportCommand::neverWritesOverTheProgramsFiles()
 {
     startWithTypedComment();
@@ -181,10 +190,9 @@ void TestExportCommand::neverWritesOverTheProgramsFiles()
         const QString before = own == file ? QString() : QString::fromLatin1(bytesOf(own).toBase64());
         app->platform.answerNextFileDialog(own, 0);
         app->form->mnuFileExportClick();
-        QCOMPARE(app->platform.messages.size(), 1);
-        QCOMPARE(app->platform.messages.first().icon, Platform::Icon::Error);
-        QVERIFY2(app->platform.messages.first().text.contains(QDir::toNativeSeparators(own)),
-                 qPrintable(app->platform.messages.first().text));
+        QCOMPARE(app->platform.messageTexts(),
+                 QStringList{SavedFormat.arg(QDir::toNativeSeparators(own + QStringLiteral(".csv")))});
+        QVERIFY(bytesOf(own + QStringLiteral(".csv")).startsWith("\xEF\xBB\xBF"));
         if (own != file)
             QCOMPARE(QString::fromLatin1(bytesOf(own).toBase64()), before);
     }
@@ -193,6 +201,82 @@ void TestExportCommand::neverWritesOverTheProgramsFiles()
     QCOMPARE(TestDb::value(file, QStringLiteral("SELECT AsSurname FROM Profile")).toString(),
              QStringLiteral("Иванова"));
     QCOMPARE(app->form->session.fieldComment(1), TypedComment);
+}
+
+void TestExportCommand::theTypedNameDecides_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("typeIndex");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("json");
+    QTest::newRow("json typed, CSV chosen") << "Иванов Пётр.json" << 0 << "Иванов Пётр.json" << true;
+    QTest::newRow("CSV typed in capitals, JSON chosen")
+        << "Иванов Пётр.CSV" << 1 << "Иванов Пётр.CSV" << false;
+    QTest::newRow("another extension, JSON chosen")
+        << "Иванов Пётр.txt" << 1 << "Иванов Пётр.txt.json" << true;
+}
+
+// A name typed with .json or .csv is taken at its word whatever the type box shows: a ".json"
+// file that holds CSV fails every program that opens it.
+void TestExportCommand::theTypedNameDecides()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, typeIndex);
+    QFETCH(QString, written);
+    QFETCH(bool, json);
+    startWithTypedComment();
+    const QStringList before = entries(app->dir());
+    app->platform.answerNextFileDialog(app->path(typed), typeIndex);
+    app->form->mnuFileExport->trigger();
+
+    const QString target = app->path(written);
+    QCOMPARE(app->platform.messageTexts(), QStringList{SavedFormat.arg(QDir::toNativeSeparators(target))});
+    const QByteArray bytes = bytesOf(target);
+    if (json) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(document.array().size(), 1);
+        QCOMPARE(document.array()[0].toObject()["fields"].toArray()[0].toObject()["comment"].toString(),
+                 TypedComment);
+    } else {
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const CsvTable table = readCsv(bytes.mid(3));
+        QVERIFY2(table.error.isEmpty(), qPrintable(table.error));
+        QCOMPARE(table.rows[1].last(), TypedComment);
+    }
+    // Only the one file was added.
+    QStringList expected = QStringList(before) << written;
+    expected.sort();
+    QCOMPARE(entries(app->dir()), expected);
+}
+
+// The dialog asked about the name it returned; under an added extension another file may wait.
+void TestExportCommand::asksBeforeReplacingUnderAnAddedExtension()
+{
+    startWithTypedComment();
+    const QString target = app->path(QStringLiteral("Иванов.v2.csv"));
+    QFile earlier(target);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier export");
+    earlier.close();
+
+    app->platform.answerNextFileDialog(app->path(QStringLiteral("Иванов.v2")), 0);
+    app->platform.answerNextQuestion(false);
+    app->form->mnuFileExportClick();
+    QCOMPARE(app->platform.messages.size(), 1);
+    QVERIFY(app->platform.messages.first().question);
+    QCOMPARE(app->platform.messages.first().text,
+             QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(QDir::toNativeSeparators(target)));
+    QCOMPARE(bytesOf(target), QByteArray("earlier export"));
+
+    app->platform.clearMessages();
+    app->platform.answerNextFileDialog(app->path(QStringLiteral("Иванов.v2")), 0);
+    app->platform.answerNextQuestion(true);
+    app->form->mnuFileExportClick();
+    QCOMPARE(app->platform.messageTexts().constLast(), SavedFormat.arg(QDir::toNativeSeparators(target)));
+    QVERIFY(bytesOf(target).startsWith("\xEF\xBB\xBF"));
+    QVERIFY(app->platform.allAnswersUsed());
 }
 
 void TestExportCommand::aFailedWriteIsReported()
