@@ -100,7 +100,7 @@ private slots:
                 old.close();
                 QVERIFY(::chmod(QFile::encodeName(written).constData(), 0644) == 0);
             }
-            app.form->mnuReportClick();
+            app.ui().choose(QStringLiteral("mnuReport"));
         } else {
             app.show();
             const QString path = app.path(QStringLiteral("crashed.tlv"));

@@ -1,0 +1,170 @@
+#include "windowdriver.h"
+
+#include "commentautosave.h"
+#include "workflowfixture.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+// The number after a name's prefix: 17 of "cbxSkill17".
+int numberAfter(const QString& name, const QString& prefix)
+{
+    return name.mid(prefix.size()).toInt();
+}
+
+} // namespace
+
+QPushButton* WindowDriver::button(const QString& name) const
+{
+    return find<QPushButton>(name);
+}
+
+QLabel* WindowDriver::label(const QString& name) const
+{
+    return find<QLabel>(name);
+}
+
+QLineEdit* WindowDriver::lineEdit(const QString& name) const
+{
+    return find<QLineEdit>(name);
+}
+
+QDateEdit* WindowDriver::dateEdit(const QString& name) const
+{
+    return find<QDateEdit>(name);
+}
+
+QPlainTextEdit* WindowDriver::plainText(const QString& name) const
+{
+    return find<QPlainTextEdit>(name);
+}
+
+QScrollArea* WindowDriver::scrollArea(const QString& name) const
+{
+    return find<QScrollArea>(name);
+}
+
+CommentAutosave* WindowDriver::autosave() const
+{
+    return find<CommentAutosave>(QStringLiteral("commentAutosave"));
+}
+
+void WindowDriver::click(const QString& buttonName) const
+{
+    QPushButton* target = button(buttonName);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+}
+
+void WindowDriver::type(QWidget* editor, const QString& text) const
+{
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    typeText(editor, text);
+}
+
+QVector<TFieldHolder> WindowDriver::FieldHolders() const
+{
+    QVector<QFrame*> panels = find<QWidget>(QStringLiteral("scrContent"))
+                                  ->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly);
+    std::stable_sort(panels.begin(), panels.end(),
+                     [](const QFrame* a, const QFrame* b) { return a->y() < b->y(); });
+    QVector<TFieldHolder> holders;
+    for (QFrame* panel : panels) {
+        TFieldHolder holder;
+        holder.Num = numberAfter(panel->objectName(), QStringLiteral("pnlField"));
+        holder.Panel = panel;
+        for (QObject* child : panel->children()) {
+            const QString name = child->objectName();
+            if (name.startsWith(QLatin1String("imgCat"))) {
+                TSkill block;
+                block.intCat = numberAfter(name, QStringLiteral("imgCat"));
+                block.imgCat = qobject_cast<QLabel*>(child);
+                holder.Skills.append(block);
+            } else if (name.startsWith(QLatin1String("lblCat")) && !holder.Skills.isEmpty()) {
+                holder.Skills.last().lblCat = qobject_cast<QLabel*>(child);
+            } else if (name.startsWith(QLatin1String("lblSkill")) && !holder.Skills.isEmpty()) {
+                auto* label = qobject_cast<QLabel*>(child);
+                holder.Skills.last().RowIDs.append(numberAfter(name, QStringLiteral("lblSkill")));
+                holder.Skills.last().txtSkills.append(label->text());
+                holder.Skills.last().lblSkills.append(label);
+            } else if (name.startsWith(QLatin1String("cbxSkill")) && !holder.Skills.isEmpty()) {
+                holder.Skills.last().cbxSkills.append(qobject_cast<QComboBox*>(child));
+            } else if (name.startsWith(QLatin1String("memComment"))) {
+                holder.memComment = qobject_cast<QPlainTextEdit*>(child);
+            }
+        }
+        holders.append(holder);
+    }
+    return holders;
+}
+
+QVector<QComboBox*> WindowDriver::selectors() const
+{
+    QVector<QComboBox*> result;
+    for (const TFieldHolder& holder : FieldHolders()) {
+        for (const TSkill& block : holder.Skills)
+            result += block.cbxSkills;
+    }
+    return result;
+}
+
+QComboBox* WindowDriver::selectorOf(int rowId) const
+{
+    return m_window->findChild<QComboBox*>(QStringLiteral("cbxSkill%1").arg(rowId));
+}
+
+int WindowDriver::panelsInScrollBox() const
+{
+    return find<QWidget>(QStringLiteral("scrContent"))
+        ->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly)
+        .size();
+}
+
+void WindowDriver::pickRating(QComboBox* selector, int index) const
+{
+    if (!selector)
+        throw std::runtime_error("no rating selector to pick from");
+    QTest::mouseClick(selector, Qt::LeftButton, Qt::NoModifier, selector->rect().center());
+    QAbstractItemView* list = selector->view();
+    if (!list->isVisible())
+        throw std::runtime_error("the rating selector's list did not open");
+    const QRect item = list->visualRect(list->model()->index(index, 0));
+    // Moving onto the item first, as a hand does: the list takes a release only after that.
+    QTest::mouseMove(list->viewport(), item.center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+    if (list->isVisible())
+        selector->hidePopup();
+}
+
+void WindowDriver::pickRating(int rowId, int index) const
+{
+    pickRating(selectorOf(rowId), index);
+}
+
+QStringList WindowDriver::LogLines() const
+{
+    // An empty box holds no line, not one empty line.
+    const QString text = plainText(QStringLiteral("memLog"))->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+QVector<QAction*> WindowDriver::recentFileItems() const
+{
+    QVector<QAction*> items;
+    for (int i = 1; has(QStringLiteral("mnuFileRecent%1").arg(i)); ++i)
+        items.append(action(QStringLiteral("mnuFileRecent%1").arg(i)));
+    return items;
+}
