@@ -258,12 +258,14 @@ private slots:
 
         for (int opening = 0; opening < 2; ++opening) {
             about->setWindowTitle(QString());
-            about->lblProgramName->setText(QStringLiteral("stale"));
-            about->lblProgramVersion->setText(QStringLiteral("stale"));
+            about->findChild<QLabel*>(QStringLiteral("lblProgramName"))->setText(QStringLiteral("stale"));
+            about->findChild<QLabel*>(QStringLiteral("lblProgramVersion"))->setText(QStringLiteral("stale"));
             about->show();
             QCOMPARE(about->windowTitle(), QStringLiteral("О программе"));
-            QCOMPARE(about->lblProgramName->text(), QStringLiteral("Talvenor"));
-            QCOMPARE(about->lblProgramVersion->text(), QStringLiteral("3.1.0a"));
+            QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblProgramName"))->text(),
+                     QStringLiteral("Talvenor"));
+            QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblProgramVersion"))->text(),
+                     QStringLiteral("3.1.0a"));
             about->close();
             QVERIFY(!about->isVisible());
         }

@@ -516,7 +516,7 @@ private slots:
         const qsizetype firstRecent = fileItems.indexOf(ui.recentFileItems().first());
         QCOMPARE(fileItems.at(firstRecent - 1), ui.action(QStringLiteral("mnuFileRecentSeparator")));
         QCOMPARE(fileItems.at(firstRecent - 2), ui.action(QStringLiteral("mnuFileOpen")));
-        fileItems.removeIf([&form](QAction* item) {
+        fileItems.removeIf([&ui](QAction* item) {
             return item == ui.action(QStringLiteral("mnuFileRecentSeparator")) ||
                    ui.recentFileItems().contains(item);
         });
@@ -675,15 +675,15 @@ private slots:
         QCOMPARE(f.platform.messageTexts(), QStringList{QStringLiteral("PPI: 96")});
 
         bool aboutWasModal = false;
-        QTimer::singleShot(0, &form, [&form, &aboutWasModal] {
-            aboutWasModal =
-                QApplication::activeModalWidget() == ui.find<TfrmAbout>(QStringLiteral("frmAbout")) &&
-                ui.find<TfrmAbout>(QStringLiteral("frmAbout"))->isVisible();
-            ui.find<TfrmAbout>(QStringLiteral("frmAbout"))->close();
+        QTimer::singleShot(0, &form, [&ui, &aboutWasModal] {
+            aboutWasModal = QApplication::activeModalWidget() ==
+                                ui.template find<TfrmAbout>(QStringLiteral("frmAbout")) &&
+                            ui.template find<TfrmAbout>(QStringLiteral("frmAbout"))->isVisible();
+            ui.template find<TfrmAbout>(QStringLiteral("frmAbout"))->close();
         });
         ui.choose(QStringLiteral("mnuHelpAbout"));
         QVERIFY(aboutWasModal);
-        QVERIFY(!ui.find<TfrmAbout>(QStringLiteral("frmAbout"))->isVisible());
+        QVERIFY(!ui.template find<TfrmAbout>(QStringLiteral("frmAbout"))->isVisible());
         QCOMPARE(f.platform.messages.size(), 1);
     }
 

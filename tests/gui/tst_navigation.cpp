@@ -267,7 +267,7 @@ void TestNavigation::comingBackShowsStoredRatingsAndComments()
     act(QStringLiteral("yes"));
     QComboBox* selector = app->ui().selectorOf(2);
     QVERIFY(selector);
-    selector->setCurrentIndex(2);
+    app->ui().pickRating(selector, 2);
     app->ui().type(app->ui().FieldHolders()[0].memComment, QStringLiteral("говорит «мама»"));
 
     act(QStringLiteral("next"));

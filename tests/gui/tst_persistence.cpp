@@ -91,7 +91,7 @@ void TestPersistence::ratingChangeIsWrittenAtOnce()
     QVERIFY(selector);
     FixtureDb::recordWrites(file);
 
-    selector->setCurrentIndex(picked);
+    app->ui().pickRating(selector, picked);
 
     QCOMPARE(storedValue(file, 17), picked);
     QCOMPARE(FixtureDb::writes(file), QStringList{QStringLiteral("User|17")});
@@ -284,7 +284,7 @@ void TestPersistence::switchingFilesStoresIntoTheOldFileOnly()
     const QString second = app->path(QStringLiteral("second.tlv"));
     if (!create)
         QVERIFY(QFile::copy(app->path(QStringLiteral("Template.dat")), second));
-    app->ui().selectorOf(17)->setCurrentIndex(2);
+    app->ui().pickRating(17, 2);
     app->ui().type(app->ui().FieldHolders()[0].memComment, QStringLiteral("о первом ребёнке"));
     QList<QPointer<QFrame>> panels;
     for (const TFieldHolder& holder : app->ui().FieldHolders())

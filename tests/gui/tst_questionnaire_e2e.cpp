@@ -122,7 +122,7 @@ private slots:
             for (const TFieldHolder& holder : f.ui().FieldHolders()) {
                 for (const TSkill& block : holder.Skills) {
                     for (QComboBox* selector : block.cbxSkills) {
-                        selector->setCurrentIndex(selector->findText(QStringLiteral("Усвоено")));
+                        f.ui().pickRating(selector, selector->findText(QStringLiteral("Усвоено")));
                         ++rated;
                     }
                 }

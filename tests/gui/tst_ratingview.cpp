@@ -2,6 +2,7 @@
 // where they sit, what they show from the assessment file, and that building it writes
 // nothing but the yes state.
 #include "appfixture.h"
+#include "ratingview.h"
 #include "windowtestcase.h"
 #include "workflowfixture.h"
 
@@ -294,7 +295,7 @@ void TestRatingView::storedValueShownInTheSelector()
 
     const QComboBox* selector = app->ui().selectorOf(1);
     QCOMPARE(selector->currentText(), text);
-    QCOMPARE(SelectedRating(selector), index);
+    QCOMPARE(RatingView::SelectedRating(selector), index);
     QCOMPARE(FixtureDb::writes(file), QStringList{QStringLiteral("Yes|1")});
 }
 
@@ -310,7 +311,7 @@ void TestRatingView::skillWithoutRatingRowCannotBeRated()
     QComboBox* selector = app->ui().selectorOf(2);
     QCOMPARE(selector->currentText(), RatingItems[0]);
     QCOMPARE(selector->property("Tag").toInt(), 0);
-    selector->setCurrentIndex(2);
+    app->ui().pickRating(selector, 2);
 
     QVERIFY(FixtureDb::writes(file).isEmpty());
     QVERIFY(!hasTraceOfRatingWrites(*app->form));
