@@ -128,7 +128,7 @@ int renderGuidance(const QDir& out, const QString& suffix)
     app.show();
     app.create(QStringLiteral("Смирнов Миша.tlv"));
     fillSampleProfile(*app.form);
-    app.form->btnNextToMainClick();
+    app.ui().click(QStringLiteral("btnNextToMain"));
 
     RatingGuidanceDialog* dialog = RatingGuidanceDialog::showFor(app.form.get());
     const QString windowName = QStringLiteral("guidance-window%1.png").arg(suffix);

@@ -60,7 +60,7 @@ void TestAccessible::selectorsAreNamedByTheirSkills()
     start(q);
     q.writeLaterValues(file);
     // Answered yes only now, so that the view shows the file without the row.
-    app->form->btnYesClick();
+    app->ui().click(QStringLiteral("btnYes"));
 
     // Where the platform takes a combo box's name from the widget (Windows) it is the skill;
     // where it takes the name from the label that labels it (Linux), that label is the skill's.

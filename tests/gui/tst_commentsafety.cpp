@@ -440,9 +440,9 @@ void TestCommentSafety::commentWithoutSpacesIsBrokenAnywhere()
     QCOMPARE(box(1)->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 
     // Shown again after a move, and the text kept whole.
-    app->form->btnNextClick();
-    app->form->btnPreviousClick();
-    QCOMPARE(app->form->lblQUID->text(), Q1);
+    app->ui().click(QStringLiteral("btnNext"));
+    app->ui().click(QStringLiteral("btnPrevious"));
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q1);
     QCOMPARE(box(0)->wordWrapMode(), QTextOption::WrapAnywhere);
     QCOMPARE(storedComment(file, 12), unbroken);
     QVERIFY2(app->platform.messages.isEmpty(), qPrintable(app->platform.messageTexts().join('\n')));

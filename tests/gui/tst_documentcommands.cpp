@@ -10,11 +10,13 @@
 #include "testdb.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -396,11 +398,14 @@ private slots:
             QTimer::singleShot(0, app->form.get(), [=] {
                 auto* dialog = app->form->findChild<AssessorPostDialog*>();
                 QVERIFY(dialog);
-                QCOMPARE(dialog->edtOrganisation->text(),
+                const WindowDriver post(dialog);
+                QCOMPARE(post.lineEdit(QStringLiteral("edtOrganisation"))->text(),
                          app->platform.setting(QStringLiteral("assessor/organisation")));
-                dialog->edtOrganisation->setText(organisation);
-                dialog->edtPosition->setText(position);
-                save ? dialog->accept() : dialog->reject();
+                post.type(QStringLiteral("edtOrganisation"), organisation);
+                post.type(QStringLiteral("edtPosition"), position);
+                auto* buttons = post.find<QDialogButtonBox>(QStringLiteral("btnsAssessorPost"));
+                QTest::mouseClick(buttons->button(save ? QDialogButtonBox::Save : QDialogButtonBox::Cancel),
+                                  Qt::LeftButton);
             });
             app->form->findChild<QAction*>(QStringLiteral("mnuFileAssessorPost"))->trigger();
         };

@@ -336,9 +336,9 @@ void TestProfile::implausibleDatesAreRefused()
     QFETCH(QString, named);
     app->create(QStringLiteral("child.tlv"));
     app->fillProfile();
-    app->form->dtResearch->setDate(research);
-    app->form->dtAsBirthday->setDate(birthday);
-    app->form->btnNextToMainClick();
+    app->ui().dateEdit(QStringLiteral("dtResearch"))->setDate(research);
+    app->ui().dateEdit(QStringLiteral("dtAsBirthday"))->setDate(birthday);
+    app->ui().click(QStringLiteral("btnNextToMain"));
 
     QCOMPARE(app->platform.messages.size(), 1);
     QVERIFY2(app->platform.messages[0].text.startsWith(named) &&
@@ -346,8 +346,8 @@ void TestProfile::implausibleDatesAreRefused()
              qPrintable(app->platform.messages[0].text));
     QCOMPARE(app->platform.messages[0].caption, QStringLiteral("Ошибка"));
     QVERIFY(profileRows(app->form->UserDBPath).isEmpty());
-    QVERIFY(app->form->pnlProfile->isVisible());
-    QCOMPARE(app->form->dtAsBirthday->date(), birthday);
+    QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
+    QCOMPARE(app->ui().dateEdit(QStringLiteral("dtAsBirthday"))->date(), birthday);
 }
 
 void TestProfile::fileWithAnImplausibleDateIsRefused_data()
@@ -377,7 +377,7 @@ void TestProfile::fileWithAnImplausibleDateIsRefused()
     QVERIFY2(app->platform.messages[0].text.contains(QStringLiteral("дата")) &&
                  app->platform.messages[0].text.contains(QStringLiteral("(AsBirthday: «%1»)").arg(stored)),
              qPrintable(app->platform.messages[0].text));
-    QVERIFY(!app->form->pnlProfile->isVisible());
+    QVERIFY(!app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);

@@ -2,6 +2,7 @@
 // where they sit, what they show from the assessment file, and that building it writes
 // nothing but the yes state.
 #include "appfixture.h"
+#include "questionscreen.h"
 #include "ratingview.h"
 #include "windowtestcase.h"
 #include "workflowfixture.h"
@@ -461,7 +462,7 @@ void TestRatingView::secondYesLeavesNoOrphanPanels()
     app->ui().type(app->ui().FieldHolders()[0].memComment, QStringLiteral("не потеряется"));
 
     // A click performed by the program runs the handler whatever the button's state.
-    app->ui().click(QStringLiteral("btnYes"));
+    app->ui().find<QuestionScreen>(QStringLiteral("pnlMain"))->btnYesClick();
 
     QVERIFY(oldPanel.isNull());
     QCOMPARE(app->ui().FieldHolders().size(), 2);

@@ -4,9 +4,11 @@
 #include "workflowfixture.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -72,6 +74,13 @@ void WindowDriver::type(QWidget* editor, const QString& text) const
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Delete);
+    // A text longer than anyone types is pasted, as the assessor would bring it in: typed key
+    // by key, each key would lay the whole text out again.
+    if (text.size() > LongestTyped) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        return;
+    }
     typeText(editor, text);
 }
 
@@ -147,6 +156,13 @@ void WindowDriver::pickRating(QComboBox* selector, int index) const
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
     if (list->isVisible())
         selector->hidePopup();
+    if (selector->currentIndex() != index)
+        throw std::runtime_error(
+            QStringLiteral("the rating selector %1 shows item %2 after item %3 was picked")
+                .arg(selector->objectName())
+                .arg(selector->currentIndex())
+                .arg(index)
+                .toStdString());
 }
 
 void WindowDriver::pickRating(int rowId, int index) const

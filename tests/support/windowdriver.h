@@ -26,6 +26,8 @@ class QScrollArea;
 class WindowDriver
 {
 public:
+    static constexpr int LongestTyped = 2000;
+
     explicit WindowDriver(QWidget* window) : m_window(window) {}
 
     QWidget* window() const { return m_window; }
@@ -58,7 +60,8 @@ public:
     // The menu item of that name chosen.
     void choose(const QString& actionName) const { action(actionName)->trigger(); }
     // Replaces the text of a line editor or comment box by typing: everything selected and
-    // deleted, then the text typed key by key (a line break as Return).
+    // deleted, then the text typed key by key (a line break as Return); a text longer than
+    // LongestTyped is pasted from the clipboard.
     void type(QWidget* editor, const QString& text) const;
     void type(const QString& editorName, const QString& text) const { type(widget(editorName), text); }
 
