@@ -4,6 +4,7 @@
 // its scroll box smaller where it must. A scale factor is fixed when the application starts,
 // so each one runs in a child process of its own.
 #include "childtestrun.h"
+#include "questionscreen.h"
 #include "windowtestcase.h"
 #include "workflowfixture.h"
 
@@ -139,7 +140,8 @@ void TestWindowFit::panelsTakeTheNewWidthWhenBuiltAgain()
     QCOMPARE(ui.FieldHolders().first().Panel->width(), builtWidth);
     QCOMPARE(ui.scrollArea(QStringLiteral("scrBox"))->horizontalScrollBar()->maximum(), 0);
 
-    ui.click(QStringLiteral("btnYes"));
+    // Built again as the program does it: the yes button is off once the question is answered.
+    ui.find<QuestionScreen>(QStringLiteral("pnlMain"))->btnYesClick();
     QVERIFY(app->platform.messages.isEmpty());
     const int panelWidth = ui.scrollArea(QStringLiteral("scrBox"))->width() - 32;
     QCOMPARE(panelWidth, builtWidth + 10);
@@ -165,7 +167,8 @@ void TestWindowFit::aNarrowerWindowScrollsTheViewSideways()
     const QSize designSize = form.size();
     form.resize(designSize + QSize(10, 0));
     waitForGeometry();
-    ui.click(QStringLiteral("btnYes"));
+    // Built again as the program does it: the yes button is off once the question is answered.
+    ui.find<QuestionScreen>(QStringLiteral("pnlMain"))->btnYesClick();
     form.resize(designSize);
     waitForGeometry();
 
@@ -185,7 +188,8 @@ void TestWindowFit::aNarrowerWindowScrollsTheViewSideways()
                             .arg(ui.scrollArea(QStringLiteral("scrBox"))->viewport()->width())));
 
     // Built again at the narrow size, the view needs no sideways scrolling.
-    ui.click(QStringLiteral("btnYes"));
+    // Built again as the program does it: the yes button is off once the question is answered.
+    ui.find<QuestionScreen>(QStringLiteral("pnlMain"))->btnYesClick();
     QCOMPARE(sideways->maximum(), 0);
 }
 

@@ -146,6 +146,13 @@ void WindowDriver::pickRating(QComboBox* selector, int index) const
 {
     if (!selector)
         throw std::runtime_error("no rating selector to pick from");
+    // Scrolled into sight first, as the assessor scrolls to a skill before choosing.
+    for (QWidget* up = selector->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* box = qobject_cast<QScrollArea*>(up)) {
+            box->ensureWidgetVisible(selector);
+            break;
+        }
+    }
     QTest::mouseClick(selector, Qt::LeftButton, Qt::NoModifier, selector->rect().center());
     QAbstractItemView* list = selector->view();
     if (!list->isVisible())
