@@ -155,12 +155,17 @@ void WindowDriver::pickRating(QComboBox* selector, int index) const
     }
     QTest::mouseClick(selector, Qt::LeftButton, Qt::NoModifier, selector->rect().center());
     QAbstractItemView* list = selector->view();
-    if (!list->isVisible())
+    if (!list->isVisible()) {
+        qWarning("the rating selector %s: its list did not open", qPrintable(selector->objectName()));
         throw std::runtime_error("the rating selector's list did not open");
-    const QRect item = list->visualRect(list->model()->index(index, 0));
-    // Moving onto the item first, as a hand does: the list takes a release only after that.
-    QTest::mouseMove(list->viewport(), item.center());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+    }
+    // In the open list the item is reached with the arrow keys and taken with Return, as
+    // from the keyboard: a click that follows the opening click too closely is taken as part
+    // of it by the list.
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
     if (list->isVisible())
         selector->hidePopup();
     if (selector->currentIndex() != index)
