@@ -51,9 +51,9 @@ AssessorPostDialog::AssessorPostDialog(QWidget* parent, const AssessorPost& post
     edtPosition->setObjectName(QStringLiteral("edtPosition"));
     edtPosition->setMaxLength(MaxLength);
 
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Организация:"), edtOrganisation);
-    form->addRow(QStringLiteral("Должность:"), edtPosition);
+    auto* rows = new QFormLayout;
+    rows->addRow(QStringLiteral("Организация:"), edtOrganisation);
+    rows->addRow(QStringLiteral("Должность:"), edtPosition);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("btnsAssessorPost"));
@@ -65,7 +65,7 @@ AssessorPostDialog::AssessorPostDialog(QWidget* parent, const AssessorPost& post
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->addWidget(lblHint);
-    layout->addLayout(form);
+    layout->addLayout(rows);
     layout->addWidget(buttons);
 }
 

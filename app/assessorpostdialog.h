@@ -26,6 +26,7 @@ public:
     // true when saved.
     static bool editFor(QWidget* owner, Platform& platform);
 
+private:
     QLineEdit* edtOrganisation = nullptr;
     QLineEdit* edtPosition = nullptr;
 };

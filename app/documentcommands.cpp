@@ -7,14 +7,16 @@
 #include "documentfilename.h"
 #include "documentfolder.h"
 #include "errormessage.h"
+#include "exportformat.h"
 #include "fileidentity.h"
+#include "filename.h"
 #include "filereasons.h"
 #include "outputfile.h"
+#include "questionscreen.h"
 #include "recordreader.h"
 #include "reportdocument.h"
 #include "storeerror.h"
-#include "unMain.h"
-#include "unMethods.h"
+#include "windowmessages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,60 +35,74 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// False, after saying so, when no assessment file is open.
-bool requireOpenFile(TfrmMain& form, const QString& refusal)
+const QString NoFileForReport =
+    QStringLiteral("Файл оценки не открыт, отчет составить не из чего. Создайте новую оценку или откройте "
+                   "существующую, затем повторите.");
+
+const QString ExportFilter = QStringLiteral("Таблица CSV (*.csv)|*.csv|JSON (*.json)|*.json");
+enum ExportType { CsvType = 0, JsonType = 1 };
+
+// "Фамилия Имя.csv" of the child as stored, fit for a file name; the assessment file's own name
+// when the file holds no names yet.
+QString exportFileName(const AssessmentRecord& record)
 {
-    if (form.session.isFileOpen())
+    return Files::proposedName(record.profile.childSurname + QLatin1Char(' ') + record.profile.childName,
+                               QStringLiteral(".csv"), QFileInfo(record.file).completeBaseName());
+}
+
+} // namespace
+
+DocumentCommands::DocumentCommands(AssessmentSession& session, Platform& platformLayer,
+                                   WindowMessages& messages, QuestionScreen& questions, QWidget* owner)
+    : m_session(session), m_platformLayer(platformLayer), m_messages(messages), m_questions(questions),
+      m_owner(owner)
+{
+}
+
+// False, after saying so, when no assessment file is open.
+bool DocumentCommands::requireOpenFile(const QString& refusal)
+{
+    if (m_session.isFileOpen())
         return true;
-    form.ShowMessage(refusal, Attention, Platform::Icon::Warning);
+    m_messages.ShowMessage(refusal, Attention, Platform::Icon::Warning);
     return false;
 }
 
 // The open assessment with the comments on screen stored first; nothing when its profile was
 // never stored (a document without the child's name and dates is no document), after saying
 // so.
-std::optional<AssessmentRecord> openAssessment(TfrmMain& form)
+std::optional<AssessmentRecord> DocumentCommands::openAssessment()
 {
-    StoreChangedComments(form, QStringLiteral("Документ не составлен. "));
-    if (!form.session.readProfile()) {
-        form.ShowMessage(ErrorMessage::noProfileYet(form.session.filePath(), ErrorMessage::Where::Window),
-                         Attention, Platform::Icon::Warning);
+    m_questions.StoreChangedComments(QStringLiteral("Документ не составлен. "));
+    if (!m_session.readProfile()) {
+        m_messages.ShowMessage(ErrorMessage::noProfileYet(m_session.filePath(), ErrorMessage::Where::Window),
+                               Attention, Platform::Icon::Warning);
         return std::nullopt;
     }
-    return form.session.record();
+    return m_session.record();
 }
-
-// What saveDocument() needs to know about one document.
-struct DocumentToSave
-{
-    QByteArray pdf;
-    QString proposedName;
-    QString dialogTitle;
-    QString savedText; // "... «%1»." with the path
-    // The assessment files it is made from, which it must never replace.
-    QStringList assessmentFiles;
-};
 
 // Asks where to save the document, proposing its name in the documents' folder, and writes it
 // there atomically; then says where it lies and offers to open it. An existing file is replaced
 // only when the user agrees, an assessment file never.
-void saveDocument(TfrmMain& form, const DocumentToSave& document)
+void DocumentCommands::saveDocument(const DocumentToSave& document)
 {
-    const QString assessmentFile = form.session.filePath();
-    DocumentFolder folder(form.platform);
-    const std::optional<QString> path = form.platform.askSaveFileName(
-        &form, {PdfFilter, document.dialogTitle, folder.proposed(assessmentFile), QStringLiteral("pdf"),
-                document.proposedName});
+    const QString assessmentFile = m_session.filePath();
+    DocumentFolder folder(m_platformLayer);
+    const std::optional<QString> path = m_platformLayer.askSaveFileName(
+        m_owner, {PdfFilter, document.dialogTitle, folder.proposed(assessmentFile), QStringLiteral("pdf"),
+                  document.proposedName});
     if (!path)
         return;
     if (QFileInfo::exists(*path)) {
         if (Files::isOneOf(*path, document.assessmentFiles)) {
-            form.ShowMessage(FileReasons::wouldReplaceRecord(*path), Attention, Platform::Icon::Warning);
+            m_messages.ShowMessage(FileReasons::wouldReplaceRecord(*path), Attention,
+                                   Platform::Icon::Warning);
             return;
         }
-        if (!form.platform.askToProceed(
-                &form, QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(shown(*path)), Attention,
-                QStringLiteral("Заменить")))
+        if (!m_platformLayer.askToProceed(
+                m_owner, QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(shown(*path)),
+                Attention, QStringLiteral("Заменить")))
             return;
     }
     QString reason;
@@ -94,41 +110,35 @@ void saveDocument(TfrmMain& form, const DocumentToSave& document)
         throw DocumentError(reason);
     folder.remember(*path, assessmentFile);
 
-    const bool open = form.platform.showMessageWithAction(
-        &form, document.savedText.arg(shown(*path)), QStringLiteral("Уведомление"),
+    const bool open = m_platformLayer.showMessageWithAction(
+        m_owner, document.savedText.arg(shown(*path)), QStringLiteral("Уведомление"),
         Platform::Icon::Information, QStringLiteral("Открыть"));
-    if (open && !form.platform.openFile(*path))
-        form.ShowMessage(QStringLiteral("Не удалось открыть файл «%1»: в системе не нашлось программы "
-                                        "для просмотра PDF. Откройте файл из папки сами.")
-                             .arg(shown(*path)),
-                         Attention, Platform::Icon::Warning);
+    if (open && !m_platformLayer.openFile(*path))
+        m_messages.ShowMessage(QStringLiteral("Не удалось открыть файл «%1»: в системе не нашлось программы "
+                                              "для просмотра PDF. Откройте файл из папки сами.")
+                                   .arg(shown(*path)),
+                               Attention, Platform::Icon::Warning);
 }
 
-const QString NoFileForReport =
-    QStringLiteral("Файл оценки не открыт, отчет составить не из чего. Создайте новую оценку или откройте "
-                   "существующую, затем повторите.");
-
-} // namespace
-
-void SaveReportDocument(TfrmMain& form)
+void DocumentCommands::SaveReportDocument()
 {
-    if (!requireOpenFile(form, NoFileForReport))
+    if (!requireOpenFile(NoFileForReport))
         return;
-    const std::optional<AssessmentRecord> record = openAssessment(form);
+    const std::optional<AssessmentRecord> record = openAssessment();
     if (!record)
         return;
-    saveDocument(form, {reportDocumentPdf(*record, rememberedAssessorPost(form.platform)),
-                        reportFileName(record->profile),
-                        QStringLiteral("Талвенор: Сохранить отчет"),
-                        QStringLiteral("Отчет сохранен в файл «%1»."),
-                        {record->file}});
+    saveDocument({reportDocumentPdf(*record, rememberedAssessorPost(m_platformLayer)),
+                  reportFileName(record->profile),
+                  QStringLiteral("Талвенор: Сохранить отчет"),
+                  QStringLiteral("Отчет сохранен в файл «%1»."),
+                  {record->file}});
 }
 
-void PrintReportDocument(TfrmMain& form)
+void DocumentCommands::PrintReportDocument()
 {
-    if (!requireOpenFile(form, NoFileForReport))
+    if (!requireOpenFile(NoFileForReport))
         return;
-    const std::optional<AssessmentRecord> record = openAssessment(form);
+    const std::optional<AssessmentRecord> record = openAssessment();
     if (!record)
         return;
     QPrinter printer(QPrinter::HighResolution);
@@ -138,9 +148,9 @@ void PrintReportDocument(TfrmMain& form)
     // The whole name: a print dialog that proposes a file drops what follows the last dot,
     // which would otherwise be the year.
     printer.setDocName(reportFileName(record->profile));
-    if (!form.platform.askPrint(&form, printer))
+    if (!m_platformLayer.askPrint(m_owner, printer))
         return;
-    const AssessorPost post = rememberedAssessorPost(form.platform);
+    const AssessorPost post = rememberedAssessorPost(m_platformLayer);
     // Printed to a file, the document is saved as every file of the program is: owner-only,
     // whole or not at all, never through a link nor over the assessment.
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
@@ -153,47 +163,87 @@ void PrintReportDocument(TfrmMain& form)
     paintReportDocument(*record, &printer, post);
 }
 
-void CompareWithOtherAssessment(TfrmMain& form)
+void DocumentCommands::CompareWithOtherAssessment()
 {
-    if (!requireOpenFile(form, QStringLiteral("Файл оценки не открыт, сравнивать не с чем. Откройте "
-                                              "одну из оценок ребенка, затем выберите другую для "
-                                              "сравнения.")))
+    if (!requireOpenFile(QStringLiteral("Файл оценки не открыт, сравнивать не с чем. Откройте "
+                                        "одну из оценок ребенка, затем выберите другую для "
+                                        "сравнения.")))
         return;
-    StoreChangedComments(form, QStringLiteral("Сравнение не выполнено. "));
-    const std::optional<QString> otherPath = form.platform.askOpenFileName(
-        &form, {MatrixFilter, QStringLiteral("Талвенор: Сравнить с другой оценкой"),
-                QFileInfo(form.session.filePath()).absolutePath(), QStringLiteral("tlv"), QString()});
+    m_questions.StoreChangedComments(QStringLiteral("Сравнение не выполнено. "));
+    const std::optional<QString> otherPath = m_platformLayer.askOpenFileName(
+        m_owner, {MatrixFilter, QStringLiteral("Талвенор: Сравнить с другой оценкой"),
+                  QFileInfo(m_session.filePath()).absolutePath(), QStringLiteral("tlv"), QString()});
     if (!otherPath)
         return;
 
-    const AssessmentRecord current = form.session.record();
+    const AssessmentRecord current = m_session.record();
     AssessmentRecord other;
     try {
-        other = readAssessmentRecord(form.session.contentPath(), *otherPath, form.session.shortDateFormat());
+        other = readAssessmentRecord(m_session.contentPath(), *otherPath, m_session.shortDateFormat());
     } catch (const StoreError& error) {
-        form.ShowError(error.message() + QStringLiteral(" Выберите другой файл оценки."));
+        m_messages.ShowError(error.message() + QStringLiteral(" Выберите другой файл оценки."));
         return;
     }
 
     const ComparisonCheck check = checkComparison(current, other);
     if (!check.refusal.isEmpty()) {
-        form.ShowMessage(check.refusal, Attention, Platform::Icon::Warning);
+        m_messages.ShowMessage(check.refusal, Attention, Platform::Icon::Warning);
         return;
     }
     if (!check.differentChildren.isEmpty() &&
-        !form.platform.askToProceed(&form,
-                                    check.differentChildren + QStringLiteral(" Сравнить их все равно?"),
-                                    Attention, QStringLiteral("Сравнить")))
+        !m_platformLayer.askToProceed(m_owner,
+                                      check.differentChildren + QStringLiteral(" Сравнить их все равно?"),
+                                      Attention, QStringLiteral("Сравнить")))
         return;
-    const ComparisonOutcome comparison =
-        compareAssessments(current, other, DifferentChildren::Compare, rememberedAssessorPost(form.platform));
+    const ComparisonOutcome comparison = compareAssessments(current, other, DifferentChildren::Compare,
+                                                            rememberedAssessorPost(m_platformLayer));
     if (!comparison.refusal.isEmpty()) {
-        form.ShowMessage(comparison.refusal, Attention, Platform::Icon::Warning);
+        m_messages.ShowMessage(comparison.refusal, Attention, Platform::Icon::Warning);
         return;
     }
-    saveDocument(form, {comparison.pdf,
-                        comparison.fileName,
-                        QStringLiteral("Талвенор: Сохранить сравнение"),
-                        QStringLiteral("Сравнение сохранено в файл «%1»."),
-                        {current.file, other.file}});
+    saveDocument({comparison.pdf,
+                  comparison.fileName,
+                  QStringLiteral("Талвенор: Сохранить сравнение"),
+                  QStringLiteral("Сравнение сохранено в файл «%1»."),
+                  {current.file, other.file}});
+}
+
+void DocumentCommands::ExportAssessment()
+{
+    if (!m_session.isFileOpen()) {
+        m_messages.ShowMessage(QStringLiteral("Файл оценки не открыт, экспортировать нечего. Создайте новую "
+                                              "матрицу или откройте существующую (меню «Файл»)."),
+                               QStringLiteral("Внимание"), Platform::Icon::Warning);
+        return;
+    }
+    // What the assessor typed last belongs to the assessment: it goes into the file first.
+    m_questions.StoreChangedComments(QStringLiteral("Экспорт не выполнен. "));
+    const AssessmentRecord record = m_session.record();
+
+    const QFileInfo assessment(m_session.filePath());
+    Platform::FileDialogSettings settings{ExportFilter, QStringLiteral("Талвенор: Экспорт"),
+                                          assessment.absolutePath(), QStringLiteral("csv"),
+                                          exportFileName(record)};
+    const std::optional<Platform::SaveChoice> choice = m_platformLayer.askSaveFileAndType(m_owner, settings);
+    if (!choice)
+        return;
+    // The name typed decides over the type box: «Иванов.json» gets JSON whatever is shown.
+    const ExportTarget target =
+        exportTargetOf(choice->path, choice->typeIndex == JsonType ? ExportFormat::Json : ExportFormat::Csv);
+    // The dialog asked about the name it returned, not about one with an extension added.
+    if (target.path != choice->path && QFileInfo::exists(target.path) &&
+        !m_messages.AskToProceed(QStringLiteral("Файл «%1» уже существует. Заменить его?")
+                                     .arg(QDir::toNativeSeparators(target.path)),
+                                 QStringLiteral("Внимание"), QStringLiteral("Заменить")))
+        return;
+    // Written over, the assessment would be lost: its data would become the export's.
+    QString problem;
+    if (!Files::replace(target.path, exportBytes(target.format, {record}), &problem,
+                        {assessment.filePath(), m_session.contentPath(), m_session.templatePath()})) {
+        m_messages.ShowError(problem);
+        return;
+    }
+    m_messages.ShowMessage(
+        QStringLiteral("Оценка сохранена в файл «%1».").arg(QDir::toNativeSeparators(target.path)),
+        QStringLiteral("Экспорт"), Platform::Icon::Information);
 }

@@ -17,13 +17,13 @@ QString folderOf(const QString& file)
 
 } // namespace
 
-DocumentFolder::DocumentFolder(Platform& platform) : m_platform(platform)
+DocumentFolder::DocumentFolder(Platform& platform) : m_platformLayer(platform)
 {
 }
 
 QString DocumentFolder::proposed(const QString& assessmentFile) const
 {
-    const QString remembered = m_platform.setting(FolderKey);
+    const QString remembered = m_platformLayer.setting(FolderKey);
     if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
         return remembered;
     return folderOf(assessmentFile);
@@ -33,5 +33,5 @@ void DocumentFolder::remember(const QString& savedFile, const QString& assessmen
 {
     const QString chosen = folderOf(savedFile);
     const bool besideAssessment = QDir(chosen) == QDir(folderOf(assessmentFile));
-    m_platform.setSetting(FolderKey, besideAssessment ? QString() : chosen);
+    m_platformLayer.setSetting(FolderKey, besideAssessment ? QString() : chosen);
 }

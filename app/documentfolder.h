@@ -19,5 +19,5 @@ public:
     void remember(const QString& savedFile, const QString& assessmentFile);
 
 private:
-    Platform& m_platform;
+    Platform& m_platformLayer;
 };

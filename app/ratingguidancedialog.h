@@ -18,10 +18,10 @@ public:
     // Shows the owner's one guidance window, made on first use, and brings it to the front.
     static RatingGuidanceDialog* showFor(QWidget* owner);
 
+private:
     QScrollArea* scrGuidance = nullptr;
     QLabel* lblGuidance = nullptr;
 
-private:
     // As tall as the text needs, but no taller than the available area of the owner's screen.
     void fitToScreen();
 };

@@ -14,14 +14,13 @@ public:
 
     void FormShow();
 
-    QLabel* lblProgramName = nullptr;
-    QLabel* lblProgramVersion = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    QLabel* lblProgramName = nullptr;
+    QLabel* lblProgramVersion = nullptr;
     QLabel* addRow(int top, const char* captionName, const QString& caption, const char* valueName,
                    const QString& value);
 };

@@ -5,36 +5,30 @@
 #include "commentautosave.h"
 #include "datalocation.h"
 #include "documentcommands.h"
+#include "filechoicescreen.h"
+#include "profilescreen.h"
+#include "questionscreen.h"
 #include "ratingguidancedialog.h"
+#include "revisionupdate.h"
 #include "storeerror.h"
 #include "talvenorversion.h"
 #include "terminaltext.h"
 #include "unAbout.h"
-#include "viewgeometry.h"
 #include "windowfont.h"
+#include "writablefolder.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDateEdit>
+#include <QDir>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSessionManager>
-#include <QSignalBlocker>
-#include <QWheelEvent>
 #include <QWindow>
 
 #include <cstdio>
-#include <limits>
 
 const QString TfrmMain::Caption = QStringLiteral("Talvenor v" TALVENOR_VERSION);
 
@@ -44,41 +38,14 @@ namespace {
 const char* const MarginProperty = "talvenorMargin";
 const char* const DesignSizeProperty = "talvenorDesignSize";
 
-// The question screen as designed, and the smallest it may become on a small screen or in the
-// assessor's hands: as wide as the profile screen that can lie above it, and tall enough for
-// one skill row in the scroll box.
-constexpr QSize QuestionScreenDesignSize(769, 473);
-constexpr QSize QuestionScreenSmallestSize(545, 238);
-// Rows above and below the scroll box: it starts 123 pixels down and ends 41 above the bottom.
-constexpr int ScrollBoxTop = 123;
-constexpr int BelowScrollBox = 41;
-constexpr int BottomButtonsFromBottom = 35;
+const QString MatrixFilter = QStringLiteral("Файлы Талвенор (*.tlv)|*.tlv");
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, QRect geometry)
+// A screen starts hidden, without margins, at its design size.
+void prepareScreen(QWidget* panel)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    return button;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    return label;
-}
-
-QWidget* makePanel(QWidget* parent, const char* name, QSize size)
-{
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->resize(size);
     panel->setProperty(MarginProperty, 0);
-    panel->setProperty(DesignSizeProperty, size);
+    panel->setProperty(DesignSizeProperty, panel->size());
     panel->hide();
-    return panel;
 }
 
 QAction* makeAction(QMenu* menu, const char* name, const QString& text)
@@ -86,21 +53,6 @@ QAction* makeAction(QMenu* menu, const char* name, const QString& text)
     QAction* action = menu->addAction(text);
     action->setObjectName(QLatin1String(name));
     return action;
-}
-
-// After a rating could not be stored the selector shows again what the file holds (nothing
-// when that cannot be read either), so the screen never claims a rating the file lacks.
-void showStoredRating(const AssessmentSession& session, QComboBox* selector)
-{
-    int index = -1;
-    try {
-        const std::optional<int> value = session.rating(selector->property("Tag").toInt());
-        if (value && *value >= 0 && *value <= 2)
-            index = *value;
-    } catch (const StoreError&) {
-    }
-    const QSignalBlocker quiet(selector);
-    selector->setCurrentIndex(index);
 }
 
 // Marks the time a box waits for the assessor; boxes may nest.
@@ -123,10 +75,10 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      platform(platformLayer),
       session(findDataFile(QStringLiteral("Talvenor.db"), platformLayer.executableDir()),
               findDataFile(QStringLiteral("Template.dat"), platformLayer.executableDir()),
-              platformLayer.shortDateFormat())
+              platformLayer.shortDateFormat()),
+      platform(platformLayer)
 {
     setObjectName(QStringLiteral("frmMain"));
     connect(&session, &AssessmentSession::trace, this, &TfrmMain::AppendLog);
@@ -138,16 +90,31 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
     client->installEventFilter(this);
     setCentralWidget(client);
 
-    BuildFileChoiceScreen();
-    BuildProfileScreen();
-    BuildQuestionScreen();
+    // Tells when typed comments are due to be stored; tests shorten its delays.
+    commentAutosave = new CommentAutosave(this);
+    commentAutosave->setObjectName(QStringLiteral("commentAutosave"));
+    connect(commentAutosave, &CommentAutosave::due, this, &TfrmMain::AutosaveComments);
+
+    pnlMatrixChoice = new FileChoiceScreen(client);
+    prepareScreen(pnlMatrixChoice);
+    connect(pnlMatrixChoice, &FileChoiceScreen::createRequested, this, [this] { btnCreateMatrixClick(); });
+    connect(pnlMatrixChoice, &FileChoiceScreen::openRequested, this, [this] { btnOpenMatrixClick(); });
+
+    pnlProfile = new ProfileScreen(client);
+    prepareScreen(pnlProfile);
+    connect(pnlProfile, &ProfileScreen::nextRequested, this, [this] { btnNextToMainClick(); });
+
+    pnlMain = new QuestionScreen(session, platformLayer, *this, *commentAutosave, client);
+    prepareScreen(pnlMain);
+    connect(pnlMain, &QuestionScreen::reportRequested, this, [this] { btnReportClick(); });
+    connect(pnlMain, &QuestionScreen::debugRequested, this, [this] { btnDebugClick(); });
+
+    documents = std::make_unique<DocumentCommands>(session, platformLayer, *this, *pnlMain, this);
     BuildMenu();
 
     // The About box lives as long as the window and is shown on request only.
     frmAbout = new TfrmAbout(this);
 
-    commentAutosave = new CommentAutosave(this);
-    connect(commentAutosave, &CommentAutosave::due, this, &TfrmMain::AutosaveComments);
 #ifndef QT_NO_SESSIONMANAGER
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { CommitData(); });
@@ -158,154 +125,12 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
 
 TfrmMain::~TfrmMain()
 {
-    // Panels go before the stores so that no selector outlives its connection.
-    for (TFieldHolder& holder : FieldHolders)
-        delete holder.Panel.data();
-    FieldHolders.clear();
-}
-
-void TfrmMain::BuildFileChoiceScreen()
-{
-    pnlMatrixChoice = makePanel(client, "pnlMatrixChoice", {192, 106});
-    gbxMatrixChoice = new QGroupBox(QStringLiteral("Талвенор"), pnlMatrixChoice);
-    gbxMatrixChoice->setObjectName(QStringLiteral("gbxMatrixChoice"));
-    gbxMatrixChoice->setGeometry(8, 4, 177, 95);
-    btnCreateMatrix =
-        makeButton(gbxMatrixChoice, "btnCreateMatrix", QStringLiteral("Создать новую"), {14, 24, 147, 25});
-    btnOpenMatrix = makeButton(gbxMatrixChoice, "btnOpenMatrix", QStringLiteral("Открыть существующую"),
-                               {14, 55, 147, 25});
-    connect(btnCreateMatrix, &QPushButton::clicked, this, [this] { btnCreateMatrixClick(); });
-    connect(btnOpenMatrix, &QPushButton::clicked, this, [this] { btnOpenMatrixClick(); });
-}
-
-void TfrmMain::BuildProfileScreen()
-{
-    pnlProfile = makePanel(client, "pnlProfile", {545, 185});
-    // Opaque, so that above a visible question screen its texts do not show through.
-    pnlProfile->setAutoFillBackground(true);
-    gbxResearcher = new QGroupBox(QStringLiteral("Исследователь"), pnlProfile);
-    gbxResearcher->setObjectName(QStringLiteral("gbxResearcher"));
-    gbxResearcher->setGeometry(8, 8, 258, 137);
-    gbxAssessed = new QGroupBox(QStringLiteral("Оцениваемый"), pnlProfile);
-    gbxAssessed->setObjectName(QStringLiteral("gbxAssessed"));
-    gbxAssessed->setGeometry(279, 8, 258, 137);
-    btnNextToMain = makeButton(pnlProfile, "btnNextToMain", QStringLiteral("Далее"), {462, 151, 75, 25});
-    connect(btnNextToMain, &QPushButton::clicked, this, [this] { btnNextToMainClick(); });
-
-    // Each row: a right-aligned label ending at x 85 and its editor at x 91. The label is the
-    // editor's buddy, so a screen reader names the editor by it.
-    auto addRow = [](QGroupBox* box, int top, const char* labelName, const QString& caption,
-                     QWidget* editor) {
-        QLabel* label = makeLabel(box, labelName, caption, {0, top, 85, 21});
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setWordWrap(true);
-        label->setBuddy(editor);
-    };
-    auto addEdit = [](QGroupBox* box, int top, const char* name) {
-        auto* edit = new QLineEdit(box);
-        edit->setObjectName(QLatin1String(name));
-        edit->setGeometry(91, top, 158, 21);
-        // No length limit: a stored profile text of any length comes back whole when saved.
-        edit->setMaxLength(std::numeric_limits<int>::max());
-        return edit;
-    };
-    auto addDate = [](QGroupBox* box, int top, const char* name) {
-        auto* date = new QDateEdit(box);
-        date->setObjectName(QLatin1String(name));
-        date->setGeometry(91, top, 158, 21);
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        date->setDate(QDate::currentDate());
-        return date;
-    };
-
-    edResSurname = addEdit(gbxResearcher, 23, "edResSurname");
-    addRow(gbxResearcher, 23, "lblResearcherSurname", QStringLiteral("Фамилия:"), edResSurname);
-    edResName = addEdit(gbxResearcher, 50, "edResName");
-    addRow(gbxResearcher, 50, "lblResearcherName", QStringLiteral("Имя:"), edResName);
-    edResPatronymic = addEdit(gbxResearcher, 77, "edResPatronymic");
-    addRow(gbxResearcher, 77, "lblResearherPatronymic", QStringLiteral("Отчество:"), edResPatronymic);
-    dtResearch = addDate(gbxResearcher, 104, "dtResearch");
-    addRow(gbxResearcher, 104, "lblResearchDate", QStringLiteral("Дата:"), dtResearch);
-    edAsSurname = addEdit(gbxAssessed, 23, "edAsSurname");
-    addRow(gbxAssessed, 23, "lblAssessedSurname", QStringLiteral("Фамилия:"), edAsSurname);
-    edAsName = addEdit(gbxAssessed, 50, "edAsName");
-    addRow(gbxAssessed, 50, "lblAssessedName", QStringLiteral("Имя:"), edAsName);
-    dtAsBirthday = addDate(gbxAssessed, 104, "dtAsBirthday");
-    addRow(gbxAssessed, 104, "lblAssessedBirthDate", QStringLiteral("Рождение:"), dtAsBirthday);
-
-    setTabOrder(gbxResearcher, gbxAssessed);
-    setTabOrder(edResSurname, edResName);
-    setTabOrder(edResName, edResPatronymic);
-    setTabOrder(edResPatronymic, dtResearch);
-    setTabOrder(dtResearch, edAsSurname);
-    setTabOrder(edAsSurname, edAsName);
-    setTabOrder(edAsName, dtAsBirthday);
-    setTabOrder(dtAsBirthday, btnNextToMain);
-}
-
-void TfrmMain::BuildQuestionScreen()
-{
-    pnlMain = makePanel(client, "pnlMain", {769, 473});
-    lblQUID = makeLabel(pnlMain, "lblQUID", QString(), {8, 8, 33, 25});
-    lblQUID->setFont(windowBoldFont());
-    lblQUID->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lblStatement = makeLabel(pnlMain, "lblStatement", QString(), {47, 8, 714, 25});
-    lblStatement->setFont(windowBoldFont());
-    lblStatement->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lblQuestion = makeLabel(pnlMain, "lblQuestion", QString(), {8, 31, 753, 55});
-    lblQuestion->setWordWrap(true);
-    lblQuestion->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblQuestion->setAttribute(Qt::WA_TranslucentBackground);
-    for (QLabel* label : {lblQUID, lblStatement, lblQuestion})
-        label->setTextFormat(Qt::PlainText);
-
-    btnYes = makeButton(pnlMain, "btnYes", QStringLiteral("Да"), {288, 92, 81, 25});
-    btnNo = makeButton(pnlMain, "btnNo", QStringLiteral("Нет"), {375, 92, 82, 25});
-
-    scrBox = new QScrollArea(pnlMain);
-    scrBox->setObjectName(QStringLiteral("scrBox"));
-    scrBox->setGeometry(8, 123, 753, 309);
-    scrBox->setWidgetResizable(false);
-    // Sideways only when the window was made narrower than the view was built for.
-    scrBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scrBox->setFocusPolicy(Qt::StrongFocus);
-    // A line is a third of a skill row: the usual three lines per wheel notch scroll one row.
-    scrBox->verticalScrollBar()->setSingleStep(ViewGeometry::RowPitch / 3);
-    scrContent = new QWidget;
-    scrContent->setObjectName(QStringLiteral("scrContent"));
-    scrContent->resize(scrBox->viewport()->width(), 0);
-    scrBox->setWidget(scrContent);
-    scrBox->viewport()->installEventFilter(this);
-    scrBox->installEventFilter(this);
-
-    btnPrevious = makeButton(pnlMain, "btnPrevious", QStringLiteral("Предыдущий"), {288, 438, 81, 25});
-    btnNext = makeButton(pnlMain, "btnNext", QStringLiteral("Следующий"), {375, 438, 82, 25});
-    btnReport = makeButton(pnlMain, "btnReport", QStringLiteral("Отчет"), {463, 438, 82, 25});
-    btnDebug = makeButton(pnlMain, "btnDebug", QStringLiteral("Debug"), {670, 438, 82, 25});
-    btnDebug->hide();
-
-    memLog = new QPlainTextEdit(pnlMain);
-    memLog->setObjectName(QStringLiteral("memLog"));
-    memLog->setGeometry(184, 168, 352, 225);
-    memLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memLog->setReadOnly(true);
-    memLog->hide();
-
-    setTabOrder(scrBox, btnYes);
-    setTabOrder(btnYes, btnNo);
-    setTabOrder(btnNo, btnNext);
-    setTabOrder(btnNext, btnPrevious);
-    setTabOrder(btnPrevious, btnDebug);
-    setTabOrder(btnDebug, memLog);
-    setTabOrder(memLog, btnReport);
-
-    connect(btnYes, &QPushButton::clicked, this, [this] { btnYesClick(); });
-    connect(btnNo, &QPushButton::clicked, this, [this] { btnNoClick(); });
-    connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
-    connect(btnPrevious, &QPushButton::clicked, this, [this] { btnPreviousClick(); });
-    connect(btnReport, &QPushButton::clicked, this, [this] { btnReportClick(); });
-    connect(btnDebug, &QPushButton::clicked, this, [this] { btnDebugClick(); });
+    // The screens go before the stores so that no selector outlives its connection.
+    delete client;
+    client = nullptr;
+    pnlMatrixChoice = nullptr;
+    pnlProfile = nullptr;
+    pnlMain = nullptr;
 }
 
 void TfrmMain::BuildMenu()
@@ -408,7 +233,7 @@ void TfrmMain::ApplyLayoutRule()
     QSize natural;
     QSize smallest;
     bool any = false;
-    for (QWidget* panel : {pnlMatrixChoice, pnlProfile, pnlMain}) {
+    for (QWidget* panel : std::initializer_list<QWidget*>{pnlMatrixChoice, pnlProfile, pnlMain}) {
         if (panel->isHidden())
             continue;
         const int margin = panel->property(MarginProperty).toInt();
@@ -416,7 +241,7 @@ void TfrmMain::ApplyLayoutRule()
         const QSize frame(2 * margin, 2 * margin);
         panel->move(margin, margin);
         natural = natural.expandedTo(design + frame);
-        smallest = smallest.expandedTo((panel == pnlMain ? QuestionScreenSmallestSize : design) + frame);
+        smallest = smallest.expandedTo((panel == pnlMain ? QuestionScreen::SmallestSize : design) + frame);
         any = true;
     }
     if (!any)
@@ -477,28 +302,7 @@ void TfrmMain::FitQuestionScreen()
         return;
     const int margin = pnlMain->property(MarginProperty).toInt();
     pnlMain->resize(client->size() - QSize(2 * margin, 2 * margin));
-    LayOutQuestionScreen();
-}
-
-void TfrmMain::LayOutQuestionScreen()
-{
-    const int width = pnlMain->width();
-    const int height = pnlMain->height();
-    // The buttons keep their place relative to the middle of the screen.
-    const int shift = (width - QuestionScreenDesignSize.width()) / 2;
-    const int buttonsTop = height - BottomButtonsFromBottom;
-    lblStatement->setGeometry(47, 8, width - 55, 25);
-    lblQuestion->setGeometry(8, 31, width - 16, 55);
-    btnYes->setGeometry(288 + shift, 92, 81, 25);
-    btnNo->setGeometry(375 + shift, 92, 82, 25);
-    scrBox->setGeometry(8, ScrollBoxTop, width - 16, height - ScrollBoxTop - BelowScrollBox);
-    btnPrevious->setGeometry(288 + shift, buttonsTop, 81, 25);
-    btnNext->setGeometry(375 + shift, buttonsTop, 82, 25);
-    btnReport->setGeometry(463 + shift, buttonsTop, 82, 25);
-    btnDebug->setGeometry(width - 99, buttonsTop, 82, 25);
-    memLog->setGeometry(184 + shift, 168, 352, 225);
-    // The view keeps its panels; the content only follows the scroll box's width.
-    FitScrollContent(*this, false);
+    pnlMain->LayOutQuestionScreen();
 }
 
 void TfrmMain::CenterOnDesktop()
@@ -534,31 +338,13 @@ void TfrmMain::HideScreen(QWidget* panel)
     panel->hide();
 }
 
-void TfrmMain::ShowQuestion(const QuestionRow& question)
-{
-    lblQUID->setText(question.QUID);
-    lblStatement->setText(question.Statement);
-    lblQuestion->setText(question.Question);
-}
-
 void TfrmMain::FormShow()
 {
     setWindowTitle(Caption);
-    lblQUID->clear();
-    lblStatement->clear();
-    lblQuestion->clear();
+    pnlMain->ClearQuestion();
     session.startQuestionnaire();
-    ShowQuestion(session.currentQuestion());
-    ShowButtons();
-}
-
-void TfrmMain::ShowButtons()
-{
-    const QuestionButtons buttons = session.buttons();
-    btnYes->setEnabled(buttons.yes);
-    btnNo->setEnabled(buttons.no);
-    btnNext->setEnabled(buttons.next);
-    btnPrevious->setEnabled(buttons.previous);
+    pnlMain->ShowQuestion(session.currentQuestion());
+    pnlMain->ShowButtons();
 }
 
 void TfrmMain::FormCloseQuery(bool& canClose)
@@ -568,15 +354,15 @@ void TfrmMain::FormCloseQuery(bool& canClose)
         return;
     // The comments typed on screen first. If they cannot be stored, the window stays open
     // once, so the assessor can remove the cause or copy them; closing again closes without.
-    if (Guarded([this] { StoreChangedComments(*this, QStringLiteral("Окно не закрыто. ")); })) {
+    if (Guarded([this] { pnlMain->StoreChangedComments(QStringLiteral("Окно не закрыто. ")); })) {
         m_closeRefusedForComments = false;
         // A failed move (a broken questionnaire, say) must not trap the window: it is
         // reported, and the window still closes.
         Guarded([this] {
-            if (btnPrevious->isEnabled())
-                btnPreviousClick();
+            if (pnlMain->PreviousEnabled())
+                pnlMain->btnPreviousClick();
             else
-                btnNextClick();
+                pnlMain->btnNextClick();
         });
         return;
     }
@@ -625,59 +411,26 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 void TfrmMain::btnCreateMatrixClick()
 {
-    Guarded([this] { CreateMatrix(*this); });
+    Guarded([this] { CreateMatrix(); });
 }
 
 void TfrmMain::btnOpenMatrixClick()
 {
-    Guarded([this] { OpenMatrix(*this); });
+    Guarded([this] { OpenMatrix(); });
 }
 
 bool TfrmMain::OpenMatrixFile(const QString& path)
 {
     bool opened = false;
     Guarded([this, &path, &opened] {
-        opened = OpenExistingMatrix(*this, path.isEmpty() ? path : QFileInfo(path).absoluteFilePath());
+        opened = OpenExistingMatrix(path.isEmpty() ? path : QFileInfo(path).absoluteFilePath());
     });
     return opened;
 }
 
 void TfrmMain::btnNextToMainClick()
 {
-    Guarded([this] { SaveProfileAndStart(*this); });
-}
-
-void TfrmMain::btnYesClick()
-{
-    Guarded([this] { ShowSkills(*this); });
-}
-
-void TfrmMain::btnNextClick()
-{
-    Guarded([this] { RunMove(AssessmentSession::Move::Next); });
-}
-
-void TfrmMain::btnNoClick()
-{
-    Guarded([this] { RunMove(AssessmentSession::Move::No); });
-}
-
-void TfrmMain::btnPreviousClick()
-{
-    Guarded([this] { RunMove(AssessmentSession::Move::Previous); });
-}
-
-void TfrmMain::RunMove(AssessmentSession::Move move)
-{
-    // The comments typed on this question are stored before it is left: when they cannot be,
-    // the move does not happen and they stay on screen for another try.
-    StoreChangedComments(*this, QStringLiteral("Переход к другому вопросу не выполнен. "));
-    const bool moved = session.move(move);
-    ShowButtons();
-    if (!moved)
-        return;
-    ShowQuestion(session.currentQuestion());
-    ClearSkillsAway(*this);
+    Guarded([this] { SaveProfileAndStart(); });
 }
 
 void TfrmMain::btnReportClick()
@@ -696,11 +449,11 @@ void TfrmMain::btnReportClick()
         AppendLog(QStringLiteral("btnReport.Click"));
         // The report shows what the file holds: the comments typed on screen go in first, and
         // the view stays if they cannot.
-        StoreChangedComments(*this, QStringLiteral("Отчет не составлен. "));
-        InitArrFields(*this);
-        ArrangeReportFields(*this);
-        ClearSkillsAway(*this);
-        ResortInternalOutput(*this);
+        pnlMain->StoreChangedComments(QStringLiteral("Отчет не составлен. "));
+        InitArrFields();
+        ArrangeReportFields();
+        pnlMain->ClearSkillsAway();
+        ResortInternalOutput();
     });
 }
 
@@ -712,22 +465,22 @@ void TfrmMain::mnuReportClick()
 
 void TfrmMain::mnuFileExportClick()
 {
-    Guarded([this] { ExportAssessment(*this); });
+    Guarded([this] { documents->ExportAssessment(); });
 }
 
 void TfrmMain::mnuFileSaveReportClick()
 {
-    Guarded([this] { SaveReportDocument(*this); });
+    Guarded([this] { documents->SaveReportDocument(); });
 }
 
 void TfrmMain::mnuFilePrintReportClick()
 {
-    Guarded([this] { PrintReportDocument(*this); });
+    Guarded([this] { documents->PrintReportDocument(); });
 }
 
 void TfrmMain::mnuFileCompareClick()
 {
-    Guarded([this] { CompareWithOtherAssessment(*this); });
+    Guarded([this] { documents->CompareWithOtherAssessment(); });
 }
 
 void TfrmMain::mnuFileExitClick()
@@ -741,7 +494,7 @@ void TfrmMain::mnuFileRecentClick(int index)
         return;
     const QString path = mnuFileRecent.at(index)->data().toString();
     if (!path.isEmpty())
-        Guarded([this, &path] { OpenRecentMatrix(*this, path); });
+        Guarded([this, &path] { OpenRecentMatrix(path); });
 }
 
 void TfrmMain::btnDebugClick()
@@ -765,14 +518,6 @@ void TfrmMain::mnuHelpAboutClick()
     frmAbout->exec();
 }
 
-void TfrmMain::ComboBoxChange(QComboBox* sender)
-{
-    const bool stored = Guarded(
-        [this, sender] { session.setRating(sender->property("Tag").toInt(), SelectedRating(sender)); });
-    if (!stored)
-        showStoredRating(session, sender);
-}
-
 void TfrmMain::AutosaveComments()
 {
     // Behind a message box the assessor cannot see what happens: try again once it is gone.
@@ -781,7 +526,7 @@ void TfrmMain::AutosaveComments()
         return;
     }
     try {
-        StoreChangedComments(*this);
+        pnlMain->StoreChangedComments();
         m_commentFailureShown = false;
     } catch (const std::exception& error) {
         // Said once: a box every second while the disk stays full would stop the typing.
@@ -800,7 +545,7 @@ void TfrmMain::AutosaveComments()
 bool TfrmMain::CommitData()
 {
     try {
-        StoreChangedComments(*this);
+        pnlMain->StoreChangedComments();
         return true;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", qPrintable(terminalText(ErrorMessage::of(error))));
@@ -817,60 +562,25 @@ void TfrmMain::TerminationRequested(int)
     QCoreApplication::exit(0);
 }
 
-bool TfrmMain::scrBoxMouseWheel(int wheelDelta, const QPoint& screenPos)
-{
-    QWidget* area = scrBox->viewport();
-    const QPoint local = area->mapFromGlobal(screenPos);
-    if (!area->rect().contains(local))
-        return false;
-    // 0 is the system's way of saying that the wheel scrolls nothing.
-    const int lines = platform.wheelScrollLines();
-    if (lines == 0)
-        return true;
-    QScrollBar* bar = scrBox->verticalScrollBar();
-    // A notch scrolls the system's lines, a page where it asks for pages, and never less than
-    // one skill row: a notch that moves a third of a row leaves the assessor where they were.
-    const int distance =
-        std::max(lines < 0 ? bar->pageStep() : lines * bar->singleStep(), ViewGeometry::RowPitch);
-    bar->setValue(bar->value() + (wheelDelta > 0 ? -distance : distance));
-    return true;
-}
-
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize) {
-        // The question screen follows the window; the view keeps its panels until it is built
-        // again, the content only widens to fill the scroll box.
+        // The question screen follows the window.
         if (watched == client)
             FitQuestionScreen();
-        else if (watched == scrBox->viewport())
-            FitScrollContent(*this, false);
-    }
-    if (event->type() == QEvent::Wheel) {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        // Wheel turns over the view scroll it, also over a selector or comment box: a
-        // turn of the wheel must never change a rating by accident.
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && (widget == scrBox || scrBox->isAncestorOf(widget))) {
-            if (scrBoxMouseWheel(wheel->angleDelta().y(), wheel->globalPosition().toPoint())) {
-                wheel->accept();
-                return true;
-            }
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::AppendLog(const QString& line)
 {
-    memLog->appendPlainText(line);
+    if (pnlMain)
+        pnlMain->AppendLog(line);
 }
 
 QStringList TfrmMain::LogLines() const
 {
-    // An empty box holds no line, not one empty line.
-    const QString text = memLog->toPlainText();
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    return pnlMain->LogLines();
 }
 
 void TfrmMain::ShowMessage(const QString& text, const QString& caption, Platform::Icon icon)
@@ -891,7 +601,211 @@ bool TfrmMain::AskToProceed(const QString& text, const QString& caption, const Q
     return platform.askToProceed(this, text, caption, acceptText);
 }
 
-void TfrmMain::ShowError(const QString& text)
+// Switches to the profile screen for a file that has passed its checks: the view of the
+// previous file is settled into that file before the new one is connected. A view whose
+// comments cannot be stored stops the switch, and stays.
+void TfrmMain::SwitchToProfile(const QString& path, int mode)
 {
-    ShowMessage(text, QStringLiteral("Ошибка"), Platform::Icon::Error);
+    if (pnlMain->HasView())
+        pnlMain->StoreAndReleaseView();
+    HideScreen(pnlMatrixChoice);
+    pnlProfileTag = mode;
+    UserDBPath = path;
+    OpenUserDB(mode);
+    ShowScreen(pnlProfile);
+    FormShow();
+    CenterOnDesktop();
+    // Only a file that opened counts as used.
+    places.rememberFile(path);
+    ShowRecentFiles();
+}
+
+// Where a file dialog opens: the folder a file was last chosen in; the first time, the
+// executable's folder (a portable copy keeps its files beside it), or the documents folder
+// when that one takes no files (an installed program).
+QString TfrmMain::DialogFolder() const
+{
+    const QString last = places.lastFolder();
+    if (!last.isEmpty())
+        return last;
+    const QString executable = platform.executableDir();
+    const QString documents = platform.documentsDir();
+    if (isWritableFolder(executable) || documents.isEmpty() || !QFileInfo(documents).isDir())
+        return executable;
+    return documents;
+}
+
+Platform::FileDialogSettings TfrmMain::DialogSettings(const QString& title, const QString& ext) const
+{
+    return {MatrixFilter, title, DialogFolder(), ext, QString()};
+}
+
+// ---- file commands and profile -----------------------------------------------------
+
+void TfrmMain::CreateMatrix()
+{
+    const auto path = platform.askSaveFileName(
+        this, DialogSettings(QStringLiteral("Талвенор: Создать новую"), QStringLiteral("tlv")));
+    if (!path)
+        return;
+    // The comments typed for the file in use go into it before anything else happens.
+    pnlMain->StoreChangedComments(QStringLiteral("Новая матрица не создана. "));
+    places.rememberFolderOf(*path);
+    session.createFromTemplate(*path);
+    SwitchToProfile(*path, 0);
+}
+
+void TfrmMain::OpenMatrix()
+{
+    const auto path = platform.askOpenFileName(
+        this, DialogSettings(QStringLiteral("Талвенор: Открыть существующую"), QStringLiteral("usr")));
+    if (!path) {
+        ShowError(QStringLiteral("Не удалось открыть матрицу!"));
+        return;
+    }
+    places.rememberFolderOf(*path);
+    OpenMatrixFile(*path);
+}
+
+// Asks to bring a file of an earlier questionnaire revision up to date and does so on yes; gives
+// what the assessor must be told (the update done, the file read-only, a newer or unknown
+// questionnaire), empty when nothing.
+QString TfrmMain::settleQuestionnaireRevision(const QString& path)
+{
+    const RevisionCheck check = checkRevision(session.contentPath(), path);
+    if (check.isNewer())
+        return check.newerRefusal();
+    if (check.isUnknown())
+        return check.unknownWarning();
+    if (!check.isOlder())
+        return {};
+    if (!AskToProceed(check.updateQuestion(), QStringLiteral("Внимание"), QStringLiteral("Обновить")))
+        return check.readOnlyNotice();
+    return updateToCurrentRevision(session.contentPath(), path).notice();
+}
+
+bool TfrmMain::OpenExistingMatrix(const QString& path)
+{
+    pnlMain->StoreChangedComments(QStringLiteral("Другой файл не открыт. "));
+    // A questionnaire that cannot serve would read and write ratings by the wrong skills.
+    if (const QString problem = session.questionnaireProblem(); !problem.isEmpty()) {
+        ShowError(problem);
+        return false;
+    }
+    // Two windows writing one file would overwrite each other's work.
+    if (const std::optional<AssessmentFileLock::Owner> owner = AssessmentFileLock::otherOwnerOf(path)) {
+        const QString question =
+            QStringLiteral("Файл «%1» уже открыт в другом окне программы: его открыл пользователь %2 %3. "
+                           "Если открыть файл и здесь, оценки и комментарии двух окон будут записываться "
+                           "поверх друг друга. Открыть файл всё равно?")
+                .arg(QDir::toNativeSeparators(path), owner->describe(),
+                     QLocale(QLocale::Russian)
+                         .toString(owner->since.toLocalTime(), QStringLiteral("dd.MM.yyyy в HH:mm")));
+        if (!AskToProceed(question, QStringLiteral("Внимание"), QStringLiteral("Открыть")))
+            return false;
+    }
+    // A file that is not an assessment file is refused before anything switches.
+    QString recoveryNotice;
+    const QString problem = session.problemWith(path, AssessmentSession::Access::ReadWrite, &recoveryNotice);
+    if (!problem.isEmpty()) {
+        ShowError(problem + QStringLiteral(" Выберите другой файл."));
+        return false;
+    }
+    // A file made with another questionnaire revision is brought up to date first, when the
+    // assessor agrees; otherwise the session opens it read-only.
+    const QString revisionNotice = settleQuestionnaireRevision(path);
+    SwitchToProfile(path, 1);
+    if (!recoveryNotice.isEmpty())
+        ShowMessage(recoveryNotice, QStringLiteral("Внимание"), Platform::Icon::Warning);
+    if (!revisionNotice.isEmpty())
+        ShowMessage(revisionNotice, QStringLiteral("Внимание"), Platform::Icon::Warning);
+    if (const QString finding = session.ratingRowsFinding(); !finding.isEmpty())
+        ShowMessage(finding + QStringLiteral(" Оценки навыков без строки видны, но не сохраняются, а "
+                                             "лишние строки не входят ни в отчет, ни в экспорт; "
+                                             "создайте новую матрицу для этой версии опросника."),
+                    QStringLiteral("Внимание"), Platform::Icon::Warning);
+    return true;
+}
+
+void TfrmMain::OpenRecentMatrix(const QString& path)
+{
+    if (!QFileInfo(QDir::fromNativeSeparators(path)).isFile()) {
+        places.forgetFile(path);
+        ShowRecentFiles();
+        ShowMessage(QStringLiteral("Файл \"%1\" не найден: он удален, переименован или перенесен на другой "
+                                   "диск. Он убран из списка последних файлов; если файл перенесен, "
+                                   "откройте его командой \"Открыть\".")
+                        .arg(QDir::toNativeSeparators(path)),
+                    QStringLiteral("Внимание"), Platform::Icon::Warning);
+        return;
+    }
+    places.rememberFolderOf(path);
+    OpenExistingMatrix(path);
+}
+
+void TfrmMain::OpenUserDB(int mode)
+{
+    session.openFile(UserDBPath,
+                     mode == 0 ? AssessmentSession::Origin::Created : AssessmentSession::Origin::Opened);
+    pnlProfile->ShowProfile(mode == 0 ? std::nullopt : session.readProfile());
+}
+
+void TfrmMain::SaveProfileAndStart()
+{
+    if (!pnlProfile->ProfileComplete()) {
+        ShowMessage(QStringLiteral("Все поля обязательны для заполнения!"), QStringLiteral("Внимание"),
+                    Platform::Icon::Warning);
+        return;
+    }
+    session.saveProfile(pnlProfile->ProfileOnScreen());
+
+    HideScreen(pnlProfile);
+    ShowScreen(pnlMain);
+    FormShow();
+    CenterOnDesktop();
+    pnlMain->ClearSkillsAway();
+}
+
+// ---- report ------------------------------------------------------------------------
+
+void TfrmMain::InitArrFields()
+{
+    LevelCells = levelOrderCells();
+    AppendLog(QStringLiteral("InitArrFields..."));
+}
+
+void TfrmMain::ArrangeReportFields()
+{
+    ReportFields = arrangeInFieldOrder(LevelCells);
+    session.reconnect();
+}
+
+QString TfrmMain::ReportFolder()
+{
+    const QString executable = platform.executableDir();
+    if (isWritableFolder(executable))
+        return executable;
+    const QString documents = platform.documentsDir();
+    const QString folder = QDir(QDir::fromNativeSeparators(documents)).filePath(QStringLiteral("Talvenor"));
+    if (documents.isEmpty() || !QDir().mkpath(folder))
+        throw StoreError(
+            QStringLiteral("Отчет не сохранен: в папку программы \"%1\" нельзя записывать, а папку "
+                           "\"%2\" в документах не удалось создать. Проверьте права на папку "
+                           "документов или запустите программу из папки, доступной для записи.")
+                .arg(QDir::toNativeSeparators(QDir::cleanPath(executable)),
+                     documents.isEmpty() ? QStringLiteral("Talvenor") : QDir::toNativeSeparators(folder)));
+    return QDir::toNativeSeparators(folder + QLatin1Char('/'));
+}
+
+void TfrmMain::ResortInternalOutput()
+{
+    const ReportResult report = session.writeReport(ReportFolder() + QStringLiteral("Report.png"));
+    ReportFields = report.fields;
+
+    if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    ShowMessage(QStringLiteral("Отчет успешно сохранен в файл \"%1\",").arg(report.imagePath),
+                QStringLiteral("Внимание"), Platform::Icon::Warning);
+    ShowMessage(QStringLiteral("Подсчитано баллов: ") + QString::number(report.points),
+                QStringLiteral("Уведомление"), Platform::Icon::Information);
 }

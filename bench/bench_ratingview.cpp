@@ -3,13 +3,14 @@
 //
 // Usage: talvenor_bench_view [--runs N]
 #include "datafilewriter.h"
+#include "questionscreen.h"
 #include "scriptedplatform.h"
 #include "unMain.h"
+#include "windowdriver.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -81,33 +82,35 @@ int main(int argc, char** argv)
                        folder.filePath(QStringLiteral("settings")));
     ScriptedPlatform platform(folder.path());
     TfrmMain form(platform);
+    const WindowDriver ui(&form);
     form.show();
     platform.answerNextFileDialog(folder.filePath(QStringLiteral("bench.tlv")));
-    form.btnCreateMatrixClick();
-    for (QLineEdit* edit :
-         {form.edResSurname, form.edResName, form.edResPatronymic, form.edAsSurname, form.edAsName})
-        edit->setText(QStringLiteral("Тест"));
-    form.btnNextToMainClick();
+    ui.click(QStringLiteral("btnCreateMatrix"));
+    for (const char* name : {"edResSurname", "edResName", "edResPatronymic", "edAsSurname", "edAsName"})
+        ui.type(QLatin1String(name), QStringLiteral("Тест"));
+    ui.click(QStringLiteral("btnNextToMain"));
     if (!platform.messages.isEmpty()) {
         std::fprintf(stderr, "the assessment could not start: %s\n",
                      qPrintable(platform.messages.constFirst().text));
         return 1;
     }
 
+    // The question screen's own routines, as the yes answer and a move run them.
+    QuestionScreen* questions = ui.find<QuestionScreen>(QStringLiteral("pnlMain"));
     std::vector<double> build;
     std::vector<double> teardown;
     QElapsedTimer timer;
     for (int i = 0; i < runs; ++i) {
         timer.start();
-        ShowSkills(form);
+        questions->ShowSkills();
         QCoreApplication::processEvents();
         build.push_back(timer.nsecsElapsed() / 1e6);
-        if (form.FieldHolders.size() != Fields) {
-            std::fprintf(stderr, "expected %d field panels, got %d\n", Fields, int(form.FieldHolders.size()));
+        if (ui.FieldHolders().size() != Fields) {
+            std::fprintf(stderr, "expected %d field panels, got %d\n", Fields, int(ui.FieldHolders().size()));
             return 1;
         }
         timer.start();
-        StoreAndReleaseView(form);
+        questions->StoreAndReleaseView();
         QCoreApplication::processEvents();
         teardown.push_back(timer.nsecsElapsed() / 1e6);
     }

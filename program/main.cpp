@@ -112,9 +112,9 @@ int runWindow(int argc, char* argv[], const CliOptions& options)
     qInstallMessageHandler(qtHandler);
     QApplication::setApplicationName(QStringLiteral("Talvenor"));
 
-    QtPlatform platform;
-    prepareApplication(app, platform.executableDir());
-    TfrmMain frmMain(platform);
+    QtPlatform desktop;
+    prepareApplication(app, desktop.executableDir());
+    TfrmMain frmMain(desktop);
     // Ended from outside, the program stores the comments on screen before it goes.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &frmMain, &TfrmMain::TerminationRequested);

@@ -79,13 +79,14 @@ bool save(QWidget* widget, const QString& path)
 // The profile as the sample shows it.
 void fillSampleProfile(TfrmMain& form)
 {
-    form.edResSurname->setText(QStringLiteral("Петрова"));
-    form.edResName->setText(QStringLiteral("Анна"));
-    form.edResPatronymic->setText(QStringLiteral("Сергеевна"));
-    form.dtResearch->setDate(QDate(2024, 10, 14));
-    form.edAsSurname->setText(QStringLiteral("Смирнов"));
-    form.edAsName->setText(QStringLiteral("Миша"));
-    form.dtAsBirthday->setDate(QDate(2017, 3, 8));
+    const WindowDriver ui(const_cast<TfrmMain*>(&form));
+    ui.type(QStringLiteral("edResSurname"), QStringLiteral("Петрова"));
+    ui.type(QStringLiteral("edResName"), QStringLiteral("Анна"));
+    ui.type(QStringLiteral("edResPatronymic"), QStringLiteral("Сергеевна"));
+    ui.dateEdit(QStringLiteral("dtResearch"))->setDate(QDate(2024, 10, 14));
+    ui.type(QStringLiteral("edAsSurname"), QStringLiteral("Смирнов"));
+    ui.type(QStringLiteral("edAsName"), QStringLiteral("Миша"));
+    ui.dateEdit(QStringLiteral("dtAsBirthday"))->setDate(QDate(2017, 3, 8));
 }
 
 bool noMessages(const AppFixture& app)
@@ -103,7 +104,7 @@ int renderQuestionScreenOnly(const QDir& out, const QString& name)
     app.show();
     app.create(QStringLiteral("Смирнов Миша.tlv"));
     fillSampleProfile(*app.form);
-    app.form->btnNextToMainClick();
+    app.ui().click(QStringLiteral("btnNextToMain"));
     bool ok = save(app.form.get(), out.filePath(name));
     ok &= noMessages(app);
     return ok ? 0 : 1;
@@ -127,7 +128,7 @@ int renderGuidance(const QDir& out, const QString& suffix)
     app.show();
     app.create(QStringLiteral("Смирнов Миша.tlv"));
     fillSampleProfile(*app.form);
-    app.form->btnNextToMainClick();
+    app.ui().click(QStringLiteral("btnNextToMain"));
 
     RatingGuidanceDialog* dialog = RatingGuidanceDialog::showFor(app.form.get());
     const QString windowName = QStringLiteral("guidance-window%1.png").arg(suffix);
@@ -225,6 +226,7 @@ int main(int argc, char* argv[])
     AppFixture app(false);
     sampleQuestionnaire().writeInto(app.dir());
     TfrmMain& form = *app.form;
+    const WindowDriver ui(&form);
     bool ok = true;
 
     app.show();
@@ -235,10 +237,10 @@ int main(int argc, char* argv[])
     ok &= save(&form, out.filePath(QStringLiteral("profile.png")));
 
     // Question 1 is answered yes in this questionnaire: "Далее" brings up its view.
-    form.btnNextToMainClick();
+    ui.click(QStringLiteral("btnNextToMain"));
     ok &= save(&form, out.filePath(QStringLiteral("question.png")));
     // The whole view, beyond what the scroll box shows at once.
-    ok &= save(form.scrContent, out.filePath(QStringLiteral("question-view.png")));
+    ok &= save(ui.widget(QStringLiteral("scrContent")), out.filePath(QStringLiteral("question-view.png")));
 
     // A file command from the question screen shows the profile above it.
     app.open(app.form->UserDBPath);
@@ -246,17 +248,19 @@ int main(int argc, char* argv[])
 
     // Back on the question screen, enlarged by the assessor and the view built again for the
     // new width: more rows at once.
-    form.btnNextToMainClick();
+    ui.click(QStringLiteral("btnNextToMain"));
     form.resize(form.width() + 240, form.height() + 300);
     QApplication::processEvents();
-    form.btnYesClick();
+    // Away and back: the view of a question answered yes is built again on return.
+    ui.click(QStringLiteral("btnNext"));
+    ui.click(QStringLiteral("btnPrevious"));
     ok &= save(&form, out.filePath(QStringLiteral("question-enlarged.png")));
     ok &= noMessages(app);
 
     // The «Файл» menu with the files used recently.
-    form.mnuFile->popup(form.mapToGlobal(QPoint(0, form.menuBar()->height())));
-    ok &= save(form.mnuFile, out.filePath(QStringLiteral("file-menu.png")));
-    form.mnuFile->hide();
+    ui.menu(QStringLiteral("mnuFile"))->popup(form.mapToGlobal(QPoint(0, form.menuBar()->height())));
+    ok &= save(ui.menu(QStringLiteral("mnuFile")), out.filePath(QStringLiteral("file-menu.png")));
+    ui.menu(QStringLiteral("mnuFile"))->hide();
 
     ok &= renderInChild(out, {QStringLiteral("--question-only"), QStringLiteral("question-scale2.png")},
                         {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});

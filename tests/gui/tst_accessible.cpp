@@ -60,12 +60,12 @@ void TestAccessible::selectorsAreNamedByTheirSkills()
     start(q);
     q.writeLaterValues(file);
     // Answered yes only now, so that the view shows the file without the row.
-    app->form->btnYesClick();
+    app->ui().click(QStringLiteral("btnYes"));
 
     // Where the platform takes a combo box's name from the widget (Windows) it is the skill;
     // where it takes the name from the label that labels it (Linux), that label is the skill's.
     QStringList names;
-    for (QComboBox* selector : ViewOnScreen::selectors(*app->form)) {
+    for (QComboBox* selector : app->ui().selectors()) {
         names.append(selector->accessibleName());
         QCOMPARE(labelledBy(selector), QStringList{selector->accessibleName()});
     }
@@ -97,8 +97,8 @@ void TestAccessible::commentBoxesAreNamedByTheirFields()
     q.skill(QStringLiteral("1"), field, 1);
     q.answeredYes.insert(QStringLiteral("1"));
     start(q);
-    QCOMPARE(app->form->FieldHolders.size(), 1);
-    QCOMPARE(announcedName(app->form->FieldHolders.first().memComment), name);
+    QCOMPARE(app->ui().FieldHolders().size(), 1);
+    QCOMPARE(announcedName(app->ui().FieldHolders().first().memComment), name);
 }
 
 void TestAccessible::profileEditorsAreNamedByTheirLabels_data()
@@ -129,7 +129,7 @@ void TestAccessible::profileEditorsAreNamedByTheirLabels()
     auto* widget = app->form->findChild<QWidget*>(editor);
     QVERIFY(widget);
     QLabel* buddyOf = nullptr;
-    for (QLabel* candidate : app->form->pnlProfile->findChildren<QLabel*>()) {
+    for (QLabel* candidate : app->ui().widget(QStringLiteral("pnlProfile"))->findChildren<QLabel*>()) {
         if (candidate->buddy() == widget)
             buddyOf = candidate;
     }

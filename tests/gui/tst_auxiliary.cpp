@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 
+#include "ratingview.h"
 #include "unAbout.h"
 
 namespace {
@@ -30,8 +31,10 @@ namespace {
 void prepareTallView(AppFixture& f, int startValue)
 {
     f.startNewAssessment();
-    f.form->scrContent->resize(f.form->scrBox->viewport()->width(), 4000);
-    f.form->scrBox->verticalScrollBar()->setValue(startValue);
+    f.ui()
+        .widget(QStringLiteral("scrContent"))
+        ->resize(f.ui().scrollArea(QStringLiteral("scrBox"))->viewport()->width(), 4000);
+    f.ui().scrollArea(QStringLiteral("scrBox"))->verticalScrollBar()->setValue(startValue);
 }
 
 enum Spot { Centre, TopLeft, BottomRightPixel, RightEdge, BottomEdge, LeftOfBox, AboveBox };
@@ -41,7 +44,8 @@ constexpr int Page = 100000;
 
 QPoint spotOnScreen(const TfrmMain& form, Spot spot)
 {
-    const QWidget* area = form.scrBox->viewport();
+    const WindowDriver ui(const_cast<TfrmMain*>(&form));
+    const QWidget* area = ui.scrollArea(QStringLiteral("scrBox"))->viewport();
     const int w = area->width();
     const int h = area->height();
     QPoint local;
@@ -118,15 +122,18 @@ private slots:
         AppFixture f;
         prepareTallView(f, 400);
         f.platform.wheelLines = linesPerNotch;
-        QScrollBar* bar = f.form->scrBox->verticalScrollBar();
+        QScrollBar* bar = f.ui().scrollArea(QStringLiteral("scrBox"))->verticalScrollBar();
         QCOMPARE(bar->singleStep(), 24);
         if (std::abs(scrolled) == Page) {
             // A page is what the scroll box shows at once.
-            QCOMPARE(bar->pageStep(), f.form->scrBox->viewport()->height());
+            QCOMPARE(bar->pageStep(), f.ui().scrollArea(QStringLiteral("scrBox"))->viewport()->height());
             scrolled = scrolled > 0 ? bar->pageStep() : -bar->pageStep();
         }
 
-        QCOMPARE(f.form->scrBoxMouseWheel(delta, spotOnScreen(*f.form, Spot(spot))), handled);
+        QCOMPARE(f.ui()
+                     .find<RatingView>(QStringLiteral("scrBox"))
+                     ->scrBoxMouseWheel(delta, spotOnScreen(*f.form, Spot(spot))),
+                 handled);
         QCOMPARE(bar->value(), 400 + scrolled);
         QVERIFY(f.platform.messages.isEmpty());
     }
@@ -148,15 +155,17 @@ private slots:
         AppFixture f;
         const QString file = f.startNewAssessment();
         TfrmMain& form = *f.form;
-        form.btnYesClick();
-        QVERIFY2(!form.FieldHolders.isEmpty(), "question 1 lists no skills");
+        const WindowDriver ui(&form);
+        ui.click(QStringLiteral("btnYes"));
+        QVERIFY2(!ui.FieldHolders().isEmpty(), "question 1 lists no skills");
         // Building the view opens no drop-down list: one would take the next wheel turn.
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
-        form.scrContent->resize(form.scrBox->viewport()->width(), 4000);
-        QScrollBar* bar = form.scrBox->verticalScrollBar();
+        ui.widget(QStringLiteral("scrContent"))
+            ->resize(ui.scrollArea(QStringLiteral("scrBox"))->viewport()->width(), 4000);
+        QScrollBar* bar = ui.scrollArea(QStringLiteral("scrBox"))->verticalScrollBar();
         bar->setValue(0);
 
-        const TFieldHolder& holder = form.FieldHolders.first();
+        const TFieldHolder holder = ui.FieldHolders().first();
         QComboBox* selector = holder.Skills.first().cbxSkills.first();
         const int rowId = holder.Skills.first().RowIDs.first();
         QWidget* receiver = nullptr;
@@ -167,17 +176,20 @@ private slots:
         else if (target == QLatin1String("comment"))
             receiver = holder.memComment->viewport();
         else
-            receiver = form.scrContent;
+            receiver = ui.widget(QStringLiteral("scrContent"));
         // The point under the pointer, scrolled into view first.
         const QPoint local = target == QLatin1String("content")
-                                 ? QPoint(2, form.FieldHolders.last().Panel->geometry().bottom() + 3)
+                                 ? QPoint(2, ui.FieldHolders().last().Panel->geometry().bottom() + 3)
                                  : receiver->rect().center();
-        const QPoint inContent = receiver->mapTo(form.scrContent, local);
-        form.scrBox->ensureVisible(inContent.x(), inContent.y(), 0, 60);
+        const QPoint inContent = receiver->mapTo(ui.widget(QStringLiteral("scrContent")), local);
+        ui.scrollArea(QStringLiteral("scrBox"))->ensureVisible(inContent.x(), inContent.y(), 0, 60);
         const int start = bar->value();
         QVERIFY(start + 72 <= bar->maximum());
         const QPoint global = receiver->mapToGlobal(local);
-        QVERIFY(form.scrBox->viewport()->rect().contains(form.scrBox->viewport()->mapFromGlobal(global)));
+        QVERIFY(ui.scrollArea(QStringLiteral("scrBox"))
+                    ->viewport()
+                    ->rect()
+                    .contains(ui.scrollArea(QStringLiteral("scrBox"))->viewport()->mapFromGlobal(global)));
 
         // Delivered as the system delivers it: to the widget under the pointer, passed up
         // to its parents while nobody takes it.
@@ -217,7 +229,7 @@ private slots:
         QFETCH(bool, rightAligned);
         AppFixture f;
         f.show();
-        TfrmAbout* about = f.form->frmAbout;
+        TfrmAbout* about = f.ui().find<TfrmAbout>(QStringLiteral("frmAbout"));
         QVERIFY(about);
         QVERIFY(!about->isVisible());
         about->show();
@@ -236,7 +248,7 @@ private slots:
     {
         AppFixture f;
         f.show();
-        TfrmAbout* about = f.form->frmAbout;
+        TfrmAbout* about = f.ui().find<TfrmAbout>(QStringLiteral("frmAbout"));
         const Qt::WindowFlags flags = about->windowFlags();
         QVERIFY(flags & Qt::WindowStaysOnTopHint);
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
@@ -246,12 +258,14 @@ private slots:
 
         for (int opening = 0; opening < 2; ++opening) {
             about->setWindowTitle(QString());
-            about->lblProgramName->setText(QStringLiteral("stale"));
-            about->lblProgramVersion->setText(QStringLiteral("stale"));
+            about->findChild<QLabel*>(QStringLiteral("lblProgramName"))->setText(QStringLiteral("stale"));
+            about->findChild<QLabel*>(QStringLiteral("lblProgramVersion"))->setText(QStringLiteral("stale"));
             about->show();
             QCOMPARE(about->windowTitle(), QStringLiteral("О программе"));
-            QCOMPARE(about->lblProgramName->text(), QStringLiteral("Talvenor"));
-            QCOMPARE(about->lblProgramVersion->text(), QStringLiteral("3.1.0a"));
+            QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblProgramName"))->text(),
+                     QStringLiteral("Talvenor"));
+            QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblProgramVersion"))->text(),
+                     QStringLiteral("3.1.0a"));
             about->close();
             QVERIFY(!about->isVisible());
         }
@@ -264,7 +278,7 @@ private slots:
     {
         AppFixture f;
         f.show();
-        TfrmAbout* about = f.form->frmAbout;
+        TfrmAbout* about = f.ui().find<TfrmAbout>(QStringLiteral("frmAbout"));
         about->show();
         const QPoint offset = about->frameGeometry().center() - f.form->frameGeometry().center();
         QVERIFY2(offset.manhattanLength() <= 2,
@@ -295,7 +309,7 @@ private slots:
         AppFixture f;
         f.show();
         f.platform.ppi = ppi;
-        f.form->mnuHelpGetPPI->trigger();
+        f.ui().choose(QStringLiteral("mnuHelpGetPPI"));
         QCOMPARE(f.platform.messages.size(), 1);
         const ScriptedPlatform::Message notice = f.platform.messages.first();
         QCOMPARE(notice.text, QStringLiteral("PPI: %1").arg(ppi));
@@ -309,8 +323,8 @@ private slots:
     {
         AppFixture f;
         f.startNewAssessment();
-        QVERIFY(f.form->btnDebug->isHidden());
-        f.form->btnDebug->click();
+        QVERIFY(f.ui().button(QStringLiteral("btnDebug"))->isHidden());
+        f.ui().click(QStringLiteral("btnDebug"));
         QCOMPARE(f.platform.printerSetups, 1);
         QVERIFY(f.platform.messages.isEmpty());
     }
@@ -320,21 +334,22 @@ private slots:
         AppFixture f;
         f.show();
         TfrmMain& form = *f.form;
-        QCOMPARE(form.LogLines(), QStringList());
+        const WindowDriver ui(&form);
+        QCOMPARE(ui.LogLines(), QStringList());
         form.AppendLog(QStringLiteral("first"));
         form.AppendLog(QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 0|12|2|2"));
-        QCOMPARE(form.LogLines(),
+        QCOMPARE(ui.LogLines(),
                  (QStringList{QStringLiteral("first"),
                               QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 0|12|2|2")}));
 
         // Screen changes neither clear nor show it.
         f.create(QStringLiteral("child.tlv"));
         f.fillProfile();
-        form.btnNextToMainClick();
-        QVERIFY(form.pnlMain->isVisible());
-        QVERIFY(!form.memLog->isVisible());
-        QVERIFY(form.LogLines().size() > 2);
-        QCOMPARE(form.LogLines().mid(0, 2),
+        ui.click(QStringLiteral("btnNextToMain"));
+        QVERIFY(ui.widget(QStringLiteral("pnlMain"))->isVisible());
+        QVERIFY(!ui.plainText(QStringLiteral("memLog"))->isVisible());
+        QVERIFY(ui.LogLines().size() > 2);
+        QCOMPARE(ui.LogLines().mid(0, 2),
                  (QStringList{QStringLiteral("first"),
                               QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 0|12|2|2")}));
     }

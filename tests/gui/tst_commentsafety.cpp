@@ -46,8 +46,11 @@ QString storedComment(const QString& file, int field)
 
 QString buttonStates(const TfrmMain& form)
 {
+    const WindowDriver ui(const_cast<TfrmMain*>(&form));
     QStringList states;
-    for (const QPushButton* button : {form.btnYes, form.btnNo, form.btnNext, form.btnPrevious})
+    for (const QPushButton* button :
+         {ui.button(QStringLiteral("btnYes")), ui.button(QStringLiteral("btnNo")),
+          ui.button(QStringLiteral("btnNext")), ui.button(QStringLiteral("btnPrevious"))})
         states.append(button->isEnabled() ? QStringLiteral("+") : QStringLiteral("-"));
     return states.join(QLatin1Char(' '));
 }
@@ -75,8 +78,10 @@ struct Screen
 
     static Screen of(const TfrmMain& form)
     {
-        Screen screen{form.lblQUID->text(), buttonStates(form), {}, {}, form.UserDBPath};
-        for (const TFieldHolder& holder : form.FieldHolders) {
+        const WindowDriver ui(const_cast<TfrmMain*>(&form));
+        Screen screen{
+            ui.label(QStringLiteral("lblQUID"))->text(), buttonStates(form), {}, {}, form.UserDBPath};
+        for (const TFieldHolder& holder : ui.FieldHolders()) {
             screen.panels.append(holder.Panel.data());
             screen.comments.append(holder.memComment->toPlainText());
         }
@@ -110,23 +115,23 @@ private slots:
     void commentWithoutSpacesIsBrokenAnywhere();
 
 private:
-    QPlainTextEdit* box(int index) { return app->form->FieldHolders[index].memComment; }
+    QPlainTextEdit* box(int index) { return app->ui().FieldHolders()[index].memComment; }
 };
 
 void TestCommentSafety::storedWhenTypingPauses()
 {
     start(questionnaire());
     // A short pause, and no other deadline within the test.
-    app->form->commentAutosave->setDelays(20, 600000);
-    const QStringList logBefore = app->form->LogLines();
+    app->ui().autosave()->setDelays(20, 600000);
+    const QStringList logBefore = app->ui().LogLines();
 
     box(0)->moveCursor(QTextCursor::End);
     typeText(box(0), QStringLiteral(" и ещё «слово»"));
 
     QTRY_COMPARE(storedComment(file, 12), QStringLiteral("было и ещё «слово»"));
     // Stored without leaving the question: the view and the trace stay as they were.
-    QCOMPARE(app->form->lblQUID->text(), Q1);
-    QCOMPARE(app->form->LogLines(), logBefore);
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q1);
+    QCOMPARE(app->ui().LogLines(), logBefore);
     QCOMPARE(storedComment(file, 13), QString());
     QVERIFY(app->platform.messages.isEmpty());
 }
@@ -136,7 +141,7 @@ void TestCommentSafety::storedWhileTypingGoesOn()
 {
     start(questionnaire());
     // The pause is longer than the test: only the latest moment can store.
-    app->form->commentAutosave->setDelays(600000, 20);
+    app->ui().autosave()->setDelays(600000, 20);
 
     typeText(box(1), QStringLiteral("без остановки"));
 
@@ -147,7 +152,7 @@ void TestCommentSafety::storedWhenTheBoxLosesFocus()
 {
     start(questionnaire());
     // No timer can store within the test: only the loss of focus does.
-    app->form->commentAutosave->setDelays(600000, 600000);
+    app->ui().autosave()->setDelays(600000, 600000);
     app->form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(app->form.get()));
     box(1)->setFocus();
@@ -172,7 +177,7 @@ void TestCommentSafety::nothingWrittenWhenNothingChanged()
 {
     QFETCH(QString, typing);
     start(questionnaire());
-    app->form->commentAutosave->setDelays(600000, 600000);
+    app->ui().autosave()->setDelays(600000, 600000);
     box(0)->moveCursor(QTextCursor::End);
     for (const QChar ch : typing) {
         if (ch == QLatin1Char('\b'))
@@ -181,16 +186,16 @@ void TestCommentSafety::nothingWrittenWhenNothingChanged()
             typeText(box(0), QString(ch));
     }
     if (typing == QStringLiteral("ещё")) {
-        emit app->form->commentAutosave->due();
+        emit app->ui().autosave()->due();
         QCOMPARE(storedComment(file, 12), QStringLiteral("былоещё"));
     }
     FixtureDb::recordWrites(file);
 
-    emit app->form->commentAutosave->due();
+    emit app->ui().autosave()->due();
     app->form->CommitData();
-    app->form->btnNext->click();
+    app->ui().click(QStringLiteral("btnNext"));
 
-    QCOMPARE(app->form->lblQUID->text(), Q2);
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q2);
     // Question 2 was answered yes: its yes state is written again, and nothing else.
     QCOMPARE(FixtureDb::writes(file), QStringList{QStringLiteral("Yes|2")});
     QVERIFY(app->platform.messages.isEmpty());
@@ -201,7 +206,7 @@ void TestCommentSafety::nothingWrittenWhenNothingChanged()
 void TestCommentSafety::endOfTheDesktopSessionStoresTheComments()
 {
     start(questionnaire());
-    app->form->commentAutosave->setDelays(600000, 600000);
+    app->ui().autosave()->setDelays(600000, 600000);
     box(1)->setPlainText(QStringLiteral("перед выходом из системы"));
 
     QVERIFY(app->form->CommitData());
@@ -234,7 +239,7 @@ void TestCommentSafety::failedWriteKeepsTheViewAndRetryStores()
     if (fault == QLatin1String("folder"))
         RUN_AS_UNPRIVILEGED_USER();
     start(questionnaire());
-    app->form->commentAutosave->setDelays(600000, 600000);
+    app->ui().autosave()->setDelays(600000, 600000);
     // Long enough to need pages the file does not have yet.
     const QString typed =
         QStringLiteral("Наблюдение: %1").arg(QStringLiteral("слоги «ба-ба»; ").repeated(400));
@@ -257,7 +262,7 @@ void TestCommentSafety::failedWriteKeepsTheViewAndRetryStores()
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     }
 
-    app->form->btnNext->click();
+    app->ui().click(QStringLiteral("btnNext"));
 
     QCOMPARE(app->platform.messages.size(), 1);
     const ScriptedPlatform::Message message = app->platform.messages.first();
@@ -283,11 +288,11 @@ void TestCommentSafety::failedWriteKeepsTheViewAndRetryStores()
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                   QFileDevice::ExeOwner));
     app->platform.clearMessages();
-    app->form->btnNext->click();
+    app->ui().click(QStringLiteral("btnNext"));
 
     QVERIFY2(app->platform.messages.isEmpty(),
              qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));
-    QCOMPARE(app->form->lblQUID->text(), Q2);
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q2);
     QCOMPARE(storedComment(file, 12), typed);
 }
 
@@ -318,11 +323,11 @@ void TestCommentSafety::everyStepThatLeavesTheViewWaitsForTheComment()
     QFETCH(QString, step);
     QFETCH(QString, stopped);
     start(questionnaire());
-    app->form->commentAutosave->setDelays(600000, 600000);
+    app->ui().autosave()->setDelays(600000, 600000);
     const QString other = app->path(QStringLiteral("other.tlv"));
     QVERIFY(QFile::copy(app->path(QStringLiteral("Template.dat")), other));
-    app->form->btnNext->click();
-    QCOMPARE(app->form->lblQUID->text(), Q2);
+    app->ui().click(QStringLiteral("btnNext"));
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q2);
     box(0)->moveCursor(QTextCursor::End);
     typeText(box(0), QStringLiteral(": повторяет за взрослым"));
     const QString typed = box(0)->toPlainText();
@@ -332,14 +337,15 @@ void TestCommentSafety::everyStepThatLeavesTheViewWaitsForTheComment()
 
     const auto perform = [&] {
         TfrmMain& form = *app->form;
+        const WindowDriver ui(&form);
         if (step == QLatin1String("next"))
-            form.btnNext->click();
+            ui.click(QStringLiteral("btnNext"));
         else if (step == QLatin1String("no"))
-            form.btnNo->click();
+            ui.click(QStringLiteral("btnNo"));
         else if (step == QLatin1String("previous"))
-            form.btnPrevious->click();
+            ui.click(QStringLiteral("btnPrevious"));
         else if (step == QLatin1String("report"))
-            form.mnuReport->trigger();
+            ui.choose(QStringLiteral("mnuReport"));
         else if (step == QLatin1String("create"))
             app->create(QStringLiteral("new.tlv"));
         else if (step == QLatin1String("open"))
@@ -376,9 +382,9 @@ void TestCommentSafety::everyStepThatLeavesTheViewWaitsForTheComment()
         QVERIFY2(app->platform.messages.isEmpty(),
                  qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));
     if (step == QLatin1String("next") || step == QLatin1String("no"))
-        QCOMPARE(app->form->lblQUID->text(), Q3);
+        QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q3);
     else if (step == QLatin1String("previous"))
-        QCOMPARE(app->form->lblQUID->text(), Q1);
+        QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q1);
     else if (step == QLatin1String("create"))
         QCOMPARE(app->form->UserDBPath, app->path(QStringLiteral("new.tlv")));
     else if (step == QLatin1String("open"))
@@ -391,13 +397,13 @@ void TestCommentSafety::everyStepThatLeavesTheViewWaitsForTheComment()
 void TestCommentSafety::autosaveFailureIsShownOnce()
 {
     start(questionnaire());
-    app->form->commentAutosave->setDelays(600000, 600000);
+    app->ui().autosave()->setDelays(600000, 600000);
     const QString away = file + QStringLiteral(".away");
     QVERIFY(QFile::rename(file, away));
 
     for (const QString& piece : {QStringLiteral("раз"), QStringLiteral("два"), QStringLiteral("три")}) {
         typeText(box(0), piece);
-        emit app->form->commentAutosave->due();
+        emit app->ui().autosave()->due();
     }
 
     QCOMPARE(app->platform.messages.size(), 1);
@@ -406,11 +412,11 @@ void TestCommentSafety::autosaveFailureIsShownOnce()
         qPrintable(app->platform.messages.first().text));
     // Once it works again, a later failure is told again.
     QVERIFY(QFile::rename(away, file));
-    emit app->form->commentAutosave->due();
+    emit app->ui().autosave()->due();
     QCOMPARE(storedComment(file, 12), box(0)->toPlainText());
     QVERIFY(QFile::rename(file, away));
     typeText(box(0), QStringLiteral("четыре"));
-    emit app->form->commentAutosave->due();
+    emit app->ui().autosave()->due();
     QCOMPARE(app->platform.messages.size(), 2);
     QVERIFY(QFile::rename(away, file));
 }
@@ -434,9 +440,9 @@ void TestCommentSafety::commentWithoutSpacesIsBrokenAnywhere()
     QCOMPARE(box(1)->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 
     // Shown again after a move, and the text kept whole.
-    app->form->btnNextClick();
-    app->form->btnPreviousClick();
-    QCOMPARE(app->form->lblQUID->text(), Q1);
+    app->ui().click(QStringLiteral("btnNext"));
+    app->ui().click(QStringLiteral("btnPrevious"));
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q1);
     QCOMPARE(box(0)->wordWrapMode(), QTextOption::WrapAnywhere);
     QCOMPARE(storedComment(file, 12), unbroken);
     QVERIFY2(app->platform.messages.isEmpty(), qPrintable(app->platform.messageTexts().join('\n')));

@@ -3,6 +3,7 @@
 #include "appsetup.h"
 #include "scriptedplatform.h"
 #include "unMain.h"
+#include "windowdriver.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,16 +82,17 @@ void TestDesktopIntegration::installedLayoutServesTheWindow()
 
     ScriptedPlatform platform(nativeFolder(root.filePath(QStringLiteral("bin"))));
     TfrmMain form(platform);
+    const WindowDriver ui(&form);
     form.show();
     QVERIFY2(platform.messages.isEmpty(), qPrintable(platform.messageTexts().join(QLatin1Char('\n'))));
-    QVERIFY(!form.lblQUID->text().isEmpty());
+    QVERIFY(!ui.label(QStringLiteral("lblQUID"))->text().isEmpty());
 
     const QString created = root.filePath(QStringLiteral("child.tlv"));
     platform.answerNextFileDialog(created);
-    form.btnCreateMatrixClick();
+    ui.click(QStringLiteral("btnCreateMatrix"));
     QVERIFY2(platform.messages.isEmpty(), qPrintable(platform.messageTexts().join(QLatin1Char('\n'))));
     QCOMPARE(bytesOf(created), bytesOf(QDir(share).filePath(QStringLiteral("Template.dat"))));
-    QVERIFY(form.pnlProfile->isVisible());
+    QVERIFY(ui.widget(QStringLiteral("pnlProfile"))->isVisible());
 }
 
 // A portable copy beside the executable is used even where an installed copy also exists:
@@ -109,12 +111,13 @@ void TestDesktopIntegration::portableCopyComesFirst()
 
     ScriptedPlatform platform(nativeFolder(bin));
     TfrmMain form(platform);
+    const WindowDriver ui(&form);
     form.show();
     QVERIFY2(platform.messages.isEmpty(), qPrintable(platform.messageTexts().join(QLatin1Char('\n'))));
 
     const QString created = root.filePath(QStringLiteral("child.tlv"));
     platform.answerNextFileDialog(created);
-    form.btnCreateMatrixClick();
+    ui.click(QStringLiteral("btnCreateMatrix"));
     QVERIFY2(platform.messages.isEmpty(), qPrintable(platform.messageTexts().join(QLatin1Char('\n'))));
     QCOMPARE(bytesOf(created), bytesOf(QDir(bin).filePath(QStringLiteral("Template.dat"))));
 }
@@ -160,6 +163,7 @@ void TestDesktopIntegration::windowsCarryTheProgramIcon()
 
     ScriptedPlatform platform(nativeFolder(root.path()));
     TfrmMain form(platform);
+    const WindowDriver ui(&form);
     QVERIFY(!form.windowIcon().isNull());
     QCOMPARE(form.windowIcon().availableSizes(), icon.availableSizes());
 }

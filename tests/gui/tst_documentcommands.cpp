@@ -10,11 +10,13 @@
 #include "testdb.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -106,9 +108,9 @@ class TestDocumentCommands : public QObject
     {
         app->show();
         app->open(path);
-        app->form->btnNextToMainClick();
+        app->ui().click(QStringLiteral("btnNextToMain"));
         QVERIFY2(app->platform.messages.isEmpty(), qPrintable(app->platform.messageTexts().join('\n')));
-        QVERIFY(app->form->pnlMain->isVisible());
+        QVERIFY(app->ui().widget(QStringLiteral("pnlMain"))->isVisible());
     }
 
     // Peter assessed on 20.06.2024: field 1 mastered, field 2 emerging; open in the window.
@@ -126,7 +128,7 @@ class TestDocumentCommands : public QObject
     void saveReportAs(const std::optional<QString>& path)
     {
         app->platform.answerNextFileDialog(path);
-        app->form->mnuFileSaveReport->trigger();
+        app->ui().choose(QStringLiteral("mnuFileSaveReport"));
     }
 
 private slots:
@@ -157,10 +159,10 @@ private slots:
     {
         const QString file = openPetersAssessment();
         // A comment typed into the view on screen and not yet stored.
-        app->form->btnYesClick();
-        QVERIFY(!app->form->FieldHolders.isEmpty());
-        const int fieldOnScreen = app->form->FieldHolders.first().Num;
-        app->form->FieldHolders.first().memComment->setPlainText(
+        app->ui().click(QStringLiteral("btnYes"));
+        QVERIFY(!app->ui().FieldHolders().isEmpty());
+        const int fieldOnScreen = app->ui().FieldHolders().first().Num;
+        app->ui().FieldHolders().first().memComment->setPlainText(
             QStringLiteral("Новый комментарий\nв две строки"));
 
         const QString target = app->path(QStringLiteral("Иванов Петр 20.06.2024.pdf"));
@@ -190,7 +192,7 @@ private slots:
                      .toString(),
                  QStringLiteral("Новый комментарий\r\nв две строки"));
         // The comment stays on screen, in its view.
-        QCOMPARE(app->form->FieldHolders.first().memComment->toPlainText(),
+        QCOMPARE(app->ui().FieldHolders().first().memComment->toPlainText(),
                  QStringLiteral("Новый комментарий\nв две строки"));
     }
 
@@ -321,7 +323,7 @@ private slots:
         app->show();
         app->create(QStringLiteral("new.tlv"));
         const QStringList before = folderEntries(app->dir());
-        app->form->mnuFileSaveReport->trigger();
+        app->ui().choose(QStringLiteral("mnuFileSaveReport"));
         QCOMPARE(app->platform.messages.size(), 1);
         QVERIFY(lastMessage().text.contains(QStringLiteral("еще нет анкеты")));
         QVERIFY(lastMessage().text.contains(QDir::toNativeSeparators(app->path(QStringLiteral("new.tlv")))));
@@ -356,7 +358,7 @@ private slots:
         QVERIFY(app->platform.dialogs.isEmpty());
         QCOMPARE(app->platform.printDialogs, 0);
         QCOMPARE(folderEntries(app->dir()), before);
-        QVERIFY(app->form->pnlMatrixChoice->isVisible());
+        QVERIFY(app->ui().widget(QStringLiteral("pnlMatrixChoice"))->isVisible());
     }
 
     // ---- «Печать отчета…» ----------------------------------------------------------------
@@ -367,7 +369,7 @@ private slots:
         openPetersAssessment();
         const QString printed = app->path(QStringLiteral("printed.pdf"));
         app->platform.answerNextPrintDialog(printed);
-        app->form->mnuFilePrintReport->trigger();
+        app->ui().choose(QStringLiteral("mnuFilePrintReport"));
         QCOMPARE(app->platform.printDialogs, 1);
         QVERIFY2(app->platform.messages.isEmpty(), qPrintable(app->platform.messageTexts().join('\n')));
         const QString text = pdfText(printed);
@@ -396,11 +398,14 @@ private slots:
             QTimer::singleShot(0, app->form.get(), [=] {
                 auto* dialog = app->form->findChild<AssessorPostDialog*>();
                 QVERIFY(dialog);
-                QCOMPARE(dialog->edtOrganisation->text(),
+                const WindowDriver post(dialog);
+                QCOMPARE(post.lineEdit(QStringLiteral("edtOrganisation"))->text(),
                          app->platform.setting(QStringLiteral("assessor/organisation")));
-                dialog->edtOrganisation->setText(organisation);
-                dialog->edtPosition->setText(position);
-                save ? dialog->accept() : dialog->reject();
+                post.type(QStringLiteral("edtOrganisation"), organisation);
+                post.type(QStringLiteral("edtPosition"), position);
+                auto* buttons = post.find<QDialogButtonBox>(QStringLiteral("btnsAssessorPost"));
+                QTest::mouseClick(buttons->button(save ? QDialogButtonBox::Save : QDialogButtonBox::Cancel),
+                                  Qt::LeftButton);
             });
             app->form->findChild<QAction*>(QStringLiteral("mnuFileAssessorPost"))->trigger();
         };
@@ -426,7 +431,7 @@ private slots:
         openPetersAssessment();
         const QStringList before = folderEntries(app->dir());
         app->platform.answerNextPrintDialog(std::nullopt);
-        app->form->mnuFilePrintReport->trigger();
+        app->ui().choose(QStringLiteral("mnuFilePrintReport"));
         QCOMPARE(app->platform.printDialogs, 1);
         QVERIFY(app->platform.messages.isEmpty());
         QCOMPARE(folderEntries(app->dir()), before);
@@ -449,7 +454,7 @@ private slots:
         app->platform.answerNextFileDialog(earlier);
         app->platform.answerNextFileDialog(target);
         app->platform.answerNextAction(true);
-        app->form->mnuFileCompare->trigger();
+        app->ui().choose(QStringLiteral("mnuFileCompare"));
 
         const ScriptedPlatform::DialogCall pick = app->platform.dialogs.at(app->platform.dialogs.size() - 2);
         QVERIFY(!pick.save);
@@ -498,7 +503,7 @@ private slots:
         app->platform.answerNextQuestion(accept);
         if (accept)
             app->platform.answerNextFileDialog(target);
-        app->form->mnuFileCompare->trigger();
+        app->ui().choose(QStringLiteral("mnuFileCompare"));
 
         const ScriptedPlatform::Message warning = app->platform.messages.first();
         QVERIFY(warning.question);
@@ -528,7 +533,7 @@ private slots:
         const QStringList before = folderEntries(app->dir());
 
         app->platform.answerNextFileDialog(other);
-        app->form->mnuFileCompare->trigger();
+        app->ui().choose(QStringLiteral("mnuFileCompare"));
         QCOMPARE(app->platform.messages.size(), 1);
         QCOMPARE(lastMessage().icon, Platform::Icon::Warning);
         QVERIFY2(lastMessage().text.contains(QStringLiteral("по разным вопросникам")),
@@ -573,7 +578,7 @@ private slots:
         const QStringList before = folderEntries(app->dir());
 
         app->platform.answerNextFileDialog(other);
-        app->form->mnuFileCompare->trigger();
+        app->ui().choose(QStringLiteral("mnuFileCompare"));
         QCOMPARE(app->platform.messages.size(), 1);
         QVERIFY2(lastMessage().text.contains(says), qPrintable(lastMessage().text));
         QVERIFY2(lastMessage().text.contains(QDir::toNativeSeparators(other)),
@@ -591,7 +596,7 @@ private slots:
         openPetersAssessment();
         const QStringList before = folderEntries(app->dir());
         app->platform.answerNextFileDialog(std::nullopt);
-        app->form->mnuFileCompare->trigger();
+        app->ui().choose(QStringLiteral("mnuFileCompare"));
         QVERIFY(app->platform.messages.isEmpty());
         QCOMPARE(folderEntries(app->dir()), before);
     }

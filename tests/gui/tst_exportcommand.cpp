@@ -75,8 +75,8 @@ private:
 void TestExportCommand::startWithTypedComment()
 {
     start(questionnaire(), QStringLiteral("Иванов.tlv"));
-    QCOMPARE(app->form->FieldHolders.size(), 2);
-    typeText(app->form->FieldHolders[0].memComment, TypedComment);
+    QCOMPARE(app->ui().FieldHolders().size(), 2);
+    typeText(app->ui().FieldHolders()[0].memComment, TypedComment);
 }
 
 void TestExportCommand::savesTheChosenType_data()
@@ -102,7 +102,7 @@ void TestExportCommand::savesTheChosenType()
     // Typed without extension: the chosen type's is added.
     const qsizetype dialogsBefore = app->platform.dialogs.size();
     app->platform.answerNextFileDialog(app->path(QStringLiteral("выгрузка")), typeIndex);
-    app->form->mnuFileExport->trigger();
+    app->ui().choose(QStringLiteral("mnuFileExport"));
 
     QCOMPARE(app->platform.dialogs.size(), dialogsBefore + 1);
     const ScriptedPlatform::DialogCall dialog = app->platform.dialogs.constLast();
@@ -144,7 +144,7 @@ void TestExportCommand::savesTheChosenType()
         QVERIFY(!table.quoted[1][table.rows[0].indexOf(QStringLiteral("Баллы"))]);
     }
     // The view stays on screen; nothing else was left in the folder but the open file's lock.
-    QCOMPARE(app->form->FieldHolders.size(), 2);
+    QCOMPARE(app->ui().FieldHolders().size(), 2);
     QStringList expected = {
         QStringLiteral("Template.dat"), QStringLiteral("Talvenor.db"),
         QStringLiteral("выгрузка.") + extension, QStringLiteral("Иванов.tlv"),
@@ -158,7 +158,7 @@ void TestExportCommand::cancelStoresTheCommentsOnly()
     startWithTypedComment();
     const QStringList before = entries(app->dir());
     app->platform.answerNextFileDialog(std::nullopt);
-    app->form->mnuFileExportClick();
+    app->ui().choose(QStringLiteral("mnuFileExport"));
     QVERIFY(app->platform.messages.isEmpty());
     QCOMPARE(entries(app->dir()), before);
     QCOMPARE(app->form->session.fieldComment(1), TypedComment);
@@ -169,7 +169,7 @@ void TestExportCommand::withoutAnOpenFileNothingIsAsked()
     questionnaire().writeInto(app->dir());
     app->show();
     const QStringList before = entries(app->dir());
-    app->form->mnuFileExport->trigger();
+    app->ui().choose(QStringLiteral("mnuFileExport"));
     QVERIFY(app->platform.dialogs.isEmpty());
     QCOMPARE(app->platform.messages.size(), 1);
     QCOMPARE(app->platform.messages.first().icon, Platform::Icon::Warning);
@@ -189,7 +189,7 @@ void TestExportCommand::neverWritesOverTheProgramsFiles()
         app->platform.clearMessages();
         const QString before = own == file ? QString() : QString::fromLatin1(bytesOf(own).toBase64());
         app->platform.answerNextFileDialog(own, 0);
-        app->form->mnuFileExportClick();
+        app->ui().choose(QStringLiteral("mnuFileExport"));
         QCOMPARE(app->platform.messageTexts(),
                  QStringList{SavedFormat.arg(QDir::toNativeSeparators(own + QStringLiteral(".csv")))});
         QVERIFY(bytesOf(own + QStringLiteral(".csv")).startsWith("\xEF\xBB\xBF"));
@@ -227,7 +227,7 @@ void TestExportCommand::theTypedNameDecides()
     startWithTypedComment();
     const QStringList before = entries(app->dir());
     app->platform.answerNextFileDialog(app->path(typed), typeIndex);
-    app->form->mnuFileExport->trigger();
+    app->ui().choose(QStringLiteral("mnuFileExport"));
 
     const QString target = app->path(written);
     QCOMPARE(app->platform.messageTexts(), QStringList{SavedFormat.arg(QDir::toNativeSeparators(target))});
@@ -263,7 +263,7 @@ void TestExportCommand::asksBeforeReplacingUnderAnAddedExtension()
 
     app->platform.answerNextFileDialog(app->path(QStringLiteral("Иванов.v2")), 0);
     app->platform.answerNextQuestion(false);
-    app->form->mnuFileExportClick();
+    app->ui().choose(QStringLiteral("mnuFileExport"));
     QCOMPARE(app->platform.messages.size(), 1);
     QVERIFY(app->platform.messages.first().question);
     QCOMPARE(app->platform.messages.first().text,
@@ -273,7 +273,7 @@ void TestExportCommand::asksBeforeReplacingUnderAnAddedExtension()
     app->platform.clearMessages();
     app->platform.answerNextFileDialog(app->path(QStringLiteral("Иванов.v2")), 0);
     app->platform.answerNextQuestion(true);
-    app->form->mnuFileExportClick();
+    app->ui().choose(QStringLiteral("mnuFileExport"));
     QCOMPARE(app->platform.messageTexts().constLast(), SavedFormat.arg(QDir::toNativeSeparators(target)));
     QVERIFY(bytesOf(target).startsWith("\xEF\xBB\xBF"));
     QVERIFY(app->platform.allAnswersUsed());
@@ -284,7 +284,7 @@ void TestExportCommand::aFailedWriteIsReported()
     startWithTypedComment();
     const QString target = app->path(QStringLiteral("нет такой папки/выгрузка.json"));
     app->platform.answerNextFileDialog(target, 1);
-    app->form->mnuFileExportClick();
+    app->ui().choose(QStringLiteral("mnuFileExport"));
     QCOMPARE(app->platform.messages.size(), 1);
     QCOMPARE(app->platform.messages.first().icon, Platform::Icon::Error);
     QVERIFY2(app->platform.messages.first().text.startsWith(
@@ -327,13 +327,13 @@ void TestExportCommand::proposesTheChildsName()
     app->show();
     app->create(QStringLiteral("новая оценка.tlv"));
     app->fillProfile();
-    app->form->edAsSurname->setText(surname);
-    app->form->edAsName->setText(name);
+    app->ui().type(QStringLiteral("edAsSurname"), surname);
+    app->ui().type(QStringLiteral("edAsName"), name);
     if (storeProfile)
-        app->form->btnNextToMainClick();
+        app->ui().click(QStringLiteral("btnNextToMain"));
 
     app->platform.answerNextFileDialog(std::nullopt);
-    app->form->mnuFileExportClick();
+    app->ui().choose(QStringLiteral("mnuFileExport"));
     QVERIFY(app->platform.messages.isEmpty());
     QCOMPARE(app->platform.dialogs.constLast().settings.fileName, proposed);
 }

@@ -68,18 +68,21 @@ struct WindowState
 
     static WindowState of(const TfrmMain& form)
     {
+        const WindowDriver ui(const_cast<TfrmMain*>(&form));
         WindowState s;
         s.userDbPath = form.UserDBPath;
         s.connected = form.session.isFileOpen();
         s.connectedPath = form.session.filePath();
-        s.choiceVisible = form.pnlMatrixChoice->isVisible();
-        s.profileVisible = form.pnlProfile->isVisible();
-        s.mainVisible = form.pnlMain->isVisible();
-        s.quid = form.lblQUID->text();
+        s.choiceVisible = ui.widget(QStringLiteral("pnlMatrixChoice"))->isVisible();
+        s.profileVisible = ui.widget(QStringLiteral("pnlProfile"))->isVisible();
+        s.mainVisible = ui.widget(QStringLiteral("pnlMain"))->isVisible();
+        s.quid = ui.label(QStringLiteral("lblQUID"))->text();
         for (const QLineEdit* edit :
-             {form.edResSurname, form.edResName, form.edResPatronymic, form.edAsSurname, form.edAsName})
+             {ui.lineEdit(QStringLiteral("edResSurname")), ui.lineEdit(QStringLiteral("edResName")),
+              ui.lineEdit(QStringLiteral("edResPatronymic")), ui.lineEdit(QStringLiteral("edAsSurname")),
+              ui.lineEdit(QStringLiteral("edAsName"))})
             s.profileTexts.append(edit->text());
-        for (const TFieldHolder& holder : form.FieldHolders) {
+        for (const TFieldHolder& holder : ui.FieldHolders()) {
             s.panels.append(holder.Panel);
             s.comments.append(holder.memComment ? holder.memComment->toPlainText() : QString());
         }
@@ -146,8 +149,8 @@ void TestFileCommands::startWithViewOnScreen()
     q.answeredYes.insert(QStringLiteral("1"));
     q.writeTemplate(app->path(QStringLiteral("Template.dat")));
     app->startNewAssessment(QStringLiteral("good.tlv"));
-    QCOMPARE(app->form->FieldHolders.size(), 2);
-    typeText(app->form->FieldHolders[0].memComment, QStringLiteral("набранный комментарий"));
+    QCOMPARE(app->ui().FieldHolders().size(), 2);
+    typeText(app->ui().FieldHolders()[0].memComment, QStringLiteral("набранный комментарий"));
     app->platform.clearMessages();
 }
 
@@ -155,11 +158,11 @@ void TestFileCommands::dialogsAreSetUpEachTime()
 {
     app->show();
     app->platform.answerNextFileDialog(std::nullopt);
-    app->form->btnCreateMatrixClick();
+    app->ui().click(QStringLiteral("btnCreateMatrix"));
     app->platform.answerNextFileDialog(std::nullopt);
-    app->form->mnuFileOpen->trigger();
+    app->ui().choose(QStringLiteral("mnuFileOpen"));
     app->platform.answerNextFileDialog(std::nullopt);
-    app->form->mnuFileCreate->trigger();
+    app->ui().choose(QStringLiteral("mnuFileCreate"));
 
     const auto& dialogs = app->platform.dialogs;
     QCOMPARE(dialogs.size(), 3);
@@ -182,11 +185,11 @@ void TestFileCommands::cancelledCreateChangesNothing()
     const QStringList filesBefore = QDir(app->dir()).entryList(QDir::Files);
     const WindowState before = WindowState::of(*app->form);
     app->platform.answerNextFileDialog(std::nullopt);
-    app->form->btnCreateMatrixClick();
+    app->ui().click(QStringLiteral("btnCreateMatrix"));
 
     QVERIFY(app->platform.messages.isEmpty());
     compareStates(WindowState::of(*app->form), before);
-    QVERIFY(app->form->pnlMatrixChoice->isVisible());
+    QVERIFY(app->ui().widget(QStringLiteral("pnlMatrixChoice"))->isVisible());
     QCOMPARE(QDir(app->dir()).entryList(QDir::Files), filesBefore);
 }
 
@@ -202,17 +205,19 @@ void TestFileCommands::createCopiesTheTemplateAndShowsAnEmptyProfile()
     QVERIFY(app->form->session.isFileOpen());
     QCOMPARE(app->form->session.filePath(), target);
     QCOMPARE(app->form->pnlProfileTag, 0);
-    QVERIFY(!app->form->pnlMatrixChoice->isVisible());
-    QVERIFY(app->form->pnlProfile->isVisible());
-    QVERIFY(!app->form->pnlMain->isVisible());
-    for (const QLineEdit* edit : {app->form->edResSurname, app->form->edResName, app->form->edResPatronymic,
-                                  app->form->edAsSurname, app->form->edAsName})
+    QVERIFY(!app->ui().widget(QStringLiteral("pnlMatrixChoice"))->isVisible());
+    QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
+    QVERIFY(!app->ui().widget(QStringLiteral("pnlMain"))->isVisible());
+    for (const QLineEdit* edit :
+         {app->ui().lineEdit(QStringLiteral("edResSurname")), app->ui().lineEdit(QStringLiteral("edResName")),
+          app->ui().lineEdit(QStringLiteral("edResPatronymic")),
+          app->ui().lineEdit(QStringLiteral("edAsSurname")), app->ui().lineEdit(QStringLiteral("edAsName"))})
         QVERIFY(edit->text().isEmpty());
-    QCOMPARE(app->form->dtResearch->date(), QDate::currentDate());
-    QCOMPARE(app->form->dtAsBirthday->date(), QDate::currentDate());
+    QCOMPARE(app->ui().dateEdit(QStringLiteral("dtResearch"))->date(), QDate::currentDate());
+    QCOMPARE(app->ui().dateEdit(QStringLiteral("dtAsBirthday"))->date(), QDate::currentDate());
     // The show step ran: question 1 waits behind the profile.
-    QCOMPARE(app->form->lblQUID->text(), QStringLiteral("1"));
-    QVERIFY(!app->form->btnPrevious->isEnabled());
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), QStringLiteral("1"));
+    QVERIFY(!app->ui().button(QStringLiteral("btnPrevious"))->isEnabled());
 }
 
 void TestFileCommands::createAddsTheDefaultExtension()
@@ -255,7 +260,7 @@ void TestFileCommands::createWithoutTemplateCreatesNothing()
     verifyCreateFailed(app->platform.messages, QStringLiteral("Template.dat"));
     QVERIFY(!QFile::exists(app->path(QStringLiteral("new.tlv"))));
     compareStates(WindowState::of(*app->form), before);
-    QVERIFY(app->form->pnlMatrixChoice->isVisible());
+    QVERIFY(app->ui().widget(QStringLiteral("pnlMatrixChoice"))->isVisible());
 }
 
 void TestFileCommands::createIntoAMissingFolderCreatesNothing()
@@ -314,7 +319,7 @@ void TestFileCommands::cancelledOpenShowsItsMessageOnly()
     startWithViewOnScreen();
     const WindowState before = WindowState::of(*app->form);
     app->platform.answerNextFileDialog(std::nullopt);
-    app->form->btnOpenMatrixClick();
+    app->ui().click(QStringLiteral("btnOpenMatrix"));
 
     QCOMPARE(app->platform.messages.size(), 1);
     QCOMPARE(app->platform.messages[0].text, OpenFailed);
@@ -338,15 +343,15 @@ void TestFileCommands::openShowsTheStoredProfile()
     QCOMPARE(app->form->UserDBPath, file);
     QCOMPARE(app->form->session.filePath(), file);
     QCOMPARE(app->form->pnlProfileTag, 1);
-    QVERIFY(!app->form->pnlMatrixChoice->isVisible());
-    QVERIFY(app->form->pnlProfile->isVisible());
-    QCOMPARE(app->form->edResSurname->text(), QStringLiteral("Петрова"));
-    QCOMPARE(app->form->edResName->text(), QStringLiteral("Анна"));
-    QCOMPARE(app->form->edResPatronymic->text(), QStringLiteral("Сергеевна"));
-    QCOMPARE(app->form->dtResearch->date(), QDate(2023, 9, 1));
-    QCOMPARE(app->form->edAsSurname->text(), QStringLiteral("Смирнов"));
-    QCOMPARE(app->form->edAsName->text(), QStringLiteral("Миша"));
-    QCOMPARE(app->form->dtAsBirthday->date(), QDate(2016, 6, 15));
+    QVERIFY(!app->ui().widget(QStringLiteral("pnlMatrixChoice"))->isVisible());
+    QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
+    QCOMPARE(app->ui().lineEdit(QStringLiteral("edResSurname"))->text(), QStringLiteral("Петрова"));
+    QCOMPARE(app->ui().lineEdit(QStringLiteral("edResName"))->text(), QStringLiteral("Анна"));
+    QCOMPARE(app->ui().lineEdit(QStringLiteral("edResPatronymic"))->text(), QStringLiteral("Сергеевна"));
+    QCOMPARE(app->ui().dateEdit(QStringLiteral("dtResearch"))->date(), QDate(2023, 9, 1));
+    QCOMPARE(app->ui().lineEdit(QStringLiteral("edAsSurname"))->text(), QStringLiteral("Смирнов"));
+    QCOMPARE(app->ui().lineEdit(QStringLiteral("edAsName"))->text(), QStringLiteral("Миша"));
+    QCOMPARE(app->ui().dateEdit(QStringLiteral("dtAsBirthday"))->date(), QDate(2016, 6, 15));
 }
 
 void TestFileCommands::badFileLeavesEverythingAsItWas_data()
@@ -433,7 +438,7 @@ void TestFileCommands::badFileLeavesEverythingAsItWas()
     QCOMPARE(QFileInfo::exists(bad), kind != QLatin1String("missing"));
 
     // The good file is still the one connected: leaving the question stores its comment there.
-    app->form->btnNextClick();
+    app->ui().click(QStringLiteral("btnNext"));
     QCOMPARE(
         TestDb::value(good, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 12")).toString(),
         QStringLiteral("набранный комментарий"));
@@ -445,12 +450,12 @@ void TestFileCommands::profileCoversTheQuestionScreenBehindIt()
     startWithViewOnScreen();
     app->open(app->form->UserDBPath);
     QVERIFY(app->platform.messages.isEmpty());
-    QVERIFY(app->form->pnlProfile->isVisible());
-    QVERIFY(app->form->pnlMain->isVisible());
+    QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
+    QVERIFY(app->ui().widget(QStringLiteral("pnlMain"))->isVisible());
 
     // Where the profile lies, the window shows the profile alone: no question text or
     // button of the screen behind it shows through between its controls.
-    QWidget* profile = app->form->pnlProfile;
+    QWidget* profile = app->ui().widget(QStringLiteral("pnlProfile"));
     const QRect area(profile->mapTo(app->form.get(), QPoint(0, 0)), profile->size());
     const QImage seen = app->form->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage alone = profile->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -125,11 +125,14 @@ private slots:
         reach(f, Screen(screen));
         QVERIFY(f.platform.messages.isEmpty());
         TfrmMain& form = *f.form;
+        const WindowDriver ui(&form);
 
         const QMap<QString, QSize> designSizes = {{QStringLiteral("pnlMatrixChoice"), QSize(192, 106)},
                                                   {QStringLiteral("pnlProfile"), QSize(545, 185)},
                                                   {QStringLiteral("pnlMain"), QSize(769, 473)}};
-        for (QWidget* panel : {form.pnlMatrixChoice, form.pnlProfile, form.pnlMain}) {
+        for (QWidget* panel :
+             {ui.widget(QStringLiteral("pnlMatrixChoice")), ui.widget(QStringLiteral("pnlProfile")),
+              ui.widget(QStringLiteral("pnlMain"))}) {
             const bool expectedVisible = visiblePanels.contains(panel->objectName());
             QCOMPARE(panel->isVisible(), expectedVisible);
             if (expectedVisible) {
@@ -141,7 +144,7 @@ private slots:
         QCOMPARE(form.centralWidget()->size(), clientSize);
         QCOMPARE(form.centralWidget()->mapTo(&form, QPoint(0, 0)), QPoint(0, form.menuBar()->height()));
         QCOMPARE(form.size(), QSize(clientSize.width(), clientSize.height() + form.menuBar()->height()));
-        if (form.pnlMain->isVisible()) {
+        if (ui.widget(QStringLiteral("pnlMain"))->isVisible()) {
             QVERIFY(form.minimumSize().width() < form.width() && form.minimumSize().height() < form.height());
             QCOMPARE(form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
         } else {
@@ -238,12 +241,12 @@ private slots:
         const QStringList expected = {"scrBox",      "btnYes",   "btnNo",  "btnNext",
                                       "btnPrevious", "btnDebug", "memLog", "btnReport"};
         QStringList order;
-        QWidget* widget = f.form->scrBox;
+        QWidget* widget = f.ui().scrollArea(QStringLiteral("scrBox"));
         do {
             if (expected.contains(widget->objectName()) && !order.contains(widget->objectName()))
                 order.append(widget->objectName());
             widget = widget->nextInFocusChain();
-        } while (widget != f.form->scrBox);
+        } while (widget != f.ui().scrollArea(QStringLiteral("scrBox")));
         QCOMPARE(order, expected);
     }
 
@@ -264,35 +267,38 @@ private slots:
         QFETCH(int, when);
         AppFixture f;
         TfrmMain& form = *f.form;
+        const WindowDriver ui(&form);
         if (when == 0) {
             f.show();
         } else {
             f.startNewAssessment();
-            form.btnNextClick();
-            form.btnNextClick();
-            QVERIFY(form.lblQUID->text() != firstQuestion(f, QStringLiteral("QUID")));
+            ui.click(QStringLiteral("btnNext"));
+            ui.click(QStringLiteral("btnNext"));
+            QVERIFY(ui.label(QStringLiteral("lblQUID"))->text() != firstQuestion(f, QStringLiteral("QUID")));
             form.setWindowTitle(QString());
-            form.btnYes->setEnabled(false);
-            form.btnNo->setEnabled(false);
-            form.btnNext->setEnabled(false);
-            QVERIFY(form.btnPrevious->isEnabled());
+            ui.button(QStringLiteral("btnYes"))->setEnabled(false);
+            ui.button(QStringLiteral("btnNo"))->setEnabled(false);
+            ui.button(QStringLiteral("btnNext"))->setEnabled(false);
+            QVERIFY(ui.button(QStringLiteral("btnPrevious"))->isEnabled());
             if (when == 1) {
                 form.hide();
                 form.show();
             } else {
                 f.create(QStringLiteral("second.tlv"));
-                QVERIFY(form.pnlProfile->isVisible());
+                QVERIFY(ui.widget(QStringLiteral("pnlProfile"))->isVisible());
             }
         }
         QCOMPARE(f.platform.messageTexts(), QStringList());
         QCOMPARE(form.windowTitle(), QStringLiteral("Talvenor v3.1.0a"));
-        QCOMPARE(form.lblQUID->text(), firstQuestion(f, QStringLiteral("QUID")));
-        QCOMPARE(form.lblStatement->text(), firstQuestion(f, QStringLiteral("Statement")));
-        QCOMPARE(form.lblQuestion->text(), firstQuestion(f, QStringLiteral("Question")));
-        QVERIFY(form.btnYes->isEnabled());
-        QVERIFY(form.btnNo->isEnabled());
-        QVERIFY(form.btnNext->isEnabled());
-        QVERIFY(!form.btnPrevious->isEnabled());
+        QCOMPARE(ui.label(QStringLiteral("lblQUID"))->text(), firstQuestion(f, QStringLiteral("QUID")));
+        QCOMPARE(ui.label(QStringLiteral("lblStatement"))->text(),
+                 firstQuestion(f, QStringLiteral("Statement")));
+        QCOMPARE(ui.label(QStringLiteral("lblQuestion"))->text(),
+                 firstQuestion(f, QStringLiteral("Question")));
+        QVERIFY(ui.button(QStringLiteral("btnYes"))->isEnabled());
+        QVERIFY(ui.button(QStringLiteral("btnNo"))->isEnabled());
+        QVERIFY(ui.button(QStringLiteral("btnNext"))->isEnabled());
+        QVERIFY(!ui.button(QStringLiteral("btnPrevious"))->isEnabled());
     }
 
     // ---- the close step --------------------------------------------------------------
@@ -318,16 +324,17 @@ private slots:
         AppFixture f;
         f.startNewAssessment();
         TfrmMain& form = *f.form;
+        const WindowDriver ui(&form);
         for (int i = 0; i < movesBefore; ++i)
-            form.btnNextClick();
-        QCOMPARE(form.btnPrevious->isEnabled(), movesBefore > 0);
-        form.btnNext->setEnabled(!nextDisabled);
-        const QString expected = question(f, link, form.lblQUID->text());
+            ui.click(QStringLiteral("btnNext"));
+        QCOMPARE(ui.button(QStringLiteral("btnPrevious"))->isEnabled(), movesBefore > 0);
+        ui.button(QStringLiteral("btnNext"))->setEnabled(!nextDisabled);
+        const QString expected = question(f, link, ui.label(QStringLiteral("lblQUID"))->text());
         QVERIFY(!expected.isEmpty());
 
         QVERIFY(form.close());
         QVERIFY(!form.isVisible());
-        QCOMPARE(form.lblQUID->text(), expected);
+        QCOMPARE(ui.label(QStringLiteral("lblQUID"))->text(), expected);
         QCOMPARE(f.platform.messageTexts(), QStringList());
     }
 
@@ -344,25 +351,26 @@ private slots:
         AppFixture f;
         const QString file = f.startNewAssessment();
         TfrmMain& form = *f.form;
+        const WindowDriver ui(&form);
         if (atEndMark) {
             // Back on question 1 by "previous", which stays enabled until it meets the end mark.
-            form.btnNextClick();
-            form.btnPreviousClick();
-            QCOMPARE(form.lblQUID->text(), firstQuestion(f, QStringLiteral("QUID")));
-            QVERIFY(form.btnPrevious->isEnabled());
+            ui.click(QStringLiteral("btnNext"));
+            ui.click(QStringLiteral("btnPrevious"));
+            QCOMPARE(ui.label(QStringLiteral("lblQUID"))->text(), firstQuestion(f, QStringLiteral("QUID")));
+            QVERIFY(ui.button(QStringLiteral("btnPrevious"))->isEnabled());
             QCOMPARE(firstQuestion(f, QStringLiteral("Previous")), QStringLiteral("A_"));
         }
-        form.btnYesClick();
-        QVERIFY2(!form.FieldHolders.isEmpty(), "question 1 lists no skills");
-        const int fieldNum = form.FieldHolders.first().Num;
+        ui.click(QStringLiteral("btnYes"));
+        QVERIFY2(!ui.FieldHolders().isEmpty(), "question 1 lists no skills");
+        const int fieldNum = ui.FieldHolders().first().Num;
         const QString comment = QStringLiteral("Комментарий, записанный при закрытии");
-        form.FieldHolders.first().memComment->setPlainText(comment);
+        ui.type(ui.FieldHolders().first().memComment, comment);
 
         QVERIFY(form.close());
         QVERIFY(!form.isVisible());
         if (atEndMark) {
-            QCOMPARE(form.lblQUID->text(), firstQuestion(f, QStringLiteral("QUID")));
-            QVERIFY(!form.btnPrevious->isEnabled());
+            QCOMPARE(ui.label(QStringLiteral("lblQUID"))->text(), firstQuestion(f, QStringLiteral("QUID")));
+            QVERIFY(!ui.button(QStringLiteral("btnPrevious"))->isEnabled());
         }
         QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = ?"),
                                {fieldNum})
@@ -379,20 +387,21 @@ private slots:
         AppFixture f;
         const QString file = f.startNewAssessment();
         TfrmMain& form = *f.form;
-        form.btnYesClick();
-        QVERIFY(!form.FieldHolders.isEmpty());
-        form.FieldHolders.first().memComment->setPlainText(QStringLiteral("не запишется"));
+        const WindowDriver ui(&form);
+        ui.click(QStringLiteral("btnYes"));
+        QVERIFY(!ui.FieldHolders().isEmpty());
+        ui.type(ui.FieldHolders().first().memComment, QStringLiteral("не запишется"));
         // A view over Fields cannot be updated, so every comment write fails.
         TestDb::exec(file, QStringLiteral("ALTER TABLE Fields RENAME TO FieldsStore"));
         TestDb::exec(file, QStringLiteral("CREATE VIEW Fields AS SELECT * FROM FieldsStore"));
-        form.btnNext->setEnabled(false);
-        form.btnPrevious->setEnabled(true);
+        ui.button(QStringLiteral("btnNext"))->setEnabled(false);
+        ui.button(QStringLiteral("btnPrevious"))->setEnabled(true);
         // "Previous" on question 1 stops at its end mark, so the view stays on screen.
         f.platform.clearMessages();
 
         QVERIFY(!form.close());
         QVERIFY(form.isVisible());
-        QVERIFY(!form.FieldHolders.isEmpty());
+        QVERIFY(!ui.FieldHolders().isEmpty());
         QCOMPARE(f.platform.messages.size(), 2);
         QCOMPARE(f.platform.messages.at(0).caption, QStringLiteral("Ошибка"));
         QCOMPARE(f.platform.messages.at(1).caption, QStringLiteral("Внимание"));
@@ -464,9 +473,10 @@ private slots:
         AppFixture f;
         f.show();
         TfrmMain& form = *f.form;
+        const WindowDriver ui(&form);
         if (before == 1) {
             f.platform.answerNextFileDialog(std::nullopt);
-            form.btnCreateMatrixClick();
+            ui.click(QStringLiteral("btnCreateMatrix"));
         } else if (before == 2) {
             QFile broken(f.path(QStringLiteral("broken.tlv")));
             QVERIFY(broken.open(QIODevice::WriteOnly));
@@ -481,8 +491,8 @@ private slots:
 
         QVERIFY(form.close());
         QVERIFY(!form.isVisible());
-        QCOMPARE(form.lblQUID->text(), firstQuestion(f, QStringLiteral("QUID")));
-        QVERIFY(!form.btnPrevious->isEnabled());
+        QCOMPARE(ui.label(QStringLiteral("lblQUID"))->text(), firstQuestion(f, QStringLiteral("QUID")));
+        QVERIFY(!ui.button(QStringLiteral("btnPrevious"))->isEnabled());
         QCOMPARE(f.platform.messages.size(), messagesBefore);
         QVERIFY(!form.session.isFileOpen());
         QCOMPARE(entries(f.dir()), filesBefore);
@@ -496,17 +506,19 @@ private slots:
         AppFixture f;
         f.show();
         TfrmMain& form = *f.form;
+        const WindowDriver ui(&form);
         QCOMPARE(texts(form.menuBar()->actions()),
                  (QStringList{QStringLiteral("Файл"), QStringLiteral("Отчет"), QStringLiteral("Помощь")}));
-        QVERIFY(!form.mnuReport->menu());
-        QList<QAction*> fileItems = form.mnuFile->actions();
+        QVERIFY(!ui.action(QStringLiteral("mnuReport"))->menu());
+        QList<QAction*> fileItems = ui.menu(QStringLiteral("mnuFile"))->actions();
         // The recent files come right after "Открыть", behind a separator of their own; they and
         // that separator come and go with the files used.
-        const qsizetype firstRecent = fileItems.indexOf(form.mnuFileRecent.first());
-        QCOMPARE(fileItems.at(firstRecent - 1), form.mnuFileRecentSeparator);
-        QCOMPARE(fileItems.at(firstRecent - 2), form.mnuFileOpen);
-        fileItems.removeIf([&form](QAction* item) {
-            return item == form.mnuFileRecentSeparator || form.mnuFileRecent.contains(item);
+        const qsizetype firstRecent = fileItems.indexOf(ui.recentFileItems().first());
+        QCOMPARE(fileItems.at(firstRecent - 1), ui.action(QStringLiteral("mnuFileRecentSeparator")));
+        QCOMPARE(fileItems.at(firstRecent - 2), ui.action(QStringLiteral("mnuFileOpen")));
+        fileItems.removeIf([&ui](QAction* item) {
+            return item == ui.action(QStringLiteral("mnuFileRecentSeparator")) ||
+                   ui.recentFileItems().contains(item);
         });
         // The document commands between the file commands and "Выход", set apart by separators.
         QCOMPARE(texts(fileItems),
@@ -515,7 +527,7 @@ private slots:
                               QStringLiteral("Печать отчета…"), QStringLiteral("Сравнить с другой оценкой…"),
                               QStringLiteral("Организация и должность…"), QStringLiteral("Экспорт…"),
                               QString(), QStringLiteral("Выход")}));
-        QCOMPARE(texts(form.mnuHelp->actions()),
+        QCOMPARE(texts(ui.menu(QStringLiteral("mnuHelp"))->actions()),
                  (QStringList{QStringLiteral("Справка"), QStringLiteral("Как оценивать"),
                               QStringLiteral("Узнать PPI"), QStringLiteral("О программе")}));
     }
@@ -536,23 +548,28 @@ private slots:
         AppFixture f;
         reach(f, Screen(screen));
         TfrmMain& form = *f.form;
-        for (QAction* hidden : {form.mnuFileSave, form.mnuHelpContents}) {
+        const WindowDriver ui(&form);
+        for (QAction* hidden :
+             {ui.action(QStringLiteral("mnuFileSave")), ui.action(QStringLiteral("mnuHelpContents"))}) {
             QVERIFY(!hidden->isVisible());
             QVERIFY(!hidden->isEnabled());
         }
-        for (QAction* shown : {form.mnuFileCreate, form.mnuFileOpen, form.mnuFileSaveReport,
-                               form.mnuFilePrintReport, form.mnuFileCompare, form.mnuFileExport,
-                               form.mnuFileExit, form.mnuReport, form.mnuHelpGetPPI, form.mnuHelpAbout}) {
+        for (QAction* shown :
+             {ui.action(QStringLiteral("mnuFileCreate")), ui.action(QStringLiteral("mnuFileOpen")),
+              ui.action(QStringLiteral("mnuFileSaveReport")), ui.action(QStringLiteral("mnuFilePrintReport")),
+              ui.action(QStringLiteral("mnuFileCompare")), ui.action(QStringLiteral("mnuFileExport")),
+              ui.action(QStringLiteral("mnuFileExit")), ui.action(QStringLiteral("mnuReport")),
+              ui.action(QStringLiteral("mnuHelpGetPPI")), ui.action(QStringLiteral("mnuHelpAbout"))}) {
             QVERIFY(shown->isVisible());
             QVERIFY(shown->isEnabled());
         }
         const int messages = f.platform.messages.size();
-        const QString onScreen = form.lblQUID->text();
-        form.mnuFileSave->trigger();
-        form.mnuFileSaveClick();
+        const QString onScreen = ui.label(QStringLiteral("lblQUID"))->text();
+        ui.choose(QStringLiteral("mnuFileSave"));
+        ui.choose(QStringLiteral("mnuFileSave"));
         QCOMPARE(f.platform.messages.size(), messages);
         QVERIFY(f.platform.dialogs.size() <= 1);
-        QCOMPARE(form.lblQUID->text(), onScreen);
+        QCOMPARE(ui.label(QStringLiteral("lblQUID"))->text(), onScreen);
         QVERIFY(form.isVisible());
     }
 
@@ -586,7 +603,7 @@ private slots:
         QCOMPARE(f.platform.dialogs.first().save, saveDialog);
         QCOMPARE(f.platform.dialogs.first().settings.title, title);
         QVERIFY(f.platform.allAnswersUsed());
-        QVERIFY(f.form->pnlMatrixChoice->isVisible());
+        QVERIFY(f.ui().widget(QStringLiteral("pnlMatrixChoice"))->isVisible());
     }
 
     void exitRunsTheCloseStep_data()
@@ -605,10 +622,11 @@ private slots:
         else
             f.show();
         const QString first = firstQuestion(f, QStringLiteral("QUID"));
-        f.form->mnuFileExit->trigger();
+        f.ui().choose(QStringLiteral("mnuFileExit"));
         QVERIFY(!f.form->isVisible());
         // On the question screen the close step moved to the next question first.
-        QCOMPARE(f.form->lblQUID->text(), withFile ? question(f, QStringLiteral("Next"), first) : first);
+        QCOMPARE(f.ui().label(QStringLiteral("lblQUID"))->text(),
+                 withFile ? question(f, QStringLiteral("Next"), first) : first);
     }
 
     void reportItemRunsTheReportWhateverTheButton_data()
@@ -624,14 +642,14 @@ private slots:
         AppFixture f;
         if (withFile) {
             f.startNewAssessment();
-            f.form->btnReport->setEnabled(false);
-            f.form->btnReport->hide();
+            f.ui().button(QStringLiteral("btnReport"))->setEnabled(false);
+            f.ui().button(QStringLiteral("btnReport"))->hide();
         } else {
             f.show();
-            QVERIFY(!f.form->btnReport->isVisible());
+            QVERIFY(!f.ui().button(QStringLiteral("btnReport"))->isVisible());
         }
-        f.form->mnuReport->trigger();
-        QVERIFY(f.form->LogLines().contains(QStringLiteral("btnReport.Click")));
+        f.ui().choose(QStringLiteral("mnuReport"));
+        QVERIFY(f.ui().LogLines().contains(QStringLiteral("btnReport.Click")));
         QVERIFY(!f.platform.messages.isEmpty());
         const ScriptedPlatform::Message last = f.platform.messages.last();
         if (withFile) {
@@ -652,17 +670,20 @@ private slots:
         AppFixture f;
         f.show();
         TfrmMain& form = *f.form;
-        form.mnuHelpGetPPI->trigger();
+        const WindowDriver ui(&form);
+        ui.choose(QStringLiteral("mnuHelpGetPPI"));
         QCOMPARE(f.platform.messageTexts(), QStringList{QStringLiteral("PPI: 96")});
 
         bool aboutWasModal = false;
-        QTimer::singleShot(0, &form, [&form, &aboutWasModal] {
-            aboutWasModal = QApplication::activeModalWidget() == form.frmAbout && form.frmAbout->isVisible();
-            form.frmAbout->close();
+        QTimer::singleShot(0, &form, [&ui, &aboutWasModal] {
+            aboutWasModal = QApplication::activeModalWidget() ==
+                                ui.template find<TfrmAbout>(QStringLiteral("frmAbout")) &&
+                            ui.template find<TfrmAbout>(QStringLiteral("frmAbout"))->isVisible();
+            ui.template find<TfrmAbout>(QStringLiteral("frmAbout"))->close();
         });
-        form.mnuHelpAbout->trigger();
+        ui.choose(QStringLiteral("mnuHelpAbout"));
         QVERIFY(aboutWasModal);
-        QVERIFY(!form.frmAbout->isVisible());
+        QVERIFY(!ui.template find<TfrmAbout>(QStringLiteral("frmAbout"))->isVisible());
         QCOMPARE(f.platform.messages.size(), 1);
     }
 
@@ -711,6 +732,7 @@ private slots:
 
         f.show();
         TfrmMain& form = *f.form;
+        const WindowDriver ui(&form);
         QCOMPARE(f.platform.messages.size(), 1);
         const ScriptedPlatform::Message error = f.platform.messages.first();
         QCOMPARE(error.caption, QStringLiteral("Ошибка"));
@@ -719,11 +741,11 @@ private slots:
 
         QVERIFY(form.isVisible());
         QCOMPARE(form.windowTitle(), QStringLiteral("Talvenor v3.1.0a"));
-        QVERIFY(form.pnlMatrixChoice->isVisible());
+        QVERIFY(ui.widget(QStringLiteral("pnlMatrixChoice"))->isVisible());
         QCOMPARE(form.centralWidget()->size(), QSize(256, 170));
-        QVERIFY(form.lblQUID->text().isEmpty());
-        QVERIFY(form.lblStatement->text().isEmpty());
-        QVERIFY(form.lblQuestion->text().isEmpty());
+        QVERIFY(ui.label(QStringLiteral("lblQUID"))->text().isEmpty());
+        QVERIFY(ui.label(QStringLiteral("lblStatement"))->text().isEmpty());
+        QVERIFY(ui.label(QStringLiteral("lblQuestion"))->text().isEmpty());
         QCOMPARE(entries(f.dir()), filesBefore);
         QCOMPARE(fileHash(content), contentBefore);
     }
@@ -735,9 +757,10 @@ private slots:
         AppFixture f;
         f.startNewAssessment();
         TfrmMain& form = *f.form;
-        form.btnNextClick();
-        form.btnNextClick();
-        QVERIFY(form.btnPrevious->isEnabled());
+        const WindowDriver ui(&form);
+        ui.click(QStringLiteral("btnNext"));
+        ui.click(QStringLiteral("btnNext"));
+        QVERIFY(ui.button(QStringLiteral("btnPrevious"))->isEnabled());
         const QString content = f.path(QStringLiteral("Talvenor.db"));
         QVERIFY(QFile::remove(content));
 
@@ -747,8 +770,8 @@ private slots:
         QCOMPARE(f.platform.messages.first().caption, QStringLiteral("Ошибка"));
         QVERIFY2(f.platform.messages.first().text.contains(QDir::toNativeSeparators(content)),
                  qPrintable(f.platform.messages.first().text));
-        QVERIFY(form.lblQUID->text().isEmpty());
-        QVERIFY(form.btnPrevious->isEnabled());
+        QVERIFY(ui.label(QStringLiteral("lblQUID"))->text().isEmpty());
+        QVERIFY(ui.button(QStringLiteral("btnPrevious"))->isEnabled());
         QVERIFY(!QFile::exists(content));
 
         QVERIFY(form.close());

@@ -20,8 +20,11 @@ const QString Q3 = QStringLiteral("3");
 // "+" enabled, "-" disabled, for yes, no, next, previous.
 QString buttonStates(const TfrmMain& form)
 {
+    const WindowDriver ui(const_cast<TfrmMain*>(&form));
     QStringList states;
-    for (const QPushButton* button : {form.btnYes, form.btnNo, form.btnNext, form.btnPrevious})
+    for (const QPushButton* button :
+         {ui.button(QStringLiteral("btnYes")), ui.button(QStringLiteral("btnNo")),
+          ui.button(QStringLiteral("btnNext")), ui.button(QStringLiteral("btnPrevious"))})
         states.append(button->isEnabled() ? QStringLiteral("+") : QStringLiteral("-"));
     return states.join(QLatin1Char(' '));
 }
@@ -56,17 +59,18 @@ private:
 void TestNavigation::act(const QString& action)
 {
     TfrmMain& form = *app->form;
+    const WindowDriver ui(&form);
     if (action == QLatin1String("next"))
-        form.btnNext->click();
+        ui.click(QStringLiteral("btnNext"));
     else if (action == QLatin1String("no"))
-        form.btnNo->click();
+        ui.click(QStringLiteral("btnNo"));
     else if (action == QLatin1String("previous"))
-        form.btnPrevious->click();
+        ui.click(QStringLiteral("btnPrevious"));
     else if (action == QLatin1String("yes"))
-        form.btnYes->click();
+        ui.click(QStringLiteral("btnYes"));
     else if (action == QLatin1String("reopen")) {
         app->open(file);
-        form.btnNextToMain->click();
+        ui.click(QStringLiteral("btnNextToMain"));
     } else
         QFAIL(qPrintable(QStringLiteral("unknown action ") + action));
 }
@@ -112,9 +116,10 @@ void TestNavigation::buttonStateTable()
         act(action);
     QVERIFY2(app->platform.messages.isEmpty(),
              qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));
-    QCOMPARE(app->form->lblQUID->text(), quid);
-    QCOMPARE(app->form->lblStatement->text(), QStringLiteral("Утверждение %1").arg(quid));
-    QCOMPARE(app->form->lblQuestion->text(), QStringLiteral("Вопрос %1?").arg(quid));
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), quid);
+    QCOMPARE(app->ui().label(QStringLiteral("lblStatement"))->text(),
+             QStringLiteral("Утверждение %1").arg(quid));
+    QCOMPARE(app->ui().label(QStringLiteral("lblQuestion"))->text(), QStringLiteral("Вопрос %1?").arg(quid));
     QCOMPARE(buttonStates(*app->form), buttons);
 }
 
@@ -123,19 +128,19 @@ void TestNavigation::endMarkLeavesQuestionAndViewAlone()
     start(chainFixture());
     act(QStringLiteral("no"));
     act(QStringLiteral("yes"));
-    QCOMPARE(app->form->FieldHolders.size(), 1);
-    const QPointer<QFrame> panel = app->form->FieldHolders[0].Panel;
-    app->form->FieldHolders[0].memComment->setPlainText(QStringLiteral("ещё не сохранено"));
-    const QStringList logBefore = app->form->LogLines();
+    QCOMPARE(app->ui().FieldHolders().size(), 1);
+    const QPointer<QFrame> panel = app->ui().FieldHolders()[0].Panel;
+    app->ui().type(app->ui().FieldHolders()[0].memComment, QStringLiteral("ещё не сохранено"));
+    const QStringList logBefore = app->ui().LogLines();
 
     act(QStringLiteral("next"));
     act(QStringLiteral("no"));
 
-    QCOMPARE(app->form->lblQUID->text(), Q3);
-    QCOMPARE(app->form->FieldHolders.size(), 1);
-    QCOMPARE(app->form->FieldHolders[0].Panel, panel);
-    QCOMPARE(app->form->FieldHolders[0].memComment->toPlainText(), QStringLiteral("ещё не сохранено"));
-    QCOMPARE(app->form->LogLines(), logBefore);
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q3);
+    QCOMPARE(app->ui().FieldHolders().size(), 1);
+    QCOMPARE(app->ui().FieldHolders()[0].Panel, panel);
+    QCOMPARE(app->ui().FieldHolders()[0].memComment->toPlainText(), QStringLiteral("ещё не сохранено"));
+    QCOMPARE(app->ui().LogLines(), logBefore);
     // The typed comment is stored all the same: a move stores what was typed before it looks
     // where it leads.
     QCOMPARE(
@@ -182,12 +187,12 @@ void TestNavigation::nearMissesAreLookedUp()
                   QStringLiteral("найден по ключу"));
     start(q);
     act(QStringLiteral("next"));
-    QCOMPARE(app->form->lblQUID->text(), Q2);
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q2);
 
     act(move);
 
-    QCOMPARE(app->form->lblQUID->text(), link);
-    QCOMPARE(app->form->lblStatement->text(), QStringLiteral("найден по ключу"));
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), link);
+    QCOMPARE(app->ui().label(QStringLiteral("lblStatement"))->text(), QStringLiteral("найден по ключу"));
     QCOMPARE(buttonStates(*app->form), QStringLiteral("+ + + +"));
 }
 
@@ -197,17 +202,17 @@ void TestNavigation::linkToNowhereEmptiesTheLabels()
     q.question(Q1, QStringLiteral("нет такого"), Q1, QStringLiteral("A_")).skill(Q1, 5, 1);
     q.answeredYes.insert(Q1);
     start(q);
-    QCOMPARE(app->form->FieldHolders.size(), 1);
-    app->form->FieldHolders[0].memComment->setPlainText(QStringLiteral("до перехода"));
+    QCOMPARE(app->ui().FieldHolders().size(), 1);
+    app->ui().type(app->ui().FieldHolders()[0].memComment, QStringLiteral("до перехода"));
 
     act(QStringLiteral("next"));
 
-    QCOMPARE(app->form->lblQUID->text(), QString());
-    QCOMPARE(app->form->lblStatement->text(), QString());
-    QCOMPARE(app->form->lblQuestion->text(), QString());
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), QString());
+    QCOMPARE(app->ui().label(QStringLiteral("lblStatement"))->text(), QString());
+    QCOMPARE(app->ui().label(QStringLiteral("lblQuestion"))->text(), QString());
     // The teardown still ran: the comment is stored and the view is gone.
-    QVERIFY(app->form->FieldHolders.isEmpty());
-    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 0);
+    QVERIFY(app->ui().FieldHolders().isEmpty());
+    QCOMPARE(app->ui().panelsInScrollBox(), 0);
     QCOMPARE(
         TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 5")).toString(),
         QStringLiteral("до перехода"));
@@ -216,13 +221,13 @@ void TestNavigation::linkToNowhereEmptiesTheLabels()
     // Every later move reads empty links and finds nothing again.
     for (const char* move : {"next", "no", "previous"}) {
         act(QLatin1String(move));
-        QCOMPARE(app->form->lblQUID->text(), QString());
-        QCOMPARE(app->form->LogLines().last(), QStringLiteral("ClearSkillsAway: lenArr=0"));
+        QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), QString());
+        QCOMPARE(app->ui().LogLines().last(), QStringLiteral("ClearSkillsAway: lenArr=0"));
     }
     QVERIFY(app->platform.messages.isEmpty());
 
     act(QStringLiteral("reopen"));
-    QCOMPARE(app->form->lblQUID->text(), Q1);
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q1);
 }
 
 void TestNavigation::duplicateKeysTakeTheFirstRow()
@@ -235,11 +240,11 @@ void TestNavigation::duplicateKeysTakeTheFirstRow()
     start(q);
 
     act(QStringLiteral("next"));
-    QCOMPARE(app->form->lblStatement->text(), QStringLiteral("первая строка"));
+    QCOMPARE(app->ui().label(QStringLiteral("lblStatement"))->text(), QStringLiteral("первая строка"));
     // The move reads its link from the row it loaded, not from the labels.
     act(QStringLiteral("next"));
-    QCOMPARE(app->form->lblQUID->text(), Q2);
-    QVERIFY(!app->form->btnNext->isEnabled());
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q2);
+    QVERIFY(!app->ui().button(QStringLiteral("btnNext"))->isEnabled());
 }
 
 void TestNavigation::noMoveKeepsTheYesStateAndWritesNoAnswer()
@@ -250,7 +255,7 @@ void TestNavigation::noMoveKeepsTheYesStateAndWritesNoAnswer()
 
     act(QStringLiteral("no"));
 
-    QCOMPARE(app->form->lblQUID->text(), Q3);
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q3);
     QCOMPARE(TestDb::value(file, QStringLiteral("SELECT State FROM Yes WHERE QUID = ?"), {Q1}).toInt(), 1);
     // Nothing is written: the comment of the field left behind was only looked at.
     QCOMPARE(FixtureDb::writes(file), QStringList());
@@ -260,21 +265,21 @@ void TestNavigation::comingBackShowsStoredRatingsAndComments()
 {
     start(chainFixture());
     act(QStringLiteral("yes"));
-    QComboBox* selector = ViewOnScreen::selectorOf(*app->form, 2);
+    QComboBox* selector = app->ui().selectorOf(2);
     QVERIFY(selector);
-    selector->setCurrentIndex(2);
-    app->form->FieldHolders[0].memComment->setPlainText(QStringLiteral("говорит «мама»"));
+    app->ui().pickRating(selector, 2);
+    app->ui().type(app->ui().FieldHolders()[0].memComment, QStringLiteral("говорит «мама»"));
 
     act(QStringLiteral("next"));
-    QVERIFY(app->form->FieldHolders.isEmpty());
+    QVERIFY(app->ui().FieldHolders().isEmpty());
     act(QStringLiteral("previous"));
 
-    QCOMPARE(app->form->lblQUID->text(), Q1);
-    QVERIFY(!app->form->btnYes->isEnabled());
-    QCOMPARE(app->form->FieldHolders.size(), 1);
-    QCOMPARE(ViewOnScreen::selectorOf(*app->form, 1)->currentText(), QStringLiteral("Не используется"));
-    QCOMPARE(ViewOnScreen::selectorOf(*app->form, 2)->currentText(), QStringLiteral("Усвоено"));
-    QCOMPARE(app->form->FieldHolders[0].memComment->toPlainText(), QStringLiteral("говорит «мама»"));
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q1);
+    QVERIFY(!app->ui().button(QStringLiteral("btnYes"))->isEnabled());
+    QCOMPARE(app->ui().FieldHolders().size(), 1);
+    QCOMPARE(app->ui().selectorOf(1)->currentText(), QStringLiteral("Не используется"));
+    QCOMPARE(app->ui().selectorOf(2)->currentText(), QStringLiteral("Усвоено"));
+    QCOMPARE(app->ui().FieldHolders()[0].memComment->toPlainText(), QStringLiteral("говорит «мама»"));
 }
 
 void TestNavigation::closeMovesBackWhenPreviousIsEnabled()
@@ -283,13 +288,13 @@ void TestNavigation::closeMovesBackWhenPreviousIsEnabled()
     q.answeredYes.insert(Q2);
     start(q);
     act(QStringLiteral("next"));
-    QCOMPARE(app->form->FieldHolders.size(), 1);
-    app->form->FieldHolders[0].memComment->setPlainText(QStringLiteral("перед закрытием"));
+    QCOMPARE(app->ui().FieldHolders().size(), 1);
+    app->ui().type(app->ui().FieldHolders()[0].memComment, QStringLiteral("перед закрытием"));
 
     QVERIFY(app->form->close());
 
     QVERIFY(!app->form->isVisible());
-    QCOMPARE(app->form->lblQUID->text(), Q1);
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q1);
     QCOMPARE(
         TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 20")).toString(),
         QStringLiteral("перед закрытием"));
@@ -301,13 +306,13 @@ void TestNavigation::closeMovesOnEvenWithNextDisabled()
     start(chainFixture());
     for (const char* move : {"no", "next", "previous", "previous", "previous"})
         act(QLatin1String(move));
-    QCOMPARE(app->form->lblQUID->text(), Q1);
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q1);
     QCOMPARE(buttonStates(*app->form), QStringLiteral("+ + - -"));
 
     QVERIFY(app->form->close());
 
     QVERIFY(!app->form->isVisible());
-    QCOMPARE(app->form->lblQUID->text(), Q2);
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q2);
 }
 
 void TestNavigation::closingAtAnEndMarkKeepsTheComment_data()
@@ -328,9 +333,9 @@ void TestNavigation::closingAtAnEndMarkKeepsTheComment()
     start(q);
     for (const QString& move : moves)
         act(move);
-    QCOMPARE(app->form->lblQUID->text(), Q1);
-    QCOMPARE(app->form->FieldHolders.size(), 1);
-    app->form->FieldHolders[0].memComment->setPlainText(QStringLiteral("последний комментарий"));
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q1);
+    QCOMPARE(app->ui().FieldHolders().size(), 1);
+    app->ui().type(app->ui().FieldHolders()[0].memComment, QStringLiteral("последний комментарий"));
 
     QVERIFY(app->form->close());
 
@@ -346,15 +351,15 @@ void TestNavigation::closingWithoutAFileTouchesNothing()
     chainFixture().writeInto(app->dir());
     app->show();
     app->platform.answerNextFileDialog(std::nullopt);
-    app->form->btnOpenMatrixClick();
+    app->ui().click(QStringLiteral("btnOpenMatrix"));
     app->platform.clearMessages();
 
     QVERIFY(app->form->close());
 
     QVERIFY(!app->form->isVisible());
     QVERIFY(app->platform.messages.isEmpty());
-    QCOMPARE(app->form->memLog->toPlainText(), QString());
-    QCOMPARE(app->form->lblQUID->text(), Q1);
+    QCOMPARE(app->ui().plainText(QStringLiteral("memLog"))->toPlainText(), QString());
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q1);
 }
 
 QTEST_MAIN(TestNavigation)

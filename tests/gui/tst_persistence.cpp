@@ -87,15 +87,15 @@ void TestPersistence::ratingChangeIsWrittenAtOnce()
     FixtureQuestionnaire q = ratedQuestionnaire();
     q.storedValues = {{17, before}};
     start(q);
-    QComboBox* selector = ViewOnScreen::selectorOf(*app->form, 17);
+    QComboBox* selector = app->ui().selectorOf(17);
     QVERIFY(selector);
     FixtureDb::recordWrites(file);
 
-    selector->setCurrentIndex(picked);
+    app->ui().pickRating(selector, picked);
 
     QCOMPARE(storedValue(file, 17), picked);
     QCOMPARE(FixtureDb::writes(file), QStringList{QStringLiteral("User|17")});
-    QCOMPARE(app->form->LogLines().last(), QStringLiteral("ComboBoxChange: DB_rowid=17"));
+    QCOMPARE(app->ui().LogLines().last(), QStringLiteral("ComboBoxChange: DB_rowid=17"));
 }
 
 void TestPersistence::typedKeysNeverStoreTextThatIsNoItem_data()
@@ -120,9 +120,9 @@ void TestPersistence::typedKeysNeverStoreTextThatIsNoItem()
     FixtureQuestionnaire q = ratedQuestionnaire();
     q.storedValues = {{17, before}};
     start(q);
-    QComboBox* selector = ViewOnScreen::selectorOf(*app->form, 17);
+    QComboBox* selector = app->ui().selectorOf(17);
     FixtureDb::recordWrites(file);
-    const QStringList logBefore = app->form->LogLines();
+    const QStringList logBefore = app->ui().LogLines();
 
     typeText(selector, keys);
 
@@ -131,10 +131,10 @@ void TestPersistence::typedKeysNeverStoreTextThatIsNoItem()
     QCOMPARE(storedValue(file, 17), after);
     if (after == before) {
         QVERIFY(FixtureDb::writes(file).isEmpty());
-        QCOMPARE(app->form->LogLines(), logBefore);
+        QCOMPARE(app->ui().LogLines(), logBefore);
     } else {
         QCOMPARE(FixtureDb::writes(file), QStringList{QStringLiteral("User|17")});
-        QCOMPARE(app->form->LogLines().last(), QStringLiteral("ComboBoxChange: DB_rowid=17"));
+        QCOMPARE(app->ui().LogLines().last(), QStringLiteral("ComboBoxChange: DB_rowid=17"));
     }
 }
 
@@ -147,13 +147,13 @@ void TestPersistence::teardownTracesEveryPanel()
     q.storedValues = {{1, 1}, {2, 2}, {3, 0}, {4, 2}, {5, 0}};
     q.answeredYes.insert(Q1);
     start(q);
-    QCOMPARE(app->form->FieldHolders.size(), 3);
-    ViewOnScreen::selectorOf(*app->form, 4)->setCurrentIndex(-1);
+    QCOMPARE(app->ui().FieldHolders().size(), 3);
+    app->ui().selectorOf(4)->setCurrentIndex(-1);
     QList<QPointer<QFrame>> panels;
-    for (const TFieldHolder& holder : app->form->FieldHolders)
+    for (const TFieldHolder& holder : app->ui().FieldHolders())
         panels.append(holder.Panel);
 
-    app->form->btnNext->click();
+    app->ui().click(QStringLiteral("btnNext"));
 
     const QStringList expected = {QStringLiteral("ClearSkillsAway: lenArr=3"),
                                   QStringLiteral("ClearSkillsAway: DB_FieldNum=12"),
@@ -162,9 +162,9 @@ void TestPersistence::teardownTracesEveryPanel()
                                   QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 1|40|0|0"),
                                   QStringLiteral("ClearSkillsAway: DB_FieldNum=41"),
                                   QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 2|41|0|0")};
-    QCOMPARE(tail(app->form->LogLines(), expected.size()), expected);
-    QVERIFY(app->form->FieldHolders.isEmpty());
-    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 0);
+    QCOMPARE(tail(app->ui().LogLines(), expected.size()), expected);
+    QVERIFY(app->ui().FieldHolders().isEmpty());
+    QCOMPARE(app->ui().panelsInScrollBox(), 0);
     for (const QPointer<QFrame>& panel : panels)
         QVERIFY(panel.isNull());
     // The teardown writes no ratings and no field values; a selector showing no item stored none.
@@ -180,11 +180,11 @@ void TestPersistence::teardownWithoutViewWritesNothing()
     start(q);
     FixtureDb::recordWrites(file);
 
-    app->form->btnNext->click();
+    app->ui().click(QStringLiteral("btnNext"));
 
-    QCOMPARE(app->form->LogLines().last(), QStringLiteral("ClearSkillsAway: lenArr=0"));
+    QCOMPARE(app->ui().LogLines().last(), QStringLiteral("ClearSkillsAway: lenArr=0"));
     QVERIFY(FixtureDb::writes(file).isEmpty());
-    QVERIFY(app->form->btnYes->isEnabled());
+    QVERIFY(app->ui().button(QStringLiteral("btnYes"))->isEnabled());
 }
 
 void TestPersistence::commentStoredExactly_data()
@@ -210,7 +210,7 @@ void TestPersistence::commentStoredExactly()
     FixtureQuestionnaire q = ratedQuestionnaire();
     q.storedComments = {{12, QStringLiteral("будет заменён")}};
     start(q);
-    QPlainTextEdit* box = app->form->FieldHolders[0].memComment;
+    QPlainTextEdit* box = app->ui().FieldHolders()[0].memComment;
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
     for (const QString& piece : typing) {
@@ -221,13 +221,13 @@ void TestPersistence::commentStoredExactly()
     }
     const QString shown = box->toPlainText();
 
-    app->form->btnNext->click();
+    app->ui().click(QStringLiteral("btnNext"));
 
     QCOMPARE(storedComment(file, 12), stored);
     // Coming back shows the comment as it was typed.
-    app->form->btnPrevious->click();
-    QCOMPARE(app->form->FieldHolders[0].Num, 12);
-    QCOMPARE(app->form->FieldHolders[0].memComment->toPlainText(), shown);
+    app->ui().click(QStringLiteral("btnPrevious"));
+    QCOMPARE(app->ui().FieldHolders()[0].Num, 12);
+    QCOMPARE(app->ui().FieldHolders()[0].memComment->toPlainText(), shown);
 }
 
 void TestPersistence::laterPanelOfTheSameFieldWins()
@@ -238,11 +238,11 @@ void TestPersistence::laterPanelOfTheSameFieldWins()
     q.answeredYes.insert(Q1);
     start(q);
     FixtureDb::recordWrites(file);
-    app->form->FieldHolders[0].memComment->setPlainText(QStringLiteral("в первой панели"));
-    app->form->FieldHolders[1].memComment->setPlainText(QStringLiteral("поле пять"));
-    app->form->FieldHolders[2].memComment->setPlainText(QStringLiteral("в последней панели"));
+    app->ui().type(app->ui().FieldHolders()[0].memComment, QStringLiteral("в первой панели"));
+    app->ui().type(app->ui().FieldHolders()[1].memComment, QStringLiteral("поле пять"));
+    app->ui().type(app->ui().FieldHolders()[2].memComment, QStringLiteral("в последней панели"));
 
-    app->form->btnNext->click();
+    app->ui().click(QStringLiteral("btnNext"));
 
     QCOMPARE(FixtureDb::writes(file), (QStringList{"Fields|3", "Fields|5", "Fields|3"}));
     QCOMPARE(storedComment(file, 3), QStringLiteral("в последней панели"));
@@ -255,17 +255,17 @@ void TestPersistence::teardownRebuildsForAQuestionAnsweredYes()
     q.answeredYes.insert(Q2);
     q.storedValues = {{19, 1}};
     start(q);
-    app->form->FieldHolders[1].memComment->setPlainText(QStringLiteral("поле 13"));
+    app->ui().type(app->ui().FieldHolders()[1].memComment, QStringLiteral("поле 13"));
 
-    app->form->btnNext->click();
+    app->ui().click(QStringLiteral("btnNext"));
 
-    QCOMPARE(app->form->lblQUID->text(), Q2);
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q2);
     QCOMPARE(storedComment(file, 13), QStringLiteral("поле 13"));
-    QCOMPARE(app->form->FieldHolders.size(), 1);
-    QCOMPARE(app->form->FieldHolders[0].Num, 40);
-    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 1);
-    QCOMPARE(ViewOnScreen::selectorOf(*app->form, 19)->currentIndex(), 1);
-    QVERIFY(!app->form->btnYes->isEnabled());
+    QCOMPARE(app->ui().FieldHolders().size(), 1);
+    QCOMPARE(app->ui().FieldHolders()[0].Num, 40);
+    QCOMPARE(app->ui().panelsInScrollBox(), 1);
+    QCOMPARE(app->ui().selectorOf(19)->currentIndex(), 1);
+    QVERIFY(!app->ui().button(QStringLiteral("btnYes"))->isEnabled());
 }
 
 void TestPersistence::switchingFilesStoresIntoTheOldFileOnly_data()
@@ -284,14 +284,16 @@ void TestPersistence::switchingFilesStoresIntoTheOldFileOnly()
     const QString second = app->path(QStringLiteral("second.tlv"));
     if (!create)
         QVERIFY(QFile::copy(app->path(QStringLiteral("Template.dat")), second));
-    ViewOnScreen::selectorOf(*app->form, 17)->setCurrentIndex(2);
-    app->form->FieldHolders[0].memComment->setPlainText(QStringLiteral("о первом ребёнке"));
+    app->ui().pickRating(17, 2);
+    app->ui().type(app->ui().FieldHolders()[0].memComment, QStringLiteral("о первом ребёнке"));
     QList<QPointer<QFrame>> panels;
-    for (const TFieldHolder& holder : app->form->FieldHolders)
+    for (const TFieldHolder& holder : app->ui().FieldHolders())
         panels.append(holder.Panel);
 
     app->platform.answerNextFileDialog(second);
-    (create ? app->form->mnuFileCreate : app->form->mnuFileOpen)->trigger();
+    (create ? app->ui().action(QStringLiteral("mnuFileCreate"))
+            : app->ui().action(QStringLiteral("mnuFileOpen")))
+        ->trigger();
 
     QVERIFY2(app->platform.messages.isEmpty(),
              qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));
@@ -302,21 +304,21 @@ void TestPersistence::switchingFilesStoresIntoTheOldFileOnly()
     QCOMPARE(storedValue(second, 17), 0);
     // The old view is gone before the new file is connected, so none of its controls
     // can write into the new one.
-    QVERIFY(app->form->FieldHolders.isEmpty());
+    QVERIFY(app->ui().FieldHolders().isEmpty());
     for (const QPointer<QFrame>& panel : panels)
         QVERIFY(panel.isNull());
-    QVERIFY(app->form->pnlProfile->isVisible());
-    QVERIFY(app->form->pnlMain->isVisible());
+    QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
+    QVERIFY(app->ui().widget(QStringLiteral("pnlMain"))->isVisible());
 
     app->fillProfile(QStringLiteral("Второй"));
-    app->form->btnNextToMain->click();
+    app->ui().click(QStringLiteral("btnNextToMain"));
 
     // Question 1 is answered yes in the new file too: its own, empty view comes up.
-    QCOMPARE(app->form->FieldHolders.size(), 2);
-    QCOMPARE(app->form->FieldHolders[0].memComment->toPlainText(), QString());
-    QCOMPARE(ViewOnScreen::selectorOf(*app->form, 17)->currentIndex(), 0);
-    app->form->FieldHolders[0].memComment->setPlainText(QStringLiteral("о втором ребёнке"));
-    app->form->btnNext->click();
+    QCOMPARE(app->ui().FieldHolders().size(), 2);
+    QCOMPARE(app->ui().FieldHolders()[0].memComment->toPlainText(), QString());
+    QCOMPARE(app->ui().selectorOf(17)->currentIndex(), 0);
+    app->ui().type(app->ui().FieldHolders()[0].memComment, QStringLiteral("о втором ребёнке"));
+    app->ui().click(QStringLiteral("btnNext"));
     QCOMPARE(storedComment(second, 12), QStringLiteral("о втором ребёнке"));
     QCOMPARE(storedComment(first, 12), QStringLiteral("о первом ребёнке"));
     QVERIFY(app->platform.messages.isEmpty());

@@ -26,18 +26,23 @@ FixtureQuestionnaire questionnaire()
 
 QList<QLineEdit*> textEditors(const TfrmMain& form)
 {
-    return {form.edResSurname, form.edResName, form.edResPatronymic, form.edAsSurname, form.edAsName};
+    const WindowDriver ui(const_cast<TfrmMain*>(&form));
+    return {ui.lineEdit(QStringLiteral("edResSurname")), ui.lineEdit(QStringLiteral("edResName")),
+            ui.lineEdit(QStringLiteral("edResPatronymic")), ui.lineEdit(QStringLiteral("edAsSurname")),
+            ui.lineEdit(QStringLiteral("edAsName"))};
 }
 
 void typeProfile(TfrmMain& form, const QStringList& texts)
 {
+    const WindowDriver ui(&form);
     const QList<QLineEdit*> editors = textEditors(form);
     for (int i = 0; i < editors.size(); ++i)
-        editors[i]->setText(texts.at(i));
+        ui.type(editors[i], texts.at(i));
 }
 
 QStringList shownTexts(const TfrmMain& form)
 {
+    const WindowDriver ui(const_cast<TfrmMain*>(&form));
     QStringList texts;
     for (const QLineEdit* edit : textEditors(form))
         texts.append(edit->text());
@@ -105,7 +110,7 @@ void TestProfile::incompleteProfileWritesNothing()
     texts[emptyEditor].clear();
     typeProfile(*app->form, texts);
 
-    app->form->btnNextToMain->click();
+    app->ui().click(QStringLiteral("btnNextToMain"));
 
     QCOMPARE(app->platform.messages.size(), 1);
     QCOMPARE(app->platform.messages[0].text, ProfileIncomplete);
@@ -113,8 +118,8 @@ void TestProfile::incompleteProfileWritesNothing()
     QCOMPARE(app->platform.messages[0].icon, Platform::Icon::Warning);
     QVERIFY(FixtureDb::writes(file).isEmpty());
     QVERIFY(profileRows(file).isEmpty());
-    QVERIFY(app->form->pnlProfile->isVisible());
-    QVERIFY(!app->form->pnlMain->isVisible());
+    QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
+    QVERIFY(!app->ui().widget(QStringLiteral("pnlMain"))->isVisible());
     QCOMPARE(shownTexts(*app->form), texts);
 }
 
@@ -123,9 +128,9 @@ void TestProfile::blanksCountAsFilledAndAnyDatesPass()
     app->create(QStringLiteral("child.tlv"));
     typeProfile(*app->form, QStringList(5, QStringLiteral(" ")));
     // A research date before the birth date is not questioned.
-    app->form->dtResearch->setDate(QDate(2001, 1, 1));
-    app->form->dtAsBirthday->setDate(QDate(2020, 1, 1));
-    app->form->btnNextToMainClick();
+    app->ui().dateEdit(QStringLiteral("dtResearch"))->setDate(QDate(2001, 1, 1));
+    app->ui().dateEdit(QStringLiteral("dtAsBirthday"))->setDate(QDate(2020, 1, 1));
+    app->ui().click(QStringLiteral("btnNextToMain"));
 
     QVERIFY(app->platform.messages.isEmpty());
     QCOMPARE(profileRows(app->form->UserDBPath),
@@ -137,21 +142,21 @@ void TestProfile::newFileInsertsRowOneAndShowsQuestionOne()
     app->create(QStringLiteral("child.tlv"));
     typeProfile(*app->form, {QStringLiteral("Петрова"), QStringLiteral("Анна"), QStringLiteral("Сергеевна"),
                              QStringLiteral("Смирнов"), QStringLiteral("Миша")});
-    app->form->dtResearch->setDate(QDate(2024, 2, 29));
-    app->form->dtAsBirthday->setDate(QDate(2017, 11, 5));
-    app->form->btnNextToMain->click();
+    app->ui().dateEdit(QStringLiteral("dtResearch"))->setDate(QDate(2024, 2, 29));
+    app->ui().dateEdit(QStringLiteral("dtAsBirthday"))->setDate(QDate(2017, 11, 5));
+    app->ui().click(QStringLiteral("btnNextToMain"));
 
     QVERIFY(app->platform.messages.isEmpty());
     QCOMPARE(profileRows(app->form->UserDBPath),
              QStringList{QStringLiteral("1|Петрова|Анна|Сергеевна|29.02.2024|Смирнов|Миша|05.11.2017")});
-    QVERIFY(!app->form->pnlProfile->isVisible());
-    QVERIFY(app->form->pnlMain->isVisible());
-    QCOMPARE(app->form->lblQUID->text(), QStringLiteral("1"));
-    QVERIFY(app->form->btnYes->isEnabled());
-    QVERIFY(app->form->btnNo->isEnabled());
-    QVERIFY(app->form->btnNext->isEnabled());
-    QVERIFY(!app->form->btnPrevious->isEnabled());
-    QCOMPARE(app->form->LogLines().last(), QStringLiteral("ClearSkillsAway: lenArr=0"));
+    QVERIFY(!app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
+    QVERIFY(app->ui().widget(QStringLiteral("pnlMain"))->isVisible());
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), QStringLiteral("1"));
+    QVERIFY(app->ui().button(QStringLiteral("btnYes"))->isEnabled());
+    QVERIFY(app->ui().button(QStringLiteral("btnNo"))->isEnabled());
+    QVERIFY(app->ui().button(QStringLiteral("btnNext"))->isEnabled());
+    QVERIFY(!app->ui().button(QStringLiteral("btnPrevious"))->isEnabled());
+    QCOMPARE(app->ui().LogLines().last(), QStringLiteral("ClearSkillsAway: lenArr=0"));
 }
 
 void TestProfile::reopenedFileShowsTheProfileAndSaveUpdatesIt()
@@ -160,11 +165,11 @@ void TestProfile::reopenedFileShowsTheProfileAndSaveUpdatesIt()
     app->open(file);
     QCOMPARE(app->form->pnlProfileTag, 1);
     QCOMPARE(shownTexts(*app->form), QStringList(5, QStringLiteral("Иванова")));
-    QCOMPARE(app->form->dtResearch->date(), QDate::currentDate());
+    QCOMPARE(app->ui().dateEdit(QStringLiteral("dtResearch"))->date(), QDate::currentDate());
 
-    app->form->edAsName->setText(QStringLiteral("Маша"));
-    app->form->dtAsBirthday->setDate(QDate(2015, 3, 8));
-    app->form->btnNextToMainClick();
+    app->ui().type(QStringLiteral("edAsName"), QStringLiteral("Маша"));
+    app->ui().dateEdit(QStringLiteral("dtAsBirthday"))->setDate(QDate(2015, 3, 8));
+    app->ui().click(QStringLiteral("btnNextToMain"));
 
     QVERIFY(app->platform.messages.isEmpty());
     const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
@@ -179,17 +184,17 @@ void TestProfile::openedFileWithoutProfileRowGetsOneOnSave()
     app->open(file);
     QCOMPARE(app->form->pnlProfileTag, 1);
     QCOMPARE(shownTexts(*app->form), QStringList(5, QString()));
-    QCOMPARE(app->form->dtResearch->date(), QDate::currentDate());
-    QCOMPARE(app->form->dtAsBirthday->date(), QDate::currentDate());
+    QCOMPARE(app->ui().dateEdit(QStringLiteral("dtResearch"))->date(), QDate::currentDate());
+    QCOMPARE(app->ui().dateEdit(QStringLiteral("dtAsBirthday"))->date(), QDate::currentDate());
 
     app->fillProfile(QStringLiteral("Козлова"));
-    app->form->dtResearch->setDate(QDate(2024, 5, 6));
-    app->form->dtAsBirthday->setDate(QDate(2019, 7, 8));
-    app->form->btnNextToMainClick();
+    app->ui().dateEdit(QStringLiteral("dtResearch"))->setDate(QDate(2024, 5, 6));
+    app->ui().dateEdit(QStringLiteral("dtAsBirthday"))->setDate(QDate(2019, 7, 8));
+    app->ui().click(QStringLiteral("btnNextToMain"));
 
     QCOMPARE(profileRows(file),
              QStringList{QStringLiteral("1|Козлова|Козлова|Козлова|06.05.2024|Козлова|Козлова|08.07.2019")});
-    QVERIFY(app->form->pnlMain->isVisible());
+    QVERIFY(app->ui().widget(QStringLiteral("pnlMain"))->isVisible());
 }
 
 void TestProfile::textsComeBackUnchanged_data()
@@ -215,7 +220,7 @@ void TestProfile::textsComeBackUnchanged()
     for (int i = 0; i < 5; ++i)
         texts.append(text + QString::number(i));
     typeProfile(*app->form, texts);
-    app->form->btnNextToMainClick();
+    app->ui().click(QStringLiteral("btnNextToMain"));
     QVERIFY(app->platform.messages.isEmpty());
 
     app->open(file);
@@ -248,16 +253,16 @@ void TestProfile::datesAreWrittenAlikeOnEveryMachine()
     app->create(QStringLiteral("child.tlv"));
     const QString file = app->form->UserDBPath;
     app->fillProfile();
-    app->form->dtResearch->setDate(QDate(2024, 10, 1));
-    app->form->dtAsBirthday->setDate(birthday);
-    app->form->btnNextToMainClick();
+    app->ui().dateEdit(QStringLiteral("dtResearch"))->setDate(QDate(2024, 10, 1));
+    app->ui().dateEdit(QStringLiteral("dtAsBirthday"))->setDate(birthday);
+    app->ui().click(QStringLiteral("btnNextToMain"));
     QCOMPARE(TestDb::value(file, QStringLiteral("SELECT AsBirthday FROM Profile")).toString(), stored);
 
-    app->form->dtAsBirthday->setDate(QDate(2000, 1, 1));
+    app->ui().dateEdit(QStringLiteral("dtAsBirthday"))->setDate(QDate(2000, 1, 1));
     app->open(file);
     QVERIFY(app->platform.messages.isEmpty());
-    QCOMPARE(app->form->dtAsBirthday->date(), birthday);
-    QCOMPARE(app->form->dtResearch->date(), QDate(2024, 10, 1));
+    QCOMPARE(app->ui().dateEdit(QStringLiteral("dtAsBirthday"))->date(), birthday);
+    QCOMPARE(app->ui().dateEdit(QStringLiteral("dtResearch"))->date(), QDate(2024, 10, 1));
 }
 
 void TestProfile::datesFromOtherMachinesAreRead_data()
@@ -289,8 +294,8 @@ void TestProfile::datesFromOtherMachinesAreRead()
 
     QVERIFY2(app->platform.messages.isEmpty(),
              qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));
-    QCOMPARE(app->form->dtResearch->date(), date);
-    QCOMPARE(app->form->dtAsBirthday->date(), date);
+    QCOMPARE(app->ui().dateEdit(QStringLiteral("dtResearch"))->date(), date);
+    QCOMPARE(app->ui().dateEdit(QStringLiteral("dtAsBirthday"))->date(), date);
 }
 
 void TestProfile::openOnTheProfileScreenReplacesTheTypedProfile()
@@ -301,7 +306,7 @@ void TestProfile::openOnTheProfileScreenReplacesTheTypedProfile()
     app->fillProfile(QStringLiteral("набрано, но не сохранено"));
 
     app->platform.answerNextFileDialog(stored);
-    app->form->mnuFileOpen->trigger();
+    app->ui().choose(QStringLiteral("mnuFileOpen"));
 
     QVERIFY(app->platform.messages.isEmpty());
     QCOMPARE(shownTexts(*app->form), QStringList(5, QStringLiteral("Иванова")));
@@ -331,9 +336,9 @@ void TestProfile::implausibleDatesAreRefused()
     QFETCH(QString, named);
     app->create(QStringLiteral("child.tlv"));
     app->fillProfile();
-    app->form->dtResearch->setDate(research);
-    app->form->dtAsBirthday->setDate(birthday);
-    app->form->btnNextToMainClick();
+    app->ui().dateEdit(QStringLiteral("dtResearch"))->setDate(research);
+    app->ui().dateEdit(QStringLiteral("dtAsBirthday"))->setDate(birthday);
+    app->ui().click(QStringLiteral("btnNextToMain"));
 
     QCOMPARE(app->platform.messages.size(), 1);
     QVERIFY2(app->platform.messages[0].text.startsWith(named) &&
@@ -341,8 +346,8 @@ void TestProfile::implausibleDatesAreRefused()
              qPrintable(app->platform.messages[0].text));
     QCOMPARE(app->platform.messages[0].caption, QStringLiteral("Ошибка"));
     QVERIFY(profileRows(app->form->UserDBPath).isEmpty());
-    QVERIFY(app->form->pnlProfile->isVisible());
-    QCOMPARE(app->form->dtAsBirthday->date(), birthday);
+    QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
+    QCOMPARE(app->ui().dateEdit(QStringLiteral("dtAsBirthday"))->date(), birthday);
 }
 
 void TestProfile::fileWithAnImplausibleDateIsRefused_data()
@@ -372,7 +377,7 @@ void TestProfile::fileWithAnImplausibleDateIsRefused()
     QVERIFY2(app->platform.messages[0].text.contains(QStringLiteral("дата")) &&
                  app->platform.messages[0].text.contains(QStringLiteral("(AsBirthday: «%1»)").arg(stored)),
              qPrintable(app->platform.messages[0].text));
-    QVERIFY(!app->form->pnlProfile->isVisible());
+    QVERIFY(!app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);

@@ -28,7 +28,7 @@ QStringList column(const QString& dbPath, const QString& sql)
 
 QString currentQuid(const AppFixture& f)
 {
-    return f.form->lblQUID->text();
+    return f.ui().label(QStringLiteral("lblQUID"))->text();
 }
 
 // Presses a move button until it is disabled (an end mark) and gives the questions shown
@@ -83,8 +83,8 @@ private slots:
         QCOMPARE(currentQuid(f), questions.first());
 
         QStringList forward{currentQuid(f)};
-        forward += pressUntilEnd(f, f.form->btnNext, 2 * questions.size());
-        QVERIFY2(!f.form->btnNext->isEnabled(), "the walk ends at the end mark");
+        forward += pressUntilEnd(f, f.ui().button(QStringLiteral("btnNext")), 2 * questions.size());
+        QVERIFY2(!f.ui().button(QStringLiteral("btnNext"))->isEnabled(), "the walk ends at the end mark");
         QVERIFY2(duplicates(forward).isEmpty(), qPrintable(duplicates(forward).join(QLatin1Char(' '))));
         QStringList missing;
         for (const QString& quid : questions) {
@@ -96,8 +96,8 @@ private slots:
         QCOMPARE(forward.size(), questions.size());
 
         QStringList backward{currentQuid(f)};
-        backward += pressUntilEnd(f, f.form->btnPrevious, 2 * questions.size());
-        QVERIFY(!f.form->btnPrevious->isEnabled());
+        backward += pressUntilEnd(f, f.ui().button(QStringLiteral("btnPrevious")), 2 * questions.size());
+        QVERIFY(!f.ui().button(QStringLiteral("btnPrevious"))->isEnabled());
         std::reverse(backward.begin(), backward.end());
         QCOMPARE(backward, forward);
         QVERIFY(f.platform.messages.isEmpty());
@@ -116,30 +116,30 @@ private slots:
         int rated = 0;
         QStringList answered;
         auto answerAndMaster = [&f, &rated, &answered] {
-            QVERIFY(f.form->btnYes->isEnabled());
-            f.form->btnYes->click();
+            QVERIFY(f.ui().button(QStringLiteral("btnYes"))->isEnabled());
+            f.ui().click(QStringLiteral("btnYes"));
             answered.append(currentQuid(f));
-            for (const TFieldHolder& holder : f.form->FieldHolders) {
+            for (const TFieldHolder& holder : f.ui().FieldHolders()) {
                 for (const TSkill& block : holder.Skills) {
                     for (QComboBox* selector : block.cbxSkills) {
-                        selector->setCurrentIndex(selector->findText(QStringLiteral("Усвоено")));
+                        f.ui().pickRating(selector, selector->findText(QStringLiteral("Усвоено")));
                         ++rated;
                     }
                 }
             }
         };
         answerAndMaster();
-        pressUntilEnd(f, f.form->btnNext, 2 * questions.size(), answerAndMaster);
+        pressUntilEnd(f, f.ui().button(QStringLiteral("btnNext")), 2 * questions.size(), answerAndMaster);
         QCOMPARE(answered.size(), questions.size());
         QVERIFY2(f.platform.messages.isEmpty(),
                  qPrintable(f.platform.messageTexts().join(QLatin1Char('\n'))));
         // Every skill was on screen once and its rating was written.
         QCOMPARE(rated, skillCount);
-        QCOMPARE(f.form->LogLines().filter(QStringLiteral("ComboBoxChange: DB_rowid=")).size(), skillCount);
+        QCOMPARE(f.ui().LogLines().filter(QStringLiteral("ComboBoxChange: DB_rowid=")).size(), skillCount);
         QCOMPARE(column(file, QStringLiteral("SELECT COUNT(*) FROM User WHERE Value = 2")).first().toInt(),
                  skillCount);
 
-        f.form->btnReport->click();
+        f.ui().click(QStringLiteral("btnReport"));
         QCOMPARE(f.platform.messages.size(), 2);
         QCOMPARE(f.platform.messages.last().text, QStringLiteral("Подсчитано баллов: 160"));
         QCOMPARE(column(file, QStringLiteral("SELECT FieldVal FROM Fields ORDER BY FieldNum")),

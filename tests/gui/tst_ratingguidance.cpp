@@ -25,7 +25,7 @@ namespace {
 
 QAction* helpAction(const AppFixture& f, const QString& text)
 {
-    for (QAction* action : f.form->mnuHelp->actions()) {
+    for (QAction* action : f.ui().menu(QStringLiteral("mnuHelp"))->actions()) {
         if (action->text() == text)
             return action;
     }
@@ -35,7 +35,7 @@ QAction* helpAction(const AppFixture& f, const QString& text)
 QList<QComboBox*> selectorsOnScreen(const AppFixture& f)
 {
     QList<QComboBox*> selectors;
-    for (const TFieldHolder& holder : f.form->FieldHolders) {
+    for (const TFieldHolder& holder : f.ui().FieldHolders()) {
         for (const TSkill& block : holder.Skills)
             selectors += block.cbxSkills;
     }
@@ -80,9 +80,10 @@ private slots:
         QVERIFY(dialog->isVisible());
         QVERIFY2(!dialog->isModal(), "the window may stay open while the assessor rates");
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Как оценивать"));
-        QCOMPARE(dialog->lblGuidance->text(), RatingGuidance::richText());
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lblGuidance"))->text(),
+                 RatingGuidance::richText());
 
-        const QString text = shownText(dialog->lblGuidance->text());
+        const QString text = shownText(dialog->findChild<QLabel*>(QStringLiteral("lblGuidance"))->text());
         for (const RatingGuidance::Criterion& criterion : RatingGuidance::criteria()) {
             QVERIFY2(text.contains(QStringLiteral("«%1» — %2").arg(criterion.rating, criterion.meaning)),
                      qPrintable(text));
@@ -96,10 +97,12 @@ private slots:
         }
         // The whole text can be read: the label is as tall as its wrapped text needs, the
         // scroll box shows its whole width, and the window lies on the screen's free area.
-        QVERIFY(dialog->lblGuidance->height() >=
-                dialog->lblGuidance->heightForWidth(dialog->lblGuidance->width()));
-        QVERIFY(dialog->scrGuidance->viewport()->width() >= dialog->lblGuidance->width());
-        QVERIFY(dialog->rect().contains(dialog->scrGuidance->geometry()));
+        const auto* label = dialog->findChild<QLabel*>(QStringLiteral("lblGuidance"));
+        const auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("scrGuidance"));
+        QVERIFY(label && scroll);
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        QVERIFY(scroll->viewport()->width() >= label->width());
+        QVERIFY(dialog->rect().contains(scroll->geometry()));
         QVERIFY(dialog->height() <= dialog->screen()->availableGeometry().height());
 
         // A second request brings the same window back rather than a second one.
@@ -120,7 +123,7 @@ private slots:
     {
         AppFixture f;
         f.startNewAssessment();
-        f.form->btnYes->click();
+        f.ui().click(QStringLiteral("btnYes"));
         const QList<QComboBox*> selectors = selectorsOnScreen(f);
         QVERIFY(!selectors.isEmpty());
         for (QComboBox* selector : selectors)
@@ -155,7 +158,7 @@ private slots:
     {
         AppFixture f;
         f.startNewAssessment();
-        f.form->btnYes->click();
+        f.ui().click(QStringLiteral("btnYes"));
         QComboBox* selector = selectorsOnScreen(f).value(0);
         QVERIFY(selector);
         QWidget* editor = selector;

@@ -2,6 +2,8 @@
 // where they sit, what they show from the assessment file, and that building it writes
 // nothing but the yes state.
 #include "appfixture.h"
+#include "questionscreen.h"
+#include "ratingview.h"
 #include "windowtestcase.h"
 #include "workflowfixture.h"
 
@@ -48,8 +50,9 @@ QStringList itemsOf(const QComboBox* selector)
 // A view's structure as "Num(category:rowid,rowid category:rowid) ...".
 QString structureOf(const TfrmMain& form)
 {
+    const WindowDriver ui(const_cast<TfrmMain*>(&form));
     QStringList panels;
-    for (const TFieldHolder& holder : form.FieldHolders) {
+    for (const TFieldHolder& holder : ui.FieldHolders()) {
         QStringList blocks;
         for (const TSkill& block : holder.Skills) {
             QStringList ids;
@@ -64,7 +67,8 @@ QString structureOf(const TfrmMain& form)
 
 bool hasTraceOfRatingWrites(const TfrmMain& form)
 {
-    for (const QString& line : form.LogLines()) {
+    const WindowDriver ui(const_cast<TfrmMain*>(&form));
+    for (const QString& line : ui.LogLines()) {
         if (line.startsWith(QLatin1String("ComboBoxChange")))
             return true;
     }
@@ -105,7 +109,7 @@ private:
 void TestRatingView::start(const FixtureQuestionnaire& questionnaire)
 {
     WindowTestCase::start(questionnaire);
-    QCOMPARE(app->form->lblQUID->text(), Q1);
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q1);
 }
 
 namespace {
@@ -127,18 +131,18 @@ FixtureQuestionnaire twoFields()
 void TestRatingView::yesAnswerShowsStoredRatingsAndComments()
 {
     start(twoFields());
-    app->form->btnYes->click();
+    app->ui().click(QStringLiteral("btnYes"));
 
     QVERIFY(app->platform.messages.isEmpty());
     QCOMPARE(TestDb::value(file, QStringLiteral("SELECT State FROM Yes WHERE QUID = ?"), {Q1}).toInt(), 1);
-    QVERIFY(!app->form->btnYes->isEnabled());
-    QVERIFY(app->form->btnNo->isEnabled());
+    QVERIFY(!app->ui().button(QStringLiteral("btnYes"))->isEnabled());
+    QVERIFY(app->ui().button(QStringLiteral("btnNo"))->isEnabled());
     QCOMPARE(structureOf(*app->form), QStringLiteral("12(1:1,2 2:3) 13(4:4)"));
-    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 2);
+    QCOMPARE(app->ui().panelsInScrollBox(), 2);
 
     const QStringList expected = {RatingItems[0], RatingItems[2], RatingItems[1], RatingItems[0]};
     for (int rowId = 1; rowId <= 4; ++rowId) {
-        const QComboBox* selector = ViewOnScreen::selectorOf(*app->form, rowId);
+        const QComboBox* selector = app->ui().selectorOf(rowId);
         QVERIFY(selector);
         // A list, not an edit field: no typed text can stand in for a rating.
         QVERIFY(!selector->isEditable());
@@ -146,11 +150,12 @@ void TestRatingView::yesAnswerShowsStoredRatingsAndComments()
         QCOMPARE(selector->currentText(), expected[rowId - 1]);
         QCOMPARE(selector->property("Tag").toInt(), rowId);
     }
-    QCOMPARE(app->form->FieldHolders[0].Skills[0].txtSkills,
+    QCOMPARE(app->ui().FieldHolders()[0].Skills[0].txtSkills,
              (QStringList{QStringLiteral("Навык 1 (поле 12)"), QStringLiteral("Навык 2 (поле 12)")}));
-    QCOMPARE(app->form->FieldHolders[0].Skills[0].lblSkills[1]->text(), QStringLiteral("Навык 2 (поле 12)"));
-    QCOMPARE(app->form->FieldHolders[0].memComment->toPlainText(), QString());
-    QCOMPARE(app->form->FieldHolders[1].memComment->toPlainText(), QStringLiteral("строка один\nстрока два"));
+    QCOMPARE(app->ui().FieldHolders()[0].Skills[0].lblSkills[1]->text(), QStringLiteral("Навык 2 (поле 12)"));
+    QCOMPARE(app->ui().FieldHolders()[0].memComment->toPlainText(), QString());
+    QCOMPARE(app->ui().FieldHolders()[1].memComment->toPlainText(),
+             QStringLiteral("строка один\nстрока два"));
     QVERIFY(!hasTraceOfRatingWrites(*app->form));
 }
 
@@ -162,7 +167,7 @@ void TestRatingView::buildingWritesOnlyTheYesState()
     FixtureDb::recordWrites(file);
     const QStringList ratingsBefore = TestDb::rows(file, QStringLiteral("SELECT rowid, Value FROM User"));
 
-    app->form->btnYes->click();
+    app->ui().click(QStringLiteral("btnYes"));
 
     QCOMPARE(FixtureDb::writes(file), QStringList{QStringLiteral("Yes|1")});
     QCOMPARE(TestDb::rows(file, QStringLiteral("SELECT rowid, Value FROM User")), ratingsBefore);
@@ -172,12 +177,12 @@ void TestRatingView::buildingWritesOnlyTheYesState()
 void TestRatingView::controlsSitInTheirRows()
 {
     start(twoFields());
-    app->form->btnYes->click();
-    QCOMPARE(app->form->scrBox->width(), 753);
+    app->ui().click(QStringLiteral("btnYes"));
+    QCOMPARE(app->ui().scrollArea(QStringLiteral("scrBox"))->width(), 753);
     const int w = 721;
 
-    const TFieldHolder& first = app->form->FieldHolders[0];
-    QCOMPARE(first.Panel->parentWidget(), app->form->scrContent);
+    const TFieldHolder first = app->ui().FieldHolders()[0];
+    QCOMPARE(first.Panel->parentWidget(), app->ui().widget(QStringLiteral("scrContent")));
     // Rows: heading 1 at 8, skills at 80 and 152, heading 2 at 224, skill at 296, comment at 368.
     QCOMPARE(first.Panel->geometry(), QRect(8, 8, w, 368 + 128));
     QCOMPARE(first.Skills[0].imgCat->geometry(), QRect(8, 8, 64, 64));
@@ -197,10 +202,10 @@ void TestRatingView::controlsSitInTheirRows()
     QCOMPARE(first.memComment->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 
     // One block of one skill: heading at 8, skill at 80, comment at 152, 280 high; 8 below the first.
-    const TFieldHolder& second = app->form->FieldHolders[1];
+    const TFieldHolder second = app->ui().FieldHolders()[1];
     QCOMPARE(second.Panel->geometry(), QRect(8, 8 + 496 + 8, w, 280));
     QCOMPARE(second.memComment->geometry(), QRect(8, 152, w - 16, 120));
-    for (const TFieldHolder& holder : app->form->FieldHolders) {
+    for (const TFieldHolder& holder : app->ui().FieldHolders()) {
         for (QWidget* child : holder.Panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             QVERIFY2(holder.Panel->rect().contains(child->geometry()),
                      qPrintable(QStringLiteral("a control sticks out of panel %1").arg(holder.Num)));
@@ -208,14 +213,15 @@ void TestRatingView::controlsSitInTheirRows()
         }
     }
     // The scroll box scrolls over every panel.
-    QVERIFY(app->form->scrContent->height() >= second.Panel->geometry().bottom() + 1);
+    QVERIFY(app->ui().widget(QStringLiteral("scrContent"))->height() >=
+            second.Panel->geometry().bottom() + 1);
 }
 
 void TestRatingView::ratingTextsFitTheirSelectors()
 {
     start(twoFields());
-    app->form->btnYes->click();
-    QComboBox* selector = ViewOnScreen::selectorOf(*app->form, 1);
+    app->ui().click(QStringLiteral("btnYes"));
+    QComboBox* selector = app->ui().selectorOf(1);
     QApplication::processEvents();
 
     // The text field of the 156-pixel selector (beside its arrow) shows each rating whole.
@@ -243,10 +249,10 @@ void TestRatingView::everyCategoryHasItsNameAndIcon()
     for (int category = 1; category <= 9; ++category)
         q.skill(Q1, 33, category);
     start(q);
-    app->form->btnYes->click();
+    app->ui().click(QStringLiteral("btnYes"));
 
-    QCOMPARE(app->form->FieldHolders.size(), 1);
-    const QVector<TSkill>& blocks = app->form->FieldHolders[0].Skills;
+    QCOMPARE(app->ui().FieldHolders().size(), 1);
+    const QVector<TSkill> blocks = app->ui().FieldHolders()[0].Skills;
     QCOMPARE(blocks.size(), 9);
     for (int i = 0; i < 9; ++i) {
         QCOMPARE(blocks[i].intCat, i + 1);
@@ -286,11 +292,11 @@ void TestRatingView::storedValueShownInTheSelector()
     TestDb::exec(file, QStringLiteral("UPDATE User SET Value = ? WHERE rowid = 1"), {stored});
     FixtureDb::recordWrites(file);
 
-    app->form->btnYes->click();
+    app->ui().click(QStringLiteral("btnYes"));
 
-    const QComboBox* selector = ViewOnScreen::selectorOf(*app->form, 1);
+    const QComboBox* selector = app->ui().selectorOf(1);
     QCOMPARE(selector->currentText(), text);
-    QCOMPARE(SelectedRating(selector), index);
+    QCOMPARE(RatingView::SelectedRating(selector), index);
     QCOMPARE(FixtureDb::writes(file), QStringList{QStringLiteral("Yes|1")});
 }
 
@@ -300,13 +306,13 @@ void TestRatingView::skillWithoutRatingRowCannotBeRated()
     q.withoutUser.insert(2);
     start(q);
     q.writeLaterValues(file);
-    app->form->btnYes->click();
+    app->ui().click(QStringLiteral("btnYes"));
     FixtureDb::recordWrites(file);
 
-    QComboBox* selector = ViewOnScreen::selectorOf(*app->form, 2);
+    QComboBox* selector = app->ui().selectorOf(2);
     QCOMPARE(selector->currentText(), RatingItems[0]);
     QCOMPARE(selector->property("Tag").toInt(), 0);
-    selector->setCurrentIndex(2);
+    app->ui().pickRating(selector, 2);
 
     QVERIFY(FixtureDb::writes(file).isEmpty());
     QVERIFY(!hasTraceOfRatingWrites(*app->form));
@@ -327,7 +333,7 @@ void TestRatingView::templateWithoutAFieldsRowMakesNoFile()
                  app->platform.messages[0].text.contains(QStringLiteral("поля 13")),
              qPrintable(app->platform.messages[0].text));
     QVERIFY(!QFile::exists(app->path(QStringLiteral("child.tlv"))));
-    QVERIFY(app->form->pnlMatrixChoice->isVisible());
+    QVERIFY(app->ui().widget(QStringLiteral("pnlMatrixChoice"))->isVisible());
 }
 
 void TestRatingView::questionWithoutSkillsSaysSo()
@@ -337,16 +343,16 @@ void TestRatingView::questionWithoutSkillsSaysSo()
     q.skill(Q2, 1, 1);
     start(q);
 
-    app->form->btnYes->click();
+    app->ui().click(QStringLiteral("btnYes"));
 
     QCOMPARE(app->platform.messages.size(), 1);
     QCOMPARE(app->platform.messages[0].text, QStringLiteral("cntTable <= 0"));
     QCOMPARE(app->platform.messages[0].caption, QStringLiteral("Ошибка"));
     QCOMPARE(app->platform.messages[0].icon, Platform::Icon::Error);
-    QVERIFY(app->form->FieldHolders.isEmpty());
-    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 0);
-    QVERIFY(!app->form->btnYes->isEnabled());
-    QVERIFY(app->form->btnNo->isEnabled());
+    QVERIFY(app->ui().FieldHolders().isEmpty());
+    QCOMPARE(app->ui().panelsInScrollBox(), 0);
+    QVERIFY(!app->ui().button(QStringLiteral("btnYes"))->isEnabled());
+    QVERIFY(app->ui().button(QStringLiteral("btnNo"))->isEnabled());
     QCOMPARE(TestDb::value(file, QStringLiteral("SELECT State FROM Yes WHERE QUID = ?"), {Q1}).toInt(), 1);
 }
 
@@ -359,15 +365,15 @@ void TestRatingView::onlyTheFirstFiftyRowsAreShown()
         q.skill(Q1, i / 20 + 1, 1);
     start(q);
 
-    app->form->btnYes->click();
+    app->ui().click(QStringLiteral("btnYes"));
 
-    QCOMPARE(app->form->FieldHolders.size(), 3);
-    const QVector<QComboBox*> selectors = ViewOnScreen::selectors(*app->form);
+    QCOMPARE(app->ui().FieldHolders().size(), 3);
+    const QVector<QComboBox*> selectors = app->ui().selectors();
     QCOMPARE(selectors.size(), 50);
     for (int i = 0; i < 50; ++i)
         QCOMPARE(selectors[i]->property("Tag").toInt(), i + 1);
-    QCOMPARE(app->form->FieldHolders[2].Skills[0].RowIDs.size(), 10);
-    QVERIFY(!ViewOnScreen::selectorOf(*app->form, 51));
+    QCOMPARE(app->ui().FieldHolders()[2].Skills[0].RowIDs.size(), 10);
+    QVERIFY(!app->ui().selectorOf(51));
 }
 
 void TestRatingView::grouping_data()
@@ -394,12 +400,12 @@ void TestRatingView::grouping()
         q.skill(Q1, pair.section(QLatin1Char(':'), 0, 0).toInt(),
                 pair.section(QLatin1Char(':'), 1, 1).toInt());
     start(q);
-    app->form->btnYes->click();
+    app->ui().click(QStringLiteral("btnYes"));
 
     QCOMPARE(structureOf(*app->form), structure);
     // Every block shows its own skills' texts, and panels follow each other 8 apart.
     int top = 8;
-    for (const TFieldHolder& holder : app->form->FieldHolders) {
+    for (const TFieldHolder& holder : app->ui().FieldHolders()) {
         QCOMPARE(holder.Panel->y(), top);
         top += holder.Panel->height() + 8;
         for (const TSkill& block : holder.Skills) {
@@ -418,12 +424,12 @@ void TestRatingView::splitFieldShowsTheSameCommentTwice()
     q.skill(Q1, 3, 1).skill(Q1, 5, 1).skill(Q1, 3, 1);
     q.storedComments = {{3, QStringLiteral("общий")}};
     start(q);
-    app->form->btnYes->click();
+    app->ui().click(QStringLiteral("btnYes"));
 
-    QCOMPARE(app->form->FieldHolders.size(), 3);
-    QCOMPARE(app->form->FieldHolders[0].memComment->toPlainText(), QStringLiteral("общий"));
-    QCOMPARE(app->form->FieldHolders[2].memComment->toPlainText(), QStringLiteral("общий"));
-    QCOMPARE(app->form->FieldHolders[1].memComment->toPlainText(), QString());
+    QCOMPARE(app->ui().FieldHolders().size(), 3);
+    QCOMPARE(app->ui().FieldHolders()[0].memComment->toPlainText(), QStringLiteral("общий"));
+    QCOMPARE(app->ui().FieldHolders()[2].memComment->toPlainText(), QStringLiteral("общий"));
+    QCOMPARE(app->ui().FieldHolders()[1].memComment->toPlainText(), QString());
 }
 
 // A skill of no category 1 to 9 is no skill of this questionnaire: the questionnaire is refused
@@ -445,23 +451,23 @@ void TestRatingView::categoryOutsideOneToNineIsRefused()
     app->create(QStringLiteral("child.tlv"));
     QCOMPARE(app->platform.messages.size(), 1);
     QVERIFY(!QFile::exists(app->path(QStringLiteral("child.tlv"))));
-    QVERIFY(app->form->pnlMatrixChoice->isVisible());
+    QVERIFY(app->ui().widget(QStringLiteral("pnlMatrixChoice"))->isVisible());
 }
 
 void TestRatingView::secondYesLeavesNoOrphanPanels()
 {
     start(twoFields());
-    app->form->btnYes->click();
-    const QPointer<QFrame> oldPanel = app->form->FieldHolders[0].Panel;
-    app->form->FieldHolders[0].memComment->setPlainText(QStringLiteral("не потеряется"));
+    app->ui().click(QStringLiteral("btnYes"));
+    const QPointer<QFrame> oldPanel = app->ui().FieldHolders()[0].Panel;
+    app->ui().type(app->ui().FieldHolders()[0].memComment, QStringLiteral("не потеряется"));
 
     // A click performed by the program runs the handler whatever the button's state.
-    app->form->btnYesClick();
+    app->ui().find<QuestionScreen>(QStringLiteral("pnlMain"))->btnYesClick();
 
     QVERIFY(oldPanel.isNull());
-    QCOMPARE(app->form->FieldHolders.size(), 2);
-    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 2);
-    QCOMPARE(app->form->FieldHolders[0].memComment->toPlainText(), QStringLiteral("не потеряется"));
+    QCOMPARE(app->ui().FieldHolders().size(), 2);
+    QCOMPARE(app->ui().panelsInScrollBox(), 2);
+    QCOMPARE(app->ui().FieldHolders()[0].memComment->toPlainText(), QStringLiteral("не потеряется"));
 }
 
 void TestRatingView::failedBuildIsTornDownWithoutLosingComments()
@@ -473,19 +479,19 @@ void TestRatingView::failedBuildIsTornDownWithoutLosingComments()
     // A rating that is no number stops the build at the second selector of field 12.
     TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 'много' WHERE rowid = 2"));
 
-    app->form->btnYes->click();
+    app->ui().click(QStringLiteral("btnYes"));
 
     QCOMPARE(app->platform.messages.size(), 1);
     QCOMPARE(app->platform.messages[0].caption, QStringLiteral("Ошибка"));
-    QVERIFY(app->form->FieldHolders.size() <= 1);
-    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), app->form->FieldHolders.size());
+    QVERIFY(app->ui().FieldHolders().size() <= 1);
+    QCOMPARE(app->ui().panelsInScrollBox(), app->ui().FieldHolders().size());
 
     TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 1 WHERE rowid = 2"));
-    app->form->btnNext->click();
+    app->ui().click(QStringLiteral("btnNext"));
 
     QCOMPARE(app->platform.messages.size(), 1);
-    QVERIFY(app->form->FieldHolders.isEmpty());
-    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 0);
+    QVERIFY(app->ui().FieldHolders().isEmpty());
+    QCOMPARE(app->ui().panelsInScrollBox(), 0);
     // The panel without a comment box wrote no empty comment over the stored one.
     QCOMPARE(
         TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 12")).toString(),
@@ -495,9 +501,9 @@ void TestRatingView::failedBuildIsTornDownWithoutLosingComments()
         QStringLiteral("комментарий поля 13"));
 
     // Back on the question, the whole view comes up.
-    app->form->btnPrevious->click();
+    app->ui().click(QStringLiteral("btnPrevious"));
     QCOMPARE(structureOf(*app->form), QStringLiteral("12(1:1,2 2:3) 13(4:4)"));
-    QCOMPARE(ViewOnScreen::selectorOf(*app->form, 2)->currentIndex(), 1);
+    QCOMPARE(app->ui().selectorOf(2)->currentIndex(), 1);
 }
 
 void TestRatingView::questionWithoutYesRowShowsNoViewNextTime()
@@ -505,16 +511,16 @@ void TestRatingView::questionWithoutYesRowShowsNoViewNextTime()
     FixtureQuestionnaire q = twoFields();
     q.withoutYes.insert(Q1);
     start(q);
-    app->form->btnYes->click();
-    QCOMPARE(app->form->FieldHolders.size(), 2);
+    app->ui().click(QStringLiteral("btnYes"));
+    QCOMPARE(app->ui().FieldHolders().size(), 2);
 
-    app->form->btnNext->click();
-    app->form->btnPrevious->click();
+    app->ui().click(QStringLiteral("btnNext"));
+    app->ui().click(QStringLiteral("btnPrevious"));
 
-    QCOMPARE(app->form->lblQUID->text(), Q1);
-    QVERIFY(app->form->FieldHolders.isEmpty());
-    QCOMPARE(ViewOnScreen::panelsInScrollBox(*app->form), 0);
-    QVERIFY(app->form->btnYes->isEnabled());
+    QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q1);
+    QVERIFY(app->ui().FieldHolders().isEmpty());
+    QCOMPARE(app->ui().panelsInScrollBox(), 0);
+    QVERIFY(app->ui().button(QStringLiteral("btnYes"))->isEnabled());
 }
 
 QTEST_MAIN(TestRatingView)

@@ -64,7 +64,7 @@ QString TestRememberedPlaces::createIn(const QString& folder, const QString& nam
 QStringList TestRememberedPlaces::listedFiles() const
 {
     QStringList files;
-    for (const QAction* item : app->form->mnuFileRecent) {
+    for (const QAction* item : app->ui().recentFileItems()) {
         if (item->isVisible())
             files.append(item->data().toString());
     }
@@ -78,7 +78,7 @@ void TestRememberedPlaces::dialogsOpenInTheLastFolderUsed()
     const QString second = createIn(QStringLiteral("second"), QStringLiteral("b.tlv"));
     // An open command cancelled in the dialog still shows where it opened.
     app->platform.answerNextFileDialog(std::nullopt);
-    app->form->btnOpenMatrixClick();
+    app->ui().click(QStringLiteral("btnOpenMatrix"));
     app->platform.clearMessages();
 
     const auto& dialogs = app->platform.dialogs;
@@ -90,7 +90,7 @@ void TestRememberedPlaces::dialogsOpenInTheLastFolderUsed()
     // Started again, the program still knows, for both commands.
     app->restart();
     app->platform.answerNextFileDialog(std::nullopt);
-    app->form->btnCreateMatrixClick();
+    app->ui().click(QStringLiteral("btnCreateMatrix"));
     app->open(second);
     QCOMPARE(dialogs[3].settings.initialDir, native(app->path(QStringLiteral("second"))));
     QCOMPARE(dialogs[4].settings.initialDir, native(app->path(QStringLiteral("second"))));
@@ -103,7 +103,7 @@ void TestRememberedPlaces::aFolderThatIsGoneIsForgotten()
     app->restart();
     QVERIFY(QDir(app->path(QStringLiteral("gone"))).removeRecursively());
     app->platform.answerNextFileDialog(std::nullopt);
-    app->form->btnCreateMatrixClick();
+    app->ui().click(QStringLiteral("btnCreateMatrix"));
     QCOMPARE(app->platform.dialogs.last().settings.initialDir, app->platform.executableDir());
 }
 
@@ -111,13 +111,13 @@ void TestRememberedPlaces::menuListsTheFiveMostRecentFiles()
 {
     app->show();
     QVERIFY(listedFiles().isEmpty());
-    QVERIFY(!app->form->mnuFileRecentSeparator->isVisible());
+    QVERIFY(!app->ui().action(QStringLiteral("mnuFileRecentSeparator"))->isVisible());
 
     QStringList made;
     for (const char* name : {"1.tlv", "2.tlv", "3.tlv", "4.tlv", "5.tlv", "6.tlv"})
         made.append(native(createIn(QStringLiteral("files"), QLatin1String(name))));
     QCOMPARE(listedFiles(), (QStringList{made[5], made[4], made[3], made[2], made[1]}));
-    QVERIFY(app->form->mnuFileRecentSeparator->isVisible());
+    QVERIFY(app->ui().action(QStringLiteral("mnuFileRecentSeparator"))->isVisible());
 
     // Opened again, an older file moves to the front and is listed once.
     app->open(made[2]);
@@ -128,7 +128,7 @@ void TestRememberedPlaces::menuListsTheFiveMostRecentFiles()
     QCOMPARE(listedFiles(), (QStringList{made[4], made[2], made[5], made[3], made[1]}));
 
     // The menu numbers them and names each file; the program started again shows the same list.
-    const QAction* first = app->form->mnuFileRecent.first();
+    const QAction* first = app->ui().recentFileItems().first();
     QVERIFY2(first->text().startsWith(QStringLiteral("&1 ")), qPrintable(first->text()));
     QVERIFY2(first->text().endsWith(QStringLiteral("5.tlv")), qPrintable(first->text()));
     QCOMPARE(first->toolTip(), made[4]);
@@ -140,18 +140,18 @@ void TestRememberedPlaces::choosingARecentFileOpensIt()
 {
     app->show();
     const QString file = createIn(QStringLiteral("files"), QStringLiteral("child.tlv"));
-    app->form->edAsName->setText(QStringLiteral("Миша"));
-    app->form->btnNextToMainClick();
-    QVERIFY(app->form->pnlMain->isVisible());
+    app->ui().type(QStringLiteral("edAsName"), QStringLiteral("Миша"));
+    app->ui().click(QStringLiteral("btnNextToMain"));
+    QVERIFY(app->ui().widget(QStringLiteral("pnlMain"))->isVisible());
     app->restart();
     const qsizetype dialogsBefore = app->platform.dialogs.size();
 
-    app->form->mnuFileRecent.first()->trigger();
+    app->ui().recentFileItems().first()->trigger();
     QVERIFY(app->platform.messages.isEmpty());
     QCOMPARE(app->platform.dialogs.size(), dialogsBefore);
     QCOMPARE(app->form->UserDBPath, native(file));
-    QVERIFY(app->form->pnlProfile->isVisible());
-    QCOMPARE(app->form->edAsName->text(), QStringLiteral("Миша"));
+    QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
+    QCOMPARE(app->ui().lineEdit(QStringLiteral("edAsName"))->text(), QStringLiteral("Миша"));
 }
 
 void TestRememberedPlaces::aRecentFileThatIsGoneLeavesTheList()
@@ -163,7 +163,7 @@ void TestRememberedPlaces::aRecentFileThatIsGoneLeavesTheList()
     QVERIFY(QFile::remove(gone));
     QCOMPARE(listedFiles(), (QStringList{gone, kept}));
 
-    app->form->mnuFileRecent.first()->trigger();
+    app->ui().recentFileItems().first()->trigger();
     QCOMPARE(app->platform.messages.size(), 1);
     const ScriptedPlatform::Message message = app->platform.messages.first();
     QCOMPARE(message.caption, QStringLiteral("Внимание"));
@@ -171,7 +171,7 @@ void TestRememberedPlaces::aRecentFileThatIsGoneLeavesTheList()
     QVERIFY2(message.text.contains(gone), qPrintable(message.text));
     QVERIFY2(message.text.contains(QStringLiteral("убран из списка")), qPrintable(message.text));
     // Nothing else happened: no file opened, the screen is the file choice still.
-    QVERIFY(app->form->pnlMatrixChoice->isVisible());
+    QVERIFY(app->ui().widget(QStringLiteral("pnlMatrixChoice"))->isVisible());
     QVERIFY(!app->form->session.isFileOpen());
     QVERIFY(!QFile::exists(gone));
     QCOMPARE(listedFiles(), QStringList{kept});
@@ -196,7 +196,7 @@ void TestRememberedPlaces::aRefusedFileIsNotListed()
     QCOMPARE(app->platform.messages.first().caption, QStringLiteral("Ошибка"));
     QVERIFY(listedFiles().isEmpty());
     app->platform.answerNextFileDialog(std::nullopt);
-    app->form->btnCreateMatrixClick();
+    app->ui().click(QStringLiteral("btnCreateMatrix"));
     QCOMPARE(app->platform.dialogs.last().settings.initialDir, native(app->path(QStringLiteral("other"))));
 }
 
@@ -205,7 +205,7 @@ void TestRememberedPlaces::menuTextKeepsAmpersands()
 {
     app->show();
     const QString file = createIn(QStringLiteral("Петров & Ко"), QStringLiteral("a&b.tlv"));
-    const QAction* item = app->form->mnuFileRecent.first();
+    const QAction* item = app->ui().recentFileItems().first();
     QCOMPARE(item->data().toString(), native(file));
     QVERIFY2(item->text().contains(QStringLiteral("Петров && Ко")), qPrintable(item->text()));
     QVERIFY2(item->text().endsWith(QStringLiteral("a&&b.tlv")), qPrintable(item->text()));

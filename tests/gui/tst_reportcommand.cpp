@@ -78,7 +78,8 @@ QString savedMessage(const AppFixture& f)
 // The lines the trace box received from the last report command on, that line excluded.
 QStringList traceOfLastReport(const TfrmMain& form)
 {
-    const QStringList lines = form.LogLines();
+    const WindowDriver ui(const_cast<TfrmMain*>(&form));
+    const QStringList lines = ui.LogLines();
     const int start = lines.lastIndexOf(QStringLiteral("btnReport.Click"));
     return start < 0 ? QStringList() : lines.mid(start + 1);
 }
@@ -128,7 +129,7 @@ void startAssessmentAt(AppFixture& f, const QString& file)
     f.show();
     f.create(file);
     f.fillProfile();
-    f.form->btnNextToMainClick();
+    f.ui().click(QStringLiteral("btnNextToMain"));
     // What another program may write into a file while it is open.
     reportFixture().writeLaterValues(file);
 }
@@ -205,9 +206,9 @@ private slots:
                     QFile::exists(f.path(QStringLiteral("Report.png"))) && !QApplication::overrideCursor();
         };
         if (fromMenu)
-            f.form->mnuReport->trigger();
+            f.ui().choose(QStringLiteral("mnuReport"));
         else
-            f.form->btnReport->click();
+            f.ui().click(QStringLiteral("btnReport"));
 
         QCOMPARE(f.platform.messageTexts(),
                  (QStringList{savedMessage(f), QStringLiteral("Подсчитано баллов: %1").arg(FixturePoints)}));
@@ -241,14 +242,14 @@ private slots:
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
         const QString file = startFixtureAssessment(f);
-        QCOMPARE(f.form->lblQUID->text(), QStringLiteral("1а"));
-        f.form->btnYes->click();
-        QCOMPARE(f.form->FieldHolders.size(), 5);
-        TFieldHolder& second = f.form->FieldHolders[1];
+        QCOMPARE(f.ui().label(QStringLiteral("lblQUID"))->text(), QStringLiteral("1а"));
+        f.ui().click(QStringLiteral("btnYes"));
+        QCOMPARE(f.ui().FieldHolders().size(), 5);
+        const TFieldHolder second = f.ui().FieldHolders()[1];
         QCOMPARE(second.Num, 2);
         second.memComment->setPlainText(QStringLiteral("Тянется к чашке\nи смотрит"));
 
-        f.form->btnReport->click();
+        f.ui().click(QStringLiteral("btnReport"));
 
         QStringList expected{QStringLiteral("InitArrFields..."), QStringLiteral("ClearSkillsAway: lenArr=5")};
         const QList<QList<int>> panels = {
@@ -269,8 +270,8 @@ private slots:
                  QVariant(QStringLiteral("Тянется к чашке\r\nи смотрит")));
         QCOMPARE(f.platform.messages.size(), 2);
         // The question was answered yes: its view is back, showing the comment.
-        QCOMPARE(f.form->FieldHolders.size(), 5);
-        QCOMPARE(f.form->FieldHolders[1].memComment->toPlainText(),
+        QCOMPARE(f.ui().FieldHolders().size(), 5);
+        QCOMPARE(f.ui().FieldHolders()[1].memComment->toPlainText(),
                  QStringLiteral("Тянется к чашке\nи смотрит"));
     }
 
@@ -278,7 +279,7 @@ private slots:
     {
         AppFixture f;
         const QString file = f.startNewAssessment();
-        f.form->btnReport->click();
+        f.ui().click(QStringLiteral("btnReport"));
 
         QCOMPARE(f.platform.messageTexts(),
                  (QStringList{savedMessage(f), QStringLiteral("Подсчитано баллов: 0")}));
@@ -300,7 +301,7 @@ private slots:
         AppFixture f;
         const QString file = f.startNewAssessment();
         TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 2"));
-        f.form->mnuReport->trigger();
+        f.ui().choose(QStringLiteral("mnuReport"));
 
         QCOMPARE(f.platform.messageTexts(),
                  (QStringList{savedMessage(f), QStringLiteral("Подсчитано баллов: 160")}));
@@ -315,7 +316,7 @@ private slots:
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
         const QString file = startFixtureAssessment(f);
-        f.form->btnReport->click();
+        f.ui().click(QStringLiteral("btnReport"));
         const QByteArray first = fileBytes(f.path(QStringLiteral("Report.png")));
         QVERIFY(!first.isEmpty());
         QCOMPARE(int(f.form->ReportFields[0].Val), 2);
@@ -324,7 +325,7 @@ private slots:
         TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 0 WHERE rowid IN (1, 2, 3)"));
         TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 2 WHERE rowid = 5"));
         f.platform.clearMessages();
-        f.form->btnReport->click();
+        f.ui().click(QStringLiteral("btnReport"));
 
         QCOMPARE(f.platform.messageTexts(),
                  (QStringList{savedMessage(f),
@@ -346,7 +347,7 @@ private slots:
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
         startFixtureAssessment(f);
-        f.form->btnYes->click();
+        f.ui().click(QStringLiteral("btnYes"));
         TestDb::exec(f.path(QStringLiteral("Talvenor.db")),
                      QStringLiteral("DELETE FROM Skills WHERE QUID = ?"), {QStringLiteral("1а")});
         f.platform.clearMessages();
@@ -355,7 +356,7 @@ private slots:
             if (QApplication::overrideCursor())
                 boxesWithWaitCursor.append(message.text);
         };
-        f.form->btnReport->click();
+        f.ui().click(QStringLiteral("btnReport"));
 
         QCOMPARE(f.platform.messageTexts(),
                  (QStringList{QStringLiteral("cntTable <= 0"), savedMessage(f),
@@ -389,7 +390,7 @@ private slots:
         // Changed by another program while the file is open: the check refuses such a file.
         const QString file = startFixtureAssessment(f);
         TestDb::exec(file, change);
-        f.form->btnReport->click();
+        f.ui().click(QStringLiteral("btnReport"));
 
         QCOMPARE(f.platform.messageTexts(),
                  (QStringList{savedMessage(f), QStringLiteral("Подсчитано баллов: %1").arg(points)}));
@@ -415,7 +416,7 @@ private slots:
         f.platform.onMessage = [&waitCursorGone](const ScriptedPlatform::Message&) {
             waitCursorGone = !QApplication::overrideCursor();
         };
-        f.form->mnuReport->trigger();
+        f.ui().choose(QStringLiteral("mnuReport"));
 
         QCOMPARE(f.platform.messages.size(), 1);
         const ScriptedPlatform::Message error = f.platform.messages.first();
@@ -441,8 +442,8 @@ private slots:
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
         const QString file = startFixtureAssessment(f);
-        f.form->btnYes->click();
-        f.form->btnReport->click();
+        f.ui().click(QStringLiteral("btnYes"));
+        f.ui().click(QStringLiteral("btnReport"));
         const QByteArray oldSheet = fileBytes(f.path(QStringLiteral("Report.png")));
         QVERIFY(!oldSheet.isEmpty());
 
@@ -456,7 +457,7 @@ private slots:
         const QByteArray movedBytes = fileBytes(movedTo);
         const QStringList before = folderEntries(f.dir());
         f.platform.clearMessages();
-        f.form->btnReport->click();
+        f.ui().click(QStringLiteral("btnReport"));
 
         QCOMPARE(f.platform.messages.size(), 1);
         const ScriptedPlatform::Message error = f.platform.messages.first();
@@ -484,7 +485,7 @@ private slots:
         {
             LockHolder lock(file);
             QVERIFY(lock.held());
-            f.form->btnReport->click();
+            f.ui().click(QStringLiteral("btnReport"));
         }
 
         QCOMPARE(f.platform.messages.size(), 1);
@@ -502,7 +503,7 @@ private slots:
         QTemporaryDir elsewhere;
         const QString file = elsewhere.filePath(QStringLiteral("child.tlv"));
         startAssessmentAt(f, file);
-        f.form->btnReport->click();
+        f.ui().click(QStringLiteral("btnReport"));
         const QByteArray oldSheet = fileBytes(f.path(QStringLiteral("Report.png")));
         QVERIFY(!oldSheet.isEmpty());
 
@@ -511,7 +512,7 @@ private slots:
         PermissionsGuard guard{f.dir(), QFile::permissions(f.dir())};
         QVERIFY(QFile::setPermissions(f.dir(), QFile::ReadOwner | QFile::ExeOwner));
         f.platform.clearMessages();
-        f.form->btnReport->click();
+        f.ui().click(QStringLiteral("btnReport"));
 
         // The report goes to the documents folder instead: the program's folder and its last
         // sheet stay as they were, and no error is shown.
@@ -530,7 +531,7 @@ private slots:
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
         const QString file = startFixtureAssessment(f);
-        f.form->btnReport->click();
+        f.ui().click(QStringLiteral("btnReport"));
         const QByteArray oldSheet = fileBytes(f.path(QStringLiteral("Report.png")));
         QVERIFY(oldSheet.size() > 4096);
 
@@ -539,7 +540,7 @@ private slots:
         f.platform.clearMessages();
         {
             FileSizeLimit limit(oldSheet.size() / 2);
-            f.form->btnReport->click();
+            f.ui().click(QStringLiteral("btnReport"));
         }
 
         verifyFailedSaveKeptTheOldSheet(f, file, before, oldSheet);
@@ -552,7 +553,7 @@ private slots:
         f.startNewAssessment();
         QVERIFY(QDir(f.dir()).mkdir(QStringLiteral("Report.png")));
         const QStringList before = folderEntries(f.dir());
-        f.form->btnReport->click();
+        f.ui().click(QStringLiteral("btnReport"));
 
         QCOMPARE(f.platform.messages.size(), 1);
         const ScriptedPlatform::Message error = f.platform.messages.first();

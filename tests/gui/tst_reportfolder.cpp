@@ -76,7 +76,7 @@ void TestReportFolder::writableProgramFolderKeepsTheReport()
     QVERIFY(documents.isValid());
     app->platform.documentsFolder = documents.path();
     start(smallQuestionnaire());
-    app->form->btnReportClick();
+    app->ui().click(QStringLiteral("btnReport"));
 
     const QString report = app->path(QStringLiteral("Report.png"));
     QCOMPARE(app->platform.messageTexts(),
@@ -141,6 +141,7 @@ private:
     QString m_home;
     std::unique_ptr<ScriptedPlatform> m_platform;
     std::unique_ptr<TfrmMain> m_form;
+    WindowDriver ui() const { return WindowDriver(m_form.get()); }
 };
 
 void ReportFolderAsUser::init()
@@ -172,11 +173,10 @@ void ReportFolderAsUser::startIn(const QString& homeName)
 void ReportFolderAsUser::startAssessment()
 {
     m_platform->answerNextFileDialog(QDir(m_home).filePath(QStringLiteral("child.tlv")));
-    m_form->btnCreateMatrixClick();
-    for (QLineEdit* edit : {m_form->edResSurname, m_form->edResName, m_form->edResPatronymic,
-                            m_form->edAsSurname, m_form->edAsName})
-        edit->setText(QStringLiteral("Иванова"));
-    m_form->btnNextToMainClick();
+    ui().click(QStringLiteral("btnCreateMatrix"));
+    for (const char* name : {"edResSurname", "edResName", "edResPatronymic", "edAsSurname", "edAsName"})
+        ui().type(QLatin1String(name), QStringLiteral("Иванова"));
+    ui().click(QStringLiteral("btnNextToMain"));
     QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messageTexts().join(QLatin1Char('\n'))));
 }
 
@@ -196,7 +196,7 @@ void ReportFolderAsUser::reportGoesToTheDocumentsFolder()
     QCOMPARE(m_platform->dialogs.first().settings.initialDir,
              QDir::toNativeSeparators(QDir(m_home).filePath(QStringLiteral("Documents"))));
 
-    m_form->btnReportClick();
+    ui().click(QStringLiteral("btnReport"));
     const QString report = QDir(m_home).filePath(QStringLiteral("Documents/Talvenor/Report.png"));
     QCOMPARE(m_platform->messageTexts(),
              (QStringList{savedMessage(report), QStringLiteral("Подсчитано баллов: 3")}));
@@ -205,7 +205,7 @@ void ReportFolderAsUser::reportGoesToTheDocumentsFolder()
 
     // The next report replaces it in the same place.
     m_platform->clearMessages();
-    m_form->btnReportClick();
+    ui().click(QStringLiteral("btnReport"));
     QCOMPARE(m_platform->messageTexts().value(0), savedMessage(report));
     QCOMPARE(entries(QFileInfo(report).absolutePath()), QStringList{QStringLiteral("Report.png")});
 }
@@ -222,7 +222,7 @@ void ReportFolderAsUser::documentsFolderThatCannotBeMadeIsAClearError()
     startAssessment();
     const QStringList before = entries(m_home);
 
-    m_form->btnReportClick();
+    ui().click(QStringLiteral("btnReport"));
     QCOMPARE(m_platform->messages.size(), 1);
     const ScriptedPlatform::Message message = m_platform->messages.first();
     QCOMPARE(message.caption, QStringLiteral("Ошибка"));

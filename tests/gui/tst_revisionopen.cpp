@@ -80,7 +80,7 @@ void TestRevisionOpen::olderFileIsUpdatedOnce()
     app.platform.answerNextQuestion(true);
     app.open(path);
     QCOMPARE(questionsAsked(app.platform), 1);
-    QVERIFY(app.form->pnlProfile->isVisible());
+    QVERIFY(app.ui().widget(QStringLiteral("pnlProfile"))->isVisible());
     QVERIFY(!app.form->session.isReadOnly());
     QCOMPARE(bytesOf(app.path(QStringLiteral("Петя (вопросник 1).tlv"))), before);
     const QString notice = app.platform.messages.constLast().text;
@@ -95,7 +95,7 @@ void TestRevisionOpen::olderFileIsUpdatedOnce()
         if (row > 0)
             QCOMPARE(app.form->session.rating(row).value_or(-1), value);
     }
-    QCOMPARE(app.form->edAsName->text(), QStringLiteral("Петя"));
+    QCOMPARE(app.ui().lineEdit(QStringLiteral("edAsName"))->text(), QStringLiteral("Петя"));
 
     // A second opening asks nothing.
     app.platform.clearMessages();
@@ -115,12 +115,12 @@ void TestRevisionOpen::olderFileKeptAsItIsOpensReadOnly()
 
     app.platform.answerNextQuestion(false);
     app.open(path);
-    QVERIFY(app.form->pnlProfile->isVisible());
+    QVERIFY(app.ui().widget(QStringLiteral("pnlProfile"))->isVisible());
     QVERIFY(app.form->session.isReadOnly());
     QVERIFY(app.platform.messages.constLast().text.contains(QStringLiteral("только для чтения")));
     // The profile as stored goes on: nothing is written.
-    QTest::mouseClick(app.form->btnNextToMain, Qt::LeftButton);
-    QVERIFY(app.form->pnlMain->isVisible());
+    app.ui().click(QStringLiteral("btnNextToMain"));
+    QVERIFY(app.ui().widget(QStringLiteral("pnlMain"))->isVisible());
     app.form->session.closeFile();
     QCOMPARE(bytesOf(path), before);
     QVERIFY(!QFile::exists(app.path(QStringLiteral("Петя (вопросник 1).tlv"))));

@@ -62,14 +62,14 @@ void TestStartWithFile::fileOpensOnTheProfileScreen()
     QVERIFY(app.form->OpenMatrixFile(path));
 
     QVERIFY(app.platform.messages.isEmpty());
-    QVERIFY(app.form->pnlProfile->isVisible());
-    QVERIFY(!app.form->pnlMatrixChoice->isVisible());
+    QVERIFY(app.ui().widget(QStringLiteral("pnlProfile"))->isVisible());
+    QVERIFY(!app.ui().widget(QStringLiteral("pnlMatrixChoice"))->isVisible());
     QCOMPARE(app.form->UserDBPath, path);
     QCOMPARE(app.form->session.filePath(), path);
     QVERIFY(app.form->session.isFileOpen());
-    QCOMPARE(app.form->edAsSurname->text(), QStringLiteral("Иванов"));
-    QCOMPARE(app.form->edResPatronymic->text(), QStringLiteral("Ивановна"));
-    QCOMPARE(app.form->dtAsBirthday->date(), QDate(2017, 3, 5));
+    QCOMPARE(app.ui().lineEdit(QStringLiteral("edAsSurname"))->text(), QStringLiteral("Иванов"));
+    QCOMPARE(app.ui().lineEdit(QStringLiteral("edResPatronymic"))->text(), QStringLiteral("Ивановна"));
+    QCOMPARE(app.ui().dateEdit(QStringLiteral("dtAsBirthday"))->date(), QDate(2017, 3, 5));
     // Opened, not created: «Далее» updates the stored profile.
     QCOMPARE(app.form->pnlProfileTag, 1);
 }
@@ -115,8 +115,8 @@ void TestStartWithFile::refusedFileKeepsTheFileChoice()
     QVERIFY2(box.text.contains(QDir::toNativeSeparators(path)) &&
                  box.text.endsWith(QStringLiteral(" Выберите другой файл.")),
              qPrintable(box.text));
-    QVERIFY(app.form->pnlMatrixChoice->isVisible());
-    QVERIFY(!app.form->pnlProfile->isVisible());
+    QVERIFY(app.ui().widget(QStringLiteral("pnlMatrixChoice"))->isVisible());
+    QVERIFY(!app.ui().widget(QStringLiteral("pnlProfile"))->isVisible());
     QVERIFY(!app.form->session.isFileOpen());
     QVERIFY(app.form->UserDBPath.isEmpty());
     QCOMPARE(bytesOf(path), before);
@@ -125,7 +125,7 @@ void TestStartWithFile::refusedFileKeepsTheFileChoice()
     app.platform.clearMessages();
     app.open(path);
     QCOMPARE(app.platform.messageTexts(), QStringList{box.text});
-    QVERIFY(app.form->pnlMatrixChoice->isVisible());
+    QVERIFY(app.ui().widget(QStringLiteral("pnlMatrixChoice"))->isVisible());
 }
 
 QTEST_MAIN(TestStartWithFile)

@@ -155,13 +155,13 @@ void TestTwoWindows::secondWindowIsTold()
     QVERIFY(owner);
     if (openAnyway) {
         QCOMPARE(app->form->UserDBPath, shared);
-        QVERIFY(app->form->pnlProfile->isVisible());
+        QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
         QCOMPARE(owner->processId, QCoreApplication::applicationPid());
     } else {
         // Nothing changed: the file in use, its lock, the screen and the other window's lock.
         QCOMPARE(app->form->UserDBPath, file);
-        QVERIFY(!app->form->pnlProfile->isVisible());
-        QCOMPARE(app->form->lblQUID->text(), Q1);
+        QVERIFY(!app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
+        QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q1);
         QVERIFY(QFile::exists(AssessmentFileLock::lockPathOf(file)));
         QFile lock(AssessmentFileLock::lockPathOf(shared));
         QVERIFY(lock.open(QIODevice::ReadOnly));
@@ -203,17 +203,19 @@ void TestTwoWindows::screenOnlyLookedAtWritesNoComment()
 {
     QFETCH(QString, step);
     start(questionnaire());
-    QCOMPARE(app->form->FieldHolders.first().memComment->toPlainText(), QStringLiteral("из первого окна"));
+    QCOMPARE(app->ui().FieldHolders().first().memComment->toPlainText(), QStringLiteral("из первого окна"));
     TestDb::exec(file, QStringLiteral("UPDATE Fields SET FieldComment = ? WHERE FieldNum = 12"),
                  {QStringLiteral("новее, из второго окна")});
-    emit app->form->commentAutosave->due();
+    emit app->ui().autosave()->due();
 
     TfrmMain& form = *app->form;
+
+    const WindowDriver ui(&form);
     if (step == QLatin1String("next")) {
-        form.btnNext->click();
-        QCOMPARE(form.lblQUID->text(), Q2);
+        ui.click(QStringLiteral("btnNext"));
+        QCOMPARE(ui.label(QStringLiteral("lblQUID"))->text(), Q2);
     } else if (step == QLatin1String("report")) {
-        form.mnuReport->trigger();
+        ui.choose(QStringLiteral("mnuReport"));
         QCOMPARE(app->platform.messages.size(), 2);
     } else if (step == QLatin1String("open")) {
         const QString other = app->path(QStringLiteral("other.tlv"));

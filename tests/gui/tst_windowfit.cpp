@@ -4,6 +4,7 @@
 // its scroll box smaller where it must. A scale factor is fixed when the application starts,
 // so each one runs in a child process of its own.
 #include "childtestrun.h"
+#include "questionscreen.h"
 #include "windowtestcase.h"
 #include "workflowfixture.h"
 
@@ -42,10 +43,12 @@ FixtureQuestionnaire longQuestion()
 // Skill rows whose selector the scroll box shows whole, as it stands.
 int wholeRowsInView(const TfrmMain& form)
 {
-    const QRect visible = form.scrBox->viewport()->rect();
+    const WindowDriver ui(const_cast<TfrmMain*>(&form));
+    const QRect visible = ui.scrollArea(QStringLiteral("scrBox"))->viewport()->rect();
     int rows = 0;
-    for (const QComboBox* selector : ViewOnScreen::selectors(form)) {
-        const QRect shown(selector->mapTo(form.scrBox->viewport(), QPoint(0, 0)), selector->size());
+    for (const QComboBox* selector : ui.selectors()) {
+        const QRect shown(selector->mapTo(ui.scrollArea(QStringLiteral("scrBox"))->viewport(), QPoint(0, 0)),
+                          selector->size());
         if (visible.contains(shown))
             ++rows;
     }
@@ -55,15 +58,22 @@ int wholeRowsInView(const TfrmMain& form)
 // Every control of the question screen inside pnlMain, the scroll box above the buttons.
 void verifyQuestionScreenHoldsTogether(const TfrmMain& form)
 {
-    const QRect panel = form.pnlMain->rect();
-    const QList<const QWidget*> controls = {form.lblQUID,     form.lblStatement, form.lblQuestion,
-                                            form.btnYes,      form.btnNo,        form.scrBox,
-                                            form.btnPrevious, form.btnNext,      form.btnReport};
+    const WindowDriver ui(const_cast<TfrmMain*>(&form));
+    const QRect panel = ui.widget(QStringLiteral("pnlMain"))->rect();
+    const QList<const QWidget*> controls = {
+        ui.label(QStringLiteral("lblQUID")),      ui.label(QStringLiteral("lblStatement")),
+        ui.label(QStringLiteral("lblQuestion")),  ui.button(QStringLiteral("btnYes")),
+        ui.button(QStringLiteral("btnNo")),       ui.scrollArea(QStringLiteral("scrBox")),
+        ui.button(QStringLiteral("btnPrevious")), ui.button(QStringLiteral("btnNext")),
+        ui.button(QStringLiteral("btnReport"))};
     for (const QWidget* control : controls)
         QVERIFY2(panel.contains(control->geometry()), qPrintable(control->objectName()));
-    QVERIFY(form.scrBox->geometry().bottom() < form.btnNext->geometry().top());
-    QVERIFY(form.btnNo->geometry().bottom() < form.scrBox->geometry().top());
-    QVERIFY(QRect(QPoint(0, 0), form.client->size()).contains(form.pnlMain->geometry()));
+    QVERIFY(ui.scrollArea(QStringLiteral("scrBox"))->geometry().bottom() <
+            ui.button(QStringLiteral("btnNext"))->geometry().top());
+    QVERIFY(ui.button(QStringLiteral("btnNo"))->geometry().bottom() <
+            ui.scrollArea(QStringLiteral("scrBox"))->geometry().top());
+    QVERIFY(QRect(QPoint(0, 0), ui.widget(QStringLiteral("client"))->size())
+                .contains(ui.widget(QStringLiteral("pnlMain"))->geometry()));
 }
 
 void waitForGeometry()
@@ -94,43 +104,48 @@ void TestWindowFit::enlargedQuestionScreenShowsMoreRows()
 {
     start(longQuestion());
     TfrmMain& form = *app->form;
-    QCOMPARE(form.client->size(), QuestionClientDesign);
-    QCOMPARE(form.scrBox->geometry(), ScrollBoxDesign);
-    QCOMPARE(ViewOnScreen::selectors(form).size(), 12);
+    const WindowDriver ui(&form);
+    QCOMPARE(ui.widget(QStringLiteral("client"))->size(), QuestionClientDesign);
+    QCOMPARE(ui.scrollArea(QStringLiteral("scrBox"))->geometry(), ScrollBoxDesign);
+    QCOMPARE(ui.selectors().size(), 12);
     const int rowsBefore = wholeRowsInView(form);
     QVERIFY2(rowsBefore >= 2 && rowsBefore < 12, qPrintable(QString::number(rowsBefore)));
-    const int buttonsFromCentre = form.btnNext->x() - form.pnlMain->width() / 2;
+    const int buttonsFromCentre =
+        ui.button(QStringLiteral("btnNext"))->x() - ui.widget(QStringLiteral("pnlMain"))->width() / 2;
 
     // The offscreen screen is 800 pixels square: room for 10 more across, 250 down.
     form.resize(form.width() + 10, form.height() + 250);
     waitForGeometry();
-    QCOMPARE(form.scrBox->size(), ScrollBoxDesign.size() + QSize(10, 250));
+    QCOMPARE(ui.scrollArea(QStringLiteral("scrBox"))->size(), ScrollBoxDesign.size() + QSize(10, 250));
     verifyQuestionScreenHoldsTogether(form);
     // 250 pixels more are three rows more.
     QCOMPARE(wholeRowsInView(form), rowsBefore + 3);
     // The buttons stay centred below the view.
-    QCOMPARE(form.btnNext->x() - form.pnlMain->width() / 2, buttonsFromCentre);
-    QCOMPARE(form.btnNext->y(), form.pnlMain->height() - 35);
+    QCOMPARE(ui.button(QStringLiteral("btnNext"))->x() - ui.widget(QStringLiteral("pnlMain"))->width() / 2,
+             buttonsFromCentre);
+    QCOMPARE(ui.button(QStringLiteral("btnNext"))->y(), ui.widget(QStringLiteral("pnlMain"))->height() - 35);
 }
 
 void TestWindowFit::panelsTakeTheNewWidthWhenBuiltAgain()
 {
     start(longQuestion());
     TfrmMain& form = *app->form;
-    const int builtWidth = form.FieldHolders.first().Panel->width();
+    const WindowDriver ui(&form);
+    const int builtWidth = ui.FieldHolders().first().Panel->width();
     QCOMPARE(builtWidth, ScrollBoxDesign.width() - 32);
 
     form.resize(form.width() + 10, form.height());
     waitForGeometry();
     // Until the view is built again it keeps its panels.
-    QCOMPARE(form.FieldHolders.first().Panel->width(), builtWidth);
-    QCOMPARE(form.scrBox->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(ui.FieldHolders().first().Panel->width(), builtWidth);
+    QCOMPARE(ui.scrollArea(QStringLiteral("scrBox"))->horizontalScrollBar()->maximum(), 0);
 
-    form.btnYesClick();
+    // Built again as the program does it: the yes button is off once the question is answered.
+    ui.find<QuestionScreen>(QStringLiteral("pnlMain"))->btnYesClick();
     QVERIFY(app->platform.messages.isEmpty());
-    const int panelWidth = form.scrBox->width() - 32;
+    const int panelWidth = ui.scrollArea(QStringLiteral("scrBox"))->width() - 32;
     QCOMPARE(panelWidth, builtWidth + 10);
-    for (const TFieldHolder& holder : form.FieldHolders) {
+    for (const TFieldHolder& holder : ui.FieldHolders()) {
         QCOMPARE(holder.Panel->width(), panelWidth);
         for (const TSkill& block : holder.Skills) {
             for (const QComboBox* selector : block.cbxSkills) {
@@ -148,28 +163,33 @@ void TestWindowFit::aNarrowerWindowScrollsTheViewSideways()
 {
     start(longQuestion());
     TfrmMain& form = *app->form;
+    const WindowDriver ui(&form);
     const QSize designSize = form.size();
     form.resize(designSize + QSize(10, 0));
     waitForGeometry();
-    form.btnYesClick();
+    // Built again as the program does it: the yes button is off once the question is answered.
+    ui.find<QuestionScreen>(QStringLiteral("pnlMain"))->btnYesClick();
     form.resize(designSize);
     waitForGeometry();
 
-    QScrollBar* sideways = form.scrBox->horizontalScrollBar();
-    QVERIFY2(sideways->maximum() > 0, qPrintable(QStringLiteral("content %1 wide, view %2")
-                                                     .arg(form.scrContent->width())
-                                                     .arg(form.scrBox->viewport()->width())));
-    QComboBox* selector = ViewOnScreen::selectors(form).first();
-    form.scrBox->ensureWidgetVisible(selector, 0, 0);
-    const QRect shown(selector->mapTo(form.scrBox->viewport(), QPoint(0, 0)), selector->size());
-    QVERIFY2(form.scrBox->viewport()->rect().contains(shown),
+    QScrollBar* sideways = ui.scrollArea(QStringLiteral("scrBox"))->horizontalScrollBar();
+    QVERIFY2(sideways->maximum() > 0,
+             qPrintable(QStringLiteral("content %1 wide, view %2")
+                            .arg(ui.widget(QStringLiteral("scrContent"))->width())
+                            .arg(ui.scrollArea(QStringLiteral("scrBox"))->viewport()->width())));
+    QComboBox* selector = ui.selectors().first();
+    ui.scrollArea(QStringLiteral("scrBox"))->ensureWidgetVisible(selector, 0, 0);
+    const QRect shown(selector->mapTo(ui.scrollArea(QStringLiteral("scrBox"))->viewport(), QPoint(0, 0)),
+                      selector->size());
+    QVERIFY2(ui.scrollArea(QStringLiteral("scrBox"))->viewport()->rect().contains(shown),
              qPrintable(QStringLiteral("selector at %1..%2 of %3")
                             .arg(shown.left())
                             .arg(shown.right())
-                            .arg(form.scrBox->viewport()->width())));
+                            .arg(ui.scrollArea(QStringLiteral("scrBox"))->viewport()->width())));
 
     // Built again at the narrow size, the view needs no sideways scrolling.
-    form.btnYesClick();
+    // Built again as the program does it: the yes button is off once the question is answered.
+    ui.find<QuestionScreen>(QStringLiteral("pnlMain"))->btnYesClick();
     QCOMPARE(sideways->maximum(), 0);
 }
 
@@ -177,19 +197,21 @@ void TestWindowFit::maximisedQuestionScreenFillsTheArea()
 {
     start(longQuestion());
     TfrmMain& form = *app->form;
+    const WindowDriver ui(&form);
     const int rowsBefore = wholeRowsInView(form);
     form.showMaximized();
     const QRect area = form.screen()->availableGeometry();
     QTRY_COMPARE(form.frameGeometry(), area);
-    QCOMPARE(form.client->height(), form.height() - form.menuBar()->height());
-    QCOMPARE(form.pnlMain->size(), form.client->size() - QSize(16, 16));
+    QCOMPARE(ui.widget(QStringLiteral("client"))->height(), form.height() - form.menuBar()->height());
+    QCOMPARE(ui.widget(QStringLiteral("pnlMain"))->size(),
+             ui.widget(QStringLiteral("client"))->size() - QSize(16, 16));
     verifyQuestionScreenHoldsTogether(form);
     QVERIFY(wholeRowsInView(form) > rowsBefore);
 
     // Back to the size it had.
     form.showNormal();
-    QTRY_COMPARE(form.client->size(), QuestionClientDesign);
-    QCOMPARE(form.scrBox->geometry(), ScrollBoxDesign);
+    QTRY_COMPARE(ui.widget(QStringLiteral("client"))->size(), QuestionClientDesign);
+    QCOMPARE(ui.scrollArea(QStringLiteral("scrBox"))->geometry(), ScrollBoxDesign);
 }
 
 // The assessor's size stays through a file command given on the question screen and the
@@ -198,19 +220,20 @@ void TestWindowFit::screenSwitchesKeepTheSizeGiven()
 {
     start(longQuestion());
     TfrmMain& form = *app->form;
+    const WindowDriver ui(&form);
     const QSize enlarged = form.size() + QSize(10, 160);
     form.resize(enlarged);
     waitForGeometry();
 
     app->create(QStringLiteral("second.tlv"));
-    QVERIFY(form.pnlProfile->isVisible());
+    QVERIFY(ui.widget(QStringLiteral("pnlProfile"))->isVisible());
     QCOMPARE(form.size(), enlarged);
-    QCOMPARE(form.pnlProfile->geometry(), QRect(8, 8, 545, 185));
+    QCOMPARE(ui.widget(QStringLiteral("pnlProfile"))->geometry(), QRect(8, 8, 545, 185));
     app->fillProfile();
-    form.btnNextToMainClick();
+    ui.click(QStringLiteral("btnNextToMain"));
     QVERIFY(app->platform.messages.isEmpty());
     QCOMPARE(form.size(), enlarged);
-    QCOMPARE(form.scrBox->size(), ScrollBoxDesign.size() + QSize(10, 160));
+    QCOMPARE(ui.scrollArea(QStringLiteral("scrBox"))->size(), ScrollBoxDesign.size() + QSize(10, 160));
     const QRect area = form.screen()->availableGeometry();
     QVERIFY(area.contains(form.frameGeometry()));
 }
@@ -273,6 +296,7 @@ void WindowFitOnScreen::everyScreenLiesWhollyOnTheArea()
 {
     longQuestion().writeInto(app->dir());
     TfrmMain& form = *app->form;
+    const WindowDriver ui(&form);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     auto verifyOnArea = [&form, &area](const char* screen) {
         waitForGeometry();
@@ -291,12 +315,12 @@ void WindowFitOnScreen::everyScreenLiesWhollyOnTheArea()
 
     app->show();
     verifyOnArea("file choice");
-    QCOMPARE(form.client->size(), QSize(256, 170));
+    QCOMPARE(ui.widget(QStringLiteral("client"))->size(), QSize(256, 170));
     app->create(QStringLiteral("child.tlv"));
     verifyOnArea("profile");
-    QCOMPARE(form.client->size(), QSize(561, 201));
+    QCOMPARE(ui.widget(QStringLiteral("client"))->size(), QSize(561, 201));
     app->fillProfile();
-    form.btnNextToMainClick();
+    ui.click(QStringLiteral("btnNextToMain"));
     QVERIFY(app->platform.messages.isEmpty());
     verifyOnArea("questions");
     verifyQuestionScreenHoldsTogether(form);
@@ -306,6 +330,7 @@ void WindowFitOnScreen::questionScreenShrinksItsScrollBoxToFit()
 {
     start(longQuestion());
     TfrmMain& form = *app->form;
+    const WindowDriver ui(&form);
     waitForGeometry();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QSize frame = form.frameGeometry().size() - form.size();
@@ -315,11 +340,11 @@ void WindowFitOnScreen::questionScreenShrinksItsScrollBoxToFit()
     if (factor() == 2)
         QVERIFY2(!designFits, "at 200 % the design size does not fit a 1280 x 800 screen");
     if (designFits) {
-        QCOMPARE(form.client->size(), QuestionClientDesign);
-        QCOMPARE(form.scrBox->geometry(), ScrollBoxDesign);
+        QCOMPARE(ui.widget(QStringLiteral("client"))->size(), QuestionClientDesign);
+        QCOMPARE(ui.scrollArea(QStringLiteral("scrBox"))->geometry(), ScrollBoxDesign);
     } else {
-        QVERIFY(form.scrBox->width() < ScrollBoxDesign.width());
-        QVERIFY(form.scrBox->height() < ScrollBoxDesign.height());
+        QVERIFY(ui.scrollArea(QStringLiteral("scrBox"))->width() < ScrollBoxDesign.width());
+        QVERIFY(ui.scrollArea(QStringLiteral("scrBox"))->height() < ScrollBoxDesign.height());
         // The window takes all the room there is.
         QCOMPARE(form.frameGeometry().height(), area.height());
         QCOMPARE(form.frameGeometry().width(), area.width());
@@ -328,10 +353,11 @@ void WindowFitOnScreen::questionScreenShrinksItsScrollBoxToFit()
     // At least one skill row shows, and the view built for the smaller box fits it sideways:
     // every selector can be reached without scrolling to the side.
     QVERIFY(wholeRowsInView(form) >= 1);
-    QCOMPARE(form.scrBox->horizontalScrollBar()->maximum(), 0);
-    for (const QComboBox* selector : ViewOnScreen::selectors(form))
-        QVERIFY(selector->mapTo(form.scrBox->viewport(), QPoint(selector->width(), 0)).x() <=
-                form.scrBox->viewport()->width());
+    QCOMPARE(ui.scrollArea(QStringLiteral("scrBox"))->horizontalScrollBar()->maximum(), 0);
+    for (const QComboBox* selector : ui.selectors())
+        QVERIFY(
+            selector->mapTo(ui.scrollArea(QStringLiteral("scrBox"))->viewport(), QPoint(selector->width(), 0))
+                .x() <= ui.scrollArea(QStringLiteral("scrBox"))->viewport()->width());
 }
 
 int main(int argc, char* argv[])

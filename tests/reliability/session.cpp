@@ -59,16 +59,19 @@ void Session::collect(const QString& step, int from)
 void Session::fillEmptyProfile()
 {
     TfrmMain& form = *m_app.form;
+    const WindowDriver ui(&form);
     for (QLineEdit* edit :
-         {form.edResSurname, form.edResName, form.edResPatronymic, form.edAsSurname, form.edAsName}) {
+         {ui.lineEdit(QStringLiteral("edResSurname")), ui.lineEdit(QStringLiteral("edResName")),
+          ui.lineEdit(QStringLiteral("edResPatronymic")), ui.lineEdit(QStringLiteral("edAsSurname")),
+          ui.lineEdit(QStringLiteral("edAsName"))}) {
         if (edit->text().isEmpty())
-            edit->setText(QStringLiteral("Заполнено"));
+            ui.type(edit, QStringLiteral("Заполнено"));
     }
 }
 
 QComboBox* Session::firstStoringSelector() const
 {
-    for (const TFieldHolder& holder : m_app.form->FieldHolders) {
+    for (const TFieldHolder& holder : m_app.ui().FieldHolders()) {
         for (const TSkill& block : holder.Skills) {
             for (QComboBox* selector : block.cbxSkills) {
                 if (selector->property("Tag").isValid())
@@ -82,11 +85,12 @@ QComboBox* Session::firstStoringSelector() const
 void Session::runFromProfile()
 {
     TfrmMain& form = *m_app.form;
+    const WindowDriver ui(&form);
     step(QStringLiteral("profile"), [&] {
         fillEmptyProfile();
-        form.btnNextToMainClick();
+        ui.click(QStringLiteral("btnNextToMain"));
     });
-    step(QStringLiteral("yes"), [&] { form.btnYesClick(); });
+    step(QStringLiteral("yes"), [&] { ui.click(QStringLiteral("btnYes")); });
     step(QStringLiteral("rating"), [&] {
         if (QComboBox* selector = firstStoringSelector()) {
             ratedRowId = selector->property("Tag").toInt();
@@ -94,7 +98,7 @@ void Session::runFromProfile()
         }
     });
     step(QStringLiteral("comment"), [&] {
-        for (TFieldHolder& holder : form.FieldHolders) {
+        for (TFieldHolder& holder : ui.FieldHolders()) {
             if (holder.Num == 1 && holder.memComment) {
                 holder.memComment->setPlainText(Comment);
                 commentTyped = true;
@@ -102,18 +106,19 @@ void Session::runFromProfile()
             }
         }
     });
-    step(QStringLiteral("next"), [&] { form.btnNextClick(); });
-    step(QStringLiteral("yes again"), [&] { form.btnYesClick(); });
-    step(QStringLiteral("next"), [&] { form.btnNextClick(); });
-    step(QStringLiteral("previous"), [&] { form.btnPreviousClick(); });
-    step(QStringLiteral("no"), [&] { form.btnNoClick(); });
-    step(QStringLiteral("previous"), [&] { form.btnPreviousClick(); });
-    step(QStringLiteral("previous"), [&] { form.btnPreviousClick(); });
+    step(QStringLiteral("next"), [&] { ui.click(QStringLiteral("btnNext")); });
+    step(QStringLiteral("yes again"), [&] { ui.click(QStringLiteral("btnYes")); });
+    step(QStringLiteral("next"), [&] { ui.click(QStringLiteral("btnNext")); });
+    step(QStringLiteral("previous"), [&] { ui.click(QStringLiteral("btnPrevious")); });
+    step(QStringLiteral("no"), [&] { ui.click(QStringLiteral("btnNo")); });
+    step(QStringLiteral("previous"), [&] { ui.click(QStringLiteral("btnPrevious")); });
+    step(QStringLiteral("previous"), [&] { ui.click(QStringLiteral("btnPrevious")); });
 }
 
 void Session::finish()
 {
     TfrmMain& form = *m_app.form;
-    step(QStringLiteral("report"), [&] { form.mnuReportClick(); });
+    const WindowDriver ui(&form);
+    step(QStringLiteral("report"), [&] { ui.choose(QStringLiteral("mnuReport")); });
     step(QStringLiteral("close"), [&] { closed = form.close(); });
 }

@@ -202,11 +202,11 @@ void TestBadContent::brokenQuestionnaire()
     if (created) {
         session.runFromProfile();
         for (int i = 0; i < 25; ++i)
-            session.step(QStringLiteral("next"), [&] { app.form->btnNextClick(); });
+            session.step(QStringLiteral("next"), [&] { app.ui().click(QStringLiteral("btnNext")); });
         for (int i = 0; i < 25; ++i)
-            session.step(QStringLiteral("no"), [&] { app.form->btnNoClick(); });
+            session.step(QStringLiteral("no"), [&] { app.ui().click(QStringLiteral("btnNo")); });
         for (int i = 0; i < 25; ++i)
-            session.step(QStringLiteral("previous"), [&] { app.form->btnPreviousClick(); });
+            session.step(QStringLiteral("previous"), [&] { app.ui().click(QStringLiteral("btnPrevious")); });
     }
     session.finish();
 
@@ -270,15 +270,15 @@ void TestBadContent::cycleOfLinksIsWalkedOneStepPerMove()
                     {QStringLiteral("UPDATE Questions SET Next = '1а', NoJump = '1а' WHERE QUID = '1в'"),
                      QStringLiteral("UPDATE Questions SET Previous = '1в' WHERE QUID = '1а'")});
     app.startNewAssessment();
-    QCOMPARE(app.form->lblQUID->text(), First);
+    QCOMPARE(app.ui().label(QStringLiteral("lblQUID"))->text(), First);
     for (const QString& expected : visited) {
         if (link == QLatin1String("Next"))
-            app.form->btnNextClick();
+            app.ui().click(QStringLiteral("btnNext"));
         else if (link == QLatin1String("NoJump"))
-            app.form->btnNoClick();
+            app.ui().click(QStringLiteral("btnNo"));
         else
-            app.form->btnPreviousClick();
-        QCOMPARE(app.form->lblQUID->text(), expected);
+            app.ui().click(QStringLiteral("btnPrevious"));
+        QCOMPARE(app.ui().label(QStringLiteral("lblQUID"))->text(), expected);
     }
     QVERIFY(app.platform.messages.isEmpty());
 }

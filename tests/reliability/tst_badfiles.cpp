@@ -60,6 +60,7 @@ qint64 storedPoints(const QString& path)
 // number; empty when they agree.
 QString paintedByFieldNum(const TfrmMain& form, const QString& path)
 {
+    const WindowDriver ui(const_cast<TfrmMain*>(&form));
     for (int field = 1; field <= 80; ++field) {
         const int stored =
             TestDb::value(path, QStringLiteral("SELECT FieldVal FROM Fields WHERE FieldNum = ?"), {field})
@@ -132,8 +133,8 @@ void TestBadFiles::corpus()
                  qPrintable(session.errors.first()));
         QCOMPARE(app.form->UserDBPath, good);
         QCOMPARE(app.form->session.filePath(), good);
-        QVERIFY(app.form->pnlMain->isVisible());
-        QVERIFY(!app.form->pnlProfile->isVisible());
+        QVERIFY(app.ui().widget(QStringLiteral("pnlMain"))->isVisible());
+        QVERIFY(!app.ui().widget(QStringLiteral("pnlProfile"))->isVisible());
         QVERIFY(snapshot(app.dir(), QStringLiteral("bad.tlv")) == before);
         return;
     }
@@ -203,19 +204,19 @@ void TestBadFiles::fileLockedByWriter()
         QVERIFY2(session.errors.isEmpty(), qPrintable(session.errors.join(QLatin1Char('\n'))));
         session.step(QStringLiteral("profile"), [&] {
             session.fillEmptyProfile();
-            app.form->btnNextToMainClick();
+            app.ui().click(QStringLiteral("btnNextToMain"));
         });
         QCOMPARE(session.errors.size(), 1);
         QVERIFY2(session.errors.first().contains(QStringLiteral("занят")),
                  qPrintable(session.errors.first()));
-        QVERIFY(app.form->pnlProfile->isVisible());
-        QVERIFY(!app.form->pnlMain->isVisible());
+        QVERIFY(app.ui().widget(QStringLiteral("pnlProfile"))->isVisible());
+        QVERIFY(!app.ui().widget(QStringLiteral("pnlMain"))->isVisible());
         writer.release();
         QCOMPARE(bytesOf(path), untouched);
     }
     session.errors.clear();
-    session.step(QStringLiteral("profile again"), [&] { app.form->btnNextToMainClick(); });
-    session.step(QStringLiteral("yes"), [&] { app.form->btnYesClick(); });
+    session.step(QStringLiteral("profile again"), [&] { app.ui().click(QStringLiteral("btnNextToMain")); });
+    session.step(QStringLiteral("yes"), [&] { app.ui().click(QStringLiteral("btnYes")); });
     QVERIFY2(session.errors.isEmpty(), qPrintable(session.errors.join(QLatin1Char('\n'))));
     QComboBox* selector = session.firstStoringSelector();
     QVERIFY(selector);
@@ -281,7 +282,7 @@ void TestBadFiles::fileGoneWhileInUse()
     QVERIFY(QDir(app.dir()).mkdir(QStringLiteral("work")));
     const QString path = app.startNewAssessment(QStringLiteral("work/child.tlv"));
     Session session(app);
-    session.step(QStringLiteral("yes"), [&] { app.form->btnYesClick(); });
+    session.step(QStringLiteral("yes"), [&] { app.ui().click(QStringLiteral("btnYes")); });
     QComboBox* selector = session.firstStoringSelector();
     QVERIFY(selector);
     const int rowId = selector->property("Tag").toInt();
@@ -301,16 +302,16 @@ void TestBadFiles::fileGoneWhileInUse()
 
     session.step(QStringLiteral("rating"), [&] { selector->setCurrentIndex(2); });
     session.step(QStringLiteral("comment"),
-                 [&] { app.form->FieldHolders.first().memComment->setPlainText(Session::Comment); });
-    session.step(QStringLiteral("next"), [&] { app.form->btnNextClick(); });
-    session.step(QStringLiteral("previous"), [&] { app.form->btnPreviousClick(); });
-    session.step(QStringLiteral("report"), [&] { app.form->mnuReportClick(); });
+                 [&] { app.ui().FieldHolders().first().memComment->setPlainText(Session::Comment); });
+    session.step(QStringLiteral("next"), [&] { app.ui().click(QStringLiteral("btnNext")); });
+    session.step(QStringLiteral("previous"), [&] { app.ui().click(QStringLiteral("btnPrevious")); });
+    session.step(QStringLiteral("report"), [&] { app.ui().choose(QStringLiteral("mnuReport")); });
     session.step(QStringLiteral("close"), [&] { session.closed = app.form->close(); });
     // The typed comment could not be stored anywhere: the window stayed open once, with a
     // warning, and its view kept the text; closing again closes.
     QVERIFY(!session.closed);
     QCOMPARE(session.warnings.size(), 1);
-    QCOMPARE(app.form->FieldHolders.first().memComment->toPlainText(), Session::Comment);
+    QCOMPARE(app.ui().FieldHolders().first().memComment->toPlainText(), Session::Comment);
     session.step(QStringLiteral("close again"), [&] { session.closed = app.form->close(); });
 
     QVERIFY2(session.unclear.isEmpty(), qPrintable(session.unclear.join(QLatin1Char('\n'))));

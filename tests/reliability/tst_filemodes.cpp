@@ -63,12 +63,12 @@ private slots:
             app.startNewAssessment(QStringLiteral("child.tlv"));
             written = app.path(QStringLiteral("report.pdf"));
             app.platform.answerNextFileDialog(written);
-            app.form->mnuFileSaveReportClick();
+            app.ui().choose(QStringLiteral("mnuFileSaveReport"));
         } else if (kind == QLatin1String("printed document")) {
             app.startNewAssessment(QStringLiteral("child.tlv"));
             written = app.path(QStringLiteral("printed.pdf"));
             app.platform.answerNextPrintDialog(written);
-            app.form->mnuFilePrintReportClick();
+            app.ui().choose(QStringLiteral("mnuFilePrintReport"));
         } else if (kind == QLatin1String("comparison")) {
             const QString file = app.startNewAssessment(QStringLiteral("child.tlv"));
             const QString other = app.path(QStringLiteral("other.tlv"));
@@ -76,7 +76,7 @@ private slots:
             written = app.path(QStringLiteral("comparison.pdf"));
             app.platform.answerNextFileDialog(other);
             app.platform.answerNextFileDialog(written);
-            app.form->mnuFileCompareClick();
+            app.ui().choose(QStringLiteral("mnuFileCompare"));
         } else if (kind.startsWith(QLatin1String("csv")) || kind == QLatin1String("json")) {
             app.startNewAssessment(QStringLiteral("child.tlv"));
             written = app.path(kind == QLatin1String("json") ? QStringLiteral("export.json")
@@ -89,7 +89,7 @@ private slots:
                 QVERIFY(::chmod(QFile::encodeName(written).constData(), 0644) == 0);
             }
             app.platform.answerNextFileDialog(written, kind == QLatin1String("json") ? 1 : 0);
-            app.form->mnuFileExportClick();
+            app.ui().choose(QStringLiteral("mnuFileExport"));
         } else if (kind.startsWith(QLatin1String("report"))) {
             app.startNewAssessment(QStringLiteral("child.tlv"));
             written = app.path(QStringLiteral("Report.png"));
@@ -100,7 +100,7 @@ private slots:
                 old.close();
                 QVERIFY(::chmod(QFile::encodeName(written).constData(), 0644) == 0);
             }
-            app.form->mnuReportClick();
+            app.ui().choose(QStringLiteral("mnuReport"));
         } else {
             app.show();
             const QString path = app.path(QStringLiteral("crashed.tlv"));

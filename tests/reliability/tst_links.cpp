@@ -211,10 +211,10 @@ void TestLinks::windowOutputs()
 
     if (command == QLatin1String("print to a file")) {
         app.platform.answerNextPrintDialog(path);
-        app.form->mnuFilePrintReportClick();
+        app.ui().choose(QStringLiteral("mnuFilePrintReport"));
     } else {
         app.platform.answerNextFileDialog(path, command == QLatin1String("export to JSON") ? 1 : 0);
-        app.form->mnuFileExportClick();
+        app.ui().choose(QStringLiteral("mnuFileExport"));
     }
     const QString said = app.platform.messageTexts().join(QLatin1Char('\n'));
     for (int i = 0; i < records.size(); ++i)

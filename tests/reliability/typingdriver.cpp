@@ -12,6 +12,7 @@
 #include "terminationsignals.h"
 #include "typingscript.h"
 #include "unMain.h"
+#include "windowdriver.h"
 #include "workflowfixture.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ int main(int argc, char* argv[])
 
     ScriptedPlatform platform(folder);
     TfrmMain form(platform);
+    const WindowDriver ui(&form);
     TerminationSignals termination;
     QTimer typing;
     // Typing stops before the comments are stored, so that every key announced is stored.
@@ -65,36 +67,38 @@ int main(int argc, char* argv[])
 
     form.show();
     platform.answerNextFileDialog(QDir(folder).filePath(QStringLiteral("child.tlv")));
-    form.btnCreateMatrixClick();
+    ui.click(QStringLiteral("btnCreateMatrix"));
     for (QLineEdit* edit :
-         {form.edResSurname, form.edResName, form.edResPatronymic, form.edAsSurname, form.edAsName})
-        edit->setText(QStringLiteral("Иванова"));
-    form.btnNextToMainClick();
+         {ui.lineEdit(QStringLiteral("edResSurname")), ui.lineEdit(QStringLiteral("edResName")),
+          ui.lineEdit(QStringLiteral("edResPatronymic")), ui.lineEdit(QStringLiteral("edAsSurname")),
+          ui.lineEdit(QStringLiteral("edAsName"))})
+        ui.type(edit, QStringLiteral("Иванова"));
+    ui.click(QStringLiteral("btnNextToMain"));
     if (!platform.messages.isEmpty())
         return fail(platform.messageTexts().join(QLatin1Char(' ')));
-    if (form.FieldHolders.isEmpty())
+    if (ui.FieldHolders().isEmpty())
         return fail(QStringLiteral("no comment boxes on question 1"));
     form.activateWindow();
     if (!QTest::qWaitForWindowActive(&form))
         return fail(QStringLiteral("the window did not become active"));
 
-    const int boxes = int(form.FieldHolders.size());
+    const int boxes = int(ui.FieldHolders().size());
     QVector<QString> scripts;
     QVector<int> typed(boxes, 0);
     for (int box = 0; box < boxes; ++box)
         scripts.append(typingScript(box));
     int box = 0;
     int untilSwitch = 0;
-    form.FieldHolders[box].memComment->setFocus();
+    ui.FieldHolders()[box].memComment->setFocus();
 
     QObject::connect(&typing, &QTimer::timeout, [&] {
         if (untilSwitch-- <= 0) {
             // Another box takes the focus: the one left loses it.
             box = int(random.bounded(boxes));
             untilSwitch = 20 + int(random.bounded(100));
-            form.FieldHolders[box].memComment->setFocus();
+            ui.FieldHolders()[box].memComment->setFocus();
         }
-        QPlainTextEdit* target = form.FieldHolders[box].memComment;
+        QPlainTextEdit* target = ui.FieldHolders()[box].memComment;
         const QChar ch = scripts[box].at(typed[box]);
         if (ch == QLatin1Char('\n'))
             QTest::keyClick(target, Qt::Key_Return);

@@ -3,7 +3,6 @@
 #include "questionnairefixture.h"
 
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QSettings>
 #include <stdexcept>
 
@@ -45,20 +44,25 @@ void AppFixture::restart()
 void AppFixture::create(const QString& fileName)
 {
     platform.answerNextFileDialog(QFileInfo(fileName).isAbsolute() ? fileName : path(fileName));
-    form->btnCreateMatrixClick();
+    if (ui().widget(QStringLiteral("pnlMatrixChoice"))->isVisible())
+        ui().click(QStringLiteral("btnCreateMatrix"));
+    else
+        ui().choose(QStringLiteral("mnuFileCreate"));
 }
 
 void AppFixture::open(const QString& filePath)
 {
     platform.answerNextFileDialog(filePath);
-    form->btnOpenMatrixClick();
+    if (ui().widget(QStringLiteral("pnlMatrixChoice"))->isVisible())
+        ui().click(QStringLiteral("btnOpenMatrix"));
+    else
+        ui().choose(QStringLiteral("mnuFileOpen"));
 }
 
 void AppFixture::fillProfile(const QString& text)
 {
-    for (QLineEdit* edit :
-         {form->edResSurname, form->edResName, form->edResPatronymic, form->edAsSurname, form->edAsName})
-        edit->setText(text);
+    for (const char* name : {"edResSurname", "edResName", "edResPatronymic", "edAsSurname", "edAsName"})
+        ui().type(QLatin1String(name), text);
 }
 
 QString AppFixture::startNewAssessment(const QString& fileName)
@@ -66,6 +70,6 @@ QString AppFixture::startNewAssessment(const QString& fileName)
     show();
     create(fileName);
     fillProfile();
-    form->btnNextToMainClick();
+    ui().click(QStringLiteral("btnNextToMain"));
     return path(fileName);
 }

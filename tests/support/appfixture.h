@@ -3,6 +3,7 @@
 #include "scriptedplatform.h"
 #include "testdb.h"
 #include "unMain.h"
+#include "windowdriver.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -34,14 +35,18 @@ public:
     void restartWithDateFormat(const QString& format);
     // The program started again, shown: what it remembers comes from the settings.
     void restart();
-    // Runs the create command with the dialog answering path (a name in the folder).
+    // Runs the create command with the dialog answering path (a name in the folder): the button
+    // of the file choice screen while it shows, the menu item after.
     void create(const QString& fileName);
     // Runs the open command with the dialog answering path.
     void open(const QString& filePath);
-    // Fills the five texts of the profile.
+    // Types the five texts of the profile.
     void fillProfile(const QString& text = QStringLiteral("Иванова"));
     // Create a file, fill the profile and press "Далее": the question screen on question 1.
     QString startNewAssessment(const QString& fileName = QStringLiteral("child.tlv"));
+
+    // The window as the assessor sees it: widgets by their names.
+    WindowDriver ui() const { return WindowDriver(form.get()); }
 
     ScriptedPlatform platform;
     std::unique_ptr<TfrmMain> form;

@@ -1,10 +1,7 @@
 #include "workflowfixture.h"
 
-#include "unMain.h"
-
-#include <QComboBox>
-#include <QFrame>
 #include <QTest>
+#include <QWidget>
 
 void typeText(QWidget* widget, const QString& text)
 {
@@ -21,34 +18,3 @@ void typeText(QWidget* widget, const QString& text)
         QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
 }
-
-namespace ViewOnScreen {
-
-QVector<QComboBox*> selectors(const TfrmMain& form)
-{
-    QVector<QComboBox*> result;
-    for (const TFieldHolder& holder : form.FieldHolders) {
-        for (const TSkill& block : holder.Skills)
-            result += block.cbxSkills;
-    }
-    return result;
-}
-
-QComboBox* selectorOf(const TfrmMain& form, int rowId)
-{
-    for (const TFieldHolder& holder : form.FieldHolders) {
-        for (const TSkill& block : holder.Skills) {
-            const int index = block.RowIDs.indexOf(rowId);
-            if (index >= 0)
-                return block.cbxSkills.at(index);
-        }
-    }
-    return nullptr;
-}
-
-int panelsInScrollBox(const TfrmMain& form)
-{
-    return form.scrContent->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly).size();
-}
-
-} // namespace ViewOnScreen

@@ -1,0 +1,122 @@
+#include "profilescreen.h"
+
+#include "screenwidgets.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <limits>
+
+using ScreenWidgets::makeButton;
+using ScreenWidgets::makeLabel;
+
+ProfileScreen::ProfileScreen(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pnlProfile"));
+    resize(545, 185);
+    // Opaque, so that above a visible question screen its texts do not show through.
+    setAutoFillBackground(true);
+    gbxResearcher = new QGroupBox(QStringLiteral("Исследователь"), this);
+    gbxResearcher->setObjectName(QStringLiteral("gbxResearcher"));
+    gbxResearcher->setGeometry(8, 8, 258, 137);
+    gbxAssessed = new QGroupBox(QStringLiteral("Оцениваемый"), this);
+    gbxAssessed->setObjectName(QStringLiteral("gbxAssessed"));
+    gbxAssessed->setGeometry(279, 8, 258, 137);
+    btnNextToMain = makeButton(this, "btnNextToMain", QStringLiteral("Далее"), {462, 151, 75, 25});
+    connect(btnNextToMain, &QPushButton::clicked, this, &ProfileScreen::nextRequested);
+
+    // Each row: a right-aligned label ending at x 85 and its editor at x 91. The label is the
+    // editor's buddy, so a screen reader names the editor by it.
+    auto addRow = [](QGroupBox* box, int top, const char* labelName, const QString& caption,
+                     QWidget* editor) {
+        QLabel* label = makeLabel(box, labelName, caption, {0, top, 85, 21});
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setWordWrap(true);
+        label->setBuddy(editor);
+    };
+    auto addEdit = [](QGroupBox* box, int top, const char* name) {
+        auto* edit = new QLineEdit(box);
+        edit->setObjectName(QLatin1String(name));
+        edit->setGeometry(91, top, 158, 21);
+        // No length limit: a stored profile text of any length comes back whole when saved.
+        edit->setMaxLength(std::numeric_limits<int>::max());
+        return edit;
+    };
+    auto addDate = [](QGroupBox* box, int top, const char* name) {
+        auto* date = new QDateEdit(box);
+        date->setObjectName(QLatin1String(name));
+        date->setGeometry(91, top, 158, 21);
+        date->setCalendarPopup(true);
+        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        date->setDate(QDate::currentDate());
+        return date;
+    };
+
+    edResSurname = addEdit(gbxResearcher, 23, "edResSurname");
+    addRow(gbxResearcher, 23, "lblResearcherSurname", QStringLiteral("Фамилия:"), edResSurname);
+    edResName = addEdit(gbxResearcher, 50, "edResName");
+    addRow(gbxResearcher, 50, "lblResearcherName", QStringLiteral("Имя:"), edResName);
+    edResPatronymic = addEdit(gbxResearcher, 77, "edResPatronymic");
+    addRow(gbxResearcher, 77, "lblResearherPatronymic", QStringLiteral("Отчество:"), edResPatronymic);
+    dtResearch = addDate(gbxResearcher, 104, "dtResearch");
+    addRow(gbxResearcher, 104, "lblResearchDate", QStringLiteral("Дата:"), dtResearch);
+    edAsSurname = addEdit(gbxAssessed, 23, "edAsSurname");
+    addRow(gbxAssessed, 23, "lblAssessedSurname", QStringLiteral("Фамилия:"), edAsSurname);
+    edAsName = addEdit(gbxAssessed, 50, "edAsName");
+    addRow(gbxAssessed, 50, "lblAssessedName", QStringLiteral("Имя:"), edAsName);
+    dtAsBirthday = addDate(gbxAssessed, 104, "dtAsBirthday");
+    addRow(gbxAssessed, 104, "lblAssessedBirthDate", QStringLiteral("Рождение:"), dtAsBirthday);
+
+    setTabOrder(gbxResearcher, gbxAssessed);
+    setTabOrder(edResSurname, edResName);
+    setTabOrder(edResName, edResPatronymic);
+    setTabOrder(edResPatronymic, dtResearch);
+    setTabOrder(dtResearch, edAsSurname);
+    setTabOrder(edAsSurname, edAsName);
+    setTabOrder(edAsName, dtAsBirthday);
+    setTabOrder(dtAsBirthday, btnNextToMain);
+}
+
+void ProfileScreen::ClearProfile()
+{
+    for (QLineEdit* edit : {edResSurname, edResName, edResPatronymic, edAsSurname, edAsName})
+        edit->clear();
+    dtResearch->setDate(QDate::currentDate());
+    dtAsBirthday->setDate(QDate::currentDate());
+}
+
+void ProfileScreen::ShowProfile(const std::optional<ProfileRecord>& profile)
+{
+    if (!profile) {
+        ClearProfile();
+        return;
+    }
+    edResSurname->setText(profile->assessorSurname);
+    edResName->setText(profile->assessorName);
+    edResPatronymic->setText(profile->assessorPatronymic);
+    dtResearch->setDate(profile->assessmentDate);
+    edAsSurname->setText(profile->childSurname);
+    edAsName->setText(profile->childName);
+    dtAsBirthday->setDate(profile->birthDate);
+}
+
+ProfileRecord ProfileScreen::ProfileOnScreen() const
+{
+    ProfileRecord profile;
+    profile.assessorSurname = edResSurname->text();
+    profile.assessorName = edResName->text();
+    profile.assessorPatronymic = edResPatronymic->text();
+    profile.assessmentDate = dtResearch->date();
+    profile.childSurname = edAsSurname->text();
+    profile.childName = edAsName->text();
+    profile.birthDate = dtAsBirthday->date();
+    return profile;
+}
+
+bool ProfileScreen::ProfileComplete() const
+{
+    return AssessmentSession::profileComplete(ProfileOnScreen());
+}

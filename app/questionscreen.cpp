@@ -1,0 +1,217 @@
+#include "questionscreen.h"
+
+#include "ratingview.h"
+#include "screenwidgets.h"
+#include "windowfont.h"
+#include "windowmessages.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+using ScreenWidgets::makeButton;
+using ScreenWidgets::makeLabel;
+
+namespace {
+
+// Rows above and below the scroll box: it starts 123 pixels down and ends 41 above the bottom.
+constexpr int ScrollBoxTop = 123;
+constexpr int BelowScrollBox = 41;
+constexpr int BottomButtonsFromBottom = 35;
+
+} // namespace
+
+QuestionScreen::QuestionScreen(AssessmentSession& session, Platform& platformLayer, WindowMessages& messages,
+                               CommentAutosave& autosave, QWidget* parent)
+    : QWidget(parent), m_session(session), m_messages(messages)
+{
+    setObjectName(QStringLiteral("pnlMain"));
+    resize(DesignSize);
+    lblQUID = makeLabel(this, "lblQUID", QString(), {8, 8, 33, 25});
+    lblQUID->setFont(windowBoldFont());
+    lblQUID->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblStatement = makeLabel(this, "lblStatement", QString(), {47, 8, 714, 25});
+    lblStatement->setFont(windowBoldFont());
+    lblStatement->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblQuestion = makeLabel(this, "lblQuestion", QString(), {8, 31, 753, 55});
+    lblQuestion->setWordWrap(true);
+    lblQuestion->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblQuestion->setAttribute(Qt::WA_TranslucentBackground);
+    for (QLabel* label : {lblQUID, lblStatement, lblQuestion})
+        label->setTextFormat(Qt::PlainText);
+
+    btnYes = makeButton(this, "btnYes", QStringLiteral("Да"), {288, 92, 81, 25});
+    btnNo = makeButton(this, "btnNo", QStringLiteral("Нет"), {375, 92, 82, 25});
+
+    scrBox = new RatingView(session, platformLayer, messages, autosave, this);
+
+    btnPrevious = makeButton(this, "btnPrevious", QStringLiteral("Предыдущий"), {288, 438, 81, 25});
+    btnNext = makeButton(this, "btnNext", QStringLiteral("Следующий"), {375, 438, 82, 25});
+    btnReport = makeButton(this, "btnReport", QStringLiteral("Отчет"), {463, 438, 82, 25});
+    btnDebug = makeButton(this, "btnDebug", QStringLiteral("Debug"), {670, 438, 82, 25});
+    btnDebug->hide();
+
+    memLog = new QPlainTextEdit(this);
+    memLog->setObjectName(QStringLiteral("memLog"));
+    memLog->setGeometry(184, 168, 352, 225);
+    memLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memLog->setReadOnly(true);
+    memLog->hide();
+
+    setTabOrder(scrBox, btnYes);
+    setTabOrder(btnYes, btnNo);
+    setTabOrder(btnNo, btnNext);
+    setTabOrder(btnNext, btnPrevious);
+    setTabOrder(btnPrevious, btnDebug);
+    setTabOrder(btnDebug, memLog);
+    setTabOrder(memLog, btnReport);
+
+    connect(btnYes, &QPushButton::clicked, this, [this] { btnYesClick(); });
+    connect(btnNo, &QPushButton::clicked, this, [this] { btnNoClick(); });
+    connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
+    connect(btnPrevious, &QPushButton::clicked, this, [this] { btnPreviousClick(); });
+    connect(btnReport, &QPushButton::clicked, this, &QuestionScreen::reportRequested);
+    connect(btnDebug, &QPushButton::clicked, this, &QuestionScreen::debugRequested);
+}
+
+void QuestionScreen::ClearQuestion()
+{
+    lblQUID->clear();
+    lblStatement->clear();
+    lblQuestion->clear();
+}
+
+void QuestionScreen::ShowQuestion(const QuestionRow& question)
+{
+    lblQUID->setText(question.QUID);
+    lblStatement->setText(question.Statement);
+    lblQuestion->setText(question.Question);
+}
+
+void QuestionScreen::ShowButtons()
+{
+    const QuestionButtons buttons = m_session.buttons();
+    btnYes->setEnabled(buttons.yes);
+    btnNo->setEnabled(buttons.no);
+    btnNext->setEnabled(buttons.next);
+    btnPrevious->setEnabled(buttons.previous);
+}
+
+void QuestionScreen::LayOutQuestionScreen()
+{
+    const int w = width();
+    const int h = height();
+    // The buttons keep their place relative to the middle of the screen.
+    const int shift = (w - DesignSize.width()) / 2;
+    const int buttonsTop = h - BottomButtonsFromBottom;
+    lblStatement->setGeometry(47, 8, w - 55, 25);
+    lblQuestion->setGeometry(8, 31, w - 16, 55);
+    btnYes->setGeometry(288 + shift, 92, 81, 25);
+    btnNo->setGeometry(375 + shift, 92, 82, 25);
+    scrBox->setGeometry(8, ScrollBoxTop, w - 16, h - ScrollBoxTop - BelowScrollBox);
+    btnPrevious->setGeometry(288 + shift, buttonsTop, 81, 25);
+    btnNext->setGeometry(375 + shift, buttonsTop, 82, 25);
+    btnReport->setGeometry(463 + shift, buttonsTop, 82, 25);
+    btnDebug->setGeometry(w - 99, buttonsTop, 82, 25);
+    memLog->setGeometry(184 + shift, 168, 352, 225);
+    // The view keeps its panels; the content only follows the scroll box's width.
+    scrBox->FitScrollContent(false);
+}
+
+void QuestionScreen::ShowSkills()
+{
+    // A view still on screen is settled first, so that no panel is left orphaned.
+    if (!scrBox->IsEmpty())
+        scrBox->StoreAndReleaseView();
+
+    m_session.answerYes();
+    ShowButtons();
+    scrBox->verticalScrollBar()->setValue(0);
+
+    const QVector<ViewField> fields = m_session.ratingView();
+    if (fields.isEmpty())
+        m_messages.ShowMessage(QStringLiteral("cntTable <= 0"), QStringLiteral("Ошибка"),
+                               Platform::Icon::Error);
+    scrBox->BuildPanels(fields);
+    scrBox->setFocus();
+}
+
+void QuestionScreen::ClearSkillsAway()
+{
+    scrBox->StoreAndReleaseView();
+    CheckYesState();
+}
+
+void QuestionScreen::CheckYesState()
+{
+    const bool answered = m_session.checkYesState();
+    ShowButtons();
+    if (answered)
+        ShowSkills();
+}
+
+bool QuestionScreen::HasView() const
+{
+    return !scrBox->IsEmpty();
+}
+
+void QuestionScreen::StoreAndReleaseView()
+{
+    scrBox->StoreAndReleaseView();
+}
+
+void QuestionScreen::StoreChangedComments(const QString& whatStops)
+{
+    scrBox->StoreChangedComments(whatStops);
+}
+
+void QuestionScreen::btnYesClick()
+{
+    m_messages.Guarded([this] { ShowSkills(); });
+}
+
+void QuestionScreen::btnNextClick()
+{
+    m_messages.Guarded([this] { RunMove(AssessmentSession::Move::Next); });
+}
+
+void QuestionScreen::btnNoClick()
+{
+    m_messages.Guarded([this] { RunMove(AssessmentSession::Move::No); });
+}
+
+void QuestionScreen::btnPreviousClick()
+{
+    m_messages.Guarded([this] { RunMove(AssessmentSession::Move::Previous); });
+}
+
+bool QuestionScreen::PreviousEnabled() const
+{
+    return btnPrevious->isEnabled();
+}
+
+void QuestionScreen::RunMove(AssessmentSession::Move move)
+{
+    // The comments typed on this question are stored before it is left: when they cannot be,
+    // the move does not happen and they stay on screen for another try.
+    scrBox->StoreChangedComments(QStringLiteral("Переход к другому вопросу не выполнен. "));
+    const bool moved = m_session.move(move);
+    ShowButtons();
+    if (!moved)
+        return;
+    ShowQuestion(m_session.currentQuestion());
+    ClearSkillsAway();
+}
+
+void QuestionScreen::AppendLog(const QString& line)
+{
+    memLog->appendPlainText(line);
+}
+
+QStringList QuestionScreen::LogLines() const
+{
+    // An empty box holds no line, not one empty line.
+    const QString text = memLog->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}

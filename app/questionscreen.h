@@ -1,0 +1,86 @@
+#pragma once
+
+#include "assessmentsession.h"
+
+#include <QStringList>
+#include <QWidget>
+
+class CommentAutosave;
+class Platform;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class RatingView;
+class WindowMessages;
+
+// The question screen (pnlMain): the current question, the yes and no answers, the moves
+// through the questionnaire, the rating view of a question answered yes, and the hidden trace
+// box.
+class QuestionScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize DesignSize{769, 473};
+    // The smallest it may become on a small screen or in the assessor's hands: as wide as the
+    // profile screen that can lie above it, and tall enough for one skill row in the view.
+    static constexpr QSize SmallestSize{545, 238};
+
+    QuestionScreen(AssessmentSession& session, Platform& platformLayer, WindowMessages& messages,
+                   CommentAutosave& autosave, QWidget* parent);
+
+    // Empties the three question labels.
+    void ClearQuestion();
+    // Puts a question's texts on the screen.
+    void ShowQuestion(const QuestionRow& question);
+    // Enables the question buttons as the session's last step left them.
+    void ShowButtons();
+    // Places the controls for the screen's size: the scroll box takes what the window gives
+    // beyond the design size, the buttons stay centred below it.
+    void LayOutQuestionScreen();
+
+    // The yes answer: the question's yes state set and its rating view built.
+    void ShowSkills();
+    // The teardown after a move: the view left (comments stored), then the yes state of the
+    // question on screen decides about a new one.
+    void ClearSkillsAway();
+    void CheckYesState();
+    bool HasView() const;
+    void StoreAndReleaseView();
+    // See RatingView::StoreChangedComments.
+    void StoreChangedComments(const QString& whatStops = {});
+
+    // The buttons' handlers; the close step performs a move as well.
+    void btnYesClick();
+    void btnNoClick();
+    void btnNextClick();
+    void btnPreviousClick();
+    bool PreviousEnabled() const;
+
+    // The hidden trace box.
+    void AppendLog(const QString& line);
+    QStringList LogLines() const;
+
+signals:
+    // «Отчет».
+    void reportRequested();
+    // The hidden «Debug» button: printer setup.
+    void debugRequested();
+
+private:
+    void RunMove(AssessmentSession::Move move);
+
+    AssessmentSession& m_session;
+    WindowMessages& m_messages;
+    QLabel* lblQUID = nullptr;
+    QLabel* lblStatement = nullptr;
+    QLabel* lblQuestion = nullptr;
+    QPushButton* btnYes = nullptr;
+    QPushButton* btnNo = nullptr;
+    RatingView* scrBox = nullptr;
+    QPushButton* btnPrevious = nullptr;
+    QPushButton* btnNext = nullptr;
+    QPushButton* btnReport = nullptr;
+    QPushButton* btnDebug = nullptr;
+    QPlainTextEdit* memLog = nullptr;
+};

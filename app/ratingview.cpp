@@ -1,0 +1,376 @@
+#include "ratingview.h"
+
+#include "assessmentsession.h"
+#include "commentautosave.h"
+#include "fieldvalues.h"
+#include "platform.h"
+#include "ratingguidance.h"
+#include "ratingnames.h"
+#include "reportfields.h"
+#include "storeerror.h"
+#include "textbox.h"
+#include "viewgeometry.h"
+#include "windowmessages.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QWheelEvent>
+
+namespace {
+
+const QStringList RatingItems = RatingNames::all();
+
+const QStringList CategoryNames = {QStringLiteral("Телодвижения"),
+                                   QStringLiteral("Ранние звуки"),
+                                   QStringLiteral("Выражения лица"),
+                                   QStringLiteral("Визуальные"),
+                                   QStringLiteral("Простые жесты"),
+                                   QStringLiteral("Стандартные жесты и голосовые звуки"),
+                                   QStringLiteral("Конкретные символы"),
+                                   QStringLiteral("Абстрактные символы"),
+                                   QStringLiteral("Язык")};
+
+// A comment box is named by its field as the report prints it: "A1 Выражение дискомфорта".
+QString commentName(int fieldNum)
+{
+    const ReportCellText text = cellText(fieldNum);
+    if (text.code.isEmpty())
+        return QStringLiteral("Поле %1").arg(fieldNum);
+    return text.code + QLatin1Char(' ') + text.caption;
+}
+
+QString categoryName(int category)
+{
+    if (category >= 1 && category <= CategoryNames.size())
+        return CategoryNames.at(category - 1);
+    // Rows from a foreign questionnaire still show and can be rated.
+    return QStringLiteral("Категория %1").arg(category);
+}
+
+// After a rating could not be stored the selector shows again what the file holds (nothing
+// when that cannot be read either), so the screen never claims a rating the file lacks.
+void showStoredRating(const AssessmentSession& session, QComboBox* selector)
+{
+    int index = -1;
+    try {
+        const std::optional<int> value = session.rating(selector->property("Tag").toInt());
+        if (value && *value >= 0 && *value <= 2)
+            index = *value;
+    } catch (const StoreError&) {
+    }
+    const QSignalBlocker quiet(selector);
+    selector->setCurrentIndex(index);
+}
+
+bool hasBox(const TFieldHolder& holder)
+{
+    return holder.Panel && holder.memComment;
+}
+
+} // namespace
+
+RatingView::RatingView(AssessmentSession& session, Platform& platformLayer, WindowMessages& messages,
+                       CommentAutosave& autosave, QWidget* parent)
+    : QScrollArea(parent), m_session(session), m_platformLayer(platformLayer), m_messages(messages),
+      m_autosave(autosave)
+{
+    setObjectName(QStringLiteral("scrBox"));
+    setGeometry(8, 123, 753, 309);
+    setWidgetResizable(false);
+    // Sideways only when the window was made narrower than the view was built for.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    // A line is a third of a skill row: the usual three lines per wheel notch scroll one row.
+    verticalScrollBar()->setSingleStep(ViewGeometry::RowPitch / 3);
+    scrContent = new QWidget;
+    scrContent->setObjectName(QStringLiteral("scrContent"));
+    scrContent->resize(viewport()->width(), 0);
+    setWidget(scrContent);
+    viewport()->installEventFilter(this);
+}
+
+RatingView::~RatingView()
+{
+    // Panels go before the stores so that no selector outlives its connection.
+    for (TFieldHolder& holder : FieldHolders)
+        delete holder.Panel.data();
+    FieldHolders.clear();
+}
+
+int RatingView::SelectedRating(const QComboBox* selector)
+{
+    return selector->currentIndex();
+}
+
+void RatingView::FitScrollContent(bool wholeView)
+{
+    int bottom = 0;
+    int right = 0;
+    for (const TFieldHolder& holder : FieldHolders) {
+        if (!holder.Panel)
+            continue;
+        bottom = std::max(bottom, holder.Panel->geometry().bottom() + 1 + ViewGeometry::Margin);
+        // Without a margin on the right: the panels' width leaves room for the scroll bar.
+        right = std::max(right, holder.Panel->geometry().right() + 1);
+    }
+    const int width = std::max(right, viewport()->width());
+    scrContent->resize(width, wholeView ? bottom : scrContent->height());
+}
+
+QComboBox* RatingView::makeSelector(QWidget* panel, const ViewSkill& skill, QRect geometry)
+{
+    // Not editable: a key chooses an item by its first letter, as a list does, and text that is
+    // no item can never be typed, so it can never change a stored rating.
+    auto* selector = new QComboBox(panel);
+    selector->setObjectName(QStringLiteral("cbxSkill%1").arg(skill.rowId));
+    selector->setEditable(false);
+    selector->setGeometry(geometry);
+    selector->addItems(RatingItems);
+    selector->setToolTip(RatingGuidance::plainText());
+    selector->setCurrentIndex(0);
+    // A screen reader names the selector by what it rates (the skill's label is also its
+    // buddy, for readers that go by labels).
+    selector->setAccessibleName(skill.text);
+    selector->installEventFilter(this);
+    if (!skill.rating)
+        return selector; // no rating row: shown, but changing it stores nothing
+    selector->setProperty("Tag", skill.rowId);
+    selector->setCurrentIndex(*skill.rating >= 0 && *skill.rating <= 2 ? *skill.rating : -1);
+    // Attached only now, so that showing the stored rating never writes one.
+    connect(selector, &QComboBox::currentIndexChanged, this, [this, selector] { ComboBoxChange(selector); });
+    return selector;
+}
+
+void RatingView::buildPanel(const ViewField& field, int top, int height, TFieldHolder& holder)
+{
+    const int width = ViewGeometry::panelWidth(this->width());
+    auto* panel = new QFrame(scrContent);
+    panel->setObjectName(QStringLiteral("pnlField%1").arg(field.num));
+    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    panel->setGeometry(ViewGeometry::Margin, top, width, ViewGeometry::rowTop(0));
+    panel->show();
+    holder.Panel = panel;
+
+    int row = 0;
+    for (const ViewBlock& viewBlock : field.blocks) {
+        TSkill block;
+        block.intCat = viewBlock.category;
+        const int headingTop = ViewGeometry::rowTop(row++);
+        block.imgCat = new QLabel(panel);
+        block.imgCat->setObjectName(QStringLiteral("imgCat%1").arg(block.intCat));
+        block.imgCat->setGeometry(ViewGeometry::Margin, headingTop, ViewGeometry::IconSize,
+                                  ViewGeometry::IconSize);
+        if (block.intCat >= 1 && block.intCat <= 9)
+            block.imgCat->setPixmap(QPixmap(QStringLiteral(":/SKILLCAT%1").arg(block.intCat - 1)));
+        block.lblCat = new QLabel(categoryName(block.intCat), panel);
+        block.lblCat->setObjectName(QStringLiteral("lblCat%1").arg(block.intCat));
+        block.lblCat->setGeometry(ViewGeometry::categoryNameLeft(), headingTop,
+                                  ViewGeometry::categoryNameWidth(width), ViewGeometry::RowHeight);
+        block.lblCat->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        for (const ViewSkill& skill : viewBlock.skills) {
+            const int rowTop = ViewGeometry::rowTop(row++);
+            block.RowIDs.append(skill.rowId);
+            block.txtSkills.append(skill.text);
+            auto* label = new QLabel(skill.text, panel);
+            label->setObjectName(QStringLiteral("lblSkill%1").arg(skill.rowId));
+            label->setTextFormat(Qt::PlainText);
+            label->setGeometry(ViewGeometry::Margin, rowTop, ViewGeometry::skillLabelWidth(width),
+                               ViewGeometry::RowHeight);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            block.lblSkills.append(label);
+            block.cbxSkills.append(
+                makeSelector(panel, skill,
+                             {ViewGeometry::selectorLeft(width), rowTop, ViewGeometry::selectorWidth(width),
+                              ViewGeometry::RowHeight}));
+            // Some screen readers take a selector's name from the label that labels it.
+            label->setBuddy(block.cbxSkills.last());
+        }
+        holder.Skills.append(block);
+    }
+
+    const ViewGeometry::PanelLayout layout = ViewGeometry::layoutRows(field.rows());
+    holder.memComment = new QPlainTextEdit(panel);
+    holder.memComment->setObjectName(QStringLiteral("memComment%1").arg(field.num));
+    holder.memComment->setGeometry(ViewGeometry::Margin, layout.commentTop, ViewGeometry::commentWidth(width),
+                                   ViewGeometry::CommentHeight);
+    holder.memComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    holder.memComment->installEventFilter(this);
+    // Broken anywhere when it holds a run without spaces too long for a line: laid out by word,
+    // such a run would freeze the window (seconds for a megabyte) each time it is shown.
+    holder.memComment->setWordWrapMode(TextBox::wrapModeFor(field.comment));
+    QObject::connect(holder.memComment, &QPlainTextEdit::textChanged, holder.memComment,
+                     [box = holder.memComment] {
+                         const QTextOption::WrapMode mode = TextBox::wrapModeFor(box->toPlainText());
+                         if (box->wordWrapMode() != mode)
+                             box->setWordWrapMode(mode);
+                     });
+    holder.memComment->setPlainText(field.comment);
+    holder.memComment->setAccessibleName(commentName(field.num));
+    holder.shownComment = holder.memComment->toPlainText();
+    // Watched only now, so that showing the stored comment is no typing.
+    m_autosave.watch(holder.memComment);
+    panel->resize(width, height);
+    // Only the panel's own controls: shown recursively, the selectors' drop-down lists
+    // (windows of their own) would open as popups and swallow the next click and wheel turn.
+    for (QWidget* child : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        child->show();
+}
+
+void RatingView::BuildPanels(const QVector<ViewField>& fields)
+{
+    QVector<int> heights;
+    heights.reserve(fields.size());
+    for (const ViewField& field : fields)
+        heights.append(ViewGeometry::layoutRows(field.rows()).height);
+    const QVector<int> tops = ViewGeometry::panelTops(heights);
+
+    FieldHolders.reserve(fields.size());
+    for (int i = 0; i < fields.size(); ++i) {
+        // Registered before its controls exist, so a failed build is still torn down.
+        TFieldHolder holder;
+        holder.Num = fields.at(i).num;
+        FieldHolders.append(holder);
+        try {
+            buildPanel(fields.at(i), tops.at(i), heights.at(i), FieldHolders.last());
+        } catch (...) {
+            FitScrollContent();
+            throw;
+        }
+    }
+    FitScrollContent();
+}
+
+// Frees every panel of the view; only ever once every comment on it is stored.
+void RatingView::releaseView()
+{
+    m_autosave.cancel();
+    for (TFieldHolder& holder : FieldHolders)
+        delete holder.Panel.data();
+    FieldHolders.clear();
+    scrContent->resize(viewport()->width(), 0);
+}
+
+// Another panel of the same field (a question may list a field twice) that holds no typing of
+// its own shows what was just stored, so that it can never write an older text later.
+void RatingView::showStoredInOtherPanels(const TFieldHolder& stored)
+{
+    for (TFieldHolder& other : FieldHolders) {
+        if (&other == &stored || other.Num != stored.Num || !hasBox(other) || CommentChanged(other))
+            continue;
+        const QSignalBlocker quiet(other.memComment);
+        other.memComment->setPlainText(stored.shownComment);
+        other.shownComment = stored.shownComment;
+    }
+}
+
+bool RatingView::CommentChanged(const TFieldHolder& holder)
+{
+    return hasBox(holder) && holder.memComment->toPlainText() != holder.shownComment;
+}
+
+void RatingView::StoreChangedComments(const QString& whatStops)
+{
+    for (int i = 0; i < FieldHolders.size(); ++i) {
+        TFieldHolder& holder = FieldHolders[i];
+        if (!CommentChanged(holder))
+            continue;
+        const QString text = holder.memComment->toPlainText();
+        try {
+            m_session.setFieldComment(holder.Num, text);
+        } catch (const std::exception& error) {
+            throw StoreError(
+                QStringLiteral("Комментарий к полю %1 не сохранён. %2Текст комментария остался на "
+                               "экране: когда причина будет устранена, повторите, и он будет "
+                               "сохранён. %3")
+                    .arg(QString::number(holder.Num), whatStops, ErrorMessage::of(error)));
+        }
+        holder.shownComment = text;
+        showStoredInOtherPanels(holder);
+    }
+}
+
+void RatingView::StoreAndReleaseView()
+{
+    // Nothing is freed before every typed comment is stored: a failure leaves the view as it is.
+    StoreChangedComments();
+    QVector<LeftPanel> panels;
+    for (TFieldHolder& holder : FieldHolders) {
+        LeftPanel panel;
+        panel.num = holder.Num;
+        for (const TSkill& block : holder.Skills) {
+            for (const QComboBox* selector : block.cbxSkills)
+                panel.shownRatings.append(SelectedRating(selector));
+        }
+        holder.MaxNum = FieldValues::valueOf(panel.shownRatings);
+        holder.FieldVal = holder.MaxNum;
+        panels.append(panel);
+    }
+    // The comments are stored already: the teardown only traces the panels it leaves.
+    m_session.leaveView(panels);
+    releaseView();
+}
+
+void RatingView::ComboBoxChange(QComboBox* sender)
+{
+    const bool stored = m_messages.Guarded(
+        [this, sender] { m_session.setRating(sender->property("Tag").toInt(), SelectedRating(sender)); });
+    if (!stored)
+        showStoredRating(m_session, sender);
+}
+
+bool RatingView::scrBoxMouseWheel(int wheelDelta, const QPoint& screenPos)
+{
+    QWidget* area = viewport();
+    const QPoint local = area->mapFromGlobal(screenPos);
+    if (!area->rect().contains(local))
+        return false;
+    // 0 is the system's way of saying that the wheel scrolls nothing.
+    const int lines = m_platformLayer.wheelScrollLines();
+    if (lines == 0)
+        return true;
+    QScrollBar* bar = verticalScrollBar();
+    // A notch scrolls the system's lines, a page where it asks for pages, and never less than
+    // one skill row: a notch that moves a third of a row leaves the assessor where they were.
+    const int distance =
+        std::max(lines < 0 ? bar->pageStep() : lines * bar->singleStep(), ViewGeometry::RowPitch);
+    bar->setValue(bar->value() + (wheelDelta > 0 ? -distance : distance));
+    return true;
+}
+
+bool RatingView::event(QEvent* event)
+{
+    if (event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (scrBoxMouseWheel(wheel->angleDelta().y(), wheel->globalPosition().toPoint())) {
+            wheel->accept();
+            return true;
+        }
+    }
+    return QScrollArea::event(event);
+}
+
+bool RatingView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The view keeps its panels until it is built again; the content only widens to fill the
+    // scroll box.
+    if (event->type() == QEvent::Resize && watched == viewport())
+        FitScrollContent(false);
+    if (event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        // Wheel turns over the view scroll it, also over a selector or comment box: a
+        // turn of the wheel must never change a rating by accident.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && (widget == this || isAncestorOf(widget))) {
+            if (scrBoxMouseWheel(wheel->angleDelta().y(), wheel->globalPosition().toPoint())) {
+                wheel->accept();
+                return true;
+            }
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "fieldholder.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+#include <stdexcept>
+
+class CommentAutosave;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+
+// Drives the main window as the assessor does: widgets are found by their object names (the
+// control names of the design), buttons are clicked with the mouse, text is typed key by key,
+// ratings are picked from the selector's list. What the program wrote is read back from disk
+// with a connection of the test's own (TestDb).
+class WindowDriver
+{
+public:
+    static constexpr int LongestTyped = 2000;
+
+    explicit WindowDriver(QWidget* window) : m_window(window) {}
+
+    QWidget* window() const { return m_window; }
+
+    // The widget or action of that name anywhere in the window; a missing one fails the test.
+    template <typename T = QWidget> T* find(const QString& name) const
+    {
+        T* found = m_window->findChild<T*>(name);
+        if (!found)
+            throw std::runtime_error(("no widget named " + name).toStdString());
+        return found;
+    }
+    // Whether a widget of that name exists (a rating view's panel, say).
+    bool has(const QString& name) const { return m_window->findChild<QObject*>(name) != nullptr; }
+
+    QPushButton* button(const QString& name) const;
+    QLabel* label(const QString& name) const;
+    QLineEdit* lineEdit(const QString& name) const;
+    QDateEdit* dateEdit(const QString& name) const;
+    QPlainTextEdit* plainText(const QString& name) const;
+    QScrollArea* scrollArea(const QString& name) const;
+    QWidget* widget(const QString& name) const { return find<QWidget>(name); }
+    QAction* action(const QString& name) const { return find<QAction>(name); }
+    QMenu* menu(const QString& name) const { return find<QMenu>(name); }
+    CommentAutosave* autosave() const;
+
+    // A left click in the middle of the button, as the assessor gives it: a disabled or hidden
+    // button takes none.
+    void click(const QString& buttonName) const;
+    // The menu item of that name chosen.
+    void choose(const QString& actionName) const { action(actionName)->trigger(); }
+    // Replaces the text of a line editor or comment box by typing: everything selected and
+    // deleted, then the text typed key by key (a line break as Return); a text longer than
+    // LongestTyped is pasted from the clipboard.
+    void type(QWidget* editor, const QString& text) const;
+    void type(const QString& editorName, const QString& text) const { type(widget(editorName), text); }
+
+    // The rating view on screen, read from its widgets: one record per field panel, top to
+    // bottom, with its category blocks, skills, selectors and comment box.
+    QVector<TFieldHolder> FieldHolders() const;
+    QVector<QComboBox*> selectors() const;
+    // The selector of a skill, by its key; nullptr when none shows it.
+    QComboBox* selectorOf(int rowId) const;
+    // Field panels in the scroll box, whether or not a record refers to them.
+    int panelsInScrollBox() const;
+    // Opens the selector's list with a click and clicks the item with that index.
+    void pickRating(QComboBox* selector, int index) const;
+    void pickRating(int rowId, int index) const;
+
+    // The recently used files of the «Файл» menu, first to last, shown or not.
+    QVector<QAction*> recentFileItems() const;
+
+    // The lines of the hidden trace box.
+    QStringList LogLines() const;
+
+private:
+    QWidget* m_window;
+};
