@@ -8,7 +8,9 @@
 #include "appfixture.h"
 #include "appsetup.h"
 #include "qtplatform.h"
+#include "questionnairefixture.h"
 #include "ratingguidancedialog.h"
+#include "windowdriver.h"
 #include "workflowfixture.h"
 
 #include <QApplication>
