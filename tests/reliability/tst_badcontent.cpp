@@ -255,9 +255,9 @@ void TestBadContent::cycleOfLinksIsWalkedOneStepPerMove_data()
     QTest::newRow("next") << QStringLiteral("Next") << forward;
     QTest::newRow("no") << QStringLiteral("NoJump") << forward;
     QTest::newRow("previous") << QStringLiteral("Previous")
-                              << QStringList{QStringLiteral("1в"), QStringLiteral("1б"),
-                                             QStringLiteral("1а"), QStringLiteral("1в"),
-                                             QStringLiteral("1б"), QStringLiteral("1а")};
+                              << QStringList{QStringLiteral("1а"), QStringLiteral("1в"),
+                                             QStringLiteral("1б"), QStringLiteral("1а"),
+                                             QStringLiteral("1в"), QStringLiteral("1б")};
 }
 
 // Three questions linked in a circle: every move takes exactly one step round it.
@@ -271,6 +271,11 @@ void TestBadContent::cycleOfLinksIsWalkedOneStepPerMove()
                      QStringLiteral("UPDATE Questions SET Previous = '1в' WHERE QUID = '1а'")});
     app.startNewAssessment();
     QCOMPARE(app.ui().label(QStringLiteral("lblQUID"))->text(), First);
+    // «Предыдущий» is off on the first question until a step forward: one is taken first.
+    if (link == QLatin1String("Previous")) {
+        app.ui().click(QStringLiteral("btnNext"));
+        QCOMPARE(app.ui().label(QStringLiteral("lblQUID"))->text(), QStringLiteral("1б"));
+    }
     for (const QString& expected : visited) {
         if (link == QLatin1String("Next"))
             app.ui().click(QStringLiteral("btnNext"));
