@@ -132,8 +132,11 @@ QMargins frameMarginsOf(const QWidget& window)
 class RefitWhenShown : public QObject
 {
 public:
+    static constexpr const char* kName = "refitWhenShown";
+
     explicit RefitWhenShown(QDialog& dialog) : QObject(&dialog), m_dialog(dialog)
     {
+        setObjectName(QLatin1String(kName));
         dialog.installEventFilter(this);
     }
 
@@ -192,7 +195,9 @@ void QtPlatform::fitOnScreen(QDialog& dialog, QWidget* owner)
     dialog.resize(inside);
     // A moved dialog keeps its place: QDialog centres only one that was never moved.
     dialog.move(outer.topLeft());
-    if (!dialog.findChild<RefitWhenShown*>(QString(), Qt::FindDirectChildrenOnly))
+    // Looked up by name: without its own meta-object, a typed lookup would match any child,
+    // such as a file dialog's model, and the refit would never be installed.
+    if (!dialog.findChild<QObject*>(QLatin1String(RefitWhenShown::kName), Qt::FindDirectChildrenOnly))
         new RefitWhenShown(dialog);
 }
 
