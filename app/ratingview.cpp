@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -199,6 +200,9 @@ void RatingView::buildPanel(const ViewField& field, int top, int height, TFieldH
     holder.memComment->setGeometry(ViewGeometry::Margin, layout.commentTop, ViewGeometry::commentWidth(width),
                                    ViewGeometry::CommentHeight);
     holder.memComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab and Shift+Tab go on to the next control and back, as everywhere else in the view: a
+    // comment holds no tab typed by accident. Ctrl+Tab types one (see eventFilter).
+    holder.memComment->setTabChangesFocus(true);
     holder.memComment->installEventFilter(this);
     // Broken anywhere when it holds a run without spaces too long for a line: laid out by word,
     // such a run would freeze the window (seconds for a megabyte) each time it is shown.
@@ -243,6 +247,20 @@ void RatingView::BuildPanels(const QVector<ViewField>& fields)
         }
     }
     FitScrollContent();
+    // Tab goes through the selectors and comment boxes right after the scroll box, top to
+    // bottom, and then on to the buttons that follow it; made now, the controls would
+    // otherwise come last of the window.
+    QWidget* previous = this;
+    for (const TFieldHolder& holder : std::as_const(FieldHolders)) {
+        for (const TSkill& block : holder.Skills) {
+            for (QComboBox* selector : block.cbxSkills) {
+                setTabOrder(previous, selector);
+                previous = selector;
+            }
+        }
+        setTabOrder(previous, holder.memComment);
+        previous = holder.memComment;
+    }
 }
 
 // Frees every panel of the view; only ever once every comment on it is stored.
@@ -360,6 +378,15 @@ bool RatingView::eventFilter(QObject* watched, QEvent* event)
     // scroll box.
     if (event->type() == QEvent::Resize && watched == viewport())
         FitScrollContent(false);
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* box = qobject_cast<QPlainTextEdit*>(watched);
+        if (box && !box->isReadOnly() && key->key() == Qt::Key_Tab &&
+            key->modifiers() == Qt::ControlModifier) {
+            box->insertPlainText(QStringLiteral("\t"));
+            return true;
+        }
+    }
     if (event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         // Wheel turns over the view scroll it, also over a selector or comment box: a
