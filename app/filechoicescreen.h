@@ -13,11 +13,18 @@ class FileChoiceScreen : public QWidget
 public:
     explicit FileChoiceScreen(QWidget* parent);
 
+    // Puts the keyboard focus on «Создать новую», where a new assessor starts.
+    void FocusMainButton();
+
 signals:
     // «Создать новую».
     void createRequested();
     // «Открыть существующую».
     void openRequested();
+
+protected:
+    // Enter presses the button that has the focus, or else «Создать новую».
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QGroupBox* gbxMatrixChoice = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,7 +26,8 @@ ProfileScreen::ProfileScreen(QWidget* parent) : QWidget(parent)
     gbxAssessed = new QGroupBox(QStringLiteral("Оцениваемый"), this);
     gbxAssessed->setObjectName(QStringLiteral("gbxAssessed"));
     gbxAssessed->setGeometry(279, 8, 258, 137);
-    btnNextToMain = makeButton(this, "btnNextToMain", QStringLiteral("Далее"), {462, 151, 75, 25});
+    btnNextToMain = makeButton(this, "btnNextToMain", QStringLiteral("&Далее"), {462, 151, 75, 25});
+    btnNextToMain->setAutoDefault(true);
     connect(btnNextToMain, &QPushButton::clicked, this, &ProfileScreen::nextRequested);
 
     // Each row: a right-aligned label ending at x 85 and its editor at x 91. The label is the
@@ -78,6 +80,32 @@ ProfileScreen::ProfileScreen(QWidget* parent) : QWidget(parent)
     setTabOrder(edAsSurname, edAsName);
     setTabOrder(edAsName, dtAsBirthday);
     setTabOrder(dtAsBirthday, btnNextToMain);
+}
+
+void ProfileScreen::FocusFirstEmpty()
+{
+    // In the order Tab goes through them; with every field filled, «Далее» is next.
+    const QList<QWidget*> editors{edResSurname, edResName, edResPatronymic, dtResearch,
+                                  edAsSurname,  edAsName,  dtAsBirthday};
+    for (QWidget* editor : editors) {
+        const auto* edit = qobject_cast<const QLineEdit*>(editor);
+        if (edit && edit->text().isEmpty()) {
+            editor->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    btnNextToMain->setFocus(Qt::OtherFocusReason);
+}
+
+void ProfileScreen::keyPressEvent(QKeyEvent* event)
+{
+    // Reached from every editor of the screen, which all leave Enter unused.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        btnNextToMain->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ProfileScreen::ClearProfile()

@@ -23,10 +23,17 @@ public:
     ProfileRecord ProfileOnScreen() const;
     // All five texts filled (blanks count); any two dates do.
     bool ProfileComplete() const;
+    // Puts the keyboard focus where typing is due: the first empty field, or «Далее» when
+    // every field is filled.
+    void FocusFirstEmpty();
 
 signals:
     // «Далее».
     void nextRequested();
+
+protected:
+    // Enter anywhere on the screen presses «Далее».
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ClearProfile();

@@ -41,14 +41,14 @@ QuestionScreen::QuestionScreen(AssessmentSession& session, Platform& platformLay
     for (QLabel* label : {lblQUID, lblStatement, lblQuestion})
         label->setTextFormat(Qt::PlainText);
 
-    btnYes = makeButton(this, "btnYes", QStringLiteral("Да"), {288, 92, 81, 25});
-    btnNo = makeButton(this, "btnNo", QStringLiteral("Нет"), {375, 92, 82, 25});
+    btnYes = makeButton(this, "btnYes", QStringLiteral("&Да"), {288, 92, 81, 25});
+    btnNo = makeButton(this, "btnNo", QStringLiteral("&Нет"), {375, 92, 82, 25});
 
     scrBox = new RatingView(session, platformLayer, messages, autosave, this);
 
-    btnPrevious = makeButton(this, "btnPrevious", QStringLiteral("Предыдущий"), {288, 438, 81, 25});
-    btnNext = makeButton(this, "btnNext", QStringLiteral("Следующий"), {375, 438, 82, 25});
-    btnReport = makeButton(this, "btnReport", QStringLiteral("Отчет"), {463, 438, 82, 25});
+    btnPrevious = makeButton(this, "btnPrevious", QStringLiteral("&Предыдущий"), {288, 438, 81, 25});
+    btnNext = makeButton(this, "btnNext", QStringLiteral("&Следующий"), {375, 438, 82, 25});
+    btnReport = makeButton(this, "btnReport", QStringLiteral("&Отчет"), {463, 438, 82, 25});
     btnDebug = makeButton(this, "btnDebug", QStringLiteral("Debug"), {670, 438, 82, 25});
     btnDebug->hide();
 
@@ -149,6 +149,8 @@ void QuestionScreen::CheckYesState()
     ShowButtons();
     if (answered)
         ShowSkills();
+    else if (btnYes->isEnabled())
+        btnYes->setFocus(Qt::OtherFocusReason); // the answer is what the question waits for
 }
 
 bool QuestionScreen::HasView() const

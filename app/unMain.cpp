@@ -22,10 +22,13 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSessionManager>
+#include <QStatusBar>
+#include <QTime>
 #include <QWindow>
 
 #include <cstdio>
@@ -39,6 +42,9 @@ const char* const MarginProperty = "talvenorMargin";
 const char* const DesignSizeProperty = "talvenorDesignSize";
 
 const QString MatrixFilter = QStringLiteral("Файлы Талвенор (*.tlv)|*.tlv");
+
+// How long the status line says that «Сохранить» stored the work, in milliseconds.
+constexpr int SavedMessageTimeout = 10000;
 
 // A screen starts hidden, without margins, at its design size.
 void prepareScreen(QWidget* panel)
@@ -137,10 +143,10 @@ void TfrmMain::BuildMenu()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("mnuMain"));
-    mnuFile = bar->addMenu(QStringLiteral("Файл"));
+    mnuFile = bar->addMenu(QStringLiteral("&Файл"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileCreate = makeAction(mnuFile, "mnuFileCreate", QStringLiteral("Создать"));
-    mnuFileOpen = makeAction(mnuFile, "mnuFileOpen", QStringLiteral("Открыть"));
+    mnuFileCreate = makeAction(mnuFile, "mnuFileCreate", QStringLiteral("&Создать"));
+    mnuFileOpen = makeAction(mnuFile, "mnuFileOpen", QStringLiteral("&Открыть"));
     mnuFileRecentSeparator = mnuFile->addSeparator();
     mnuFileRecentSeparator->setObjectName(QStringLiteral("mnuFileRecentSeparator"));
     for (int i = 0; i < RememberedPlaces::RecentFileCount; ++i) {
@@ -150,31 +156,29 @@ void TfrmMain::BuildMenu()
         mnuFileRecent.append(recent);
     }
     mnuFile->setToolTipsVisible(true);
-    mnuFileSave = makeAction(mnuFile, "mnuFileSave", QStringLiteral("Сохранить"));
-    mnuFileSave->setVisible(false);
-    mnuFileSave->setEnabled(false);
+    mnuFileSave = makeAction(mnuFile, "mnuFileSave", QStringLiteral("Со&хранить"));
     mnuFile->addSeparator();
-    mnuFileSaveReport = makeAction(mnuFile, "mnuFileSaveReport", QStringLiteral("Сохранить отчет…"));
-    mnuFilePrintReport = makeAction(mnuFile, "mnuFilePrintReport", QStringLiteral("Печать отчета…"));
-    mnuFileCompare = makeAction(mnuFile, "mnuFileCompare", QStringLiteral("Сравнить с другой оценкой…"));
-    connect(makeAction(mnuFile, "mnuFileAssessorPost", QStringLiteral("Организация и должность…")),
+    mnuFileSaveReport = makeAction(mnuFile, "mnuFileSaveReport", QStringLiteral("Сохранить о&тчет…"));
+    mnuFilePrintReport = makeAction(mnuFile, "mnuFilePrintReport", QStringLiteral("&Печать отчета…"));
+    mnuFileCompare = makeAction(mnuFile, "mnuFileCompare", QStringLiteral("Ср&авнить с другой оценкой…"));
+    connect(makeAction(mnuFile, "mnuFileAssessorPost", QStringLiteral("Организация и &должность…")),
             &QAction::triggered, this, [this] { AssessorPostDialog::editFor(this, platform); });
-    mnuFileExport = makeAction(mnuFile, "mnuFileExport", QStringLiteral("Экспорт…"));
+    mnuFileExport = makeAction(mnuFile, "mnuFileExport", QStringLiteral("&Экспорт…"));
     mnuFile->addSeparator();
-    mnuFileExit = makeAction(mnuFile, "mnuFileExit", QStringLiteral("Выход"));
+    mnuFileExit = makeAction(mnuFile, "mnuFileExit", QStringLiteral("В&ыход"));
 
-    mnuReport = bar->addAction(QStringLiteral("Отчет"));
+    mnuReport = bar->addAction(QStringLiteral("О&тчет"));
     mnuReport->setObjectName(QStringLiteral("mnuReport"));
 
-    mnuHelp = bar->addMenu(QStringLiteral("Помощь"));
+    mnuHelp = bar->addMenu(QStringLiteral("По&мощь"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelpContents = makeAction(mnuHelp, "mnuHelpContents", QStringLiteral("Справка"));
+    mnuHelpContents = makeAction(mnuHelp, "mnuHelpContents", QStringLiteral("&Справка"));
     mnuHelpContents->setVisible(false);
     mnuHelpContents->setEnabled(false);
-    connect(makeAction(mnuHelp, "mnuHelpRating", QStringLiteral("Как оценивать")), &QAction::triggered, this,
-            [this] { RatingGuidanceDialog::showFor(this); });
-    mnuHelpGetPPI = makeAction(mnuHelp, "mnuHelpGetPPI", QStringLiteral("Узнать PPI"));
-    mnuHelpAbout = makeAction(mnuHelp, "mnuHelpAbout", QStringLiteral("О программе"));
+    QAction* mnuHelpRating = makeAction(mnuHelp, "mnuHelpRating", QStringLiteral("&Как оценивать"));
+    connect(mnuHelpRating, &QAction::triggered, this, [this] { RatingGuidanceDialog::showFor(this); });
+    mnuHelpGetPPI = makeAction(mnuHelp, "mnuHelpGetPPI", QStringLiteral("&Узнать PPI"));
+    mnuHelpAbout = makeAction(mnuHelp, "mnuHelpAbout", QStringLiteral("&О программе"));
 
     connect(mnuFileCreate, &QAction::triggered, this, [this] { btnCreateMatrixClick(); });
     connect(mnuFileOpen, &QAction::triggered, this, [this] { btnOpenMatrixClick(); });
@@ -187,6 +191,15 @@ void TfrmMain::BuildMenu()
     connect(mnuReport, &QAction::triggered, this, [this] { mnuReportClick(); });
     connect(mnuHelpGetPPI, &QAction::triggered, this, [this] { mnuHelpGetPPIClick(); });
     connect(mnuHelpAbout, &QAction::triggered, this, [this] { mnuHelpAboutClick(); });
+
+    // The commands of an hour at the keyboard have keys of their own; the same on every system.
+    mnuFileCreate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuFilePrintReport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuFileExport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    mnuHelpRating->setShortcut(QKeySequence(Qt::Key_F1));
     ShowRecentFiles();
 }
 
@@ -218,6 +231,7 @@ void TfrmMain::FormCreate()
     pnlMatrixChoice->setProperty(MarginProperty, 32);
     CenterMatrixChoice();
     ApplyLayoutRule();
+    pnlMatrixChoice->FocusMainButton();
 }
 
 void TfrmMain::CenterMatrixChoice()
@@ -463,6 +477,19 @@ void TfrmMain::mnuReportClick()
     btnReportClick();
 }
 
+void TfrmMain::mnuFileSaveClick()
+{
+    // Ratings are stored the moment they change; what may wait is typing in a comment box.
+    if (!session.isFileOpen())
+        return;
+    Guarded([this] {
+        pnlMain->StoreChangedComments();
+        statusBar()->showMessage(QStringLiteral("Оценки и комментарии сохранены в %1")
+                                     .arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))),
+                                 SavedMessageTimeout);
+    });
+}
+
 void TfrmMain::mnuFileExportClick()
 {
     Guarded([this] { documents->ExportAssessment(); });
@@ -615,6 +642,7 @@ void TfrmMain::SwitchToProfile(const QString& path, int mode)
     ShowScreen(pnlProfile);
     FormShow();
     CenterOnDesktop();
+    pnlProfile->FocusFirstEmpty();
     // Only a file that opened counts as used.
     places.rememberFile(path);
     ShowRecentFiles();

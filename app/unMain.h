@@ -124,7 +124,8 @@ private:
     void btnReportClick();
     void btnDebugClick();
     void mnuReportClick();
-    void mnuFileSaveClick() {}
+    // Stores the comments typed on screen at once and says so in the status line.
+    void mnuFileSaveClick();
     void mnuFileExportClick();
     void mnuFileSaveReportClick();
     void mnuFilePrintReportClick();

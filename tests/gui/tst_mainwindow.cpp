@@ -82,7 +82,7 @@ QStringList texts(const QList<QAction*>& actions)
 {
     QStringList result;
     for (const QAction* action : actions)
-        result.append(action->text());
+        result.append(WindowDriver::shownText(action->text()));
     return result;
 }
 
@@ -225,7 +225,7 @@ private slots:
         QVERIFY(control);
         QCOMPARE(control->geometry(), geometry);
         if (auto* button = qobject_cast<QPushButton*>(control))
-            QCOMPARE(button->text(), text);
+            QCOMPARE(WindowDriver::shownText(button->text()), text);
         if (auto* box = qobject_cast<QGroupBox*>(control))
             QCOMPARE(box->title(), text);
         QCOMPARE(control->font().family(), QStringLiteral("Tahoma"));
@@ -540,8 +540,9 @@ private slots:
         QTest::newRow("questions") << int(Questions);
     }
 
-    // "Сохранить" and "Справка" are never visible nor enabled and do nothing; every other
-    // item is available on every screen.
+    // "Справка" is never visible nor enabled and does nothing; every other item is available
+    // on every screen. "Сохранить" stores what is typed on screen without a box or a screen
+    // change.
     void hiddenItemsStayHiddenOnEveryScreen()
     {
         QFETCH(int, screen);
@@ -549,17 +550,16 @@ private slots:
         reach(f, Screen(screen));
         TfrmMain& form = *f.form;
         const WindowDriver ui(&form);
-        for (QAction* hidden :
-             {ui.action(QStringLiteral("mnuFileSave")), ui.action(QStringLiteral("mnuHelpContents"))}) {
-            QVERIFY(!hidden->isVisible());
-            QVERIFY(!hidden->isEnabled());
-        }
+        QAction* hidden = ui.action(QStringLiteral("mnuHelpContents"));
+        QVERIFY(!hidden->isVisible());
+        QVERIFY(!hidden->isEnabled());
         for (QAction* shown :
              {ui.action(QStringLiteral("mnuFileCreate")), ui.action(QStringLiteral("mnuFileOpen")),
-              ui.action(QStringLiteral("mnuFileSaveReport")), ui.action(QStringLiteral("mnuFilePrintReport")),
-              ui.action(QStringLiteral("mnuFileCompare")), ui.action(QStringLiteral("mnuFileExport")),
-              ui.action(QStringLiteral("mnuFileExit")), ui.action(QStringLiteral("mnuReport")),
-              ui.action(QStringLiteral("mnuHelpGetPPI")), ui.action(QStringLiteral("mnuHelpAbout"))}) {
+              ui.action(QStringLiteral("mnuFileSave")), ui.action(QStringLiteral("mnuFileSaveReport")),
+              ui.action(QStringLiteral("mnuFilePrintReport")), ui.action(QStringLiteral("mnuFileCompare")),
+              ui.action(QStringLiteral("mnuFileExport")), ui.action(QStringLiteral("mnuFileExit")),
+              ui.action(QStringLiteral("mnuReport")), ui.action(QStringLiteral("mnuHelpGetPPI")),
+              ui.action(QStringLiteral("mnuHelpAbout"))}) {
             QVERIFY(shown->isVisible());
             QVERIFY(shown->isEnabled());
         }

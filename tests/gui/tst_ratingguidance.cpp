@@ -26,7 +26,7 @@ namespace {
 QAction* helpAction(const AppFixture& f, const QString& text)
 {
     for (QAction* action : f.ui().menu(QStringLiteral("mnuHelp"))->actions()) {
-        if (action->text() == text)
+        if (WindowDriver::shownText(action->text()) == text)
             return action;
     }
     return nullptr;

@@ -28,6 +28,32 @@ int numberAfter(const QString& name, const QString& prefix)
 
 } // namespace
 
+QString WindowDriver::shownText(const QString& caption)
+{
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&')) {
+            if (i + 1 >= caption.size())
+                break;
+            ++i; // the marked character, or the second of "&&"
+        }
+        shown.append(caption.at(i));
+    }
+    return shown;
+}
+
+QChar WindowDriver::mnemonicOf(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != QLatin1Char('&'))
+            continue;
+        if (caption.at(i + 1) != QLatin1Char('&'))
+            return caption.at(i + 1).toLower();
+        ++i;
+    }
+    return {};
+}
+
 QPushButton* WindowDriver::button(const QString& name) const
 {
     return find<QPushButton>(name);

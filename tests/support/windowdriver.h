@@ -32,6 +32,11 @@ public:
 
     QWidget* window() const { return m_window; }
 
+    // A caption as shown, without the marks of its mnemonic: "&Да" reads "Да", "a && b" "a & b".
+    static QString shownText(const QString& caption);
+    // The letter Alt takes the control by, lower case; a null character when there is none.
+    static QChar mnemonicOf(const QString& caption);
+
     // The widget or action of that name anywhere in the window; a missing one fails the test.
     template <typename T = QWidget> T* find(const QString& name) const
     {
