@@ -35,13 +35,21 @@ const QStringList CategoryNames = {QStringLiteral("Телодвижения"),
                                    QStringLiteral("Абстрактные символы"),
                                    QStringLiteral("Язык")};
 
-// A comment box is named by its field as the report prints it: "A1 Выражение дискомфорта".
-QString commentName(int fieldNum)
+// A panel and its comment box are named by their field as the report prints it:
+// "A1 Выражение дискомфорта".
+QString fieldName(int fieldNum)
 {
     const ReportCellText text = cellText(fieldNum);
     if (text.code.isEmpty())
         return QStringLiteral("Поле %1").arg(fieldNum);
     return text.code + QLatin1Char(' ') + text.caption;
+}
+
+QString commentPlaceholder(int fieldNum)
+{
+    const ReportCellText text = cellText(fieldNum);
+    return QStringLiteral("Комментарий к полю %1")
+        .arg(text.code.isEmpty() ? QString::number(fieldNum) : text.code);
 }
 
 QString categoryName(int category)
@@ -156,6 +164,21 @@ void RatingView::buildPanel(const ViewField& field, int top, int height, TFieldH
     panel->show();
     holder.Panel = panel;
 
+    // The caption line: which report field the panel rates. A caption longer than the panel is
+    // cut with an ellipsis; the whole of it stays in the tooltip.
+    auto* caption = new QLabel(panel);
+    caption->setObjectName(QStringLiteral("lblField%1").arg(field.num));
+    caption->setTextFormat(Qt::PlainText);
+    caption->setGeometry(ViewGeometry::Margin, ViewGeometry::CaptionTop, ViewGeometry::captionWidth(width),
+                         ViewGeometry::CaptionHeight);
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont captionFont = caption->font();
+    captionFont.setBold(true);
+    caption->setFont(captionFont);
+    const QString name = fieldName(field.num);
+    caption->setText(caption->fontMetrics().elidedText(name, Qt::ElideRight, caption->width()));
+    caption->setToolTip(name);
+
     int row = 0;
     for (const ViewBlock& viewBlock : field.blocks) {
         TSkill block;
@@ -210,7 +233,8 @@ void RatingView::buildPanel(const ViewField& field, int top, int height, TFieldH
                              box->setWordWrapMode(mode);
                      });
     holder.memComment->setPlainText(field.comment);
-    holder.memComment->setAccessibleName(commentName(field.num));
+    holder.memComment->setAccessibleName(name);
+    holder.memComment->setPlaceholderText(commentPlaceholder(field.num));
     holder.shownComment = holder.memComment->toPlainText();
     // Watched only now, so that showing the stored comment is no typing.
     m_autosave.watch(holder.memComment);
