@@ -61,13 +61,15 @@ QString categoryName(int category)
 }
 
 // After a rating could not be stored the selector shows again what the file holds (nothing
-// when that cannot be read either), so the screen never claims a rating the file lacks.
+// when that cannot be read either, and still «не оценено» for a rating never set), so the
+// screen never claims a rating the file lacks.
 void showStoredRating(const AssessmentSession& session, QComboBox* selector)
 {
     int index = -1;
     try {
-        const std::optional<int> value = session.rating(selector->property("Tag").toInt());
-        if (value && *value >= 0 && *value <= 2)
+        const int rowId = selector->property("Tag").toInt();
+        const std::optional<int> value = session.rating(rowId);
+        if (value && *value >= 0 && *value <= 2 && session.isRated(rowId))
             index = *value;
     } catch (const StoreError&) {
     }
@@ -148,7 +150,14 @@ QComboBox* RatingView::makeSelector(QWidget* panel, const ViewSkill& skill, QRec
     if (!skill.rating)
         return selector; // no rating row: shown, but changing it stores nothing
     selector->setProperty("Tag", skill.rowId);
-    selector->setCurrentIndex(*skill.rating >= 0 && *skill.rating <= 2 ? *skill.rating : -1);
+    if (skill.unrated) {
+        // A rating never set shows no item, in grey, until the assessor picks one; it is read
+        // as 0 everywhere else.
+        selector->setPlaceholderText(UnratedText);
+        selector->setCurrentIndex(-1);
+    } else {
+        selector->setCurrentIndex(*skill.rating >= 0 && *skill.rating <= 2 ? *skill.rating : -1);
+    }
     // Attached only now, so that showing the stored rating never writes one.
     connect(selector, &QComboBox::currentIndexChanged, this, [this, selector] { ComboBoxChange(selector); });
     return selector;
@@ -345,6 +354,7 @@ void RatingView::ComboBoxChange(QComboBox* sender)
         [this, sender] { m_session.setRating(sender->property("Tag").toInt(), SelectedRating(sender)); });
     if (!stored)
         showStoredRating(m_session, sender);
+    emit ratingChanged();
 }
 
 bool RatingView::scrBoxMouseWheel(int wheelDelta, const QPoint& screenPos)

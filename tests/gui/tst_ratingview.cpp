@@ -278,7 +278,8 @@ void TestRatingView::storedValueShownInTheSelector_data()
     QTest::newRow("0") << QVariant(0) << 0 << RatingItems[0];
     QTest::newRow("1") << QVariant(1) << 1 << RatingItems[1];
     QTest::newRow("2") << QVariant(2) << 2 << RatingItems[2];
-    QTest::newRow("null reads as 0") << QVariant() << 0 << RatingItems[0];
+    // A rating never set shows no item (the selector says «не оценено» in grey).
+    QTest::newRow("null shows no rating yet") << QVariant() << -1 << QString();
     QTest::newRow("3 selects nothing") << QVariant(3) << -1 << QString();
     QTest::newRow("-1 selects nothing") << QVariant(-1) << -1 << QString();
 }
