@@ -2,6 +2,7 @@
 
 #include "ratingview.h"
 #include "screenwidgets.h"
+#include "storeerror.h"
 #include "windowfont.h"
 #include "windowmessages.h"
 
@@ -19,6 +20,16 @@ namespace {
 constexpr int ScrollBoxTop = 123;
 constexpr int BelowScrollBox = 41;
 constexpr int BottomButtonsFromBottom = 35;
+// The yes and no row: the place in the questionnaire left of the buttons, the count of rated
+// skills right of them.
+constexpr int AnswerRowTop = 92;
+constexpr int AnswerRowHeight = 25;
+constexpr int YesLeft = 288;
+constexpr int NoRight = 457;
+constexpr int Gap = 8;
+
+const QString EndText =
+    QStringLiteral("Опросник пройден. Сформируйте отчет кнопкой «Отчет» или документ в меню «Файл».");
 
 } // namespace
 
@@ -43,6 +54,21 @@ QuestionScreen::QuestionScreen(AssessmentSession& session, Platform& platformLay
 
     btnYes = makeButton(this, "btnYes", QStringLiteral("&Да"), {288, 92, 81, 25});
     btnNo = makeButton(this, "btnNo", QStringLiteral("&Нет"), {375, 92, 82, 25});
+    lblPlace =
+        makeLabel(this, "lblPlace", QString(), {Gap, AnswerRowTop, YesLeft - 2 * Gap, AnswerRowHeight});
+    lblPlace->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblRated =
+        makeLabel(this, "lblRated", QString(),
+                  {NoRight + Gap, AnswerRowTop, DesignSize.width() - NoRight - 2 * Gap, AnswerRowHeight});
+    lblRated->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Shown in the window, above the view, once a next or no move met the questionnaire's end.
+    lblEnd = makeLabel(this, "lblEnd", EndText, {Gap, ScrollBoxTop, DesignSize.width() - 2 * Gap, 20});
+    lblEnd->setFont(windowBoldFont());
+    lblEnd->setWordWrap(true);
+    lblEnd->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblEnd->hide();
+    for (QLabel* label : {lblPlace, lblRated, lblEnd})
+        label->setTextFormat(Qt::PlainText);
 
     scrBox = new RatingView(session, platformLayer, messages, autosave, this);
 
@@ -72,6 +98,7 @@ QuestionScreen::QuestionScreen(AssessmentSession& session, Platform& platformLay
     connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
     connect(btnPrevious, &QPushButton::clicked, this, [this] { btnPreviousClick(); });
     connect(btnReport, &QPushButton::clicked, this, &QuestionScreen::reportRequested);
+    connect(scrBox, &RatingView::ratingChanged, this, &QuestionScreen::ShowRatedCount);
     connect(btnDebug, &QPushButton::clicked, this, &QuestionScreen::debugRequested);
 }
 
@@ -80,6 +107,7 @@ void QuestionScreen::ClearQuestion()
     lblQUID->clear();
     lblStatement->clear();
     lblQuestion->clear();
+    lblPlace->clear();
 }
 
 void QuestionScreen::ShowQuestion(const QuestionRow& question)
@@ -87,6 +115,35 @@ void QuestionScreen::ShowQuestion(const QuestionRow& question)
     lblQUID->setText(question.QUID);
     lblStatement->setText(question.Statement);
     lblQuestion->setText(question.Question);
+    ShowPlace();
+}
+
+void QuestionScreen::ShowPlace()
+{
+    // Only a help to the eye: a questionnaire that cannot be read says so through the move.
+    QuestionPlace place;
+    try {
+        place = m_session.questionPlace();
+    } catch (const StoreError&) {
+    }
+    if (place.number > 0)
+        lblPlace->setText(QStringLiteral("Вопрос %1 из %2").arg(place.number).arg(place.count));
+    else
+        lblPlace->clear();
+}
+
+void QuestionScreen::ShowRatedCount()
+{
+    // Only a help to the eye: a file that cannot be read says so when it is written or read.
+    QString text;
+    try {
+        if (m_session.isFileOpen()) {
+            const RatedCount count = m_session.ratedCount();
+            text = QStringLiteral("Оценено навыков: %1 из %2").arg(count.rated).arg(count.total);
+        }
+    } catch (const StoreError&) {
+    }
+    lblRated->setText(text);
 }
 
 void QuestionScreen::ShowButtons()
@@ -96,6 +153,18 @@ void QuestionScreen::ShowButtons()
     btnNo->setEnabled(buttons.no);
     btnNext->setEnabled(buttons.next);
     btnPrevious->setEnabled(buttons.previous);
+    ShowRatedCount();
+    if (m_session.atEnd() != !lblEnd->isHidden()) {
+        lblEnd->setHidden(!m_session.atEnd());
+        LayOutQuestionScreen();
+    }
+}
+
+int QuestionScreen::ScrollBoxTopNow() const
+{
+    if (lblEnd->isHidden())
+        return ScrollBoxTop;
+    return ScrollBoxTop + lblEnd->height() + Gap / 2;
 }
 
 void QuestionScreen::LayOutQuestionScreen()
@@ -109,7 +178,13 @@ void QuestionScreen::LayOutQuestionScreen()
     lblQuestion->setGeometry(8, 31, w - 16, 55);
     btnYes->setGeometry(288 + shift, 92, 81, 25);
     btnNo->setGeometry(375 + shift, 92, 82, 25);
-    scrBox->setGeometry(8, ScrollBoxTop, w - 16, h - ScrollBoxTop - BelowScrollBox);
+    lblPlace->setGeometry(Gap, AnswerRowTop, YesLeft + shift - 2 * Gap, AnswerRowHeight);
+    lblRated->setGeometry(NoRight + shift + Gap, AnswerRowTop, w - (NoRight + shift) - 2 * Gap,
+                          AnswerRowHeight);
+    // The end line takes as many lines as its text needs at this width.
+    lblEnd->setGeometry(Gap, ScrollBoxTop, w - 2 * Gap, std::max(lblEnd->heightForWidth(w - 2 * Gap), 20));
+    const int scrollTop = ScrollBoxTopNow();
+    scrBox->setGeometry(8, scrollTop, w - 16, h - scrollTop - BelowScrollBox);
     btnPrevious->setGeometry(288 + shift, buttonsTop, 81, 25);
     btnNext->setGeometry(375 + shift, buttonsTop, 82, 25);
     btnReport->setGeometry(463 + shift, buttonsTop, 82, 25);

@@ -33,8 +33,11 @@ public:
     void ClearQuestion();
     // Puts a question's texts on the screen.
     void ShowQuestion(const QuestionRow& question);
-    // Enables the question buttons as the session's last step left them.
+    // Enables the question buttons as the session's last step left them, and shows or hides
+    // the end line and the count of rated skills with them.
     void ShowButtons();
+    // «Оценено навыков: R из T» for the open file; empty without one.
+    void ShowRatedCount();
     // Places the controls for the screen's size: the scroll box takes what the window gives
     // beyond the design size, the buttons stay centred below it.
     void LayOutQuestionScreen();
@@ -69,12 +72,19 @@ signals:
 
 private:
     void RunMove(AssessmentSession::Move move);
+    // «Вопрос N из M» for the current question.
+    void ShowPlace();
+    // How far down the scroll box starts: below the end line while it shows.
+    int ScrollBoxTopNow() const;
 
     AssessmentSession& m_session;
     WindowMessages& m_messages;
     QLabel* lblQUID = nullptr;
     QLabel* lblStatement = nullptr;
     QLabel* lblQuestion = nullptr;
+    QLabel* lblPlace = nullptr;
+    QLabel* lblRated = nullptr;
+    QLabel* lblEnd = nullptr;
     QPushButton* btnYes = nullptr;
     QPushButton* btnNo = nullptr;
     RatingView* scrBox = nullptr;

@@ -36,13 +36,21 @@ const QStringList CategoryNames = {QStringLiteral("Телодвижения"),
                                    QStringLiteral("Абстрактные символы"),
                                    QStringLiteral("Язык")};
 
-// A comment box is named by its field as the report prints it: "A1 Выражение дискомфорта".
-QString commentName(int fieldNum)
+// A panel and its comment box are named by their field as the report prints it:
+// "A1 Выражение дискомфорта".
+QString fieldName(int fieldNum)
 {
     const ReportCellText text = cellText(fieldNum);
     if (text.code.isEmpty())
         return QStringLiteral("Поле %1").arg(fieldNum);
     return text.code + QLatin1Char(' ') + text.caption;
+}
+
+QString commentPlaceholder(int fieldNum)
+{
+    const ReportCellText text = cellText(fieldNum);
+    return QStringLiteral("Комментарий к полю %1")
+        .arg(text.code.isEmpty() ? QString::number(fieldNum) : text.code);
 }
 
 QString categoryName(int category)
@@ -54,13 +62,15 @@ QString categoryName(int category)
 }
 
 // After a rating could not be stored the selector shows again what the file holds (nothing
-// when that cannot be read either), so the screen never claims a rating the file lacks.
+// when that cannot be read either, and still «не оценено» for a rating never set), so the
+// screen never claims a rating the file lacks.
 void showStoredRating(const AssessmentSession& session, QComboBox* selector)
 {
     int index = -1;
     try {
-        const std::optional<int> value = session.rating(selector->property("Tag").toInt());
-        if (value && *value >= 0 && *value <= 2)
+        const int rowId = selector->property("Tag").toInt();
+        const std::optional<int> value = session.rating(rowId);
+        if (value && *value >= 0 && *value <= 2 && session.isRated(rowId))
             index = *value;
     } catch (const StoreError&) {
     }
@@ -141,7 +151,14 @@ QComboBox* RatingView::makeSelector(QWidget* panel, const ViewSkill& skill, QRec
     if (!skill.rating)
         return selector; // no rating row: shown, but changing it stores nothing
     selector->setProperty("Tag", skill.rowId);
-    selector->setCurrentIndex(*skill.rating >= 0 && *skill.rating <= 2 ? *skill.rating : -1);
+    if (skill.unrated) {
+        // A rating never set shows no item, in grey, until the assessor picks one; it is read
+        // as 0 everywhere else.
+        selector->setPlaceholderText(UnratedText);
+        selector->setCurrentIndex(-1);
+    } else {
+        selector->setCurrentIndex(*skill.rating >= 0 && *skill.rating <= 2 ? *skill.rating : -1);
+    }
     // Attached only now, so that showing the stored rating never writes one.
     connect(selector, &QComboBox::currentIndexChanged, this, [this, selector] { ComboBoxChange(selector); });
     return selector;
@@ -156,6 +173,21 @@ void RatingView::buildPanel(const ViewField& field, int top, int height, TFieldH
     panel->setGeometry(ViewGeometry::Margin, top, width, ViewGeometry::rowTop(0));
     panel->show();
     holder.Panel = panel;
+
+    // The caption line: which report field the panel rates. A caption longer than the panel is
+    // cut with an ellipsis; the whole of it stays in the tooltip.
+    auto* caption = new QLabel(panel);
+    caption->setObjectName(QStringLiteral("lblField%1").arg(field.num));
+    caption->setTextFormat(Qt::PlainText);
+    caption->setGeometry(ViewGeometry::Margin, ViewGeometry::CaptionTop, ViewGeometry::captionWidth(width),
+                         ViewGeometry::CaptionHeight);
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont captionFont = caption->font();
+    captionFont.setBold(true);
+    caption->setFont(captionFont);
+    const QString name = fieldName(field.num);
+    caption->setText(caption->fontMetrics().elidedText(name, Qt::ElideRight, caption->width()));
+    caption->setToolTip(name);
 
     int row = 0;
     for (const ViewBlock& viewBlock : field.blocks) {
@@ -214,7 +246,8 @@ void RatingView::buildPanel(const ViewField& field, int top, int height, TFieldH
                              box->setWordWrapMode(mode);
                      });
     holder.memComment->setPlainText(field.comment);
-    holder.memComment->setAccessibleName(commentName(field.num));
+    holder.memComment->setAccessibleName(name);
+    holder.memComment->setPlaceholderText(commentPlaceholder(field.num));
     holder.shownComment = holder.memComment->toPlainText();
     // Watched only now, so that showing the stored comment is no typing.
     m_autosave.watch(holder.memComment);
@@ -339,6 +372,7 @@ void RatingView::ComboBoxChange(QComboBox* sender)
         [this, sender] { m_session.setRating(sender->property("Tag").toInt(), SelectedRating(sender)); });
     if (!stored)
         showStoredRating(m_session, sender);
+    emit ratingChanged();
 }
 
 bool RatingView::scrBoxMouseWheel(int wheelDelta, const QPoint& screenPos)

@@ -44,9 +44,15 @@ public:
     // Whether the box of a field panel holds typing that is not stored.
     static bool CommentChanged(const TFieldHolder& holder);
     static int SelectedRating(const QComboBox* selector);
+    // What a selector shows, in grey, for a rating never set.
+    static inline const QString UnratedText = QStringLiteral("не оценено");
     // A wheel turn at screenPos over the view: scrolls by the system's lines, at least one skill
     // row. Returns whether the turn was over the view and so handled here.
     bool scrBoxMouseWheel(int wheelDelta, const QPoint& screenPos);
+
+signals:
+    // The assessor changed a rating (whether or not it could be stored).
+    void ratingChanged();
 
 protected:
     bool event(QEvent* event) override;

@@ -58,6 +58,19 @@ QuestionRow ContentStore::questionByKey(const QString& quid)
     return currentRow();
 }
 
+QuestionPlace ContentStore::placeOf(const QString& quid)
+{
+    // The question a move loads is the first row of its key; a key no row has counts no row.
+    dbMainSQuery.open(QStringLiteral("SELECT (SELECT count(*) FROM Questions WHERE rowid <= "
+                                     "(SELECT min(rowid) FROM Questions WHERE QUID = ?)) AS Number, "
+                                     "(SELECT count(*) FROM Questions) AS Count"),
+                      {quid});
+    QuestionPlace place;
+    place.number = dbMainSQuery.integer(0, QStringLiteral("Number"));
+    place.count = dbMainSQuery.integer(0, QStringLiteral("Count"));
+    return place;
+}
+
 QVector<TMainDBSkills> ContentStore::skillsOfQuestion(const QString& quid)
 {
     dbMainSQuery.open(QStringLiteral("SELECT rowid AS rowid, * FROM Skills WHERE QUID = ?"), {quid});

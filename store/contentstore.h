@@ -25,6 +25,9 @@ public:
 
     QuestionRow firstQuestion();
     QuestionRow questionByKey(const QString& quid);
+    // Where the first question of that key stands among the questions in stored order, and
+    // how many there are; number 0 when no question has the key.
+    QuestionPlace placeOf(const QString& quid);
     QVector<TMainDBSkills> skillsOfQuestion(const QString& quid);
     QVector<int> skillRowIdsOfField(int fieldNum);
     // The skill rows of a field, in the same order and with the same limit.

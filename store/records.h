@@ -27,6 +27,19 @@ struct QuestionRow
     QString Previous;
 };
 
+// Where a question stands in the questionnaire: number (from 1) of count; number 0 when the
+// question is not one of them.
+struct QuestionPlace
+{
+    int number = 0;
+    int count = 0;
+
+    bool operator==(const QuestionPlace& other) const
+    {
+        return number == other.number && count == other.count;
+    }
+};
+
 // The profile as stored: dates are kept as text in the locale's short date format.
 struct ProfileRow
 {

@@ -347,6 +347,7 @@ void AssessmentSession::startQuestionnaire()
     openQuestionnaire();
     m_question = m_content.firstQuestion();
     m_buttons = QuestionButtons();
+    m_atEnd = false;
 }
 
 bool AssessmentSession::move(Move move)
@@ -356,12 +357,24 @@ bool AssessmentSession::move(Move move)
                                             : m_question.Previous;
     if (link == (move == Move::Previous ? PreviousEndMark : NextEndMark)) {
         (move == Move::Previous ? m_buttons.previous : m_buttons.next) = false;
+        if (move != Move::Previous)
+            m_atEnd = true;
         return false;
     }
     m_question = content().questionByKey(link);
-    if (move != Move::Previous)
+    // Each way is open again once the other was taken: a question reached by moving back has
+    // a next one, and one reached by moving on a previous one.
+    if (move == Move::Previous)
+        m_buttons.next = true;
+    else
         m_buttons.previous = true;
+    m_atEnd = false;
     return true;
+}
+
+QuestionPlace AssessmentSession::questionPlace() const
+{
+    return content().placeOf(m_question.found ? m_question.QUID : QString());
 }
 
 // ---- yes state and the rating view ---------------------------------------------------------

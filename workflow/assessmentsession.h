@@ -127,9 +127,15 @@ public:
     // Follows the current question's link. At the end mark ("C!" for next and no, "A_" for
     // previous, compared exactly) nothing moves, the move's button is disabled (next for next
     // and no) and the result is false. Otherwise the target becomes current (a link that
-    // leads nowhere gives an empty question), a forward move enables previous, and the result
-    // is true: the caller then tears the view down.
+    // leads nowhere gives an empty question), a forward move enables previous, a move back
+    // enables next, and the result is true: the caller then tears the view down.
     bool move(Move move);
+    // Whether the last next or no move stopped at the end mark: the questionnaire is walked
+    // through. The start and every move that moves clear it.
+    bool atEnd() const { return m_atEnd; }
+    // Where the current question stands in the questionnaire's order (its rows as stored) and
+    // how many questions there are; the place is 0 for a question that was not found.
+    QuestionPlace questionPlace() const;
 
     // ---- yes state and the rating view -------------------------------------------------
 
@@ -222,6 +228,7 @@ private:
     QByteArray m_fileIdentity;
     QuestionRow m_question;
     QuestionButtons m_buttons;
+    bool m_atEnd = false;
     // Reads keep their last result in the stores' statements: reading changes no file.
     mutable ContentStore m_content;
     mutable bool m_contentTried = false;

@@ -4,8 +4,9 @@
 
 #include <QVector>
 
-// Pixel geometry of the rating view: every block heading, skill and comment box takes
-// one row of 72 pixels inside its field panel; panels stack 8 pixels apart.
+// Pixel geometry of the rating view: a field panel starts with a caption line naming its
+// report field; below it every block heading, skill and comment box takes one row of 72
+// pixels; panels stack 8 pixels apart.
 namespace ViewGeometry {
 
 constexpr int Margin = 8;
@@ -13,10 +14,18 @@ constexpr int RowPitch = 72;
 constexpr int RowHeight = 64;
 constexpr int IconSize = 64;
 constexpr int CommentHeight = 120;
+// The caption line: its top, its height and where the rows start below it.
+constexpr int CaptionTop = Margin;
+constexpr int CaptionHeight = 20;
+constexpr int FirstRowTop = CaptionTop + CaptionHeight + Margin;
 
 constexpr int rowTop(int row)
 {
-    return Margin + RowPitch * row;
+    return FirstRowTop + RowPitch * row;
+}
+constexpr int captionWidth(int panelWidth)
+{
+    return panelWidth - 2 * Margin;
 }
 constexpr int panelWidth(int scrollBoxWidth)
 {
@@ -49,7 +58,7 @@ constexpr int commentWidth(int panelWidth)
 
 struct PanelLayout
 {
-    int rows = 0; // heading and skill rows before the comment box
+    int rows = 0; // heading and skill rows between the caption line and the comment box
     int commentTop = 0;
     int height = 0;
 };

@@ -90,10 +90,12 @@ void TestNavigation::buttonStateTable_data()
         << QStringList{"next", "previous", "previous"} << Q1 << "+ + + -";
     QTest::newRow("next at C! disables next") << QStringList{"no", "next"} << Q3 << "+ + - +";
     QTest::newRow("no at C! disables next, not no") << QStringList{"no", "no"} << Q3 << "+ + - +";
-    QTest::newRow("next stays disabled through later moves")
-        << QStringList{"no", "next", "previous", "previous"} << Q1 << "+ + - +";
-    QTest::newRow("no still moves with next disabled")
-        << QStringList{"no", "next", "previous", "previous", "no"} << Q3 << "+ + - +";
+    QTest::newRow("previous move enables next again")
+        << QStringList{"no", "next", "previous"} << Q2 << "+ + + +";
+    QTest::newRow("next stays enabled through later moves back")
+        << QStringList{"no", "next", "previous", "previous"} << Q1 << "+ + + +";
+    QTest::newRow("no moves on after coming back from C!")
+        << QStringList{"no", "next", "previous", "previous", "no"} << Q3 << "+ + + +";
     QTest::newRow("yes answer disables yes") << QStringList{"yes"} << Q1 << "- + + -";
     QTest::newRow("yes state off on a question not answered")
         << QStringList{"yes", "next"} << Q2 << "+ + + +";
@@ -303,9 +305,13 @@ void TestNavigation::closeMovesBackWhenPreviousIsEnabled()
 
 void TestNavigation::closeMovesOnEvenWithNextDisabled()
 {
-    start(chainFixture());
-    for (const char* move : {"no", "next", "previous", "previous", "previous"})
-        act(QLatin1String(move));
+    // A no answer that meets the end mark on the first question leaves neither way enabled (a
+    // move back enables next again, so only this reaches that state).
+    FixtureQuestionnaire q;
+    q.question(Q1, Q2, QStringLiteral("C!"), QStringLiteral("A_"))
+        .question(Q2, QStringLiteral("C!"), QStringLiteral("C!"), Q1);
+    start(q);
+    act(QStringLiteral("no"));
     QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q1);
     QCOMPARE(buttonStates(*app->form), QStringLiteral("+ + - -"));
 

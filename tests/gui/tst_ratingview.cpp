@@ -183,28 +183,31 @@ void TestRatingView::controlsSitInTheirRows()
 
     const TFieldHolder first = app->ui().FieldHolders()[0];
     QCOMPARE(first.Panel->parentWidget(), app->ui().widget(QStringLiteral("scrContent")));
-    // Rows: heading 1 at 8, skills at 80 and 152, heading 2 at 224, skill at 296, comment at 368.
-    QCOMPARE(first.Panel->geometry(), QRect(8, 8, w, 368 + 128));
-    QCOMPARE(first.Skills[0].imgCat->geometry(), QRect(8, 8, 64, 64));
-    QCOMPARE(first.Skills[0].lblCat->geometry(), QRect(80, 8, w - 88, 64));
+    // Rows: the caption line at 8, heading 1 at 36, skills at 108 and 180, heading 2 at 252,
+    // skill at 324, comment at 396.
+    QCOMPARE(first.Panel->geometry(), QRect(8, 8, w, 396 + 128));
+    QCOMPARE(app->ui().label(QStringLiteral("lblField12"))->geometry(), QRect(8, 8, w - 16, 20));
+    QCOMPARE(first.Skills[0].imgCat->geometry(), QRect(8, 36, 64, 64));
+    QCOMPARE(first.Skills[0].lblCat->geometry(), QRect(80, 36, w - 88, 64));
     QCOMPARE(first.Skills[0].lblCat->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
-    QCOMPARE(first.Skills[0].lblSkills[0]->geometry(), QRect(8, 80, w - 180, 64));
+    QCOMPARE(first.Skills[0].lblSkills[0]->geometry(), QRect(8, 108, w - 180, 64));
     QCOMPARE(first.Skills[0].lblSkills[0]->alignment(), Qt::AlignLeft | Qt::AlignTop);
     QVERIFY(!first.Skills[0].lblSkills[0]->wordWrap());
-    QCOMPARE(first.Skills[0].cbxSkills[0]->geometry(), QRect(w - 164, 80, 156, 64));
-    QCOMPARE(first.Skills[0].lblSkills[1]->geometry(), QRect(8, 152, w - 180, 64));
-    QCOMPARE(first.Skills[0].cbxSkills[1]->geometry(), QRect(w - 164, 152, 156, 64));
-    QCOMPARE(first.Skills[1].imgCat->geometry(), QRect(8, 224, 64, 64));
-    QCOMPARE(first.Skills[1].lblCat->geometry(), QRect(80, 224, w - 88, 64));
-    QCOMPARE(first.Skills[1].cbxSkills[0]->geometry(), QRect(w - 164, 296, 156, 64));
-    QCOMPARE(first.memComment->geometry(), QRect(8, 368, w - 16, 120));
+    QCOMPARE(first.Skills[0].cbxSkills[0]->geometry(), QRect(w - 164, 108, 156, 64));
+    QCOMPARE(first.Skills[0].lblSkills[1]->geometry(), QRect(8, 180, w - 180, 64));
+    QCOMPARE(first.Skills[0].cbxSkills[1]->geometry(), QRect(w - 164, 180, 156, 64));
+    QCOMPARE(first.Skills[1].imgCat->geometry(), QRect(8, 252, 64, 64));
+    QCOMPARE(first.Skills[1].lblCat->geometry(), QRect(80, 252, w - 88, 64));
+    QCOMPARE(first.Skills[1].cbxSkills[0]->geometry(), QRect(w - 164, 324, 156, 64));
+    QCOMPARE(first.memComment->geometry(), QRect(8, 396, w - 16, 120));
     QCOMPARE(first.memComment->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(first.memComment->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 
-    // One block of one skill: heading at 8, skill at 80, comment at 152, 280 high; 8 below the first.
+    // One block of one skill: caption at 8, heading at 36, skill at 108, comment at 180, 308
+    // high; 8 below the first.
     const TFieldHolder second = app->ui().FieldHolders()[1];
-    QCOMPARE(second.Panel->geometry(), QRect(8, 8 + 496 + 8, w, 280));
-    QCOMPARE(second.memComment->geometry(), QRect(8, 152, w - 16, 120));
+    QCOMPARE(second.Panel->geometry(), QRect(8, 8 + 524 + 8, w, 308));
+    QCOMPARE(second.memComment->geometry(), QRect(8, 180, w - 16, 120));
     for (const TFieldHolder& holder : app->ui().FieldHolders()) {
         for (QWidget* child : holder.Panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             QVERIFY2(holder.Panel->rect().contains(child->geometry()),
@@ -275,7 +278,8 @@ void TestRatingView::storedValueShownInTheSelector_data()
     QTest::newRow("0") << QVariant(0) << 0 << RatingItems[0];
     QTest::newRow("1") << QVariant(1) << 1 << RatingItems[1];
     QTest::newRow("2") << QVariant(2) << 2 << RatingItems[2];
-    QTest::newRow("null reads as 0") << QVariant() << 0 << RatingItems[0];
+    // A rating never set shows no item (the selector says «не оценено» in grey).
+    QTest::newRow("null shows no rating yet") << QVariant() << -1 << QString();
     QTest::newRow("3 selects nothing") << QVariant(3) << -1 << QString();
     QTest::newRow("-1 selects nothing") << QVariant(-1) << -1 << QString();
 }

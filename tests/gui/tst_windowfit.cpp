@@ -118,8 +118,10 @@ void TestWindowFit::enlargedQuestionScreenShowsMoreRows()
     waitForGeometry();
     QCOMPARE(ui.scrollArea(QStringLiteral("scrBox"))->size(), ScrollBoxDesign.size() + QSize(10, 250));
     verifyQuestionScreenHoldsTogether(form);
-    // 250 pixels more are three rows more.
-    QCOMPARE(wholeRowsInView(form), rowsBefore + 3);
+    // 250 pixels more are 3.5 rows more: below the panel's caption line the selectors lie
+    // 116, 188, ... pixels down, so the design size shows 2 whole and the larger one 6.
+    QCOMPARE(rowsBefore, 2);
+    QCOMPARE(wholeRowsInView(form), rowsBefore + 4);
     // The buttons stay centred below the view.
     QCOMPARE(ui.button(QStringLiteral("btnNext"))->x() - ui.widget(QStringLiteral("pnlMain"))->width() / 2,
              buttonsFromCentre);

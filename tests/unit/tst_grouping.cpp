@@ -101,12 +101,13 @@ void TestGrouping::panelLayout_data()
     QTest::addColumn<int>("commentTop");
     QTest::addColumn<int>("height");
 
-    // Heading at 8, skill at 80, comment box at 152, 120 high plus a margin of 8.
-    QTest::newRow("one block, one skill") << "1:1" << 2 << 152 << 280;
-    QTest::newRow("one block, two skills") << "1:1 1:1" << 3 << 224 << 352;
-    QTest::newRow("two blocks") << "1:1 1:2 1:2" << 5 << 368 << 496;
+    // Caption line at 8 (20 high), heading at 36, skill at 108, comment box at 180, 120 high
+    // plus a margin of 8.
+    QTest::newRow("one block, one skill") << "1:1" << 2 << 180 << 308;
+    QTest::newRow("one block, two skills") << "1:1 1:1" << 3 << 252 << 380;
+    QTest::newRow("two blocks") << "1:1 1:2 1:2" << 5 << 396 << 524;
     // Blocks 1, 2, 1: three headings, 3 + 1 + 3 skill rows.
-    QTest::newRow("category order 1, 1, 2, 1") << "1:1 1:1 1:2 1:1" << 10 << 728 << 856;
+    QTest::newRow("category order 1, 1, 2, 1") << "1:1 1:1 1:2 1:1" << 10 << 756 << 884;
 }
 
 void TestGrouping::panelLayout()
@@ -122,7 +123,10 @@ void TestGrouping::panelLayout()
     QCOMPARE(layout.rows, rowCount);
     QCOMPARE(layout.commentTop, commentTop);
     QCOMPARE(layout.height, height);
-    QCOMPARE(ViewGeometry::rowTop(0), 8);
+    // The caption line ends 8 above the first row.
+    QCOMPARE(ViewGeometry::CaptionTop, 8);
+    QCOMPARE(ViewGeometry::rowTop(0), ViewGeometry::CaptionTop + ViewGeometry::CaptionHeight + 8);
+    QCOMPARE(ViewGeometry::rowTop(0), 36);
     QCOMPARE(ViewGeometry::rowTop(rowCount), commentTop);
 }
 
@@ -132,9 +136,9 @@ void TestGrouping::panelsStackWithoutOverlap_data()
     QTest::addColumn<QVector<int>>("tops");
 
     QTest::newRow("one panel") << "1:1" << QVector<int>{8};
-    // Field 1 has one block of two skills (352 high); field 2 one skill (280 high).
-    QTest::newRow("two panels") << "1:1 1:1 2:1" << QVector<int>{8, 368};
-    QTest::newRow("fields 3, 5, 3") << "3:1 5:1 3:1" << QVector<int>{8, 368, 656};
+    // Field 1 has one block of two skills (380 high); field 2 one skill (308 high).
+    QTest::newRow("two panels") << "1:1 1:1 2:1" << QVector<int>{8, 396};
+    QTest::newRow("fields 3, 5, 3") << "3:1 5:1 3:1" << QVector<int>{8, 396, 712};
 }
 
 void TestGrouping::panelsStackWithoutOverlap()

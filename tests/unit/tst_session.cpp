@@ -415,22 +415,32 @@ private slots:
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("buttons");
         QTest::addColumn<QList<bool>>("moved");
-        QTest::newRow("start") << QStringList() << Q1 << "+ + + -" << QList<bool>();
-        QTest::newRow("next") << QStringList{"next"} << Q2 << "+ + + +" << QList<bool>{true};
-        QTest::newRow("no skips a question") << QStringList{"no"} << Q3 << "+ + + +" << QList<bool>{true};
+        QTest::addColumn<bool>("atEnd");
+        QTest::newRow("start") << QStringList() << Q1 << "+ + + -" << QList<bool>() << false;
+        QTest::newRow("next") << QStringList{"next"} << Q2 << "+ + + +" << QList<bool>{true} << false;
+        QTest::newRow("no skips a question")
+            << QStringList{"no"} << Q3 << "+ + + +" << QList<bool>{true} << false;
         QTest::newRow("previous at the first question stops at A_")
-            << QStringList{"previous"} << Q1 << "+ + + -" << QList<bool>{false};
+            << QStringList{"previous"} << Q1 << "+ + + -" << QList<bool>{false} << false;
         QTest::newRow("next at the last question stops at C!")
-            << QStringList{"no", "next"} << Q3 << "+ + - +" << QList<bool>{true, false};
+            << QStringList{"no", "next"} << Q3 << "+ + - +" << QList<bool>{true, false} << true;
         QTest::newRow("no at the last question disables next")
-            << QStringList{"no", "no"} << Q3 << "+ + - +" << QList<bool>{true, false};
+            << QStringList{"no", "no"} << Q3 << "+ + - +" << QList<bool>{true, false} << true;
         QTest::newRow("back keeps previous enabled")
-            << QStringList{"next", "previous"} << Q1 << "+ + + +" << QList<bool>{true, true};
+            << QStringList{"next", "previous"} << Q1 << "+ + + +" << QList<bool>{true, true} << false;
         QTest::newRow("back to the start, then the end mark")
             << QStringList{"next", "previous", "previous"} << Q1 << "+ + + -"
-            << QList<bool>{true, true, false};
-        QTest::newRow("a stop at C! is not undone by moving back")
-            << QStringList{"no", "next", "previous"} << Q2 << "+ + - +" << QList<bool>{true, false, true};
+            << QList<bool>{true, true, false} << false;
+        // Moving back from the end mark leads to a question that has a next one.
+        QTest::newRow("moving back from C! enables next again")
+            << QStringList{"no", "next", "previous"} << Q2 << "+ + + +" << QList<bool>{true, false, true}
+            << false;
+        QTest::newRow("next works again after moving back from C!")
+            << QStringList{"no", "next", "previous", "next"} << Q3 << "+ + + +"
+            << QList<bool>{true, false, true, true} << false;
+        QTest::newRow("the end mark reached again")
+            << QStringList{"no", "no", "previous", "next", "next"} << Q3 << "+ + - +"
+            << QList<bool>{true, false, true, true, false} << true;
     }
 
     void moves()
@@ -439,6 +449,7 @@ private slots:
         QFETCH(QString, question);
         QFETCH(QString, buttons);
         QFETCH(QList<bool>, moved);
+        QFETCH(bool, atEnd);
         Folder f(chain());
         f.startNew();
         QList<bool> results;
@@ -451,10 +462,32 @@ private slots:
         QCOMPARE(results, moved);
         QCOMPARE(f.session->currentQuestion().QUID, question);
         QCOMPARE(buttonsOf(*f.session), buttons);
+        QCOMPARE(f.session->atEnd(), atEnd);
         // Moves write nothing.
         QCOMPARE(TestDb::rows(f.path(QStringLiteral("child.tlv")),
                               QStringLiteral("SELECT QUID FROM Yes WHERE State = 1")),
                  QStringList{Q2});
+    }
+
+    // The place follows the questions' stored order, not the links; a key listed twice is
+    // the first row's place, as a move loads that row.
+    void questionPlace()
+    {
+        FixtureQuestionnaire q;
+        q.question(Q1, Q3, Q2, QStringLiteral("A_"))
+            .question(Q3, Q2, Q2, Q1)
+            .question(Q2, QStringLiteral("нет такого"), QStringLiteral("C!"), Q3)
+            .question(Q3, QStringLiteral("C!"), QStringLiteral("C!"), Q2);
+        Folder f(q);
+        f.startNew();
+        QCOMPARE(f.session->questionPlace(), (QuestionPlace{1, 4}));
+        QVERIFY(f.session->move(AssessmentSession::Move::Next));
+        QCOMPARE(f.session->questionPlace(), (QuestionPlace{2, 4}));
+        QVERIFY(f.session->move(AssessmentSession::Move::Next));
+        QCOMPARE(f.session->questionPlace(), (QuestionPlace{3, 4}));
+        QVERIFY(f.session->move(AssessmentSession::Move::Next));
+        QVERIFY(!f.session->currentQuestion().found);
+        QCOMPARE(f.session->questionPlace(), (QuestionPlace{0, 4}));
     }
 
     void linkToNowhereGivesAnEmptyQuestion()
