@@ -6,6 +6,7 @@
 #include "datalocation.h"
 #include "documentcommands.h"
 #include "filechoicescreen.h"
+#include "profiledatecheck.h"
 #include "profilescreen.h"
 #include "questionscreen.h"
 #include "ratingguidancedialog.h"
@@ -611,6 +612,7 @@ void TfrmMain::SwitchToProfile(const QString& path, int mode)
     HideScreen(pnlMatrixChoice);
     pnlProfileTag = mode;
     UserDBPath = path;
+    birthDateConfirmation.reset();
     OpenUserDB(mode);
     ShowScreen(pnlProfile);
     FormShow();
@@ -757,7 +759,26 @@ void TfrmMain::SaveProfileAndStart()
                     Platform::Icon::Warning);
         return;
     }
-    session.saveProfile(pnlProfile->ProfileOnScreen());
+    // A date left unreadable is said under the dates, where the assessor types.
+    if (!pnlProfile->RefuseUnreadableDate().isEmpty())
+        return;
+    const ProfileRecord profile = pnlProfile->ProfileOnScreen();
+    if (const QString problem = ProfileDateCheck::problem(profile.assessmentDate, profile.birthDate);
+        !problem.isEmpty()) {
+        ShowMessage(problem, QStringLiteral("Внимание"), Platform::Icon::Warning);
+        pnlProfile->FocusBirthDate();
+        return;
+    }
+    if (birthDateConfirmation.needsAsking(profile.birthDate)) {
+        if (!AskToProceed(ProfileDateCheck::birthDateQuestion(profile.birthDate),
+                          ProfileDateCheck::birthDateQuestionCaption(),
+                          ProfileDateCheck::birthDateAcceptText())) {
+            pnlProfile->FocusBirthDate();
+            return;
+        }
+        birthDateConfirmation.confirm(profile.birthDate);
+    }
+    session.saveProfile(profile);
 
     HideScreen(pnlProfile);
     ShowScreen(pnlMain);

@@ -2,6 +2,7 @@
 
 #include "assessmentsession.h"
 #include "platform.h"
+#include "profiledatecheck.h"
 #include "rememberedplaces.h"
 #include "reportfields.h"
 #include "windowmessages.h"
@@ -176,4 +177,6 @@ private:
     bool m_messageShowing = false;
     // The last attempt to store the typed comments failed and said so.
     bool m_commentFailureShown = false;
+    // A birth date of today is asked about once per profile screen shown.
+    BirthDateConfirmation birthDateConfirmation;
 };

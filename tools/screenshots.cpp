@@ -7,6 +7,7 @@
 // Usage: talvenor_screenshots <output folder>
 #include "appfixture.h"
 #include "appsetup.h"
+#include "dateeditor.h"
 #include "qtplatform.h"
 #include "questionnairefixture.h"
 #include "ratingguidancedialog.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>

@@ -2,12 +2,12 @@
 // existing one. A command that does not get through leaves the file in use, its
 // connection, the screens and any rating view exactly as they were.
 #include "appfixture.h"
+#include "dateeditor.h"
 #include "unprivileged.h"
 #include "windowtestcase.h"
 #include "workflowfixture.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFrame>

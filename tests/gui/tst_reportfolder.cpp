@@ -176,6 +176,7 @@ void ReportFolderAsUser::startAssessment()
     ui().click(QStringLiteral("btnCreateMatrix"));
     for (const char* name : {"edResSurname", "edResName", "edResPatronymic", "edAsSurname", "edAsName"})
         ui().type(QLatin1String(name), QStringLiteral("Иванова"));
+    ui().type(QStringLiteral("dtAsBirthday"), QStringLiteral("05.03.2018"));
     ui().click(QStringLiteral("btnNextToMain"));
     QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messageTexts().join(QLatin1Char('\n'))));
 }

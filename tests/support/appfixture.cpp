@@ -63,6 +63,8 @@ void AppFixture::fillProfile(const QString& text)
 {
     for (const char* name : {"edResSurname", "edResName", "edResPatronymic", "edAsSurname", "edAsName"})
         ui().type(QLatin1String(name), text);
+    // A birth date other than today's, which a new profile starts with: that one is asked about.
+    ui().type(QStringLiteral("dtAsBirthday"), QString::fromLatin1(BirthDate));
 }
 
 QString AppFixture::startNewAssessment(const QString& fileName)

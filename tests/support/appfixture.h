@@ -40,7 +40,10 @@ public:
     void create(const QString& fileName);
     // Runs the open command with the dialog answering path.
     void open(const QString& filePath);
-    // Types the five texts of the profile.
+    // The birth date fillProfile() types, as the editor shows it.
+    static constexpr const char* BirthDate = "05.03.2018";
+
+    // Types the five texts of the profile and the birth date.
     void fillProfile(const QString& text = QStringLiteral("Иванова"));
     // Create a file, fill the profile and press "Далее": the question screen on question 1.
     QString startNewAssessment(const QString& fileName = QStringLiteral("child.tlv"));
