@@ -5,6 +5,7 @@
 #include "unMain.h"
 #include "windowdriver.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -27,6 +28,13 @@ public:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QString dir() const { return m_dir.path(); }
     QString settingsDir() const { return m_settingsDir.path(); }
+    // The user's documents folder the platform names: a temporary one.
+    QString documentsDir() const { return m_settingsDir.filePath(QStringLiteral("Documents")); }
+    // Where the file dialogs open while no folder is remembered: Talvenor/ in it.
+    QString firstFolder() const
+    {
+        return QDir::toNativeSeparators(QDir(documentsDir()).filePath(QStringLiteral("Talvenor")));
+    }
 
     // Shows the window: the show step runs, as at program start.
     void show();
