@@ -1,8 +1,8 @@
 #include "profilescreen.h"
 
+#include "dateeditor.h"
 #include "screenwidgets.h"
 
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,13 +47,12 @@ ProfileScreen::ProfileScreen(QWidget* parent) : QWidget(parent)
         edit->setMaxLength(std::numeric_limits<int>::max());
         return edit;
     };
-    auto addDate = [](QGroupBox* box, int top, const char* name) {
-        auto* date = new QDateEdit(box);
+    auto addDate = [this](QGroupBox* box, int top, const char* name) {
+        auto* date = new DateEditor(box);
         date->setObjectName(QLatin1String(name));
         date->setGeometry(91, top, 158, 21);
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         date->setDate(QDate::currentDate());
+        connect(date, &DateEditor::problemChanged, this, &ProfileScreen::ShowDateProblem);
         return date;
     };
 
@@ -71,6 +70,16 @@ ProfileScreen::ProfileScreen(QWidget* parent) : QWidget(parent)
     addRow(gbxAssessed, 50, "lblAssessedName", QStringLiteral("Имя:"), edAsName);
     dtAsBirthday = addDate(gbxAssessed, 104, "dtAsBirthday");
     addRow(gbxAssessed, 104, "lblAssessedBirthDate", QStringLiteral("Рождение:"), dtAsBirthday);
+
+    // Under the dates, left of «Далее»: what is wrong with a date typed.
+    lblDateProblem = makeLabel(this, "lblDateProblem", QString(), {8, 147, 446, 36});
+    lblDateProblem->setWordWrap(true);
+    lblDateProblem->setTextFormat(Qt::PlainText);
+    lblDateProblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette warning = lblDateProblem->palette();
+    warning.setColor(QPalette::WindowText, QColor(0xc0, 0x00, 0x00));
+    lblDateProblem->setPalette(warning);
+    lblDateProblem->hide();
 
     setTabOrder(gbxResearcher, gbxAssessed);
     setTabOrder(edResSurname, edResName);
@@ -114,6 +123,47 @@ void ProfileScreen::ClearProfile()
         edit->clear();
     dtResearch->setDate(QDate::currentDate());
     dtAsBirthday->setDate(QDate::currentDate());
+}
+
+QString ProfileScreen::DateProblemOf(const DateEditor* editor) const
+{
+    const QString what =
+        editor == dtResearch ? QStringLiteral("Дата оценки") : QStringLiteral("Дата рождения");
+    return QStringLiteral("%1: %2").arg(what, editor->problem());
+}
+
+void ProfileScreen::ShowDateProblem()
+{
+    QString text;
+    for (const DateEditor* editor : {dtResearch, dtAsBirthday}) {
+        if (editor->problemShown() && text.isEmpty())
+            text = DateProblemOf(editor);
+    }
+    lblDateProblem->setText(text);
+    lblDateProblem->setVisible(!text.isEmpty());
+}
+
+QString ProfileScreen::RefuseUnreadableDate()
+{
+    for (DateEditor* editor : {dtResearch, dtAsBirthday}) {
+        if (editor->date().isValid())
+            continue;
+        editor->showProblem();
+        // The sentence of the date refused, also when the other one was shown before.
+        const QString problem = DateProblemOf(editor);
+        lblDateProblem->setText(problem);
+        lblDateProblem->setVisible(true);
+        editor->setFocus(Qt::OtherFocusReason);
+        editor->selectAll();
+        return problem;
+    }
+    return {};
+}
+
+void ProfileScreen::FocusBirthDate()
+{
+    dtAsBirthday->setFocus(Qt::OtherFocusReason);
+    dtAsBirthday->selectAll();
 }
 
 void ProfileScreen::ShowProfile(const std::optional<ProfileRecord>& profile)

@@ -4,8 +4,9 @@
 
 #include <QWidget>
 
-class QDateEdit;
+class DateEditor;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -26,6 +27,11 @@ public:
     // Puts the keyboard focus where typing is due: the first empty field, or «Далее» when
     // every field is filled.
     void FocusFirstEmpty();
+    // Why a date on screen cannot be stored, naming the date; empty when both are dates. The
+    // sentence is shown under the dates and the editor takes the focus.
+    QString RefuseUnreadableDate();
+    // Puts the focus into the birth date, all of it selected, after its check refused it.
+    void FocusBirthDate();
 
 signals:
     // «Далее».
@@ -37,15 +43,20 @@ protected:
 
 private:
     void ClearProfile();
+    // Shows under the dates what is wrong with a date the assessor left, or nothing.
+    void ShowDateProblem();
+    // "Дата рождения: " and the editor's problem.
+    QString DateProblemOf(const DateEditor* editor) const;
 
     QGroupBox* gbxResearcher = nullptr;
     QGroupBox* gbxAssessed = nullptr;
     QLineEdit* edResSurname = nullptr;
     QLineEdit* edResName = nullptr;
     QLineEdit* edResPatronymic = nullptr;
-    QDateEdit* dtResearch = nullptr;
+    DateEditor* dtResearch = nullptr;
     QLineEdit* edAsSurname = nullptr;
     QLineEdit* edAsName = nullptr;
-    QDateEdit* dtAsBirthday = nullptr;
+    DateEditor* dtAsBirthday = nullptr;
+    QLabel* lblDateProblem = nullptr;
     QPushButton* btnNextToMain = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "datalocation.h"
 #include "documentcommands.h"
 #include "filechoicescreen.h"
+#include "firstfolder.h"
+#include "profiledatecheck.h"
 #include "profilescreen.h"
 #include "questionscreen.h"
 #include "ratingguidancedialog.h"
@@ -15,25 +17,31 @@
 #include "terminaltext.h"
 #include "unAbout.h"
 #include "windowfont.h"
+#include "windowtitle.h"
 #include "writablefolder.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QTime>
+#include <QUrl>
 #include <QWindow>
 
 #include <cstdio>
 
-const QString TfrmMain::Caption = QStringLiteral("Talvenor v" TALVENOR_VERSION);
+const QString TfrmMain::Caption = WindowTitle::caption();
 
 namespace {
 
@@ -45,6 +53,19 @@ const QString MatrixFilter = QStringLiteral("Файлы Талвенор (*.tlv)
 
 // How long the status line says that «Сохранить» stored the work, in milliseconds.
 constexpr int SavedMessageTimeout = 10000;
+// The one assessment file among dropped URLs: a local file ending in .tlv; empty otherwise.
+QString droppedAssessmentFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile())
+        return {};
+    const QString path = url.toLocalFile();
+    if (!path.endsWith(QStringLiteral(".tlv"), Qt::CaseInsensitive) || !QFileInfo(path).isFile())
+        return {};
+    return path;
+}
 
 // A screen starts hidden, without margins, at its design size.
 void prepareScreen(QWidget* panel)
@@ -88,7 +109,10 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     connect(&session, &AssessmentSession::trace, this, &TfrmMain::AppendLog);
+    connect(&session, &AssessmentSession::changeStored, this, [this] { ShowStored(); });
     setFont(windowFont());
+    // An assessment file dropped onto the window opens as «Открыть существующую» opens it.
+    setAcceptDrops(true);
 
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -117,6 +141,13 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
 
     documents = std::make_unique<DocumentCommands>(session, platformLayer, *this, *pnlMain, this);
     BuildMenu();
+
+    // The status line: when the last change went into the file.
+    lblStored = new QLabel(this);
+    lblStored->setObjectName(QStringLiteral("lblStored"));
+    statusBar()->addPermanentWidget(lblStored);
+    statusBar()->setSizeGripEnabled(false);
+    ShowFileState();
 
     // The About box lives as long as the window and is shown on request only.
     frmAbout = new TfrmAbout(this);
@@ -248,7 +279,8 @@ void TfrmMain::ApplyLayoutRule()
     QSize smallest;
     bool any = false;
     for (QWidget* panel : std::initializer_list<QWidget*>{pnlMatrixChoice, pnlProfile, pnlMain}) {
-        if (panel->isHidden())
+        // The question screen put away behind a new file's profile keeps its room.
+        if (panel->isHidden() && !(panel == pnlMain && m_questionsBehindProfile))
             continue;
         const int margin = panel->property(MarginProperty).toInt();
         const QSize design = panel->property(DesignSizeProperty).toSize();
@@ -263,9 +295,10 @@ void TfrmMain::ApplyLayoutRule()
     // The profile screen lies above the question screen when both are visible: it is
     // the one waiting for input.
     pnlProfile->raise();
-    const int menuHeight = menuBar()->sizeHint().height();
-    AllowMaximise(!pnlMain->isHidden());
-    if (pnlMain->isHidden()) {
+    const int menuHeight = BarsHeight();
+    const bool questionWindow = !pnlMain->isHidden() || m_questionsBehindProfile;
+    AllowMaximise(questionWindow);
+    if (!questionWindow) {
         m_questionScreenSized = false;
         client->setFixedSize(natural);
         setFixedSize(natural.width(), natural.height() + menuHeight);
@@ -280,7 +313,14 @@ void TfrmMain::ApplyLayoutRule()
         // The first size is the rule's, as far as the screen has room for it; a later switch
         // keeps the size the assessor gave the window.
         m_questionScreenSized = true;
-        const QSize clientSize = natural.boundedTo(RoomOnScreen()).expandedTo(smallest);
+        QSize clientSize = natural.boundedTo(RoomOnScreen()).expandedTo(smallest);
+        // The size the assessor left the question screen at in an earlier run, as far as the
+        // screen has room for it.
+        m_rememberedPlace = places.questionWindow();
+        if (m_rememberedPlace.isValid())
+            clientSize = (m_rememberedPlace.size() - QSize(0, menuHeight))
+                             .boundedTo(RoomOnScreen())
+                             .expandedTo(smallest);
         client->resize(clientSize);
         resize(clientSize.width(), clientSize.height() + menuHeight);
     }
@@ -307,7 +347,12 @@ QSize TfrmMain::RoomOnScreen() const
         return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     // The frame is known once the window is on screen; before that it counts as nothing.
     const QSize frame = frameGeometry().size() - geometry().size();
-    return current->availableGeometry().size() - frame - QSize(0, menuBar()->sizeHint().height());
+    return current->availableGeometry().size() - frame - QSize(0, BarsHeight());
+}
+
+int TfrmMain::BarsHeight() const
+{
+    return menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
 }
 
 void TfrmMain::FitQuestionScreen()
@@ -335,6 +380,11 @@ void TfrmMain::CenterOnDesktop()
     const QRect area = current->availableGeometry();
     QRect frame = frameGeometry();
     frame.moveCenter(area.center());
+    // The question screen goes back where the assessor left it, once per run.
+    if (m_questionScreenSized && m_rememberedPlace.isValid()) {
+        frame.moveTopLeft(m_rememberedPlace.topLeft());
+        m_rememberedPlace = QRect();
+    }
     frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
     frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
     move(frame.topLeft());
@@ -354,7 +404,7 @@ void TfrmMain::HideScreen(QWidget* panel)
 
 void TfrmMain::FormShow()
 {
-    setWindowTitle(Caption);
+    ShowFileState();
     pnlMain->ClearQuestion();
     session.startQuestionnaire();
     pnlMain->ShowQuestion(session.currentQuestion());
@@ -414,6 +464,10 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     bool canClose = true;
     FormCloseQuery(canClose);
     if (canClose) {
+        // The question screen's place is kept for the next run.
+        if (m_questionScreenSized && !pnlMain->isHidden())
+            places.rememberQuestionWindow(
+                QRect(normalGeometry().topLeft() - (geometry().topLeft() - pos()), normalGeometry().size()));
         frmAbout->close();
         event->accept();
     } else {
@@ -635,9 +689,23 @@ void TfrmMain::SwitchToProfile(const QString& path, int mode)
 {
     if (pnlMain->HasView())
         pnlMain->StoreAndReleaseView();
+    // The file in use is closed before the next one is connected, and its question screen is
+    // put away: nothing on it may act on the new file before its profile is stored.
+    struct FileStateShown
+    {
+        TfrmMain* window;
+        ~FileStateShown() { window->ShowFileState(); }
+    } shown{this};
+    if (!pnlMain->isHidden()) {
+        m_questionsBehindProfile = true;
+        HideScreen(pnlMain);
+    }
+    session.closeFile();
+    lblStored->clear();
     HideScreen(pnlMatrixChoice);
     pnlProfileTag = mode;
     UserDBPath = path;
+    birthDateConfirmation.reset();
     OpenUserDB(mode);
     ShowScreen(pnlProfile);
     FormShow();
@@ -648,19 +716,11 @@ void TfrmMain::SwitchToProfile(const QString& path, int mode)
     ShowRecentFiles();
 }
 
-// Where a file dialog opens: the folder a file was last chosen in; the first time, the
-// executable's folder (a portable copy keeps its files beside it), or the documents folder
-// when that one takes no files (an installed program).
+// Where a file dialog opens: the folder a file was last chosen in; the first time, Talvenor/ in
+// the documents folder, never the program's own folder (a clean build or an update wipes it).
 QString TfrmMain::DialogFolder() const
 {
-    const QString last = places.lastFolder();
-    if (!last.isEmpty())
-        return last;
-    const QString executable = platform.executableDir();
-    const QString documents = platform.documentsDir();
-    if (isWritableFolder(executable) || documents.isEmpty() || !QFileInfo(documents).isDir())
-        return executable;
-    return documents;
+    return dialogStartFolder(places.lastFolder(), platform.documentsDir());
 }
 
 Platform::FileDialogSettings TfrmMain::DialogSettings(const QString& title, const QString& ext) const
@@ -785,9 +845,29 @@ void TfrmMain::SaveProfileAndStart()
                     Platform::Icon::Warning);
         return;
     }
-    session.saveProfile(pnlProfile->ProfileOnScreen());
+    // A date left unreadable is said under the dates, where the assessor types.
+    if (!pnlProfile->RefuseUnreadableDate().isEmpty())
+        return;
+    const ProfileRecord profile = pnlProfile->ProfileOnScreen();
+    if (const QString problem = ProfileDateCheck::problem(profile.assessmentDate, profile.birthDate);
+        !problem.isEmpty()) {
+        ShowMessage(problem, QStringLiteral("Внимание"), Platform::Icon::Warning);
+        pnlProfile->FocusBirthDate();
+        return;
+    }
+    if (birthDateConfirmation.needsAsking(profile.birthDate)) {
+        if (!AskToProceed(ProfileDateCheck::birthDateQuestion(profile.birthDate),
+                          ProfileDateCheck::birthDateQuestionCaption(),
+                          ProfileDateCheck::birthDateAcceptText())) {
+            pnlProfile->FocusBirthDate();
+            return;
+        }
+        birthDateConfirmation.confirm(profile.birthDate);
+    }
+    session.saveProfile(profile);
 
     HideScreen(pnlProfile);
+    m_questionsBehindProfile = false;
     ShowScreen(pnlMain);
     FormShow();
     CenterOnDesktop();
@@ -836,4 +916,44 @@ void TfrmMain::ResortInternalOutput()
                 QStringLiteral("Внимание"), Platform::Icon::Warning);
     ShowMessage(QStringLiteral("Подсчитано баллов: ") + QString::number(report.points),
                 QStringLiteral("Уведомление"), Platform::Icon::Information);
+}
+
+// ---- the file's state on screen ------------------------------------------------------
+
+void TfrmMain::ShowFileState()
+{
+    const bool open = session.isFileOpen();
+    setWindowTitle(open ? WindowTitle::of(session.filePath(), session.isReadOnly()) : Caption);
+    // What needs an assessment file waits for one.
+    for (QAction* command :
+         {mnuFileExport, mnuFileSaveReport, mnuFilePrintReport, mnuFileCompare, mnuReport, mnuFileSave})
+        command->setEnabled(open);
+    if (!open)
+        lblStored->clear();
+}
+
+void TfrmMain::ShowStored()
+{
+    lblStored->setText(
+        QStringLiteral("Сохранено в %1").arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))));
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedAssessmentFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedAssessmentFile(event->mimeData());
+    if (path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    places.rememberFolderOf(path);
+    OpenMatrixFile(path);
 }

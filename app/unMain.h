@@ -2,6 +2,7 @@
 
 #include "assessmentsession.h"
 #include "platform.h"
+#include "profiledatecheck.h"
 #include "rememberedplaces.h"
 #include "reportfields.h"
 #include "windowmessages.h"
@@ -16,6 +17,7 @@ class DocumentCommands;
 class FileChoiceScreen;
 class ProfileScreen;
 class QAction;
+class QLabel;
 class QMenu;
 class QuestionScreen;
 class TfrmAbout;
@@ -67,6 +69,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Window steps.
@@ -84,10 +88,17 @@ private:
     void ShowScreen(QWidget* panel);
     void HideScreen(QWidget* panel);
     QSize RoomOnScreen() const;
+    // The menu bar and the status line above and below the client area.
+    int BarsHeight() const;
     void AllowMaximise(bool allowed);
     void FitQuestionScreen();
     // Fills the recent-file items of the "Файл" menu from the remembered places.
     void ShowRecentFiles();
+    // The title names the open file, and the commands that need one are enabled while one is
+    // open.
+    void ShowFileState();
+    // The status line says that a change was stored just now.
+    void ShowStored();
     void BuildMenu();
 
     // File commands and the profile.
@@ -163,6 +174,8 @@ private:
     QAction* mnuHelpGetPPI = nullptr;
     QAction* mnuHelpAbout = nullptr;
 
+    // «Сохранено в HH:mm» in the status line once a change went into the file.
+    QLabel* lblStored = nullptr;
     TfrmAbout* frmAbout = nullptr;
     // Tells when typed comments are due to be stored; tests shorten its delays.
     CommentAutosave* commentAutosave = nullptr;
@@ -177,4 +190,12 @@ private:
     bool m_messageShowing = false;
     // The last attempt to store the typed comments failed and said so.
     bool m_commentFailureShown = false;
+    // The question screen was put away behind the profile of another file: the window keeps
+    // its size and shows it again once that profile is stored.
+    bool m_questionsBehindProfile = false;
+    // Where the question screen stood when the program last closed (window position and size
+    // without the frame); used for its first showing, then emptied.
+    QRect m_rememberedPlace;
+    // A birth date of today is asked about once per profile screen shown.
+    BirthDateConfirmation birthDateConfirmation;
 };

@@ -10,6 +10,7 @@ namespace {
 
 const QString LastFolderKey = QStringLiteral("files/lastFolder");
 const QString RecentFilesKey = QStringLiteral("files/recent");
+const QString QuestionWindowKey = QStringLiteral("window/questionScreen");
 
 // Named explicitly, so that tests and tools that are not the program read and write the same
 // place (a test moves it with QSettings::setPath); the same Talvenor/Talvenor.ini the platform
@@ -88,6 +89,21 @@ void RememberedPlaces::forgetFile(const QString& filePath)
     QStringList files = recentFiles();
     files.removeIf([&file](const QString& other) { return samePath(file, other); });
     storeRecentFiles(files);
+}
+
+QRect RememberedPlaces::questionWindow() const
+{
+    const QRect place = userSettings().value(QuestionWindowKey).toRect();
+    // A hand-edited value of no size is no place.
+    if (place.width() <= 0 || place.height() <= 0)
+        return {};
+    return place;
+}
+
+void RememberedPlaces::rememberQuestionWindow(const QRect& place)
+{
+    if (place.isValid())
+        userSettings().setValue(QuestionWindowKey, place);
 }
 
 void RememberedPlaces::storeRecentFiles(const QStringList& files)

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
-// What the file commands remember between runs, in the user's settings: the folder a file
-// was last chosen in, and the assessment files used most recently.
+// What the window remembers between runs, in the user's settings: the folder a file was last
+// chosen in, the assessment files used most recently, and where the question screen stood.
 class RememberedPlaces
 {
 public:
@@ -19,6 +20,11 @@ public:
     // Puts the file first (taking it out of its old place) and remembers its folder.
     void rememberFile(const QString& filePath);
     void forgetFile(const QString& filePath);
+
+    // The question screen's window when the program last closed on it: the position of its
+    // frame and its size without the frame; an invalid rectangle when none is remembered.
+    QRect questionWindow() const;
+    void rememberQuestionWindow(const QRect& place);
 
 private:
     void storeRecentFiles(const QStringList& files);

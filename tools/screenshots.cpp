@@ -7,6 +7,7 @@
 // Usage: talvenor_screenshots <output folder>
 #include "appfixture.h"
 #include "appsetup.h"
+#include "dateeditor.h"
 #include "qtplatform.h"
 #include "questionnairefixture.h"
 #include "ratingguidancedialog.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -244,7 +244,7 @@ int main(int argc, char* argv[])
     // The whole view, beyond what the scroll box shows at once.
     ok &= save(ui.widget(QStringLiteral("scrContent")), out.filePath(QStringLiteral("question-view.png")));
 
-    // A file command from the question screen shows the profile above it.
+    // A file command from the question screen shows the profile in its window.
     app.open(app.form->UserDBPath);
     ok &= save(&form, out.filePath(QStringLiteral("profile-over-question.png")));
 

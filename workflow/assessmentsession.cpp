@@ -327,6 +327,7 @@ void AssessmentSession::saveProfile(const ProfileRecord& profile)
     row.AsBirthday = ProfileDates::format(profile.birthDate);
     if (m_origin == Origin::Created) {
         m_assessment.insertProfile(row);
+        emit changeStored();
         return;
     }
     // The row updated is the one the file holds, also when the caller did not read it first.
@@ -336,6 +337,7 @@ void AssessmentSession::saveProfile(const ProfileRecord& profile)
     // An opened file that never got a profile row gets one now instead of losing it.
     if (updated == 0)
         m_assessment.insertProfile(row);
+    emit changeStored();
 }
 
 // ---- questionnaire ----------------------------------------------------------------------
@@ -382,9 +384,13 @@ QuestionPlace AssessmentSession::questionPlace() const
 void AssessmentSession::answerYes()
 {
     requireWritable();
+    // A question answered yes before is set again each time its view is shown: no change.
+    const bool before = m_assessment.yesState(m_question.QUID) == 1;
     m_assessment.setYes(m_question.QUID);
     m_buttons.yes = false;
     m_buttons.no = true;
+    if (!before)
+        emit changeStored();
 }
 
 bool AssessmentSession::checkYesState()
@@ -506,6 +512,7 @@ void AssessmentSession::setRating(int rowId, int shownIndex)
         return;
     emit trace(QStringLiteral("ComboBoxChange: DB_rowid=") + QString::number(rowId));
     m_assessment.setValue(rowId, shownIndex);
+    emit changeStored();
 }
 
 QString AssessmentSession::fieldComment(int fieldNum) const
@@ -519,7 +526,16 @@ void AssessmentSession::setFieldComment(int fieldNum, const QString& comment)
     if (isReadOnly() && isFileOpen() && fieldComment(fieldNum) == comment)
         return;
     requireWritable();
+    // Leaving a view stores every comment again: only one that differs is a change.
+    bool changed = true;
+    try {
+        changed = fieldComment(fieldNum) != comment;
+    } catch (const StoreError&) {
+        // Unreadable, the comment counts as changed; the write below says what is wrong.
+    }
     m_assessment.setFieldComment(fieldNum, CommentForStore(comment));
+    if (changed)
+        emit changeStored();
 }
 
 void AssessmentSession::leaveView(const QVector<LeftPanel>& panels)
@@ -587,6 +603,7 @@ ReportResult AssessmentSession::writeReport(const QString& imagePath)
     } else {
         for (int field = 1; field <= ReportFieldCount; ++field)
             m_assessment.setFieldVal(field, valueOfField(field));
+        emit changeStored();
         // The sheet shows what the file now holds.
         byField = m_assessment.readFieldValues();
     }

@@ -192,6 +192,9 @@ public:
 signals:
     // One line of the trace ("ComboBoxChange: DB_rowid=17", "ResortInternalOutput: ...").
     void trace(const QString& line);
+    // A change went into the open file: the profile, a yes answer, a rating, a comment that
+    // differs from the one stored, or the field values of the report.
+    void changeStored();
 
 private:
     // The questionnaire database, connected at the first need when the questionnaire was

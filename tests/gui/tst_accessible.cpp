@@ -1,12 +1,12 @@
 // What a screen reader announces: every rating selector by the skill it rates, every comment
 // box by its field's code and caption as the report prints them, every profile editor by its
 // label. Checked through Qt's accessibility interfaces, which is what assistive tools read.
+#include "dateeditor.h"
 #include "windowtestcase.h"
 #include "workflowfixture.h"
 
 #include <QAccessible>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>

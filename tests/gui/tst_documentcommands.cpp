@@ -333,28 +333,23 @@ private slots:
 
     // ---- without an assessment file ------------------------------------------------------
 
-    void withoutAFileEachCommandSaysSoAndWritesNothing_data()
+    void withoutAFileEachCommandIsOffAndWritesNothing_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("says");
-        QTest::newRow("save") << "mnuFileSaveReport"
-                              << "отчет составить не из чего";
-        QTest::newRow("print") << "mnuFilePrintReport"
-                               << "отчет составить не из чего";
-        QTest::newRow("compare") << "mnuFileCompare"
-                                 << "сравнивать не с чем";
+        QTest::newRow("save") << "mnuFileSaveReport";
+        QTest::newRow("print") << "mnuFilePrintReport";
+        QTest::newRow("compare") << "mnuFileCompare";
     }
 
-    void withoutAFileEachCommandSaysSoAndWritesNothing()
+    // The commands wait for an assessment file: chosen without one, they do nothing.
+    void withoutAFileEachCommandIsOffAndWritesNothing()
     {
         QFETCH(QString, action);
-        QFETCH(QString, says);
         app->show();
         const QStringList before = folderEntries(app->dir());
+        QVERIFY(!app->form->findChild<QAction*>(action)->isEnabled());
         app->form->findChild<QAction*>(action)->trigger();
-        QCOMPARE(app->platform.messages.size(), 1);
-        QCOMPARE(lastMessage().icon, Platform::Icon::Warning);
-        QVERIFY2(lastMessage().text.contains(says), qPrintable(lastMessage().text));
+        QVERIFY(app->platform.messages.isEmpty());
         QVERIFY(app->platform.dialogs.isEmpty());
         QCOMPARE(app->platform.printDialogs, 0);
         QCOMPARE(folderEntries(app->dir()), before);

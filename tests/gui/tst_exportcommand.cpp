@@ -169,12 +169,11 @@ void TestExportCommand::withoutAnOpenFileNothingIsAsked()
     questionnaire().writeInto(app->dir());
     app->show();
     const QStringList before = entries(app->dir());
+    // The item waits for an assessment file: chosen without one, it does nothing.
+    QVERIFY(!app->ui().action(QStringLiteral("mnuFileExport"))->isEnabled());
     app->ui().choose(QStringLiteral("mnuFileExport"));
     QVERIFY(app->platform.dialogs.isEmpty());
-    QCOMPARE(app->platform.messages.size(), 1);
-    QCOMPARE(app->platform.messages.first().icon, Platform::Icon::Warning);
-    QVERIFY2(app->platform.messages.first().text.startsWith(QStringLiteral("Файл оценки не открыт")),
-             qPrintable(app->platform.messages.first().text));
+    QVERIFY(app->platform.messages.isEmpty());
     QCOMPARE(entries(app->dir()), before);
 }
 

@@ -2,12 +2,12 @@
 // existing one. A command that does not get through leaves the file in use, its
 // connection, the screens and any rating view exactly as they were.
 #include "appfixture.h"
+#include "dateeditor.h"
 #include "unprivileged.h"
 #include "windowtestcase.h"
 #include "workflowfixture.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -168,7 +168,8 @@ void TestFileCommands::dialogsAreSetUpEachTime()
     QCOMPARE(dialogs.size(), 3);
     for (const auto& dialog : dialogs) {
         QCOMPARE(dialog.settings.filter, QStringLiteral("Файлы Талвенор (*.tlv)|*.tlv"));
-        QCOMPARE(dialog.settings.initialDir, app->platform.executableDir());
+        // Never the program's folder: Talvenor/ in the documents folder, made for it.
+        QCOMPARE(dialog.settings.initialDir, app->firstFolder());
     }
     QVERIFY(dialogs[0].save);
     QCOMPARE(dialogs[0].settings.title, QStringLiteral("Талвенор: Создать новую"));
@@ -451,7 +452,8 @@ void TestFileCommands::profileCoversTheQuestionScreenBehindIt()
     app->open(app->form->UserDBPath);
     QVERIFY(app->platform.messages.isEmpty());
     QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
-    QVERIFY(app->ui().widget(QStringLiteral("pnlMain"))->isVisible());
+    // The question screen is put away: nothing of it works under the profile of the file.
+    QVERIFY(!app->ui().widget(QStringLiteral("pnlMain"))->isVisible());
 
     // Where the profile lies, the window shows the profile alone: no question text or
     // button of the screen behind it shows through between its controls.

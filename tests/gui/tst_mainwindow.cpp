@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -44,7 +45,8 @@ void reach(AppFixture& f, Screen screen)
         f.startNewAssessment();
         break;
     case QuestionsAndProfile:
-        // A file command from the question screen leaves the question screen beside the profile.
+        // A file command from the question screen puts the question screen away behind the
+        // profile, in the question screen's window.
         f.startNewAssessment();
         f.create(QStringLiteral("second.tlv"));
         break;
@@ -107,9 +109,8 @@ private slots:
                                  << QStringList{QStringLiteral("pnlProfile")} << 8;
         QTest::newRow("questions") << int(Questions) << QSize(785, 489)
                                    << QStringList{QStringLiteral("pnlMain")} << 8;
-        QTest::newRow("questions beside profile")
-            << int(QuestionsAndProfile) << QSize(785, 489)
-            << QStringList{QStringLiteral("pnlProfile"), QStringLiteral("pnlMain")} << 8;
+        QTest::newRow("profile in the question screen's window")
+            << int(QuestionsAndProfile) << QSize(785, 489) << QStringList{QStringLiteral("pnlProfile")} << 8;
     }
 
     // The window wraps its visible panels with their margins and stands centred on the
@@ -143,8 +144,10 @@ private slots:
 
         QCOMPARE(form.centralWidget()->size(), clientSize);
         QCOMPARE(form.centralWidget()->mapTo(&form, QPoint(0, 0)), QPoint(0, form.menuBar()->height()));
-        QCOMPARE(form.size(), QSize(clientSize.width(), clientSize.height() + form.menuBar()->height()));
-        if (ui.widget(QStringLiteral("pnlMain"))->isVisible()) {
+        // The status line below the client area.
+        QCOMPARE(form.size(), QSize(clientSize.width(), clientSize.height() + form.menuBar()->height() +
+                                                            form.statusBar()->height()));
+        if (screen == Questions || screen == QuestionsAndProfile) {
             QVERIFY(form.minimumSize().width() < form.width() && form.minimumSize().height() < form.height());
             QCOMPARE(form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
         } else {
@@ -289,7 +292,11 @@ private slots:
             }
         }
         QCOMPARE(f.platform.messageTexts(), QStringList());
-        QCOMPARE(form.windowTitle(), QStringLiteral("Talvenor v3.1.0a"));
+        // The caption alone while no file is open; then the open file's name before it.
+        const QStringList titles{QStringLiteral("Talvenor v3.1.0a"),
+                                 QStringLiteral("child.tlv — Talvenor v3.1.0a"),
+                                 QStringLiteral("second.tlv — Talvenor v3.1.0a")};
+        QCOMPARE(form.windowTitle(), titles.at(when));
         QCOMPARE(ui.label(QStringLiteral("lblQUID"))->text(), firstQuestion(f, QStringLiteral("QUID")));
         QCOMPARE(ui.label(QStringLiteral("lblStatement"))->text(),
                  firstQuestion(f, QStringLiteral("Statement")));
@@ -540,9 +547,9 @@ private slots:
         QTest::newRow("questions") << int(Questions);
     }
 
-    // "Справка" is never visible nor enabled and does nothing; every other item is available
-    // on every screen. "Сохранить" stores what is typed on screen without a box or a screen
-    // change.
+    // "Справка" is never visible nor enabled and does nothing; every other item is shown on
+    // every screen, and those that need an assessment file are enabled once one is open.
+    // "Сохранить" stores what is typed on screen without a box or a screen change.
     void hiddenItemsStayHiddenOnEveryScreen()
     {
         QFETCH(int, screen);
@@ -561,7 +568,14 @@ private slots:
               ui.action(QStringLiteral("mnuReport")), ui.action(QStringLiteral("mnuHelpGetPPI")),
               ui.action(QStringLiteral("mnuHelpAbout"))}) {
             QVERIFY(shown->isVisible());
-            QVERIFY(shown->isEnabled());
+            // The commands that need an assessment file wait for one.
+            const bool needsFile =
+                QStringList{QStringLiteral("mnuFileSave"), QStringLiteral("mnuFileSaveReport"),
+                            QStringLiteral("mnuFilePrintReport"),
+                            QStringLiteral("mnuFileCompare"), QStringLiteral("mnuFileExport"),
+                            QStringLiteral("mnuReport")}
+                    .contains(shown->objectName());
+            QCOMPARE(shown->isEnabled(), !needsFile || screen != FileChoice);
         }
         const int messages = f.platform.messages.size();
         const QString onScreen = ui.label(QStringLiteral("lblQUID"))->text();
@@ -649,18 +663,18 @@ private slots:
             QVERIFY(!f.ui().button(QStringLiteral("btnReport"))->isVisible());
         }
         f.ui().choose(QStringLiteral("mnuReport"));
-        QVERIFY(f.ui().LogLines().contains(QStringLiteral("btnReport.Click")));
-        QVERIFY(!f.platform.messages.isEmpty());
-        const ScriptedPlatform::Message last = f.platform.messages.last();
         if (withFile) {
+            QVERIFY(f.ui().LogLines().contains(QStringLiteral("btnReport.Click")));
+            QVERIFY(!f.platform.messages.isEmpty());
+            const ScriptedPlatform::Message last = f.platform.messages.last();
             QCOMPARE(last.caption, QStringLiteral("Уведомление"));
             QCOMPARE(last.text, QStringLiteral("Подсчитано баллов: 0"));
             QVERIFY(QFile::exists(f.path(QStringLiteral("Report.png"))));
         } else {
-            // No assessment file yet: the report says so and writes nothing.
-            QCOMPARE(last.caption, QStringLiteral("Ошибка"));
-            QCOMPARE(last.icon, Platform::Icon::Error);
-            QVERIFY2(last.text.contains(QStringLiteral("не открыт")), qPrintable(last.text));
+            // No assessment file yet: the item waits for one, and nothing runs or is written.
+            QVERIFY(!f.ui().action(QStringLiteral("mnuReport"))->isEnabled());
+            QVERIFY(!f.ui().LogLines().contains(QStringLiteral("btnReport.Click")));
+            QVERIFY(f.platform.messages.isEmpty());
             QVERIFY(!QFile::exists(f.path(QStringLiteral("Report.png"))));
         }
     }

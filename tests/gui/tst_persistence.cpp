@@ -308,7 +308,8 @@ void TestPersistence::switchingFilesStoresIntoTheOldFileOnly()
     for (const QPointer<QFrame>& panel : panels)
         QVERIFY(panel.isNull());
     QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
-    QVERIFY(app->ui().widget(QStringLiteral("pnlMain"))->isVisible());
+    // The question screen is put away until the new file's profile is stored.
+    QVERIFY(!app->ui().widget(QStringLiteral("pnlMain"))->isVisible());
 
     app->fillProfile(QStringLiteral("Второй"));
     app->ui().click(QStringLiteral("btnNextToMain"));

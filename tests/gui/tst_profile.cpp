@@ -1,10 +1,10 @@
 // The profile screen: the check that all five names are given, the save that inserts or
 // updates the one Profile row, and texts and dates that come back exactly as typed.
 #include "appfixture.h"
+#include "dateeditor.h"
 #include "windowtestcase.h"
 #include "workflowfixture.h"
 
-#include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +38,8 @@ void typeProfile(TfrmMain& form, const QStringList& texts)
     const QList<QLineEdit*> editors = textEditors(form);
     for (int i = 0; i < editors.size(); ++i)
         ui.type(editors[i], texts.at(i));
+    // A birth date other than today's, which would be asked about.
+    ui.type(QStringLiteral("dtAsBirthday"), QString::fromLatin1(AppFixture::BirthDate));
 }
 
 QStringList shownTexts(const TfrmMain& form)
@@ -127,14 +129,14 @@ void TestProfile::blanksCountAsFilledAndAnyDatesPass()
 {
     app->create(QStringLiteral("child.tlv"));
     typeProfile(*app->form, QStringList(5, QStringLiteral(" ")));
-    // A research date before the birth date is not questioned.
-    app->ui().dateEdit(QStringLiteral("dtResearch"))->setDate(QDate(2001, 1, 1));
-    app->ui().dateEdit(QStringLiteral("dtAsBirthday"))->setDate(QDate(2020, 1, 1));
+    // Any birth date before the assessment passes, however long before.
+    app->ui().dateEdit(QStringLiteral("dtResearch"))->setDate(QDate(2020, 1, 1));
+    app->ui().dateEdit(QStringLiteral("dtAsBirthday"))->setDate(QDate(1901, 1, 1));
     app->ui().click(QStringLiteral("btnNextToMain"));
 
     QVERIFY(app->platform.messages.isEmpty());
     QCOMPARE(profileRows(app->form->UserDBPath),
-             QStringList{QStringLiteral("1| | | |01.01.2001| | |01.01.2020")});
+             QStringList{QStringLiteral("1| | | |01.01.2020| | |01.01.1901")});
 }
 
 void TestProfile::newFileInsertsRowOneAndShowsQuestionOne()

@@ -83,7 +83,7 @@ void TestRememberedPlaces::dialogsOpenInTheLastFolderUsed()
 
     const auto& dialogs = app->platform.dialogs;
     QCOMPARE(dialogs.size(), 3);
-    QCOMPARE(dialogs[0].settings.initialDir, app->platform.executableDir());
+    QCOMPARE(dialogs[0].settings.initialDir, app->firstFolder());
     QCOMPARE(dialogs[1].settings.initialDir, native(app->path(QStringLiteral("first"))));
     QCOMPARE(dialogs[2].settings.initialDir, native(app->path(QStringLiteral("second"))));
 
@@ -104,7 +104,7 @@ void TestRememberedPlaces::aFolderThatIsGoneIsForgotten()
     QVERIFY(QDir(app->path(QStringLiteral("gone"))).removeRecursively());
     app->platform.answerNextFileDialog(std::nullopt);
     app->ui().click(QStringLiteral("btnCreateMatrix"));
-    QCOMPARE(app->platform.dialogs.last().settings.initialDir, app->platform.executableDir());
+    QCOMPARE(app->platform.dialogs.last().settings.initialDir, app->firstFolder());
 }
 
 void TestRememberedPlaces::menuListsTheFiveMostRecentFiles()

@@ -412,21 +412,15 @@ private slots:
         AppFixture f;
         f.show();
         const QStringList before = folderEntries(f.dir());
-        bool waitCursorGone = false;
-        f.platform.onMessage = [&waitCursorGone](const ScriptedPlatform::Message&) {
-            waitCursorGone = !QApplication::overrideCursor();
-        };
+        // The item waits for an assessment file: chosen without one, it does nothing.
+        QVERIFY(!f.ui().action(QStringLiteral("mnuReport"))->isEnabled());
         f.ui().choose(QStringLiteral("mnuReport"));
 
-        QCOMPARE(f.platform.messages.size(), 1);
-        const ScriptedPlatform::Message error = f.platform.messages.first();
-        QCOMPARE(error.caption, QStringLiteral("Ошибка"));
-        QCOMPARE(error.icon, Platform::Icon::Error);
-        QVERIFY2(error.text.contains(QStringLiteral("Файл оценки не открыт")), qPrintable(error.text));
-        QVERIFY2(waitCursorGone, "the error box shows without the wait cursor");
+        QVERIFY(f.platform.messages.isEmpty());
+        QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(folderEntries(f.dir()), before);
         QVERIFY(!f.form->session.isFileOpen());
-        QCOMPARE(traceOfLastReport(*f.form), QStringList{QStringLiteral("InitArrFields...")});
+        QVERIFY(!f.ui().LogLines().contains(QStringLiteral("btnReport.Click")));
     }
 
     void fileGoneAfterOpening_data()

@@ -68,8 +68,9 @@ private slots:
     void readOnlyProgramFolderSendsTheReportToDocuments();
 };
 
-// Nothing changes where the executable's folder takes files: the documents folder is not
-// even created.
+// Nothing changes where the executable's folder takes files: the report stays beside it, and
+// nothing goes into the documents folder but the empty Talvenor/ the first file dialog opened
+// in.
 void TestReportFolder::writableProgramFolderKeepsTheReport()
 {
     QTemporaryDir documents;
@@ -82,7 +83,8 @@ void TestReportFolder::writableProgramFolderKeepsTheReport()
     QCOMPARE(app->platform.messageTexts(),
              (QStringList{savedMessage(report), QStringLiteral("Подсчитано баллов: 3")}));
     QCOMPARE(QImageReader(report).size(), ReportSize);
-    QCOMPARE(entries(documents.path()), QStringList());
+    QCOMPARE(entries(documents.path()), QStringList{QStringLiteral("Talvenor")});
+    QCOMPARE(entries(QDir(documents.path()).filePath(QStringLiteral("Talvenor"))), QStringList());
 }
 
 void TestReportFolder::readOnlyProgramFolderSendsTheReportToDocuments()
@@ -176,6 +178,7 @@ void ReportFolderAsUser::startAssessment()
     ui().click(QStringLiteral("btnCreateMatrix"));
     for (const char* name : {"edResSurname", "edResName", "edResPatronymic", "edAsSurname", "edAsName"})
         ui().type(QLatin1String(name), QStringLiteral("Иванова"));
+    ui().type(QStringLiteral("dtAsBirthday"), QStringLiteral("05.03.2018"));
     ui().click(QStringLiteral("btnNextToMain"));
     QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messageTexts().join(QLatin1Char('\n'))));
 }
@@ -192,9 +195,10 @@ void ReportFolderAsUser::reportGoesToTheDocumentsFolder()
     startIn(QStringLiteral("saved"));
     QVERIFY(QDir(m_home).mkdir(QStringLiteral("Documents")));
     startAssessment();
-    // The first file dialog opened in the documents folder, not in the program's folder.
+    // The first file dialog opened in Talvenor/ of the documents folder, not in the program's
+    // folder.
     QCOMPARE(m_platform->dialogs.first().settings.initialDir,
-             QDir::toNativeSeparators(QDir(m_home).filePath(QStringLiteral("Documents"))));
+             QDir::toNativeSeparators(QDir(m_home).filePath(QStringLiteral("Documents/Talvenor"))));
 
     ui().click(QStringLiteral("btnReport"));
     const QString report = QDir(m_home).filePath(QStringLiteral("Documents/Talvenor/Report.png"));

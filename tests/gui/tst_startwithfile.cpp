@@ -3,8 +3,8 @@
 // choice screen stays.
 #include "appfixture.h"
 #include "badassessmentfiles.h"
+#include "dateeditor.h"
 
-#include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QtTest>

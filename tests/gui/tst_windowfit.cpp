@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -204,7 +205,8 @@ void TestWindowFit::maximisedQuestionScreenFillsTheArea()
     form.showMaximized();
     const QRect area = form.screen()->availableGeometry();
     QTRY_COMPARE(form.frameGeometry(), area);
-    QCOMPARE(ui.widget(QStringLiteral("client"))->height(), form.height() - form.menuBar()->height());
+    QCOMPARE(ui.widget(QStringLiteral("client"))->height(),
+             form.height() - form.menuBar()->height() - form.statusBar()->height());
     QCOMPARE(ui.widget(QStringLiteral("pnlMain"))->size(),
              ui.widget(QStringLiteral("client"))->size() - QSize(16, 16));
     verifyQuestionScreenHoldsTogether(form);
@@ -336,9 +338,10 @@ void WindowFitOnScreen::questionScreenShrinksItsScrollBoxToFit()
     waitForGeometry();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QSize frame = form.frameGeometry().size() - form.size();
-    const bool designFits =
-        QuestionClientDesign.width() + frame.width() <= area.width() &&
-        QuestionClientDesign.height() + form.menuBar()->height() + frame.height() <= area.height();
+    const bool designFits = QuestionClientDesign.width() + frame.width() <= area.width() &&
+                            QuestionClientDesign.height() + form.menuBar()->height() +
+                                    form.statusBar()->height() + frame.height() <=
+                                area.height();
     if (factor() == 2)
         QVERIFY2(!designFits, "at 200 % the design size does not fit a 1280 x 800 screen");
     if (designFits) {

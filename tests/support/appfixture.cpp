@@ -2,6 +2,7 @@
 
 #include "questionnairefixture.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <stdexcept>
@@ -15,6 +16,10 @@ AppFixture::AppFixture(bool copyContent) : platform(m_dir.path())
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
     if (copyContent)
         copyShippedDataFiles(m_dir.path());
+    // Nor the documents folder of that user: the file dialogs make Talvenor/ in it.
+    platform.documentsFolder = QDir::toNativeSeparators(m_settingsDir.filePath(QStringLiteral("Documents")));
+    if (!QDir().mkpath(m_settingsDir.filePath(QStringLiteral("Documents"))))
+        throw std::runtime_error("no documents folder");
     form = std::make_unique<TfrmMain>(platform);
 }
 
@@ -63,6 +68,8 @@ void AppFixture::fillProfile(const QString& text)
 {
     for (const char* name : {"edResSurname", "edResName", "edResPatronymic", "edAsSurname", "edAsName"})
         ui().type(QLatin1String(name), text);
+    // A birth date other than today's, which a new profile starts with: that one is asked about.
+    ui().type(QStringLiteral("dtAsBirthday"), QString::fromLatin1(BirthDate));
 }
 
 QString AppFixture::startNewAssessment(const QString& fileName)

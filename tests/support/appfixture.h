@@ -5,6 +5,7 @@
 #include "unMain.h"
 #include "windowdriver.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -27,6 +28,13 @@ public:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QString dir() const { return m_dir.path(); }
     QString settingsDir() const { return m_settingsDir.path(); }
+    // The user's documents folder the platform names: a temporary one.
+    QString documentsDir() const { return m_settingsDir.filePath(QStringLiteral("Documents")); }
+    // Where the file dialogs open while no folder is remembered: Talvenor/ in it.
+    QString firstFolder() const
+    {
+        return QDir::toNativeSeparators(QDir(documentsDir()).filePath(QStringLiteral("Talvenor")));
+    }
 
     // Shows the window: the show step runs, as at program start.
     void show();
@@ -40,7 +48,10 @@ public:
     void create(const QString& fileName);
     // Runs the open command with the dialog answering path.
     void open(const QString& filePath);
-    // Types the five texts of the profile.
+    // The birth date fillProfile() types, as the editor shows it.
+    static constexpr const char* BirthDate = "05.03.2018";
+
+    // Types the five texts of the profile and the birth date.
     void fillProfile(const QString& text = QStringLiteral("Иванова"));
     // Create a file, fill the profile and press "Далее": the question screen on question 1.
     QString startNewAssessment(const QString& fileName = QStringLiteral("child.tlv"));

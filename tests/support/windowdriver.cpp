@@ -1,12 +1,12 @@
 #include "windowdriver.h"
 
 #include "commentautosave.h"
+#include "dateeditor.h"
 #include "workflowfixture.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -69,9 +69,9 @@ QLineEdit* WindowDriver::lineEdit(const QString& name) const
     return find<QLineEdit>(name);
 }
 
-QDateEdit* WindowDriver::dateEdit(const QString& name) const
+DateEditor* WindowDriver::dateEdit(const QString& name) const
 {
-    return find<QDateEdit>(name);
+    return find<DateEditor>(name);
 }
 
 QPlainTextEdit* WindowDriver::plainText(const QString& name) const

@@ -11,8 +11,8 @@
 #include <stdexcept>
 
 class CommentAutosave;
+class DateEditor;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -51,7 +51,7 @@ public:
     QPushButton* button(const QString& name) const;
     QLabel* label(const QString& name) const;
     QLineEdit* lineEdit(const QString& name) const;
-    QDateEdit* dateEdit(const QString& name) const;
+    DateEditor* dateEdit(const QString& name) const;
     QPlainTextEdit* plainText(const QString& name) const;
     QScrollArea* scrollArea(const QString& name) const;
     QWidget* widget(const QString& name) const { return find<QWidget>(name); }
