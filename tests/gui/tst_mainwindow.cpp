@@ -570,10 +570,9 @@ private slots:
             QVERIFY(shown->isVisible());
             // The commands that need an assessment file wait for one.
             const bool needsFile =
-                QStringList{QStringLiteral("mnuFileSave"), QStringLiteral("mnuFileSaveReport"),
-                            QStringLiteral("mnuFilePrintReport"),
-                            QStringLiteral("mnuFileCompare"), QStringLiteral("mnuFileExport"),
-                            QStringLiteral("mnuReport")}
+                QStringList{QStringLiteral("mnuFileSave"),        QStringLiteral("mnuFileSaveReport"),
+                            QStringLiteral("mnuFilePrintReport"), QStringLiteral("mnuFileCompare"),
+                            QStringLiteral("mnuFileExport"),      QStringLiteral("mnuReport")}
                     .contains(shown->objectName());
             QCOMPARE(shown->isEnabled(), !needsFile || screen != FileChoice);
         }
