@@ -200,7 +200,8 @@ private slots:
         qApp->notify(receiver, &wheel);
         // One skill row for the usual three lines per notch.
         QCOMPARE(bar->value(), start + 72);
-        QCOMPARE(selector->currentIndex(), 0);
+        // Still the rating never set that a new file holds.
+        QCOMPARE(selector->currentIndex(), -1);
         QCOMPARE(
             TestDb::value(file, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {rowId}).toInt(),
             0);
