@@ -385,7 +385,12 @@ void AssessmentSession::answerYes()
 {
     requireWritable();
     // A question answered yes before is set again each time its view is shown: no change.
-    const bool before = m_assessment.yesState(m_question.QUID) == 1;
+    bool before = false;
+    try {
+        before = m_assessment.yesState(m_question.QUID) == 1;
+    } catch (const StoreError&) {
+        // Unreadable, the answer counts as a change; the write below says what is wrong.
+    }
     m_assessment.setYes(m_question.QUID);
     m_buttons.yes = false;
     m_buttons.no = true;

@@ -1,4 +1,5 @@
 #include "session.h"
+#include "dateeditor.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -67,6 +68,9 @@ void Session::fillEmptyProfile()
         if (edit->text().isEmpty())
             ui.type(edit, QStringLiteral("Заполнено"));
     }
+    // A birth date of today, which a new profile starts with, would be asked about.
+    if (ui.dateEdit(QStringLiteral("dtAsBirthday"))->date() == QDate::currentDate())
+        ui.type(QStringLiteral("dtAsBirthday"), QString::fromLatin1(AppFixture::BirthDate));
 }
 
 QComboBox* Session::firstStoringSelector() const

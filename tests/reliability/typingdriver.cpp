@@ -73,6 +73,8 @@ int main(int argc, char* argv[])
           ui.lineEdit(QStringLiteral("edResPatronymic")), ui.lineEdit(QStringLiteral("edAsSurname")),
           ui.lineEdit(QStringLiteral("edAsName"))})
         ui.type(edit, QStringLiteral("Иванова"));
+    // A birth date other than today's, which would be asked about.
+    ui.type(QStringLiteral("dtAsBirthday"), QStringLiteral("05.03.2018"));
     ui.click(QStringLiteral("btnNextToMain"));
     if (!platform.messages.isEmpty())
         return fail(platform.messageTexts().join(QLatin1Char(' ')));
