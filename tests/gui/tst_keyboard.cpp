@@ -11,7 +11,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,17 +78,11 @@ void typeHere(const QString& text)
 }
 
 // Types a date as it is shown ("05.03.2018") into the date editor that has the focus, over
-// what it holds: everything selected, then the text. A QDateEdit is the exception: it takes a
-// date section by section from the day that Tab selects, a typed dot would skip a section and
-// a selection of the whole date takes no digits, so it gets the digits alone.
+// what it holds: everything selected, then the text.
 void typeDate(const QString& shown)
 {
     QWidget* editor = focused();
     QVERIFY(editor);
-    if (qobject_cast<QDateEdit*>(editor)) {
-        QTest::keyClicks(editor, QString(shown).remove(QLatin1Char('.')));
-        return;
-    }
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, shown);
 }
@@ -571,6 +564,15 @@ void TestKeyboard::assessmentWithoutMouse()
     pressAlt(window, QChar(u'Д'));
     rate(QStringLiteral("cbxSkill4"), Qt::Key_Home, 1);
     comment(30, QStringLiteral("говорит «дай»"));
+    QCOMPARE(app->ui().label(QStringLiteral("lblPlace"))->text(), QStringLiteral("Вопрос 3 из 3"));
+    QVERIFY(!app->ui().label(QStringLiteral("lblEnd"))->isVisible());
+
+    // Next from the last question meets the end: the window says so and what comes next.
+    pressAlt(window, QChar(u'С'));
+    QVERIFY(app->ui().label(QStringLiteral("lblEnd"))->isVisible());
+    QVERIFY(
+        app->ui().label(QStringLiteral("lblEnd"))->text().startsWith(QStringLiteral("Опросник пройден.")));
+    QCOMPARE(app->ui().label(QStringLiteral("lblRated"))->text(), QStringLiteral("Оценено навыков: 4 из 4"));
 
     // The report by its letter.
     pressAlt(window, QChar(u'О'));
