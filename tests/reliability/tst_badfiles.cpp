@@ -231,8 +231,10 @@ void TestBadFiles::fileLockedByWriter()
         QVERIFY(session.errors.first().contains(QStringLiteral("занят")));
         writer.release();
         QCOMPARE(TestDb::value(path, valueOf, {rowId}).toInt(), 0);
-        // The selector does not claim a rating that the file does not hold.
-        QCOMPARE(selector->currentIndex(), 0);
+        // The selector does not claim a rating that the file does not hold: the skill was
+        // never rated, so it shows «не оценено» again.
+        QVERIFY(TestDb::value(path, valueOf, {rowId}).isNull());
+        QCOMPARE(selector->currentIndex(), -1);
     }
     session.step(QStringLiteral("rating"), [&] { selector->setCurrentIndex(1); });
     QCOMPARE(TestDb::value(path, valueOf, {rowId}).toInt(), 1);
