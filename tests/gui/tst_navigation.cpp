@@ -58,21 +58,7 @@ private:
 
 void TestNavigation::act(const QString& action)
 {
-    TfrmMain& form = *app->form;
-    const WindowDriver ui(&form);
-    if (action == QLatin1String("next"))
-        ui.click(QStringLiteral("btnNext"));
-    else if (action == QLatin1String("no"))
-        ui.click(QStringLiteral("btnNo"));
-    else if (action == QLatin1String("previous"))
-        ui.click(QStringLiteral("btnPrevious"));
-    else if (action == QLatin1String("yes"))
-        ui.click(QStringLiteral("btnYes"));
-    else if (action == QLatin1String("reopen")) {
-        app->open(file);
-        ui.click(QStringLiteral("btnNextToMain"));
-    } else
-        QFAIL(qPrintable(QStringLiteral("unknown action ") + action));
+    QVERIFY2(app->step(action, file), qPrintable(QStringLiteral("unknown action ") + action));
 }
 
 void TestNavigation::buttonStateTable_data()

@@ -68,20 +68,7 @@ private:
 
 void TestOrientation::act(const QString& action)
 {
-    const WindowDriver ui = app->ui();
-    if (action == QLatin1String("next"))
-        ui.click(QStringLiteral("btnNext"));
-    else if (action == QLatin1String("no"))
-        ui.click(QStringLiteral("btnNo"));
-    else if (action == QLatin1String("previous"))
-        ui.click(QStringLiteral("btnPrevious"));
-    else if (action == QLatin1String("yes"))
-        ui.click(QStringLiteral("btnYes"));
-    else if (action == QLatin1String("reopen")) {
-        app->open(file);
-        ui.click(QStringLiteral("btnNextToMain"));
-    } else
-        QFAIL(qPrintable(QStringLiteral("unknown action ") + action));
+    QVERIFY2(app->step(action, file), qPrintable(QStringLiteral("unknown action ") + action));
 }
 
 void TestOrientation::placeLineFollowsTheMoves_data()

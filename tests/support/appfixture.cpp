@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSettings>
 #include <stdexcept>
 
@@ -62,6 +63,23 @@ void AppFixture::open(const QString& filePath)
         ui().click(QStringLiteral("btnOpenMatrix"));
     else
         ui().choose(QStringLiteral("mnuFileOpen"));
+}
+
+bool AppFixture::step(const QString& action, const QString& filePath)
+{
+    static const QHash<QString, QString> buttons{{QStringLiteral("next"), QStringLiteral("btnNext")},
+                                                 {QStringLiteral("no"), QStringLiteral("btnNo")},
+                                                 {QStringLiteral("previous"), QStringLiteral("btnPrevious")},
+                                                 {QStringLiteral("yes"), QStringLiteral("btnYes")}};
+    if (buttons.contains(action)) {
+        ui().click(buttons.value(action));
+        return true;
+    }
+    if (action != QLatin1String("reopen"))
+        return false;
+    open(filePath);
+    ui().click(QStringLiteral("btnNextToMain"));
+    return true;
 }
 
 void AppFixture::fillProfile(const QString& text)

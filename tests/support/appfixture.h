@@ -48,6 +48,9 @@ public:
     void create(const QString& fileName);
     // Runs the open command with the dialog answering path.
     void open(const QString& filePath);
+    // A step of the question screen by name: "yes", "no", "next" or "previous" clicks its
+    // button; "reopen" opens filePath again and passes its profile. False for any other name.
+    bool step(const QString& action, const QString& filePath);
     // The birth date fillProfile() types, as the editor shows it.
     static constexpr const char* BirthDate = "05.03.2018";
 
