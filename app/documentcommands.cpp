@@ -1,5 +1,6 @@
 #include "documentcommands.h"
 
+#include "assessmentcontroller.h"
 #include "assessorpostdialog.h"
 
 #include "comparisoncheck.h"
@@ -12,10 +13,8 @@
 #include "filename.h"
 #include "filereasons.h"
 #include "outputfile.h"
-#include "questionscreen.h"
-#include "recordreader.h"
 #include "reportdocument.h"
-#include "storeerror.h"
+#include "usererror.h"
 #include "windowmessages.h"
 
 #include <QDir>
@@ -52,17 +51,16 @@ QString exportFileName(const AssessmentRecord& record)
 
 } // namespace
 
-DocumentCommands::DocumentCommands(AssessmentSession& session, Platform& platformLayer,
-                                   WindowMessages& messages, QuestionScreen& questions, QWidget* owner)
-    : m_session(session), m_platformLayer(platformLayer), m_messages(messages), m_questions(questions),
-      m_owner(owner)
+DocumentCommands::DocumentCommands(AssessmentController& controller, Platform& platformLayer,
+                                   WindowMessages& messages, QWidget* owner)
+    : m_controller(controller), m_platformLayer(platformLayer), m_messages(messages), m_owner(owner)
 {
 }
 
 // False, after saying so, when no assessment file is open.
 bool DocumentCommands::requireOpenFile(const QString& refusal)
 {
-    if (m_session.isFileOpen())
+    if (m_controller.isFileOpen())
         return true;
     m_messages.ShowMessage(refusal, Attention, Platform::Icon::Warning);
     return false;
@@ -73,13 +71,13 @@ bool DocumentCommands::requireOpenFile(const QString& refusal)
 // so.
 std::optional<AssessmentRecord> DocumentCommands::openAssessment()
 {
-    m_questions.StoreChangedComments(QStringLiteral("Документ не составлен. "));
-    if (!m_session.readProfile()) {
-        m_messages.ShowMessage(ErrorMessage::noProfileYet(m_session.filePath(), ErrorMessage::Where::Window),
+    const AssessmentRecord record = m_controller.record(QStringLiteral("Документ не составлен. "));
+    if (!m_controller.storedProfile()) {
+        m_messages.ShowMessage(ErrorMessage::noProfileYet(m_controller.filePath(), ErrorMessage::Where::Window),
                                Attention, Platform::Icon::Warning);
         return std::nullopt;
     }
-    return m_session.record();
+    return record;
 }
 
 // Asks where to save the document, proposing its name in the documents' folder, and writes it
@@ -87,7 +85,7 @@ std::optional<AssessmentRecord> DocumentCommands::openAssessment()
 // only when the user agrees, an assessment file never.
 void DocumentCommands::saveDocument(const DocumentToSave& document)
 {
-    const QString assessmentFile = m_session.filePath();
+    const QString assessmentFile = m_controller.filePath();
     DocumentFolder folder(m_platformLayer);
     const std::optional<QString> path = m_platformLayer.askSaveFileName(
         m_owner, {PdfFilter, document.dialogTitle, folder.proposed(assessmentFile), QStringLiteral("pdf"),
@@ -169,18 +167,18 @@ void DocumentCommands::CompareWithOtherAssessment()
                                         "одну из оценок ребенка, затем выберите другую для "
                                         "сравнения.")))
         return;
-    m_questions.StoreChangedComments(QStringLiteral("Сравнение не выполнено. "));
+    m_controller.storeDrafts(QStringLiteral("Сравнение не выполнено. "));
     const std::optional<QString> otherPath = m_platformLayer.askOpenFileName(
         m_owner, {MatrixFilter, QStringLiteral("Талвенор: Сравнить с другой оценкой"),
-                  QFileInfo(m_session.filePath()).absolutePath(), QStringLiteral("tlv"), QString()});
+                  QFileInfo(m_controller.filePath()).absolutePath(), QStringLiteral("tlv"), QString()});
     if (!otherPath)
         return;
 
-    const AssessmentRecord current = m_session.record();
+    const AssessmentRecord current = m_controller.record();
     AssessmentRecord other;
     try {
-        other = readAssessmentRecord(m_session.contentPath(), *otherPath, m_session.shortDateFormat());
-    } catch (const StoreError& error) {
+        other = m_controller.readOtherAssessment(*otherPath);
+    } catch (const UserError& error) {
         m_messages.ShowError(error.message() + QStringLiteral(" Выберите другой файл оценки."));
         return;
     }
@@ -210,17 +208,16 @@ void DocumentCommands::CompareWithOtherAssessment()
 
 void DocumentCommands::ExportAssessment()
 {
-    if (!m_session.isFileOpen()) {
+    if (!m_controller.isFileOpen()) {
         m_messages.ShowMessage(QStringLiteral("Файл оценки не открыт, экспортировать нечего. Создайте новую "
                                               "матрицу или откройте существующую (меню «Файл»)."),
                                QStringLiteral("Внимание"), Platform::Icon::Warning);
         return;
     }
     // What the assessor typed last belongs to the assessment: it goes into the file first.
-    m_questions.StoreChangedComments(QStringLiteral("Экспорт не выполнен. "));
-    const AssessmentRecord record = m_session.record();
+    const AssessmentRecord record = m_controller.record(QStringLiteral("Экспорт не выполнен. "));
 
-    const QFileInfo assessment(m_session.filePath());
+    const QFileInfo assessment(m_controller.filePath());
     Platform::FileDialogSettings settings{ExportFilter, QStringLiteral("Талвенор: Экспорт"),
                                           assessment.absolutePath(), QStringLiteral("csv"),
                                           exportFileName(record)};
@@ -239,7 +236,7 @@ void DocumentCommands::ExportAssessment()
     // Written over, the assessment would be lost: its data would become the export's.
     QString problem;
     if (!Files::replace(target.path, exportBytes(target.format, {record}), &problem,
-                        {assessment.filePath(), m_session.contentPath(), m_session.templatePath()})) {
+                        {assessment.filePath(), m_controller.contentPath(), m_controller.templatePath()})) {
         m_messages.ShowError(problem);
         return;
     }

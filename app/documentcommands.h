@@ -8,9 +8,8 @@
 
 #include <optional>
 
-class AssessmentSession;
+class AssessmentController;
 class Platform;
-class QuestionScreen;
 class QWidget;
 class WindowMessages;
 
@@ -22,8 +21,8 @@ class DocumentCommands
 {
 public:
     // owner: the window the dialogs stand over.
-    DocumentCommands(AssessmentSession& session, Platform& platformLayer, WindowMessages& messages,
-                     QuestionScreen& questions, QWidget* owner);
+    DocumentCommands(AssessmentController& controller, Platform& platformLayer, WindowMessages& messages,
+                     QWidget* owner);
 
     // The report document saved as PDF where the user chooses (proposed: the child's name and
     // the assessment date, in the documents' folder), then offered to open.
@@ -52,9 +51,8 @@ private:
     std::optional<AssessmentRecord> openAssessment();
     void saveDocument(const DocumentToSave& document);
 
-    AssessmentSession& m_session;
+    AssessmentController& m_controller;
     Platform& m_platformLayer;
     WindowMessages& m_messages;
-    QuestionScreen& m_questions;
     QWidget* m_owner;
 };

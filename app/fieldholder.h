@@ -31,8 +31,4 @@ struct TFieldHolder
     QPointer<QFrame> Panel;
     QVector<TSkill> Skills;
     QPlainTextEdit* memComment = nullptr;
-    // The comment as the file holds it since the box showed it or last stored it: a box whose
-    // text differs holds typing of the assessor that is not stored yet. Only such a box is
-    // ever written, so a view that was only looked at overwrites nothing.
-    QString shownComment;
 };

@@ -1,5 +1,7 @@
 #include "profilescreen.h"
 
+#include "assessmentcontroller.h"
+
 #include "dateeditor.h"
 #include "screenwidgets.h"
 
@@ -196,5 +198,5 @@ ProfileRecord ProfileScreen::ProfileOnScreen() const
 
 bool ProfileScreen::ProfileComplete() const
 {
-    return AssessmentSession::profileComplete(ProfileOnScreen());
+    return AssessmentController::profileComplete(ProfileOnScreen());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assessmentsession.h"
+#include "assessmentrecord.h"
 
 #include <QWidget>
 

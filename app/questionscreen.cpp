@@ -2,7 +2,6 @@
 
 #include "ratingview.h"
 #include "screenwidgets.h"
-#include "storeerror.h"
 #include "windowfont.h"
 #include "windowmessages.h"
 
@@ -33,9 +32,9 @@ const QString EndText =
 
 } // namespace
 
-QuestionScreen::QuestionScreen(AssessmentSession& session, Platform& platformLayer, WindowMessages& messages,
-                               CommentAutosave& autosave, QWidget* parent)
-    : QWidget(parent), m_session(session), m_messages(messages)
+QuestionScreen::QuestionScreen(AssessmentController& controller, Platform& platformLayer,
+                               WindowMessages& messages, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_messages(messages)
 {
     setObjectName(QStringLiteral("pnlMain"));
     resize(DesignSize);
@@ -70,7 +69,7 @@ QuestionScreen::QuestionScreen(AssessmentSession& session, Platform& platformLay
     for (QLabel* label : {lblPlace, lblRated, lblEnd})
         label->setTextFormat(Qt::PlainText);
 
-    scrBox = new RatingView(session, platformLayer, messages, autosave, this);
+    scrBox = new RatingView(controller, platformLayer, this);
 
     btnPrevious = makeButton(this, "btnPrevious", QStringLiteral("&Предыдущий"), {288, 438, 81, 25});
     btnNext = makeButton(this, "btnNext", QStringLiteral("&Следующий"), {375, 438, 82, 25});
@@ -98,8 +97,15 @@ QuestionScreen::QuestionScreen(AssessmentSession& session, Platform& platformLay
     connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
     connect(btnPrevious, &QPushButton::clicked, this, [this] { btnPreviousClick(); });
     connect(btnReport, &QPushButton::clicked, this, &QuestionScreen::reportRequested);
-    connect(scrBox, &RatingView::ratingChanged, this, &QuestionScreen::ShowRatedCount);
     connect(btnDebug, &QPushButton::clicked, this, &QuestionScreen::debugRequested);
+
+    connect(&m_controller, &AssessmentController::questionShown, this, [this] {
+        ShowQuestion(m_controller.question());
+        ShowButtons();
+    });
+    connect(&m_controller, &AssessmentController::viewReset, this, &QuestionScreen::ShowSkills);
+    connect(&m_controller, &AssessmentController::ratedCountChanged, this, &QuestionScreen::ShowRatedCount);
+    connect(&m_controller, &AssessmentController::trace, this, &QuestionScreen::AppendLog);
 }
 
 void QuestionScreen::ClearQuestion()
@@ -110,52 +116,37 @@ void QuestionScreen::ClearQuestion()
     lblPlace->clear();
 }
 
-void QuestionScreen::ShowQuestion(const QuestionRow& question)
+void QuestionScreen::ShowQuestion(const QuestionOnScreen& question)
 {
     lblQUID->setText(question.QUID);
     lblStatement->setText(question.Statement);
     lblQuestion->setText(question.Question);
-    ShowPlace();
-}
-
-void QuestionScreen::ShowPlace()
-{
-    // Only a help to the eye: a questionnaire that cannot be read says so through the move.
-    QuestionPlace place;
-    try {
-        place = m_session.questionPlace();
-    } catch (const StoreError&) {
-    }
-    if (place.number > 0)
-        lblPlace->setText(QStringLiteral("Вопрос %1 из %2").arg(place.number).arg(place.count));
+    if (question.number > 0)
+        lblPlace->setText(QStringLiteral("Вопрос %1 из %2").arg(question.number).arg(question.count));
     else
         lblPlace->clear();
 }
 
 void QuestionScreen::ShowRatedCount()
 {
-    // Only a help to the eye: a file that cannot be read says so when it is written or read.
     QString text;
-    try {
-        if (m_session.isFileOpen()) {
-            const RatedCount count = m_session.ratedCount();
-            text = QStringLiteral("Оценено навыков: %1 из %2").arg(count.rated).arg(count.total);
-        }
-    } catch (const StoreError&) {
+    if (m_controller.isFileOpen()) {
+        const RatedCount count = m_controller.ratedCount();
+        text = QStringLiteral("Оценено навыков: %1 из %2").arg(count.rated).arg(count.total);
     }
     lblRated->setText(text);
 }
 
 void QuestionScreen::ShowButtons()
 {
-    const QuestionButtons buttons = m_session.buttons();
+    const QuestionButtons buttons = m_controller.buttons();
     btnYes->setEnabled(buttons.yes);
     btnNo->setEnabled(buttons.no);
     btnNext->setEnabled(buttons.next);
     btnPrevious->setEnabled(buttons.previous);
     ShowRatedCount();
-    if (m_session.atEnd() != !lblEnd->isHidden()) {
-        lblEnd->setHidden(!m_session.atEnd());
+    if (m_controller.atEnd() != !lblEnd->isHidden()) {
+        lblEnd->setHidden(!m_controller.atEnd());
         LayOutQuestionScreen();
     }
 }
@@ -196,71 +187,45 @@ void QuestionScreen::LayOutQuestionScreen()
 
 void QuestionScreen::ShowSkills()
 {
-    // A view still on screen is settled first, so that no panel is left orphaned.
-    if (!scrBox->IsEmpty())
-        scrBox->StoreAndReleaseView();
-
-    m_session.answerYes();
-    ShowButtons();
+    scrBox->ReleaseView();
     scrBox->verticalScrollBar()->setValue(0);
-
-    const QVector<ViewField> fields = m_session.ratingView();
+    if (!m_controller.isAnsweredYes()) {
+        // The answer is what the question waits for.
+        if (isVisible() && btnYes->isEnabled())
+            btnYes->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QVector<ViewField> fields = m_controller.ratingView();
     if (fields.isEmpty())
-        m_messages.ShowMessage(QStringLiteral("cntTable <= 0"), QStringLiteral("Ошибка"),
-                               Platform::Icon::Error);
-    scrBox->BuildPanels(fields);
-    scrBox->setFocus();
+        m_messages.ShowMessage(QStringLiteral("cntTable <= 0"), QStringLiteral("Ошибка"), Platform::Icon::Error);
+    scrBox->BuildPanels(fields, !m_controller.isReadOnly());
+    if (isVisible())
+        scrBox->setFocus();
 }
 
 void QuestionScreen::ClearSkillsAway()
 {
-    scrBox->StoreAndReleaseView();
-    CheckYesState();
-}
-
-void QuestionScreen::CheckYesState()
-{
-    const bool answered = m_session.checkYesState();
-    ShowButtons();
-    if (answered)
-        ShowSkills();
-    else if (btnYes->isEnabled())
-        btnYes->setFocus(Qt::OtherFocusReason); // the answer is what the question waits for
-}
-
-bool QuestionScreen::HasView() const
-{
-    return !scrBox->IsEmpty();
-}
-
-void QuestionScreen::StoreAndReleaseView()
-{
-    scrBox->StoreAndReleaseView();
-}
-
-void QuestionScreen::StoreChangedComments(const QString& whatStops)
-{
-    scrBox->StoreChangedComments(whatStops);
+    scrBox->ReleaseView();
 }
 
 void QuestionScreen::btnYesClick()
 {
-    m_messages.Guarded([this] { ShowSkills(); });
+    m_messages.Guarded([this] { m_controller.answerYes(); });
 }
 
 void QuestionScreen::btnNextClick()
 {
-    m_messages.Guarded([this] { RunMove(AssessmentSession::Move::Next); });
+    m_messages.Guarded([this] { RunMove(AssessmentController::Move::Next); });
 }
 
 void QuestionScreen::btnNoClick()
 {
-    m_messages.Guarded([this] { RunMove(AssessmentSession::Move::No); });
+    m_messages.Guarded([this] { RunMove(AssessmentController::Move::No); });
 }
 
 void QuestionScreen::btnPreviousClick()
 {
-    m_messages.Guarded([this] { RunMove(AssessmentSession::Move::Previous); });
+    m_messages.Guarded([this] { RunMove(AssessmentController::Move::Previous); });
 }
 
 bool QuestionScreen::PreviousEnabled() const
@@ -268,17 +233,9 @@ bool QuestionScreen::PreviousEnabled() const
     return btnPrevious->isEnabled();
 }
 
-void QuestionScreen::RunMove(AssessmentSession::Move move)
+void QuestionScreen::RunMove(AssessmentController::Move move)
 {
-    // The comments typed on this question are stored before it is left: when they cannot be,
-    // the move does not happen and they stay on screen for another try.
-    scrBox->StoreChangedComments(QStringLiteral("Переход к другому вопросу не выполнен. "));
-    const bool moved = m_session.move(move);
-    ShowButtons();
-    if (!moved)
-        return;
-    ShowQuestion(m_session.currentQuestion());
-    ClearSkillsAway();
+    m_controller.move(move);
 }
 
 void QuestionScreen::AppendLog(const QString& line)

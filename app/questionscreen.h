@@ -1,11 +1,10 @@
 #pragma once
 
-#include "assessmentsession.h"
+#include "assessmentcontroller.h"
 
 #include <QStringList>
 #include <QWidget>
 
-class CommentAutosave;
 class Platform;
 class QLabel;
 class QPlainTextEdit;
@@ -15,7 +14,7 @@ class WindowMessages;
 
 // The question screen (pnlMain): the current question, the yes and no answers, the moves
 // through the questionnaire, the rating view of a question answered yes, and the hidden trace
-// box.
+// box. It shows what the controller signals and forwards the buttons to it.
 class QuestionScreen : public QWidget
 {
     Q_OBJECT
@@ -26,14 +25,14 @@ public:
     // profile screen that can lie above it, and tall enough for one skill row in the view.
     static constexpr QSize SmallestSize{545, 238};
 
-    QuestionScreen(AssessmentSession& session, Platform& platformLayer, WindowMessages& messages,
-                   CommentAutosave& autosave, QWidget* parent);
+    QuestionScreen(AssessmentController& controller, Platform& platformLayer, WindowMessages& messages,
+                   QWidget* parent);
 
     // Empties the three question labels.
     void ClearQuestion();
-    // Puts a question's texts on the screen.
-    void ShowQuestion(const QuestionRow& question);
-    // Enables the question buttons as the session's last step left them, and shows or hides
+    // Puts a question's texts and its place in the questionnaire on the screen.
+    void ShowQuestion(const QuestionOnScreen& question);
+    // Enables the question buttons as the controller's last step left them, and shows or hides
     // the end line and the count of rated skills with them.
     void ShowButtons();
     // «Оценено навыков: R из T» for the open file; empty without one.
@@ -42,16 +41,11 @@ public:
     // beyond the design size, the buttons stay centred below it.
     void LayOutQuestionScreen();
 
-    // The yes answer: the question's yes state set and its rating view built.
+    // The rating view of the question on screen built again: the old one freed, and the new
+    // one built when the question was answered yes.
     void ShowSkills();
-    // The teardown after a move: the view left (comments stored), then the yes state of the
-    // question on screen decides about a new one.
+    // The view freed.
     void ClearSkillsAway();
-    void CheckYesState();
-    bool HasView() const;
-    void StoreAndReleaseView();
-    // See RatingView::StoreChangedComments.
-    void StoreChangedComments(const QString& whatStops = {});
 
     // The buttons' handlers; the close step performs a move as well.
     void btnYesClick();
@@ -71,13 +65,11 @@ signals:
     void debugRequested();
 
 private:
-    void RunMove(AssessmentSession::Move move);
-    // «Вопрос N из M» for the current question.
-    void ShowPlace();
+    void RunMove(AssessmentController::Move move);
     // How far down the scroll box starts: below the end line while it shows.
     int ScrollBoxTopNow() const;
 
-    AssessmentSession& m_session;
+    AssessmentController& m_controller;
     WindowMessages& m_messages;
     QLabel* lblQUID = nullptr;
     QLabel* lblStatement = nullptr;

@@ -1,16 +1,12 @@
 #include "ratingview.h"
 
-#include "assessmentsession.h"
-#include "commentautosave.h"
-#include "fieldvalues.h"
+#include "assessmentcontroller.h"
 #include "platform.h"
 #include "ratingguidance.h"
 #include "ratingnames.h"
 #include "reportfields.h"
-#include "storeerror.h"
 #include "textbox.h"
 #include "viewgeometry.h"
-#include "windowmessages.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -61,23 +57,6 @@ QString categoryName(int category)
     return QStringLiteral("Категория %1").arg(category);
 }
 
-// After a rating could not be stored the selector shows again what the file holds (nothing
-// when that cannot be read either, and still «не оценено» for a rating never set), so the
-// screen never claims a rating the file lacks.
-void showStoredRating(const AssessmentSession& session, QComboBox* selector)
-{
-    int index = -1;
-    try {
-        const int rowId = selector->property("Tag").toInt();
-        const std::optional<int> value = session.rating(rowId);
-        if (value && *value >= 0 && *value <= 2 && session.isRated(rowId))
-            index = *value;
-    } catch (const StoreError&) {
-    }
-    const QSignalBlocker quiet(selector);
-    selector->setCurrentIndex(index);
-}
-
 bool hasBox(const TFieldHolder& holder)
 {
     return holder.Panel && holder.memComment;
@@ -85,10 +64,8 @@ bool hasBox(const TFieldHolder& holder)
 
 } // namespace
 
-RatingView::RatingView(AssessmentSession& session, Platform& platformLayer, WindowMessages& messages,
-                       CommentAutosave& autosave, QWidget* parent)
-    : QScrollArea(parent), m_session(session), m_platformLayer(platformLayer), m_messages(messages),
-      m_autosave(autosave)
+RatingView::RatingView(AssessmentController& controller, Platform& platformLayer, QWidget* parent)
+    : QScrollArea(parent), m_controller(controller), m_platformLayer(platformLayer)
 {
     setObjectName(QStringLiteral("scrBox"));
     setGeometry(8, 123, 753, 309);
@@ -103,6 +80,9 @@ RatingView::RatingView(AssessmentSession& session, Platform& platformLayer, Wind
     scrContent->resize(viewport()->width(), 0);
     setWidget(scrContent);
     viewport()->installEventFilter(this);
+    // A refused rating: the selector shows again what the file holds, so the screen never
+    // claims a rating the file lacks.
+    connect(&m_controller, &AssessmentController::ratingShown, this, &RatingView::ShowRating);
 }
 
 RatingView::~RatingView()
@@ -164,7 +144,7 @@ QComboBox* RatingView::makeSelector(QWidget* panel, const ViewSkill& skill, QRec
     return selector;
 }
 
-void RatingView::buildPanel(const ViewField& field, int top, int height, TFieldHolder& holder)
+void RatingView::buildPanel(const ViewField& field, int top, int height, TFieldHolder& holder, bool editable)
 {
     const int width = ViewGeometry::panelWidth(this->width());
     auto* panel = new QFrame(scrContent);
@@ -246,11 +226,18 @@ void RatingView::buildPanel(const ViewField& field, int top, int height, TFieldH
                              box->setWordWrapMode(mode);
                      });
     holder.memComment->setPlainText(field.comment);
+    holder.memComment->setReadOnly(!editable);
     holder.memComment->setAccessibleName(name);
     holder.memComment->setPlaceholderText(commentPlaceholder(field.num));
-    holder.shownComment = holder.memComment->toPlainText();
-    // Watched only now, so that showing the stored comment is no typing.
-    m_autosave.watch(holder.memComment);
+    // Attached only now, so that showing the stored comment is no typing.
+    QObject::connect(holder.memComment, &QPlainTextEdit::textChanged, this,
+                     [this, box = holder.memComment] {
+                         for (const TFieldHolder& changed : std::as_const(FieldHolders))
+                             if (changed.memComment == box) {
+                                 CommentChange(changed);
+                                 return;
+                             }
+                     });
     panel->resize(width, height);
     // Only the panel's own controls: shown recursively, the selectors' drop-down lists
     // (windows of their own) would open as popups and swallow the next click and wheel turn.
@@ -258,8 +245,9 @@ void RatingView::buildPanel(const ViewField& field, int top, int height, TFieldH
         child->show();
 }
 
-void RatingView::BuildPanels(const QVector<ViewField>& fields)
+void RatingView::BuildPanels(const QVector<ViewField>& fields, bool editable)
 {
+    ReleaseView();
     QVector<int> heights;
     heights.reserve(fields.size());
     for (const ViewField& field : fields)
@@ -273,7 +261,7 @@ void RatingView::BuildPanels(const QVector<ViewField>& fields)
         holder.Num = fields.at(i).num;
         FieldHolders.append(holder);
         try {
-            buildPanel(fields.at(i), tops.at(i), heights.at(i), FieldHolders.last());
+            buildPanel(fields.at(i), tops.at(i), heights.at(i), FieldHolders.last(), editable);
         } catch (...) {
             FitScrollContent();
             throw;
@@ -296,83 +284,41 @@ void RatingView::BuildPanels(const QVector<ViewField>& fields)
     }
 }
 
-// Frees every panel of the view; only ever once every comment on it is stored.
-void RatingView::releaseView()
+void RatingView::ReleaseView()
 {
-    m_autosave.cancel();
     for (TFieldHolder& holder : FieldHolders)
         delete holder.Panel.data();
     FieldHolders.clear();
     scrContent->resize(viewport()->width(), 0);
 }
 
-// Another panel of the same field (a question may list a field twice) that holds no typing of
-// its own shows what was just stored, so that it can never write an older text later.
-void RatingView::showStoredInOtherPanels(const TFieldHolder& stored)
+void RatingView::CommentChange(const TFieldHolder& changed)
 {
+    const QString text = changed.memComment->toPlainText();
     for (TFieldHolder& other : FieldHolders) {
-        if (&other == &stored || other.Num != stored.Num || !hasBox(other) || CommentChanged(other))
+        if (&other == &changed || other.Num != changed.Num || !hasBox(other) ||
+            other.memComment->toPlainText() == text)
             continue;
         const QSignalBlocker quiet(other.memComment);
-        other.memComment->setPlainText(stored.shownComment);
-        other.shownComment = stored.shownComment;
+        other.memComment->setPlainText(text);
     }
+    m_controller.editComment(changed.Num, text);
 }
 
-bool RatingView::CommentChanged(const TFieldHolder& holder)
+void RatingView::ShowRating(int rowId, int index)
 {
-    return hasBox(holder) && holder.memComment->toPlainText() != holder.shownComment;
-}
-
-void RatingView::StoreChangedComments(const QString& whatStops)
-{
-    for (int i = 0; i < FieldHolders.size(); ++i) {
-        TFieldHolder& holder = FieldHolders[i];
-        if (!CommentChanged(holder))
-            continue;
-        const QString text = holder.memComment->toPlainText();
-        try {
-            m_session.setFieldComment(holder.Num, text);
-        } catch (const std::exception& error) {
-            throw StoreError(
-                QStringLiteral("Комментарий к полю %1 не сохранён. %2Текст комментария остался на "
-                               "экране: когда причина будет устранена, повторите, и он будет "
-                               "сохранён. %3")
-                    .arg(QString::number(holder.Num), whatStops, ErrorMessage::of(error)));
-        }
-        holder.shownComment = text;
-        showStoredInOtherPanels(holder);
-    }
-}
-
-void RatingView::StoreAndReleaseView()
-{
-    // Nothing is freed before every typed comment is stored: a failure leaves the view as it is.
-    StoreChangedComments();
-    QVector<LeftPanel> panels;
-    for (TFieldHolder& holder : FieldHolders) {
-        LeftPanel panel;
-        panel.num = holder.Num;
-        for (const TSkill& block : holder.Skills) {
-            for (const QComboBox* selector : block.cbxSkills)
-                panel.shownRatings.append(SelectedRating(selector));
-        }
-        holder.MaxNum = FieldValues::valueOf(panel.shownRatings);
-        holder.FieldVal = holder.MaxNum;
-        panels.append(panel);
-    }
-    // The comments are stored already: the teardown only traces the panels it leaves.
-    m_session.leaveView(panels);
-    releaseView();
+    for (const TFieldHolder& holder : std::as_const(FieldHolders))
+        for (const TSkill& block : holder.Skills)
+            for (QComboBox* selector : block.cbxSkills)
+                if (selector->property("Tag").toInt() == rowId) {
+                    const QSignalBlocker quiet(selector);
+                    selector->setCurrentIndex(index);
+                }
 }
 
 void RatingView::ComboBoxChange(QComboBox* sender)
 {
-    const bool stored = m_messages.Guarded(
-        [this, sender] { m_session.setRating(sender->property("Tag").toInt(), SelectedRating(sender)); });
-    if (!stored)
-        showStoredRating(m_session, sender);
-    emit ratingChanged();
+    m_controller.setRating(sender->property("Tag").toInt(), SelectedRating(sender));
 }
 
 bool RatingView::scrBoxMouseWheel(int wheelDelta, const QPoint& screenPos)
@@ -412,6 +358,9 @@ bool RatingView::eventFilter(QObject* watched, QEvent* event)
     // scroll box.
     if (event->type() == QEvent::Resize && watched == viewport())
         FitScrollContent(false);
+    // A comment box left: its draft is stored soon.
+    if (event->type() == QEvent::FocusOut && qobject_cast<QPlainTextEdit*>(watched))
+        m_controller.commentBoxLeft();
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* box = qobject_cast<QPlainTextEdit*>(watched);

@@ -6,43 +6,33 @@
 #include <QScrollArea>
 #include <QVector>
 
-class AssessmentSession;
-class CommentAutosave;
+class AssessmentController;
 class Platform;
-class WindowMessages;
 
 // The rating view of the question screen (scrBox): one field panel per report field of the
 // question, each with its skills, their rating selectors and the field's comment box, and the
-// records FieldHolders that describe them. Ratings are written the moment they change;
-// comments when typing pauses, a box loses focus, or the view is left.
+// records FieldHolders that describe them. It only shows and forwards: a rating picked goes to
+// the controller, which stores it at once; the text of a comment box goes to the controller as
+// the field's draft the moment it changes.
 class RatingView : public QScrollArea
 {
     Q_OBJECT
 
 public:
-    RatingView(AssessmentSession& session, Platform& platformLayer, WindowMessages& messages,
-               CommentAutosave& autosave, QWidget* parent);
+    RatingView(AssessmentController& controller, Platform& platformLayer, QWidget* parent);
     ~RatingView() override;
 
     bool IsEmpty() const { return FieldHolders.isEmpty(); }
-    // Builds one panel per field below each other, from the top.
-    void BuildPanels(const QVector<ViewField>& fields);
-    // Stores the comments the assessor changed into the connected file, traces the panels and
-    // frees them; the part of the teardown that a file switch and a rebuild also need. When a
-    // comment cannot be stored, nothing is freed and the failure is thrown.
-    void StoreAndReleaseView();
-    // Stores every comment the assessor changed on this screen, and nothing else: a comment only
-    // looked at never overwrites what another window may have stored meanwhile. Throws a
-    // StoreError that says the text stays on screen and can be stored once the cause is gone;
-    // whatStops (a sentence and a blank) says what did not happen because of it.
-    void StoreChangedComments(const QString& whatStops = {});
+    // Builds one panel per field below each other, from the top. In a file that takes no
+    // changes the comment boxes only show their text.
+    void BuildPanels(const QVector<ViewField>& fields, bool editable = true);
+    // Frees every panel; what was typed is held by the controller already.
+    void ReleaseView();
     // Sizes the content around the field panels: as tall as they stack and at least as wide as
     // the scroll box shows, wider when the window was made narrower than the view was built
     // for (the scroll box then scrolls sideways). With wholeView false the height stays.
     void FitScrollContent(bool wholeView = true);
 
-    // Whether the box of a field panel holds typing that is not stored.
-    static bool CommentChanged(const TFieldHolder& holder);
     static int SelectedRating(const QComboBox* selector);
     // What a selector shows, in grey, for a rating never set.
     static inline const QString UnratedText = QStringLiteral("не оценено");
@@ -50,25 +40,22 @@ public:
     // row. Returns whether the turn was over the view and so handled here.
     bool scrBoxMouseWheel(int wheelDelta, const QPoint& screenPos);
 
-signals:
-    // The assessor changed a rating (whether or not it could be stored).
-    void ratingChanged();
-
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ComboBoxChange(QComboBox* sender);
+    // The comment box of a panel changed: the other panels of its field (a question may list a
+    // field twice) show the same text, and the controller holds it as the field's draft.
+    void CommentChange(const TFieldHolder& changed);
+    // After a refused rating: the selector shows what the file holds.
+    void ShowRating(int rowId, int index);
     QComboBox* makeSelector(QWidget* panel, const ViewSkill& skill, QRect geometry);
-    void buildPanel(const ViewField& field, int top, int height, TFieldHolder& holder);
-    void releaseView();
-    void showStoredInOtherPanels(const TFieldHolder& stored);
+    void buildPanel(const ViewField& field, int top, int height, TFieldHolder& holder, bool editable);
 
-    AssessmentSession& m_session;
+    AssessmentController& m_controller;
     Platform& m_platformLayer;
-    WindowMessages& m_messages;
-    CommentAutosave& m_autosave;
     QWidget* scrContent = nullptr;
     QVector<TFieldHolder> FieldHolders;
 };

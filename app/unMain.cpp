@@ -1,8 +1,8 @@
 #include "unMain.h"
 
+#include "assessmentcontroller.h"
 #include "assessorpostdialog.h"
 
-#include "commentautosave.h"
 #include "datalocation.h"
 #include "documentcommands.h"
 #include "filechoicescreen.h"
@@ -11,8 +11,7 @@
 #include "profilescreen.h"
 #include "questionscreen.h"
 #include "ratingguidancedialog.h"
-#include "revisionupdate.h"
-#include "storeerror.h"
+#include "usererror.h"
 #include "talvenorversion.h"
 #include "terminaltext.h"
 #include "unAbout.h"
@@ -40,8 +39,6 @@
 #include <QWindow>
 
 #include <cstdio>
-
-const QString TfrmMain::Caption = WindowTitle::caption();
 
 namespace {
 
@@ -102,14 +99,20 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      session(findDataFile(QStringLiteral("Talvenor.db"), platformLayer.executableDir()),
-              findDataFile(QStringLiteral("Template.dat"), platformLayer.executableDir()),
-              platformLayer.shortDateFormat()),
       platform(platformLayer)
 {
     setObjectName(QStringLiteral("frmMain"));
-    connect(&session, &AssessmentSession::trace, this, &TfrmMain::AppendLog);
-    connect(&session, &AssessmentSession::changeStored, this, [this] { ShowStored(); });
+    controller =
+        new AssessmentController(findDataFile(QStringLiteral("Talvenor.db"), platformLayer.executableDir()),
+                                 findDataFile(QStringLiteral("Template.dat"), platformLayer.executableDir()),
+                                 platformLayer.shortDateFormat(), *this, this);
+    connect(controller, &AssessmentController::changeStored, this, [this] { ShowStored(); });
+    connect(controller, &AssessmentController::fileStateChanged, this, [this] {
+        ShowFileState();
+        // A switch that failed half-way leaves no file: the screens of the old one go.
+        if (!controller->isFileOpen() && pnlMatrixChoice && pnlMatrixChoice->isHidden())
+            ShowNoFile();
+    });
     setFont(windowFont());
     // An assessment file dropped onto the window opens as «Открыть существующую» opens it.
     setAcceptDrops(true);
@@ -120,11 +123,6 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
     client->installEventFilter(this);
     setCentralWidget(client);
 
-    // Tells when typed comments are due to be stored; tests shorten its delays.
-    commentAutosave = new CommentAutosave(this);
-    commentAutosave->setObjectName(QStringLiteral("commentAutosave"));
-    connect(commentAutosave, &CommentAutosave::due, this, &TfrmMain::AutosaveComments);
-
     pnlMatrixChoice = new FileChoiceScreen(client);
     prepareScreen(pnlMatrixChoice);
     connect(pnlMatrixChoice, &FileChoiceScreen::createRequested, this, [this] { btnCreateMatrixClick(); });
@@ -134,12 +132,12 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
     prepareScreen(pnlProfile);
     connect(pnlProfile, &ProfileScreen::nextRequested, this, [this] { btnNextToMainClick(); });
 
-    pnlMain = new QuestionScreen(session, platformLayer, *this, *commentAutosave, client);
+    pnlMain = new QuestionScreen(*controller, platformLayer, *this, client);
     prepareScreen(pnlMain);
     connect(pnlMain, &QuestionScreen::reportRequested, this, [this] { btnReportClick(); });
     connect(pnlMain, &QuestionScreen::debugRequested, this, [this] { btnDebugClick(); });
 
-    documents = std::make_unique<DocumentCommands>(session, platformLayer, *this, *pnlMain, this);
+    documents = std::make_unique<DocumentCommands>(*controller, platformLayer, *this, this);
     BuildMenu();
 
     // The status line: when the last change went into the file.
@@ -162,7 +160,7 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
 
 TfrmMain::~TfrmMain()
 {
-    // The screens go before the stores so that no selector outlives its connection.
+    // The screens go before the assessment so that no control outlives its file.
     delete client;
     client = nullptr;
     pnlMatrixChoice = nullptr;
@@ -406,19 +404,17 @@ void TfrmMain::FormShow()
 {
     ShowFileState();
     pnlMain->ClearQuestion();
-    session.startQuestionnaire();
-    pnlMain->ShowQuestion(session.currentQuestion());
-    pnlMain->ShowButtons();
+    controller->startQuestionnaire();
 }
 
 void TfrmMain::FormCloseQuery(bool& canClose)
 {
     // Without an assessment file there is nothing to store and no database to touch.
-    if (!session.isFileOpen())
+    if (!controller->isFileOpen())
         return;
     // The comments typed on screen first. If they cannot be stored, the window stays open
     // once, so the assessor can remove the cause or copy them; closing again closes without.
-    if (Guarded([this] { pnlMain->StoreChangedComments(QStringLiteral("Окно не закрыто. ")); })) {
+    if (Guarded([this] { controller->storeDrafts(QStringLiteral("Окно не закрыто. ")); })) {
         m_closeRefusedForComments = false;
         // A failed move (a broken questionnaire, say) must not trap the window: it is
         // reported, and the window still closes.
@@ -513,16 +509,7 @@ void TfrmMain::btnReportClick()
                 QApplication::restoreOverrideCursor();
         }
     } restorer;
-    Guarded([this] {
-        AppendLog(QStringLiteral("btnReport.Click"));
-        // The report shows what the file holds: the comments typed on screen go in first, and
-        // the view stays if they cannot.
-        pnlMain->StoreChangedComments(QStringLiteral("Отчет не составлен. "));
-        InitArrFields();
-        ArrangeReportFields();
-        pnlMain->ClearSkillsAway();
-        ResortInternalOutput();
-    });
+    Guarded([this] { ResortInternalOutput(); });
 }
 
 void TfrmMain::mnuReportClick()
@@ -534,10 +521,10 @@ void TfrmMain::mnuReportClick()
 void TfrmMain::mnuFileSaveClick()
 {
     // Ratings are stored the moment they change; what may wait is typing in a comment box.
-    if (!session.isFileOpen())
+    if (!controller->isFileOpen())
         return;
     Guarded([this] {
-        pnlMain->StoreChangedComments();
+        controller->storeDrafts();
         statusBar()->showMessage(QStringLiteral("Оценки и комментарии сохранены в %1")
                                      .arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))),
                                  SavedMessageTimeout);
@@ -599,34 +586,12 @@ void TfrmMain::mnuHelpAboutClick()
     frmAbout->exec();
 }
 
-void TfrmMain::AutosaveComments()
-{
-    // Behind a message box the assessor cannot see what happens: try again once it is gone.
-    if (m_messageShowing) {
-        commentAutosave->retryLater();
-        return;
-    }
-    try {
-        pnlMain->StoreChangedComments();
-        m_commentFailureShown = false;
-    } catch (const std::exception& error) {
-        // Said once: a box every second while the disk stays full would stop the typing.
-        if (!m_commentFailureShown) {
-            m_commentFailureShown = true;
-            ShowError(ErrorMessage::of(error));
-        }
-    } catch (...) {
-        if (!m_commentFailureShown) {
-            m_commentFailureShown = true;
-            ShowError(ErrorMessage::unknown());
-        }
-    }
-}
+
 
 bool TfrmMain::CommitData()
 {
     try {
-        pnlMain->StoreChangedComments();
+        controller->storeDrafts();
         return true;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", qPrintable(terminalText(ErrorMessage::of(error))));
@@ -653,16 +618,9 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TfrmMain::AppendLog(const QString& line)
-{
-    if (pnlMain)
-        pnlMain->AppendLog(line);
-}
 
-QStringList TfrmMain::LogLines() const
-{
-    return pnlMain->LogLines();
-}
+
+
 
 void TfrmMain::ShowMessage(const QString& text, const QString& caption, Platform::Icon icon)
 {
@@ -682,38 +640,39 @@ bool TfrmMain::AskToProceed(const QString& text, const QString& caption, const Q
     return platform.askToProceed(this, text, caption, acceptText);
 }
 
-// Switches to the profile screen for a file that has passed its checks: the view of the
-// previous file is settled into that file before the new one is connected. A view whose
-// comments cannot be stored stops the switch, and stays.
-void TfrmMain::SwitchToProfile(const QString& path, int mode)
+// Switches to the profile screen of the file the controller just opened or created. The question
+// screen of the previous file is put away: nothing on it may act on the new file before its
+// profile is stored.
+void TfrmMain::SwitchToProfile()
 {
-    if (pnlMain->HasView())
-        pnlMain->StoreAndReleaseView();
-    // The file in use is closed before the next one is connected, and its question screen is
-    // put away: nothing on it may act on the new file before its profile is stored.
-    struct FileStateShown
-    {
-        TfrmMain* window;
-        ~FileStateShown() { window->ShowFileState(); }
-    } shown{this};
     if (!pnlMain->isHidden()) {
         m_questionsBehindProfile = true;
         HideScreen(pnlMain);
     }
-    session.closeFile();
     lblStored->clear();
     HideScreen(pnlMatrixChoice);
-    pnlProfileTag = mode;
-    UserDBPath = path;
     birthDateConfirmation.reset();
-    OpenUserDB(mode);
+    pnlProfile->ShowProfile(controller->isNewFile() ? std::nullopt : controller->storedProfile());
     ShowScreen(pnlProfile);
     FormShow();
     CenterOnDesktop();
     pnlProfile->FocusFirstEmpty();
     // Only a file that opened counts as used.
-    places.rememberFile(path);
+    places.rememberFile(controller->filePath());
     ShowRecentFiles();
+}
+
+void TfrmMain::ShowNoFile()
+{
+    if (!pnlMatrixChoice->isHidden())
+        return;
+    m_questionsBehindProfile = false;
+    HideScreen(pnlMain);
+    HideScreen(pnlProfile);
+    pnlMatrixChoice->setProperty(MarginProperty, 32);
+    ShowScreen(pnlMatrixChoice);
+    CenterMatrixChoice();
+    pnlMatrixChoice->FocusMainButton();
 }
 
 // Where a file dialog opens: the folder a file was last chosen in; the first time, Talvenor/ in
@@ -736,11 +695,9 @@ void TfrmMain::CreateMatrix()
         this, DialogSettings(QStringLiteral("Талвенор: Создать новую"), QStringLiteral("tlv")));
     if (!path)
         return;
-    // The comments typed for the file in use go into it before anything else happens.
-    pnlMain->StoreChangedComments(QStringLiteral("Новая матрица не создана. "));
     places.rememberFolderOf(*path);
-    session.createFromTemplate(*path);
-    SwitchToProfile(*path, 0);
+    controller->createFile(*path);
+    SwitchToProfile();
 }
 
 void TfrmMain::OpenMatrix()
@@ -755,63 +712,16 @@ void TfrmMain::OpenMatrix()
     OpenMatrixFile(*path);
 }
 
-// Asks to bring a file of an earlier questionnaire revision up to date and does so on yes; gives
-// what the assessor must be told (the update done, the file read-only, a newer or unknown
-// questionnaire), empty when nothing.
-QString TfrmMain::settleQuestionnaireRevision(const QString& path)
-{
-    const RevisionCheck check = checkRevision(session.contentPath(), path);
-    if (check.isNewer())
-        return check.newerRefusal();
-    if (check.isUnknown())
-        return check.unknownWarning();
-    if (!check.isOlder())
-        return {};
-    if (!AskToProceed(check.updateQuestion(), QStringLiteral("Внимание"), QStringLiteral("Обновить")))
-        return check.readOnlyNotice();
-    return updateToCurrentRevision(session.contentPath(), path).notice();
-}
+
 
 bool TfrmMain::OpenExistingMatrix(const QString& path)
 {
-    pnlMain->StoreChangedComments(QStringLiteral("Другой файл не открыт. "));
-    // A questionnaire that cannot serve would read and write ratings by the wrong skills.
-    if (const QString problem = session.questionnaireProblem(); !problem.isEmpty()) {
-        ShowError(problem);
+    const std::optional<QStringList> warnings = controller->openFile(path);
+    if (!warnings)
         return false;
-    }
-    // Two windows writing one file would overwrite each other's work.
-    if (const std::optional<AssessmentFileLock::Owner> owner = AssessmentFileLock::otherOwnerOf(path)) {
-        const QString question =
-            QStringLiteral("Файл «%1» уже открыт в другом окне программы: его открыл пользователь %2 %3. "
-                           "Если открыть файл и здесь, оценки и комментарии двух окон будут записываться "
-                           "поверх друг друга. Открыть файл всё равно?")
-                .arg(QDir::toNativeSeparators(path), owner->describe(),
-                     QLocale(QLocale::Russian)
-                         .toString(owner->since.toLocalTime(), QStringLiteral("dd.MM.yyyy в HH:mm")));
-        if (!AskToProceed(question, QStringLiteral("Внимание"), QStringLiteral("Открыть")))
-            return false;
-    }
-    // A file that is not an assessment file is refused before anything switches.
-    QString recoveryNotice;
-    const QString problem = session.problemWith(path, AssessmentSession::Access::ReadWrite, &recoveryNotice);
-    if (!problem.isEmpty()) {
-        ShowError(problem + QStringLiteral(" Выберите другой файл."));
-        return false;
-    }
-    // A file made with another questionnaire revision is brought up to date first, when the
-    // assessor agrees; otherwise the session opens it read-only.
-    const QString revisionNotice = settleQuestionnaireRevision(path);
-    SwitchToProfile(path, 1);
-    if (!recoveryNotice.isEmpty())
-        ShowMessage(recoveryNotice, QStringLiteral("Внимание"), Platform::Icon::Warning);
-    if (!revisionNotice.isEmpty())
-        ShowMessage(revisionNotice, QStringLiteral("Внимание"), Platform::Icon::Warning);
-    if (const QString finding = session.ratingRowsFinding(); !finding.isEmpty())
-        ShowMessage(finding + QStringLiteral(" Оценки навыков без строки видны, но не сохраняются, а "
-                                             "лишние строки не входят ни в отчет, ни в экспорт; "
-                                             "создайте новую матрицу для этой версии опросника."),
-                    QStringLiteral("Внимание"), Platform::Icon::Warning);
+    SwitchToProfile();
+    for (const QString& warning : *warnings)
+        ShowMessage(warning, QStringLiteral("Внимание"), Platform::Icon::Warning);
     return true;
 }
 
@@ -829,13 +739,6 @@ void TfrmMain::OpenRecentMatrix(const QString& path)
     }
     places.rememberFolderOf(path);
     OpenExistingMatrix(path);
-}
-
-void TfrmMain::OpenUserDB(int mode)
-{
-    session.openFile(UserDBPath,
-                     mode == 0 ? AssessmentSession::Origin::Created : AssessmentSession::Origin::Opened);
-    pnlProfile->ShowProfile(mode == 0 ? std::nullopt : session.readProfile());
 }
 
 void TfrmMain::SaveProfileAndStart()
@@ -864,51 +767,41 @@ void TfrmMain::SaveProfileAndStart()
         }
         birthDateConfirmation.confirm(profile.birthDate);
     }
-    session.saveProfile(profile);
+    controller->saveProfile(profile);
 
     HideScreen(pnlProfile);
     m_questionsBehindProfile = false;
     ShowScreen(pnlMain);
+    // Question 1 with its view, when it was answered yes, at the screen's size.
     FormShow();
     CenterOnDesktop();
-    pnlMain->ClearSkillsAway();
 }
 
 // ---- report ------------------------------------------------------------------------
-
-void TfrmMain::InitArrFields()
-{
-    LevelCells = levelOrderCells();
-    AppendLog(QStringLiteral("InitArrFields..."));
-}
-
-void TfrmMain::ArrangeReportFields()
-{
-    ReportFields = arrangeInFieldOrder(LevelCells);
-    session.reconnect();
-}
 
 QString TfrmMain::ReportFolder()
 {
     const QString executable = platform.executableDir();
     if (isWritableFolder(executable))
         return executable;
-    const QString documents = platform.documentsDir();
-    const QString folder = QDir(QDir::fromNativeSeparators(documents)).filePath(QStringLiteral("Talvenor"));
-    if (documents.isEmpty() || !QDir().mkpath(folder))
-        throw StoreError(
+    const QString documents = QDir::fromNativeSeparators(platform.documentsDir());
+    const QString folder =
+        documents.isEmpty() || !QDir().mkpath(documents) ? QString() : programFolder(documents);
+    if (folder.isEmpty())
+        throw UserError(
             QStringLiteral("Отчет не сохранен: в папку программы \"%1\" нельзя записывать, а папку "
                            "\"%2\" в документах не удалось создать. Проверьте права на папку "
                            "документов или запустите программу из папки, доступной для записи.")
                 .arg(QDir::toNativeSeparators(QDir::cleanPath(executable)),
-                     documents.isEmpty() ? QStringLiteral("Talvenor") : QDir::toNativeSeparators(folder)));
+                     documents.isEmpty()
+                         ? QStringLiteral("Talvenor")
+                         : QDir::toNativeSeparators(QDir(documents).filePath(QStringLiteral("Talvenor")))));
     return QDir::toNativeSeparators(folder + QLatin1Char('/'));
 }
 
 void TfrmMain::ResortInternalOutput()
 {
-    const ReportResult report = session.writeReport(ReportFolder() + QStringLiteral("Report.png"));
-    ReportFields = report.fields;
+    const ReportResult report = controller->writeReport(ReportFolder() + QStringLiteral("Report.png"));
 
     if (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
@@ -922,8 +815,9 @@ void TfrmMain::ResortInternalOutput()
 
 void TfrmMain::ShowFileState()
 {
-    const bool open = session.isFileOpen();
-    setWindowTitle(open ? WindowTitle::of(session.filePath(), session.isReadOnly()) : Caption);
+    const bool open = controller->isFileOpen();
+    setWindowTitle(open ? WindowTitle::of(controller->filePath(), controller->isReadOnly())
+                        : WindowTitle::caption());
     // What needs an assessment file waits for one.
     for (QAction* command :
          {mnuFileExport, mnuFileSaveReport, mnuFilePrintReport, mnuFileCompare, mnuReport, mnuFileSave})

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "assessmentsession.h"
 #include "platform.h"
 #include "profiledatecheck.h"
 #include "rememberedplaces.h"
-#include "reportfields.h"
 #include "windowmessages.h"
 
 #include <QMainWindow>
@@ -12,7 +10,7 @@
 
 #include <memory>
 
-class CommentAutosave;
+class AssessmentController;
 class DocumentCommands;
 class FileChoiceScreen;
 class ProfileScreen;
@@ -22,16 +20,14 @@ class QMenu;
 class QuestionScreen;
 class TfrmAbout;
 
-// The one working window: the menu, the assessment session and the switching between its
-// three screens (file choice, profile, questions), which stand as panels of the client area.
-// What it shows comes from its assessment session.
+// The one working window: the menu and the switching between its three screens (file choice,
+// profile, questions), which stand as panels of the client area. The assessment controller
+// decides; the window shows what it signals and forwards what the assessor does.
 class TfrmMain : public QMainWindow, public WindowMessages
 {
     Q_OBJECT
 
 public:
-    static const QString Caption;
-
     explicit TfrmMain(Platform& platform, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
@@ -47,22 +43,9 @@ public:
     // SIGTERM or SIGHUP: the comments typed on screen are stored, then the program ends normally.
     void TerminationRequested(int signalNumber);
 
-    // The hidden trace box of the question screen.
-    void AppendLog(const QString& line);
-    QStringList LogLines() const;
-
     void ShowMessage(const QString& text, const QString& caption, Platform::Icon icon) override;
     bool AskToProceed(const QString& text, const QString& caption, const QString& acceptText) override;
-
-    // The assessment in progress: both data files, the current question, the button states.
-    AssessmentSession session;
-    // The last folder and the recent files, kept between runs.
-    RememberedPlaces places;
-    QString UserDBPath;
-    ReportFieldTable LevelCells{};
-    ReportFieldTable ReportFields{};
-    // How the profile screen was reached: 0 a new file, 1 an opened one.
-    int pnlProfileTag = 0;
+    bool IsWaitingForAnswer() const override { return m_messageShowing; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -107,15 +90,14 @@ private:
     // The open command once a file is chosen: the file's check with its refusal box (nothing
     // switches then), or the switch to its profile. Returns whether the file is now open.
     bool OpenExistingMatrix(const QString& path);
-    // Asks to bring a file of an earlier questionnaire revision up to date and does so on yes;
-    // gives what the assessor must be told, empty when nothing.
-    QString settleQuestionnaireRevision(const QString& path);
     // Opens one of the recently used files of the "Файл" menu; a file that is gone is taken off
     // the list with a message.
     void OpenRecentMatrix(const QString& path);
-    void OpenUserDB(int mode);
     void SaveProfileAndStart();
-    void SwitchToProfile(const QString& path, int mode);
+    // Shows the profile screen of the file just opened or created, the question screen put away.
+    void SwitchToProfile();
+    // The file was closed under the screens: back to the file choice.
+    void ShowNoFile();
     QString DialogFolder() const;
     Platform::FileDialogSettings DialogSettings(const QString& title, const QString& ext) const;
 
@@ -124,8 +106,6 @@ private:
     // cannot take files (an installed program), Talvenor/ in the user's documents, made when
     // missing.
     QString ReportFolder();
-    void InitArrFields();
-    void ArrangeReportFields();
     void ResortInternalOutput();
 
     // Handlers.
@@ -146,11 +126,13 @@ private:
     void mnuHelpGetPPIClick();
     void mnuHelpAboutClick();
     void ShowPPI();
-    // The comments typed on screen, stored when typing pauses or a box loses focus; a failure
-    // is shown once until storing works again.
-    void AutosaveComments();
 
     Platform& platform;
+    // The last folder and the recent files, kept between runs.
+    RememberedPlaces places;
+    // The assessment: files, questions, ratings, drafts. A child of the window, found by tests
+    // under its object name.
+    AssessmentController* controller = nullptr;
 
     QWidget* client = nullptr;
     FileChoiceScreen* pnlMatrixChoice = nullptr;
@@ -177,8 +159,6 @@ private:
     // «Сохранено в HH:mm» in the status line once a change went into the file.
     QLabel* lblStored = nullptr;
     TfrmAbout* frmAbout = nullptr;
-    // Tells when typed comments are due to be stored; tests shorten its delays.
-    CommentAutosave* commentAutosave = nullptr;
     std::unique_ptr<DocumentCommands> documents;
 
     // Set once a close was refused because the comments on screen could not be stored.
@@ -188,8 +168,6 @@ private:
     bool m_questionScreenSized = false;
     // A message box is waiting for the assessor: nothing is stored behind it by the autosave.
     bool m_messageShowing = false;
-    // The last attempt to store the typed comments failed and said so.
-    bool m_commentFailureShown = false;
     // The question screen was put away behind the profile of another file: the window keeps
     // its size and shows it again once that profile is stored.
     bool m_questionsBehindProfile = false;

@@ -95,8 +95,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The question screen's own routines, as the yes answer and a move run them.
+    // The question screen's own routines, as the yes answer and a move run them, once the
+    // question was answered yes.
+    ui.click(QStringLiteral("btnYes"));
     QuestionScreen* questions = ui.find<QuestionScreen>(QStringLiteral("pnlMain"));
+    questions->ClearSkillsAway();
     std::vector<double> build;
     std::vector<double> teardown;
     QElapsedTimer timer;
@@ -110,7 +113,7 @@ int main(int argc, char** argv)
             return 1;
         }
         timer.start();
-        questions->StoreAndReleaseView();
+        questions->ClearSkillsAway();
         QCoreApplication::processEvents();
         teardown.push_back(timer.nsecsElapsed() / 1e6);
     }

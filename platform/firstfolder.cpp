@@ -39,22 +39,36 @@ FirstFolder firstFolder(const QString& documentsDir)
     if (!QFileInfo(documents).isDir())
         return fallback(documents, QStringLiteral("Папки документов «%1» нет.").arg(shown(documents)));
 
+    QString problem;
+    const QString folder = programFolder(documents, &problem);
+    if (folder.isEmpty())
+        return fallback(documents, problem);
+    return {shown(folder), QString()};
+}
+
+QString programFolder(const QString& documentsDir, QString* problem)
+{
+    const auto refuse = [problem](const QString& why) {
+        if (problem)
+            *problem = why;
+        return QString();
+    };
+    const QString documents = QDir::fromNativeSeparators(documentsDir);
+    if (documents.isEmpty() || !QFileInfo(documents).isDir())
+        return refuse(QStringLiteral("Папки документов «%1» нет.").arg(shown(documents)));
     const QString folder = QDir(documents).filePath(FolderName);
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
-        return fallback(
-            documents,
-            QStringLiteral("Папку «%1» создать нельзя: под этим именем лежит файл.").arg(shown(folder)));
+        return refuse(QStringLiteral("Папку «%1» создать нельзя: под этим именем лежит файл.").arg(shown(folder)));
     if (!info.exists() && !QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
         !QFileInfo(folder).isDir())
-        return fallback(documents, QStringLiteral("Папку «%1» не удалось создать: проверьте права на папку "
-                                                  "документов.")
-                                       .arg(shown(folder)));
+        return refuse(QStringLiteral("Папку «%1» не удалось создать: проверьте права на папку документов.")
+                          .arg(shown(folder)));
     if (!isWritableFolder(folder))
-        return fallback(
-            documents,
-            QStringLiteral("В папку «%1» нельзя записывать: проверьте права на неё.").arg(shown(folder)));
-    return {shown(folder), QString()};
+        return refuse(QStringLiteral("В папку «%1» нельзя записывать: проверьте права на неё.").arg(shown(folder)));
+    if (problem)
+        problem->clear();
+    return folder;
 }
 
 FirstFolder firstFolder(const Platform& platform)

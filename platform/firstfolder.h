@@ -11,6 +11,12 @@ struct FirstFolder
     QString problem; // empty when path is Talvenor/ of the documents folder; else why it is not
 };
 
+// Talvenor/ in the documents folder, made when missing and owner-only on POSIX (it will hold
+// children's assessments and reports): the one routine that makes the program's folders. The
+// documents folder must be there. Returns the folder's path; empty, with the reason in a Russian
+// sentence in problem, when it cannot be made or written to.
+QString programFolder(const QString& documentsDir, QString* problem = nullptr);
+
 // Talvenor/ in the user's documents folder, made when missing (owner-only on POSIX: it will
 // hold children's assessments). When it cannot be made or written to, the documents folder
 // itself, and without one the home folder, with the reason in a Russian sentence. Never the

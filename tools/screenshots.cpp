@@ -6,6 +6,7 @@
 // 100 and 200 %.
 // Usage: talvenor_screenshots <output folder>
 #include "appfixture.h"
+#include "assessmentcontroller.h"
 #include "appsetup.h"
 #include "dateeditor.h"
 #include "qtplatform.h"
@@ -245,7 +246,7 @@ int main(int argc, char* argv[])
     ok &= save(ui.widget(QStringLiteral("scrContent")), out.filePath(QStringLiteral("question-view.png")));
 
     // A file command from the question screen shows the profile in its window.
-    app.open(app.form->UserDBPath);
+    app.open(app.ui().openFile());
     ok &= save(&form, out.filePath(QStringLiteral("profile-over-question.png")));
 
     // Back on the question screen, enlarged by the assessor and the view built again for the

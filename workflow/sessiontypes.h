@@ -93,3 +93,14 @@ struct ReportResult
     qint64 points = 0;
     QString imagePath;
 };
+
+// The question on screen: its key and texts, and where it stands in the questionnaire (number 0
+// when it is not one of its questions).
+struct QuestionOnScreen
+{
+    QString QUID;
+    QString Statement;
+    QString Question;
+    int number = 0;
+    int count = 0;
+};

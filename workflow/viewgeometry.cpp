@@ -1,5 +1,7 @@
 #include "viewgeometry.h"
 
+#include "skillgrouping.h"
+
 namespace ViewGeometry {
 
 PanelLayout layoutRows(int rows)

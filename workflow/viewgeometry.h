@@ -1,8 +1,8 @@
 #pragma once
 
-#include "skillgrouping.h"
-
 #include <QVector>
+
+struct FieldPanelPlan;
 
 // Pixel geometry of the rating view: a field panel starts with a caption line naming its
 // report field; below it every block heading, skill and comment box takes one row of 72

@@ -2,6 +2,7 @@
 // box by its field's code and caption as the report prints them, every profile editor by its
 // label. Checked through Qt's accessibility interfaces, which is what assistive tools read.
 #include "dateeditor.h"
+#include "reportfields.h"
 #include "windowtestcase.h"
 #include "workflowfixture.h"
 

@@ -334,25 +334,21 @@ private slots:
     {
         AppFixture f;
         f.show();
-        TfrmMain& form = *f.form;
-        const WindowDriver ui(&form);
-        QCOMPARE(ui.LogLines(), QStringList());
-        form.AppendLog(QStringLiteral("first"));
-        form.AppendLog(QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 0|12|2|2"));
-        QCOMPARE(ui.LogLines(),
-                 (QStringList{QStringLiteral("first"),
-                              QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 0|12|2|2")}));
+        const WindowDriver ui(f.form.get());
+        QPlainTextEdit* box = ui.plainText(QStringLiteral("memLog"));
+        QVERIFY(box->isReadOnly());
 
-        // Screen changes neither clear nor show it.
+        // The steps of the work append to it; screen changes neither clear nor show it.
         f.create(QStringLiteral("child.tlv"));
         f.fillProfile();
         ui.click(QStringLiteral("btnNextToMain"));
+        const int lines = box->blockCount();
+        ui.click(QStringLiteral("btnYes"));
+        ui.pickRating(ui.selectors().first(), 2);
+        ui.click(QStringLiteral("btnNext"));
         QVERIFY(ui.widget(QStringLiteral("pnlMain"))->isVisible());
-        QVERIFY(!ui.plainText(QStringLiteral("memLog"))->isVisible());
-        QVERIFY(ui.LogLines().size() > 2);
-        QCOMPARE(ui.LogLines().mid(0, 2),
-                 (QStringList{QStringLiteral("first"),
-                              QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 0|12|2|2")}));
+        QVERIFY(!box->isVisible());
+        QVERIFY(box->blockCount() > lines);
     }
 };
 

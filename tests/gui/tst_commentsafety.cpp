@@ -3,6 +3,7 @@
 // its text and the question on screen, whatever step would have left it, and is stored once
 // the cause is gone.
 #include "appfixture.h"
+#include "assessmentcontroller.h"
 #include "commentautosave.h"
 #include "filesizelimit.h"
 #include "unprivileged.h"
@@ -80,7 +81,7 @@ struct Screen
     {
         const WindowDriver ui(const_cast<TfrmMain*>(&form));
         Screen screen{
-            ui.label(QStringLiteral("lblQUID"))->text(), buttonStates(form), {}, {}, form.UserDBPath};
+            ui.label(QStringLiteral("lblQUID"))->text(), buttonStates(form), {}, {}, ui.openFile()};
         for (const TFieldHolder& holder : ui.FieldHolders()) {
             screen.panels.append(holder.Panel.data());
             screen.comments.append(holder.memComment->toPlainText());
@@ -123,15 +124,15 @@ void TestCommentSafety::storedWhenTypingPauses()
     start(questionnaire());
     // A short pause, and no other deadline within the test.
     app->ui().autosave()->setDelays(20, 600000);
-    const QStringList logBefore = app->ui().LogLines();
+    const QPointer<QFrame> panel = app->ui().FieldHolders()[0].Panel;
 
     box(0)->moveCursor(QTextCursor::End);
     typeText(box(0), QStringLiteral(" и ещё «слово»"));
 
     QTRY_COMPARE(storedComment(file, 12), QStringLiteral("было и ещё «слово»"));
-    // Stored without leaving the question: the view and the trace stay as they were.
+    // Stored without leaving the question: the view stays as it was.
     QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q1);
-    QCOMPARE(app->ui().LogLines(), logBefore);
+    QCOMPARE(app->ui().FieldHolders()[0].Panel, panel);
     QCOMPARE(storedComment(file, 13), QString());
     QVERIFY(app->platform.messages.isEmpty());
 }
@@ -386,9 +387,9 @@ void TestCommentSafety::everyStepThatLeavesTheViewWaitsForTheComment()
     else if (step == QLatin1String("previous"))
         QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q1);
     else if (step == QLatin1String("create"))
-        QCOMPARE(app->form->UserDBPath, app->path(QStringLiteral("new.tlv")));
+        QCOMPARE(app->ui().openFile(), app->path(QStringLiteral("new.tlv")));
     else if (step == QLatin1String("open"))
-        QCOMPARE(app->form->UserDBPath, other);
+        QCOMPARE(app->ui().openFile(), other);
     else if (step == QLatin1String("close"))
         QVERIFY(!app->form->isVisible());
 }

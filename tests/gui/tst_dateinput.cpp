@@ -108,7 +108,7 @@ void TestDateInput::datesTypedAsShownAreStored()
 
     app->ui().click(QStringLiteral("btnNextToMain"));
     QVERIFY2(app->platform.messages.isEmpty(), qPrintable(app->platform.messageTexts().join('\n')));
-    QCOMPARE(profileRows(app->form->UserDBPath), QStringList{stored});
+    QCOMPARE(profileRows(app->ui().openFile()), QStringList{stored});
     QVERIFY(app->ui().widget(QStringLiteral("pnlMain"))->isVisible());
 }
 
@@ -163,7 +163,7 @@ void TestDateInput::textThatIsNoDateIsSaidAndNotStored()
 
     app->ui().click(QStringLiteral("btnNextToMain"));
     QVERIFY2(app->platform.messages.isEmpty(), qPrintable(app->platform.messageTexts().join('\n')));
-    QVERIFY(profileRows(app->form->UserDBPath).isEmpty());
+    QVERIFY(profileRows(app->ui().openFile()).isEmpty());
     QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
     QVERIFY(!app->ui().widget(QStringLiteral("pnlMain"))->isVisible());
     QVERIFY(problemLabel()->isVisible());
@@ -174,7 +174,7 @@ void TestDateInput::textThatIsNoDateIsSaidAndNotStored()
     QVERIFY(!problemLabel()->isVisible());
     app->ui().click(QStringLiteral("btnNextToMain"));
     QVERIFY2(app->platform.messages.isEmpty(), qPrintable(app->platform.messageTexts().join('\n')));
-    QCOMPARE(profileRows(app->form->UserDBPath).size(), 1);
+    QCOMPARE(profileRows(app->ui().openFile()).size(), 1);
 }
 
 void TestDateInput::birthAfterTheAssessmentIsRefused_data()
@@ -202,7 +202,7 @@ void TestDateInput::birthAfterTheAssessmentIsRefused()
 
     if (!refused) {
         QVERIFY(app->platform.messages.isEmpty());
-        QCOMPARE(profileRows(app->form->UserDBPath), QStringList{research + QLatin1Char('|') + birth});
+        QCOMPARE(profileRows(app->ui().openFile()), QStringList{research + QLatin1Char('|') + birth});
         return;
     }
     QCOMPARE(app->platform.messages.size(), 1);
@@ -213,7 +213,7 @@ void TestDateInput::birthAfterTheAssessmentIsRefused()
     QVERIFY(box.text.contains(research) && box.text.contains(birth));
     QCOMPARE(box.caption, QStringLiteral("Внимание"));
     QCOMPARE(box.icon, Platform::Icon::Warning);
-    QVERIFY(profileRows(app->form->UserDBPath).isEmpty());
+    QVERIFY(profileRows(app->ui().openFile()).isEmpty());
     QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
     QCOMPARE(QApplication::focusWidget(), app->ui().widget(QStringLiteral("dtAsBirthday")));
 }
@@ -233,7 +233,7 @@ void TestDateInput::birthDateOfTodayIsAskedOnce()
     QCOMPARE(question.text, ProfileDateCheck::birthDateQuestion(QDate::currentDate()));
     QCOMPARE(question.caption, ProfileDateCheck::birthDateQuestionCaption());
     QCOMPARE(question.actionText, ProfileDateCheck::birthDateAcceptText());
-    QVERIFY(profileRows(app->form->UserDBPath).isEmpty());
+    QVERIFY(profileRows(app->ui().openFile()).isEmpty());
     QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
     QCOMPARE(QApplication::focusWidget(), app->ui().widget(QStringLiteral("dtAsBirthday")));
 
@@ -246,16 +246,16 @@ void TestDateInput::birthDateOfTodayIsAskedOnce()
     QCOMPARE(app->platform.messages.size(), 2);
     QVERIFY(app->platform.messages.at(0).question);
     QCOMPARE(app->platform.messages.at(1).caption, QStringLiteral("Ошибка"));
-    QVERIFY(profileRows(app->form->UserDBPath).isEmpty());
+    QVERIFY(profileRows(app->ui().openFile()).isEmpty());
 
     app->platform.clearMessages();
     app->ui().type(QStringLiteral("dtResearch"), today());
     app->ui().click(QStringLiteral("btnNextToMain"));
     QVERIFY2(app->platform.messages.isEmpty(), qPrintable(app->platform.messageTexts().join('\n')));
-    QCOMPARE(profileRows(app->form->UserDBPath), QStringList{today() + QLatin1Char('|') + today()});
+    QCOMPARE(profileRows(app->ui().openFile()), QStringList{today() + QLatin1Char('|') + today()});
 
     // Another profile screen asks afresh.
-    app->open(app->form->UserDBPath);
+    app->open(app->ui().openFile());
     app->platform.answerNextQuestion(true);
     app->ui().click(QStringLiteral("btnNextToMain"));
     QCOMPARE(app->platform.messages.size(), 1);

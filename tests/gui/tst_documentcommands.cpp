@@ -3,6 +3,7 @@
 // cancelled, refused or fails. The PDFs are read back with pdftotext.
 
 #include "appfixture.h"
+#include "assessmentcontroller.h"
 #include "assessorpostdialog.h"
 #include "filesizelimit.h"
 #include "popplertools.h"
@@ -314,7 +315,7 @@ private slots:
         QCOMPARE(lastMessage().icon, Platform::Icon::Warning);
         QVERIFY(lastMessage().text.contains(QStringLiteral("файл оценки")));
         QCOMPARE(fileBytes(file), before);
-        QVERIFY(app->form->session.isFileOpen());
+        QVERIFY(app->ui().controller()->isFileOpen());
     }
 
     // A file created just now has no profile yet: no document without the child's name.
@@ -474,8 +475,8 @@ private slots:
         QCOMPARE(fileBytes(earlier), earlierBefore);
         QCOMPARE(fileBytes(later), laterBefore);
         QVERIFY(!QFileInfo::exists(earlier + QStringLiteral("-journal")));
-        QCOMPARE(app->form->session.filePath(), later);
-        QVERIFY(app->form->session.isFileOpen());
+        QCOMPARE(app->ui().controller()->filePath(), later);
+        QVERIFY(app->ui().controller()->isFileOpen());
     }
 
     // Different children: the user is warned and decides; cancelled, nothing is saved.
@@ -582,8 +583,8 @@ private slots:
         QCOMPARE(folderEntries(app->dir()), before);
         QCOMPARE(fileBytes(other), otherBefore);
         QCOMPARE(fileBytes(file), fileBefore);
-        QVERIFY(app->form->session.isFileOpen());
-        QCOMPARE(app->form->session.filePath(), file);
+        QVERIFY(app->ui().controller()->isFileOpen());
+        QCOMPARE(app->ui().controller()->filePath(), file);
     }
 
     void cancelledPickComparesNothing()

@@ -4,6 +4,8 @@
 // under a name proposed after the child in the folder of the assessment file. Without an open
 // file nothing is asked and nothing written, and no export ever replaces the assessment.
 #include "appfixture.h"
+#include "assessmentfilecheck.h"
+#include "assessmentstore.h"
 #include "assessmentfilelock.h"
 #include "csvreader.h"
 #include "windowtestcase.h"
@@ -29,6 +31,22 @@ FixtureQuestionnaire questionnaire()
     q.answeredYes.insert(QStringLiteral("1"));
     q.storedValues = {{1, 2}, {2, 1}, {3, 0}};
     return q;
+}
+
+// A field's comment as the file holds it, lines separated by "\n".
+QString storedComment(const QString& path, int field)
+{
+    return TestDb::value(path, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = ?"), {field})
+        .toString()
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// Why the file at path is no sound assessment file; empty when it is one.
+QString assessmentProblem(const QString& path)
+{
+    AssessmentFileCheck check(path, QStringLiteral("dd.MM.yyyy"), nullptr, AssessmentStore::Access::ReadOnly);
+    check.run();
+    return check.problem();
 }
 
 const QString TypedComment = QStringLiteral("на экране; \"в кавычках\"\nвторая строка");
@@ -161,7 +179,7 @@ void TestExportCommand::cancelStoresTheCommentsOnly()
     app->ui().choose(QStringLiteral("mnuFileExport"));
     QVERIFY(app->platform.messages.isEmpty());
     QCOMPARE(entries(app->dir()), before);
-    QCOMPARE(app->form->session.fieldComment(1), TypedComment);
+    QCOMPARE(storedComment(file, 1), TypedComment);
 }
 
 void TestExportCommand::withoutAnOpenFileNothingIsAsked()
@@ -196,10 +214,10 @@ void TestExportCommand::neverWritesOverTheProgramsFiles()
             QCOMPARE(QString::fromLatin1(bytesOf(own).toBase64()), before);
     }
     // The assessment is still one, with everything in it.
-    QCOMPARE(app->form->session.problemWith(file), QString());
+    QCOMPARE(assessmentProblem(file), QString());
     QCOMPARE(TestDb::value(file, QStringLiteral("SELECT AsSurname FROM Profile")).toString(),
              QStringLiteral("Иванова"));
-    QCOMPARE(app->form->session.fieldComment(1), TypedComment);
+    QCOMPARE(storedComment(file, 1), TypedComment);
 }
 
 void TestExportCommand::theTypedNameDecides_data()

@@ -2,6 +2,7 @@
 // existing one. A command that does not get through leaves the file in use, its
 // connection, the screens and any rating view exactly as they were.
 #include "appfixture.h"
+#include "assessmentcontroller.h"
 #include "dateeditor.h"
 #include "unprivileged.h"
 #include "windowtestcase.h"
@@ -70,9 +71,9 @@ struct WindowState
     {
         const WindowDriver ui(const_cast<TfrmMain*>(&form));
         WindowState s;
-        s.userDbPath = form.UserDBPath;
-        s.connected = form.session.isFileOpen();
-        s.connectedPath = form.session.filePath();
+        s.userDbPath = ui.openFile();
+        s.connected = ui.controller()->isFileOpen();
+        s.connectedPath = ui.openFile();
         s.choiceVisible = ui.widget(QStringLiteral("pnlMatrixChoice"))->isVisible();
         s.profileVisible = ui.widget(QStringLiteral("pnlProfile"))->isVisible();
         s.mainVisible = ui.widget(QStringLiteral("pnlMain"))->isVisible();
@@ -202,10 +203,10 @@ void TestFileCommands::createCopiesTheTemplateAndShowsAnEmptyProfile()
 
     QVERIFY(app->platform.messages.isEmpty());
     QCOMPARE(bytesOf(target), bytesOf(app->path(QStringLiteral("Template.dat"))));
-    QCOMPARE(app->form->UserDBPath, target);
-    QVERIFY(app->form->session.isFileOpen());
-    QCOMPARE(app->form->session.filePath(), target);
-    QCOMPARE(app->form->pnlProfileTag, 0);
+    QCOMPARE(app->ui().openFile(), target);
+    QVERIFY(app->ui().controller()->isFileOpen());
+    QCOMPARE(app->ui().controller()->filePath(), target);
+    QCOMPARE(app->ui().controller()->isNewFile(), true);
     QVERIFY(!app->ui().widget(QStringLiteral("pnlMatrixChoice"))->isVisible());
     QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
     QVERIFY(!app->ui().widget(QStringLiteral("pnlMain"))->isVisible());
@@ -228,7 +229,7 @@ void TestFileCommands::createAddsTheDefaultExtension()
     QVERIFY(app->platform.messages.isEmpty());
     QVERIFY(QFile::exists(app->path(QStringLiteral("noext.tlv"))));
     QVERIFY(!QFile::exists(app->path(QStringLiteral("noext"))));
-    QCOMPARE(app->form->UserDBPath, app->path(QStringLiteral("noext.tlv")));
+    QCOMPARE(app->ui().openFile(), app->path(QStringLiteral("noext.tlv")));
 }
 
 void TestFileCommands::createNeverOverwritesAnExistingFile()
@@ -341,9 +342,9 @@ void TestFileCommands::openShowsTheStoredProfile()
     app->open(file);
 
     QVERIFY(app->platform.messages.isEmpty());
-    QCOMPARE(app->form->UserDBPath, file);
-    QCOMPARE(app->form->session.filePath(), file);
-    QCOMPARE(app->form->pnlProfileTag, 1);
+    QCOMPARE(app->ui().openFile(), file);
+    QCOMPARE(app->ui().controller()->filePath(), file);
+    QCOMPARE(!app->ui().controller()->isNewFile(), true);
     QVERIFY(!app->ui().widget(QStringLiteral("pnlMatrixChoice"))->isVisible());
     QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
     QCOMPARE(app->ui().lineEdit(QStringLiteral("edResSurname"))->text(), QStringLiteral("Петрова"));
@@ -409,7 +410,7 @@ void TestFileCommands::badFileLeavesEverythingAsItWas()
     QFETCH(QStringList, statements);
 
     startWithViewOnScreen();
-    const QString good = app->form->UserDBPath;
+    const QString good = app->ui().openFile();
     const QString bad = app->path(fileName);
     if (kind == QLatin1String("text")) {
         QFile file(bad);
@@ -449,7 +450,7 @@ void TestFileCommands::badFileLeavesEverythingAsItWas()
 void TestFileCommands::profileCoversTheQuestionScreenBehindIt()
 {
     startWithViewOnScreen();
-    app->open(app->form->UserDBPath);
+    app->open(app->ui().openFile());
     QVERIFY(app->platform.messages.isEmpty());
     QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
     // The question screen is put away: nothing of it works under the profile of the file.

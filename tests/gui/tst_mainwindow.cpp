@@ -2,6 +2,7 @@
 // menu routes, and what happens when the questionnaire database is missing or broken.
 
 #include "appfixture.h"
+#include "assessmentcontroller.h"
 #include "storeerror.h"
 
 #include <QAction>
@@ -501,7 +502,7 @@ private slots:
         QCOMPARE(ui.label(QStringLiteral("lblQUID"))->text(), firstQuestion(f, QStringLiteral("QUID")));
         QVERIFY(!ui.button(QStringLiteral("btnPrevious"))->isEnabled());
         QCOMPARE(f.platform.messages.size(), messagesBefore);
-        QVERIFY(!form.session.isFileOpen());
+        QVERIFY(!ui.controller()->isFileOpen());
         QCOMPARE(entries(f.dir()), filesBefore);
         QCOMPARE(fileHash(f.path(QStringLiteral("Talvenor.db"))), contentBefore);
     }
@@ -663,7 +664,6 @@ private slots:
         }
         f.ui().choose(QStringLiteral("mnuReport"));
         if (withFile) {
-            QVERIFY(f.ui().LogLines().contains(QStringLiteral("btnReport.Click")));
             QVERIFY(!f.platform.messages.isEmpty());
             const ScriptedPlatform::Message last = f.platform.messages.last();
             QCOMPARE(last.caption, QStringLiteral("Уведомление"));
@@ -672,7 +672,6 @@ private slots:
         } else {
             // No assessment file yet: the item waits for one, and nothing runs or is written.
             QVERIFY(!f.ui().action(QStringLiteral("mnuReport"))->isEnabled());
-            QVERIFY(!f.ui().LogLines().contains(QStringLiteral("btnReport.Click")));
             QVERIFY(f.platform.messages.isEmpty());
             QVERIFY(!QFile::exists(f.path(QStringLiteral("Report.png"))));
         }

@@ -119,7 +119,6 @@ void TestNavigation::endMarkLeavesQuestionAndViewAlone()
     QCOMPARE(app->ui().FieldHolders().size(), 1);
     const QPointer<QFrame> panel = app->ui().FieldHolders()[0].Panel;
     app->ui().type(app->ui().FieldHolders()[0].memComment, QStringLiteral("ещё не сохранено"));
-    const QStringList logBefore = app->ui().LogLines();
 
     act(QStringLiteral("next"));
     act(QStringLiteral("no"));
@@ -128,7 +127,6 @@ void TestNavigation::endMarkLeavesQuestionAndViewAlone()
     QCOMPARE(app->ui().FieldHolders().size(), 1);
     QCOMPARE(app->ui().FieldHolders()[0].Panel, panel);
     QCOMPARE(app->ui().FieldHolders()[0].memComment->toPlainText(), QStringLiteral("ещё не сохранено"));
-    QCOMPARE(app->ui().LogLines(), logBefore);
     // The typed comment is stored all the same: a move stores what was typed before it looks
     // where it leads.
     QCOMPARE(
@@ -210,7 +208,7 @@ void TestNavigation::linkToNowhereEmptiesTheLabels()
     for (const char* move : {"next", "no", "previous"}) {
         act(QLatin1String(move));
         QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), QString());
-        QCOMPARE(app->ui().LogLines().last(), QStringLiteral("ClearSkillsAway: lenArr=0"));
+        QVERIFY(app->ui().FieldHolders().isEmpty());
     }
     QVERIFY(app->platform.messages.isEmpty());
 

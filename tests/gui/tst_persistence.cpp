@@ -2,6 +2,7 @@
 // comment the assessor changed on each teardown exactly as the box holds it, and nothing of one
 // assessment file in another.
 #include "appfixture.h"
+#include "assessmentcontroller.h"
 #include "windowtestcase.h"
 #include "workflowfixture.h"
 
@@ -31,11 +32,6 @@ int storedValue(const QString& file, int rowId)
     return TestDb::value(file, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {rowId}).toInt();
 }
 
-QStringList tail(const QStringList& lines, int count)
-{
-    return lines.mid(qMax(0, lines.size() - count));
-}
-
 // Question 1 (answered yes in the template) lists skill 17 in field 12 and skill 18 in
 // field 13; question 2 lists skill 19 in field 40.
 FixtureQuestionnaire ratedQuestionnaire()
@@ -59,7 +55,7 @@ private slots:
     void ratingChangeIsWrittenAtOnce();
     void typedKeysNeverStoreTextThatIsNoItem_data();
     void typedKeysNeverStoreTextThatIsNoItem();
-    void teardownTracesEveryPanel();
+    void teardownFreesEveryPanelAndWritesNothing();
     void teardownWithoutViewWritesNothing();
     void commentStoredExactly_data();
     void commentStoredExactly();
@@ -95,7 +91,6 @@ void TestPersistence::ratingChangeIsWrittenAtOnce()
 
     QCOMPARE(storedValue(file, 17), picked);
     QCOMPARE(FixtureDb::writes(file), QStringList{QStringLiteral("User|17")});
-    QCOMPARE(app->ui().LogLines().last(), QStringLiteral("ComboBoxChange: DB_rowid=17"));
 }
 
 void TestPersistence::typedKeysNeverStoreTextThatIsNoItem_data()
@@ -122,23 +117,19 @@ void TestPersistence::typedKeysNeverStoreTextThatIsNoItem()
     start(q);
     QComboBox* selector = app->ui().selectorOf(17);
     FixtureDb::recordWrites(file);
-    const QStringList logBefore = app->ui().LogLines();
 
     typeText(selector, keys);
 
     QCOMPARE(selector->currentIndex(), after);
     QCOMPARE(selector->currentText(), RatingItems[after]);
     QCOMPARE(storedValue(file, 17), after);
-    if (after == before) {
+    if (after == before)
         QVERIFY(FixtureDb::writes(file).isEmpty());
-        QCOMPARE(app->ui().LogLines(), logBefore);
-    } else {
+    else
         QCOMPARE(FixtureDb::writes(file), QStringList{QStringLiteral("User|17")});
-        QCOMPARE(app->ui().LogLines().last(), QStringLiteral("ComboBoxChange: DB_rowid=17"));
-    }
 }
 
-void TestPersistence::teardownTracesEveryPanel()
+void TestPersistence::teardownFreesEveryPanelAndWritesNothing()
 {
     FixtureQuestionnaire q;
     q.question(Q1, Q2, Q2, QStringLiteral("A_")).question(Q2, QStringLiteral("C!"), QStringLiteral("C!"), Q1);
@@ -153,16 +144,10 @@ void TestPersistence::teardownTracesEveryPanel()
     for (const TFieldHolder& holder : app->ui().FieldHolders())
         panels.append(holder.Panel);
 
+    FixtureDb::recordWrites(file);
     app->ui().click(QStringLiteral("btnNext"));
 
-    const QStringList expected = {QStringLiteral("ClearSkillsAway: lenArr=3"),
-                                  QStringLiteral("ClearSkillsAway: DB_FieldNum=12"),
-                                  QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 0|12|2|2"),
-                                  QStringLiteral("ClearSkillsAway: DB_FieldNum=40"),
-                                  QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 1|40|0|0"),
-                                  QStringLiteral("ClearSkillsAway: DB_FieldNum=41"),
-                                  QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 2|41|0|0")};
-    QCOMPARE(tail(app->ui().LogLines(), expected.size()), expected);
+    QVERIFY(FixtureDb::writes(file).isEmpty());
     QVERIFY(app->ui().FieldHolders().isEmpty());
     QCOMPARE(app->ui().panelsInScrollBox(), 0);
     for (const QPointer<QFrame>& panel : panels)
@@ -182,7 +167,6 @@ void TestPersistence::teardownWithoutViewWritesNothing()
 
     app->ui().click(QStringLiteral("btnNext"));
 
-    QCOMPARE(app->ui().LogLines().last(), QStringLiteral("ClearSkillsAway: lenArr=0"));
     QVERIFY(FixtureDb::writes(file).isEmpty());
     QVERIFY(app->ui().button(QStringLiteral("btnYes"))->isEnabled());
 }
@@ -297,7 +281,7 @@ void TestPersistence::switchingFilesStoresIntoTheOldFileOnly()
 
     QVERIFY2(app->platform.messages.isEmpty(),
              qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));
-    QCOMPARE(app->form->UserDBPath, second);
+    QCOMPARE(app->ui().openFile(), second);
     QCOMPARE(storedComment(first, 12), QStringLiteral("о первом ребёнке"));
     QCOMPARE(storedValue(first, 17), 2);
     QCOMPARE(storedComment(second, 12), QString());

@@ -1,6 +1,7 @@
 // The profile screen: the check that all five names are given, the save that inserts or
 // updates the one Profile row, and texts and dates that come back exactly as typed.
 #include "appfixture.h"
+#include "assessmentcontroller.h"
 #include "dateeditor.h"
 #include "windowtestcase.h"
 #include "workflowfixture.h"
@@ -106,7 +107,7 @@ void TestProfile::incompleteProfileWritesNothing()
 {
     QFETCH(int, emptyEditor);
     app->create(QStringLiteral("child.tlv"));
-    const QString file = app->form->UserDBPath;
+    const QString file = app->ui().openFile();
     FixtureDb::recordWrites(file);
     QStringList texts(5, QStringLiteral("Имя"));
     texts[emptyEditor].clear();
@@ -135,7 +136,7 @@ void TestProfile::blanksCountAsFilledAndAnyDatesPass()
     app->ui().click(QStringLiteral("btnNextToMain"));
 
     QVERIFY(app->platform.messages.isEmpty());
-    QCOMPARE(profileRows(app->form->UserDBPath),
+    QCOMPARE(profileRows(app->ui().openFile()),
              QStringList{QStringLiteral("1| | | |01.01.2020| | |01.01.1901")});
 }
 
@@ -149,7 +150,7 @@ void TestProfile::newFileInsertsRowOneAndShowsQuestionOne()
     app->ui().click(QStringLiteral("btnNextToMain"));
 
     QVERIFY(app->platform.messages.isEmpty());
-    QCOMPARE(profileRows(app->form->UserDBPath),
+    QCOMPARE(profileRows(app->ui().openFile()),
              QStringList{QStringLiteral("1|Петрова|Анна|Сергеевна|29.02.2024|Смирнов|Миша|05.11.2017")});
     QVERIFY(!app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
     QVERIFY(app->ui().widget(QStringLiteral("pnlMain"))->isVisible());
@@ -158,14 +159,14 @@ void TestProfile::newFileInsertsRowOneAndShowsQuestionOne()
     QVERIFY(app->ui().button(QStringLiteral("btnNo"))->isEnabled());
     QVERIFY(app->ui().button(QStringLiteral("btnNext"))->isEnabled());
     QVERIFY(!app->ui().button(QStringLiteral("btnPrevious"))->isEnabled());
-    QCOMPARE(app->ui().LogLines().last(), QStringLiteral("ClearSkillsAway: lenArr=0"));
+    QVERIFY(app->ui().FieldHolders().isEmpty());
 }
 
 void TestProfile::reopenedFileShowsTheProfileAndSaveUpdatesIt()
 {
     const QString file = app->startNewAssessment(QStringLiteral("child.tlv"));
     app->open(file);
-    QCOMPARE(app->form->pnlProfileTag, 1);
+    QCOMPARE(!app->ui().controller()->isNewFile(), true);
     QCOMPARE(shownTexts(*app->form), QStringList(5, QStringLiteral("Иванова")));
     QCOMPARE(app->ui().dateEdit(QStringLiteral("dtResearch"))->date(), QDate::currentDate());
 
@@ -184,7 +185,7 @@ void TestProfile::openedFileWithoutProfileRowGetsOneOnSave()
     const QString file = app->path(QStringLiteral("unfinished.tlv"));
     QVERIFY(QFile::copy(app->path(QStringLiteral("Template.dat")), file));
     app->open(file);
-    QCOMPARE(app->form->pnlProfileTag, 1);
+    QCOMPARE(!app->ui().controller()->isNewFile(), true);
     QCOMPARE(shownTexts(*app->form), QStringList(5, QString()));
     QCOMPARE(app->ui().dateEdit(QStringLiteral("dtResearch"))->date(), QDate::currentDate());
     QCOMPARE(app->ui().dateEdit(QStringLiteral("dtAsBirthday"))->date(), QDate::currentDate());
@@ -216,7 +217,7 @@ void TestProfile::textsComeBackUnchanged()
 {
     QFETCH(QString, text);
     app->create(QStringLiteral("child.tlv"));
-    const QString file = app->form->UserDBPath;
+    const QString file = app->ui().openFile();
     // Each editor gets its own variant so that a column mix-up shows as well.
     QStringList texts;
     for (int i = 0; i < 5; ++i)
@@ -253,7 +254,7 @@ void TestProfile::datesAreWrittenAlikeOnEveryMachine()
 
     app->restartWithDateFormat(localeFormat);
     app->create(QStringLiteral("child.tlv"));
-    const QString file = app->form->UserDBPath;
+    const QString file = app->ui().openFile();
     app->fillProfile();
     app->ui().dateEdit(QStringLiteral("dtResearch"))->setDate(QDate(2024, 10, 1));
     app->ui().dateEdit(QStringLiteral("dtAsBirthday"))->setDate(birthday);
@@ -312,8 +313,8 @@ void TestProfile::openOnTheProfileScreenReplacesTheTypedProfile()
 
     QVERIFY(app->platform.messages.isEmpty());
     QCOMPARE(shownTexts(*app->form), QStringList(5, QStringLiteral("Иванова")));
-    QCOMPARE(app->form->pnlProfileTag, 1);
-    QCOMPARE(app->form->UserDBPath, stored);
+    QCOMPARE(!app->ui().controller()->isNewFile(), true);
+    QCOMPARE(app->ui().openFile(), stored);
     // Nothing typed for the second file reached it.
     QVERIFY(profileRows(app->path(QStringLiteral("second.tlv"))).isEmpty());
 }
@@ -347,7 +348,7 @@ void TestProfile::implausibleDatesAreRefused()
                  app->platform.messages[0].text.contains(QStringLiteral("с 01.01.1900 по 31.12.")),
              qPrintable(app->platform.messages[0].text));
     QCOMPARE(app->platform.messages[0].caption, QStringLiteral("Ошибка"));
-    QVERIFY(profileRows(app->form->UserDBPath).isEmpty());
+    QVERIFY(profileRows(app->ui().openFile()).isEmpty());
     QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
     QCOMPARE(app->ui().dateEdit(QStringLiteral("dtAsBirthday"))->date(), birthday);
 }

@@ -65,13 +65,12 @@ QString structureOf(const TfrmMain& form)
     return panels.join(QLatin1Char(' '));
 }
 
-bool hasTraceOfRatingWrites(const TfrmMain& form)
+// Whether any rating went into the file since FixtureDb::recordWrites() was called on it.
+bool ratingWritten(const QString& file)
 {
-    const WindowDriver ui(const_cast<TfrmMain*>(&form));
-    for (const QString& line : ui.LogLines()) {
-        if (line.startsWith(QLatin1String("ComboBoxChange")))
+    for (const QString& write : FixtureDb::writes(file))
+        if (write.startsWith(QLatin1String("User|")))
             return true;
-    }
     return false;
 }
 
@@ -131,6 +130,7 @@ FixtureQuestionnaire twoFields()
 void TestRatingView::yesAnswerShowsStoredRatingsAndComments()
 {
     start(twoFields());
+    FixtureDb::recordWrites(file);
     app->ui().click(QStringLiteral("btnYes"));
 
     QVERIFY(app->platform.messages.isEmpty());
@@ -156,7 +156,7 @@ void TestRatingView::yesAnswerShowsStoredRatingsAndComments()
     QCOMPARE(app->ui().FieldHolders()[0].memComment->toPlainText(), QString());
     QCOMPARE(app->ui().FieldHolders()[1].memComment->toPlainText(),
              QStringLiteral("строка один\nстрока два"));
-    QVERIFY(!hasTraceOfRatingWrites(*app->form));
+    QVERIFY(!ratingWritten(file));
 }
 
 void TestRatingView::buildingWritesOnlyTheYesState()
@@ -171,7 +171,7 @@ void TestRatingView::buildingWritesOnlyTheYesState()
 
     QCOMPARE(FixtureDb::writes(file), QStringList{QStringLiteral("Yes|1")});
     QCOMPARE(TestDb::rows(file, QStringLiteral("SELECT rowid, Value FROM User")), ratingsBefore);
-    QVERIFY(!hasTraceOfRatingWrites(*app->form));
+    QVERIFY(!ratingWritten(file));
 }
 
 void TestRatingView::controlsSitInTheirRows()
@@ -319,7 +319,7 @@ void TestRatingView::skillWithoutRatingRowCannotBeRated()
     app->ui().pickRating(selector, 2);
 
     QVERIFY(FixtureDb::writes(file).isEmpty());
-    QVERIFY(!hasTraceOfRatingWrites(*app->form));
+    QVERIFY(!ratingWritten(file));
     QVERIFY(app->platform.messages.isEmpty());
 }
 

@@ -1,6 +1,7 @@
 // What the file commands remember between runs: the file dialogs open in the folder a file was
 // last chosen in, and the «Файл» menu lists the five assessment files used most recently,
 // most recent first, each once; a listed file that is gone leaves the list with a message.
+#include "assessmentcontroller.h"
 #include "windowtestcase.h"
 
 #include <QAction>
@@ -149,7 +150,7 @@ void TestRememberedPlaces::choosingARecentFileOpensIt()
     app->ui().recentFileItems().first()->trigger();
     QVERIFY(app->platform.messages.isEmpty());
     QCOMPARE(app->platform.dialogs.size(), dialogsBefore);
-    QCOMPARE(app->form->UserDBPath, native(file));
+    QCOMPARE(app->ui().openFile(), native(file));
     QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
     QCOMPARE(app->ui().lineEdit(QStringLiteral("edAsName"))->text(), QStringLiteral("Миша"));
 }
@@ -172,7 +173,7 @@ void TestRememberedPlaces::aRecentFileThatIsGoneLeavesTheList()
     QVERIFY2(message.text.contains(QStringLiteral("убран из списка")), qPrintable(message.text));
     // Nothing else happened: no file opened, the screen is the file choice still.
     QVERIFY(app->ui().widget(QStringLiteral("pnlMatrixChoice"))->isVisible());
-    QVERIFY(!app->form->session.isFileOpen());
+    QVERIFY(!app->ui().controller()->isFileOpen());
     QVERIFY(!QFile::exists(gone));
     QCOMPARE(listedFiles(), QStringList{kept});
     app->restart();

@@ -3,6 +3,7 @@
 // folder of the program fails it.
 
 #include "appfixture.h"
+#include "assessmentcontroller.h"
 #include "filesizelimit.h"
 #include "lockholder.h"
 #include "questionnairefixture.h"
@@ -73,25 +74,6 @@ QString savedMessage(const AppFixture& f)
 {
     const QString path = QDir::toNativeSeparators(f.dir() + QStringLiteral("/Report.png"));
     return QStringLiteral("Отчет успешно сохранен в файл \"") + path + QStringLiteral("\",");
-}
-
-// The lines the trace box received from the last report command on, that line excluded.
-QStringList traceOfLastReport(const TfrmMain& form)
-{
-    const WindowDriver ui(const_cast<TfrmMain*>(&form));
-    const QStringList lines = ui.LogLines();
-    const int start = lines.lastIndexOf(QStringLiteral("btnReport.Click"));
-    return start < 0 ? QStringList() : lines.mid(start + 1);
-}
-
-// The trace of a report command without a rating view on screen, from "InitArrFields..." on.
-QStringList traceWithoutView(const std::function<int(int)>& valueOfField)
-{
-    QStringList lines{QStringLiteral("InitArrFields..."), QStringLiteral("ClearSkillsAway: lenArr=0"),
-                      QStringLiteral("ResortInternalOutput: cntRepFields=80")};
-    for (int i = 0; i < ReportFieldCount; ++i)
-        lines.append(QStringLiteral("Field[i=%1].Val=%2").arg(i).arg(valueOfField(i + 1)));
-    return lines;
 }
 
 // Loads the saved report and checks its format and every cell against the states.
@@ -223,8 +205,6 @@ private slots:
         for (int field = 1; field <= ReportFieldCount; ++field)
             expected.append(fixtureValue(field));
         QCOMPARE(storedFieldVals(file), expected);
-        for (int k = 0; k < ReportFieldCount; ++k)
-            QCOMPARE(int(f.form->ReportFields[std::size_t(k)].Val), stateOfValue(expected[k]));
 
         QVERIFY(!QFile::exists(elsewhere.filePath(QStringLiteral("Report.png"))));
         const QStringList problems = sheetProblems(f.path(QStringLiteral("Report.png")), [](int field) {
@@ -237,7 +217,7 @@ private slots:
                               QStringLiteral("Template.dat")}));
     }
 
-    void traceAndCommentsOfTheView()
+    void commentsOfTheViewGoInFirst()
     {
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
@@ -249,27 +229,19 @@ private slots:
         QCOMPARE(second.Num, 2);
         second.memComment->setPlainText(QStringLiteral("Тянется к чашке\nи смотрит"));
 
+        const QPointer<QFrame> panel = second.Panel;
         f.ui().click(QStringLiteral("btnReport"));
 
-        QStringList expected{QStringLiteral("InitArrFields..."), QStringLiteral("ClearSkillsAway: lenArr=5")};
-        const QList<QList<int>> panels = {
-            {0, 1, 2, 2}, {1, 2, 1, 1}, {2, 3, 0, 0}, {3, 7, 0, 0}, {4, 80, 2, 2}};
-        for (const QList<int>& p : panels) {
-            expected << QStringLiteral("ClearSkillsAway: DB_FieldNum=%1").arg(p[1])
-                     << QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: %1|%2|%3|%4")
-                            .arg(p[0])
-                            .arg(p[1])
-                            .arg(p[2])
-                            .arg(p[3]);
-        }
-        expected << traceWithoutView(fixtureValue).mid(2);
-        QCOMPARE(traceOfLastReport(*f.form), expected);
-
-        // The comment was stored by the teardown, ahead of the values.
+        // The comment was stored ahead of the values.
         QCOMPARE(TestDb::value(file, QStringLiteral("SELECT FieldComment FROM Fields WHERE FieldNum = 2")),
                  QVariant(QStringLiteral("Тянется к чашке\r\nи смотрит")));
+        QVector<int> expected;
+        for (int field = 1; field <= ReportFieldCount; ++field)
+            expected.append(fixtureValue(field));
+        QCOMPARE(storedFieldVals(file), expected);
         QCOMPARE(f.platform.messages.size(), 2);
-        // The question was answered yes: its view is back, showing the comment.
+        // The view stays as it was, showing the comment.
+        QCOMPARE(f.ui().FieldHolders()[1].Panel, panel);
         QCOMPARE(f.ui().FieldHolders().size(), 5);
         QCOMPARE(f.ui().FieldHolders()[1].memComment->toPlainText(),
                  QStringLiteral("Тянется к чашке\nи смотрит"));
@@ -284,7 +256,6 @@ private slots:
         QCOMPARE(f.platform.messageTexts(),
                  (QStringList{savedMessage(f), QStringLiteral("Подсчитано баллов: 0")}));
         QCOMPARE(storedFieldVals(file), QVector<int>(ReportFieldCount, 0));
-        QCOMPARE(traceOfLastReport(*f.form), traceWithoutView([](int) { return 0; }));
 
         const QImage saved(f.path(QStringLiteral("Report.png")));
         QCOMPARE(saved.size(), QSize(ReportImageWidth, ReportImageHeight));
@@ -319,7 +290,7 @@ private slots:
         f.ui().click(QStringLiteral("btnReport"));
         const QByteArray first = fileBytes(f.path(QStringLiteral("Report.png")));
         QVERIFY(!first.isEmpty());
-        QCOMPARE(int(f.form->ReportFields[0].Val), 2);
+        QCOMPARE(storedFieldVals(file).at(0), 2);
 
         // Field 1 loses its ratings, field 4 gets a skill's worth of nothing, field 2 is mastered.
         TestDb::exec(file, QStringLiteral("UPDATE User SET Value = 0 WHERE rowid IN (1, 2, 3)"));
@@ -331,9 +302,8 @@ private slots:
                  (QStringList{savedMessage(f),
                               QStringLiteral("Подсчитано баллов: %1").arg(FixturePoints - 2 + 1)}));
         auto value = [](int field) { return field == 1 ? 0 : field == 2 ? 2 : fixtureValue(field); };
-        QCOMPARE(traceOfLastReport(*f.form), traceWithoutView(value));
-        QCOMPARE(int(f.form->ReportFields[0].Val), 0);
-        QCOMPARE(int(f.form->ReportFields[1].Val), 2);
+        QCOMPARE(storedFieldVals(file).at(0), 0);
+        QCOMPARE(storedFieldVals(file).at(1), 2);
         QVERIFY(fileBytes(f.path(QStringLiteral("Report.png"))) != first);
         const QStringList problems = sheetProblems(
             f.path(QStringLiteral("Report.png")), [&value](int field) { return stateOfValue(value(field)); });
@@ -342,8 +312,8 @@ private slots:
 
     void noBoxUnderTheWaitCursor()
     {
-        // Question 1а answered yes has lost its skills: rebuilding its view inside the report
-        // shows an error box, which must not sit under the wait cursor.
+        // Question 1а answered yes has lost its skills behind the window's back; the report
+        // counts what is left, and none of its boxes sits under the wait cursor.
         AppFixture f(false);
         writeFixtureQuestionnaire(f.dir());
         startFixtureAssessment(f);
@@ -359,7 +329,7 @@ private slots:
         f.ui().click(QStringLiteral("btnReport"));
 
         QCOMPARE(f.platform.messageTexts(),
-                 (QStringList{QStringLiteral("cntTable <= 0"), savedMessage(f),
+                 (QStringList{savedMessage(f),
                               QStringLiteral("Подсчитано баллов: %1").arg(FixturePoints - 2 - 1 - 7 - 2)}));
         QCOMPARE(boxesWithWaitCursor, QStringList());
     }
@@ -394,15 +364,12 @@ private slots:
 
         QCOMPARE(f.platform.messageTexts(),
                  (QStringList{savedMessage(f), QStringLiteral("Подсчитано баллов: %1").arg(points)}));
-        QStringList expected = traceWithoutView(fixtureValue).mid(0, 3 + rowsRead);
-        if (rowsRead == 0)
-            expected.removeLast();
-        else
-            expected[2] = QStringLiteral("ResortInternalOutput: cntRepFields=%1").arg(rowsRead);
-        QCOMPARE(traceOfLastReport(*f.form), expected);
-        for (int k = 0; k < ReportFieldCount; ++k)
-            QCOMPARE(int(f.form->ReportFields[std::size_t(k)].Val),
-                     k < rowsRead ? stateOfValue(fixtureValue(k + 1)) : 0);
+        // The cells beyond the rows read stay unpainted.
+        const QStringList problems =
+            sheetProblems(f.path(QStringLiteral("Report.png")), [rowsRead](int field) {
+                return field <= rowsRead ? stateOfValue(fixtureValue(field)) : 0;
+            });
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
     // ---- failures --------------------------------------------------------------------
@@ -419,8 +386,7 @@ private slots:
         QVERIFY(f.platform.messages.isEmpty());
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(folderEntries(f.dir()), before);
-        QVERIFY(!f.form->session.isFileOpen());
-        QVERIFY(!f.ui().LogLines().contains(QStringLiteral("btnReport.Click")));
+        QVERIFY(!f.ui().controller()->isFileOpen());
     }
 
     void fileGoneAfterOpening_data()
@@ -467,9 +433,6 @@ private slots:
         QCOMPARE(fileBytes(f.path(QStringLiteral("Report.png"))), oldSheet);
         if (moved)
             QCOMPARE(fileBytes(movedTo), movedBytes);
-        QVERIFY(!traceOfLastReport(*f.form)
-                     .join(QLatin1Char('\n'))
-                     .contains(QStringLiteral("ResortInternalOutput")));
     }
 
     void fileLockedByAnotherProgram()

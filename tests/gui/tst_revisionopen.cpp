@@ -2,6 +2,7 @@
 // to date when the assessor agrees (a copy first, ratings moved by key, asked once), or opened
 // read-only; a newer one is never written; an unknown one opens with a warning.
 #include "appfixture.h"
+#include "assessmentcontroller.h"
 #include "contentstore.h"
 #include "datafilewriter.h"
 #include "questionnaireparser.h"
@@ -81,7 +82,7 @@ void TestRevisionOpen::olderFileIsUpdatedOnce()
     app.open(path);
     QCOMPARE(questionsAsked(app.platform), 1);
     QVERIFY(app.ui().widget(QStringLiteral("pnlProfile"))->isVisible());
-    QVERIFY(!app.form->session.isReadOnly());
+    QVERIFY(!app.ui().controller()->isReadOnly());
     QCOMPARE(bytesOf(app.path(QStringLiteral("Петя (вопросник 1).tlv"))), before);
     const QString notice = app.platform.messages.constLast().text;
     QVERIFY2(notice.contains(QStringLiteral("Петя (вопросник 1).tlv")), qPrintable(notice));
@@ -93,7 +94,7 @@ void TestRevisionOpen::olderFileIsUpdatedOnce()
     for (const auto& [oldRow, value] : QList<std::pair<int, int>>{{1, 2}, {100, 1}, {282, 2}}) {
         const int row = revisions.rowOf(revisions.current(), one.at(oldRow - 1).key);
         if (row > 0)
-            QCOMPARE(app.form->session.rating(row).value_or(-1), value);
+            QCOMPARE(TestDb::value(path, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {row}).toInt(), value);
     }
     QCOMPARE(app.ui().lineEdit(QStringLiteral("edAsName"))->text(), QStringLiteral("Петя"));
 
@@ -102,7 +103,7 @@ void TestRevisionOpen::olderFileIsUpdatedOnce()
     app.open(path);
     QCOMPARE(questionsAsked(app.platform), 0);
     QVERIFY(app.platform.messages.isEmpty());
-    QVERIFY(!app.form->session.isReadOnly());
+    QVERIFY(!app.ui().controller()->isReadOnly());
     QVERIFY(app.platform.allAnswersUsed());
 }
 
@@ -116,12 +117,12 @@ void TestRevisionOpen::olderFileKeptAsItIsOpensReadOnly()
     app.platform.answerNextQuestion(false);
     app.open(path);
     QVERIFY(app.ui().widget(QStringLiteral("pnlProfile"))->isVisible());
-    QVERIFY(app.form->session.isReadOnly());
+    QVERIFY(app.ui().controller()->isReadOnly());
     QVERIFY(app.platform.messages.constLast().text.contains(QStringLiteral("только для чтения")));
     // The profile as stored goes on: nothing is written.
     app.ui().click(QStringLiteral("btnNextToMain"));
     QVERIFY(app.ui().widget(QStringLiteral("pnlMain"))->isVisible());
-    app.form->session.closeFile();
+    app.ui().controller()->closeFile();
     QCOMPARE(bytesOf(path), before);
     QVERIFY(!QFile::exists(app.path(QStringLiteral("Петя (вопросник 1).tlv"))));
     QVERIFY(app.platform.allAnswersUsed());
@@ -141,10 +142,10 @@ void TestRevisionOpen::newerFileIsNotWritten()
     const QByteArray before = bytesOf(path);
     app.open(path);
     QCOMPARE(questionsAsked(app.platform), 0);
-    QVERIFY(app.form->session.isReadOnly());
+    QVERIFY(app.ui().controller()->isReadOnly());
     const QString refusal = app.platform.messages.constLast().text;
     QVERIFY2(refusal.contains(QStringLiteral("обновите программу")), qPrintable(refusal));
-    app.form->session.closeFile();
+    app.ui().controller()->closeFile();
     QCOMPARE(bytesOf(path), before);
 }
 
@@ -162,7 +163,7 @@ void TestRevisionOpen::unknownFileOpensWithAWarning()
     }
     app.open(path);
     QCOMPARE(questionsAsked(app.platform), 0);
-    QVERIFY(!app.form->session.isReadOnly());
+    QVERIFY(!app.ui().controller()->isReadOnly());
     bool warned = false;
     for (const ScriptedPlatform::Message& message : app.platform.messages)
         warned = warned || (message.icon == Platform::Icon::Warning &&

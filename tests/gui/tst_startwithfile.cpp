@@ -2,6 +2,7 @@
 // it once the file is chosen. A file that cannot serve gets the same refusal box, and the file
 // choice screen stays.
 #include "appfixture.h"
+#include "assessmentcontroller.h"
 #include "badassessmentfiles.h"
 #include "dateeditor.h"
 
@@ -64,14 +65,14 @@ void TestStartWithFile::fileOpensOnTheProfileScreen()
     QVERIFY(app.platform.messages.isEmpty());
     QVERIFY(app.ui().widget(QStringLiteral("pnlProfile"))->isVisible());
     QVERIFY(!app.ui().widget(QStringLiteral("pnlMatrixChoice"))->isVisible());
-    QCOMPARE(app.form->UserDBPath, path);
-    QCOMPARE(app.form->session.filePath(), path);
-    QVERIFY(app.form->session.isFileOpen());
+    QCOMPARE(app.ui().openFile(), path);
+    QCOMPARE(app.ui().controller()->filePath(), path);
+    QVERIFY(app.ui().controller()->isFileOpen());
     QCOMPARE(app.ui().lineEdit(QStringLiteral("edAsSurname"))->text(), QStringLiteral("Иванов"));
     QCOMPARE(app.ui().lineEdit(QStringLiteral("edResPatronymic"))->text(), QStringLiteral("Ивановна"));
     QCOMPARE(app.ui().dateEdit(QStringLiteral("dtAsBirthday"))->date(), QDate(2017, 3, 5));
     // Opened, not created: «Далее» updates the stored profile.
-    QCOMPARE(app.form->pnlProfileTag, 1);
+    QCOMPARE(!app.ui().controller()->isNewFile(), true);
 }
 
 void TestStartWithFile::relativePathIsTakenFromTheWorkingFolder()
@@ -85,7 +86,7 @@ void TestStartWithFile::relativePathIsTakenFromTheWorkingFolder()
     QDir::setCurrent(before);
     QVERIFY(opened);
     // The full path, so that nothing depends on the working folder later.
-    QCOMPARE(app.form->UserDBPath, QFileInfo(path).absoluteFilePath());
+    QCOMPARE(app.ui().openFile(), QFileInfo(path).absoluteFilePath());
 }
 
 void TestStartWithFile::refusedFileKeepsTheFileChoice_data()
@@ -117,8 +118,8 @@ void TestStartWithFile::refusedFileKeepsTheFileChoice()
              qPrintable(box.text));
     QVERIFY(app.ui().widget(QStringLiteral("pnlMatrixChoice"))->isVisible());
     QVERIFY(!app.ui().widget(QStringLiteral("pnlProfile"))->isVisible());
-    QVERIFY(!app.form->session.isFileOpen());
-    QVERIFY(app.form->UserDBPath.isEmpty());
+    QVERIFY(!app.ui().controller()->isFileOpen());
+    QVERIFY(app.ui().openFile().isEmpty());
     QCOMPARE(bytesOf(path), before);
 
     // «Открыть существующую» takes the same path to the same box.

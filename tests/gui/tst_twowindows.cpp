@@ -3,6 +3,7 @@
 // lock whose process is gone is taken over, and a screen that was only looked at never
 // writes over what another window stored meanwhile.
 #include "appfixture.h"
+#include "assessmentcontroller.h"
 #include "assessmentfilelock.h"
 #include "commentautosave.h"
 #include "windowtestcase.h"
@@ -154,12 +155,12 @@ void TestTwoWindows::secondWindowIsTold()
         AssessmentFileLock::readOwner(AssessmentFileLock::lockPathOf(shared));
     QVERIFY(owner);
     if (openAnyway) {
-        QCOMPARE(app->form->UserDBPath, shared);
+        QCOMPARE(app->ui().openFile(), shared);
         QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
         QCOMPARE(owner->processId, QCoreApplication::applicationPid());
     } else {
         // Nothing changed: the file in use, its lock, the screen and the other window's lock.
-        QCOMPARE(app->form->UserDBPath, file);
+        QCOMPARE(app->ui().openFile(), file);
         QVERIFY(!app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
         QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q1);
         QVERIFY(QFile::exists(AssessmentFileLock::lockPathOf(file)));
@@ -180,7 +181,7 @@ void TestTwoWindows::staleLockIsTakenOver()
     app->open(crashed);
 
     QVERIFY(app->platform.messages.isEmpty());
-    QCOMPARE(app->form->UserDBPath, crashed);
+    QCOMPARE(app->ui().openFile(), crashed);
     const std::optional<AssessmentFileLock::Owner> owner =
         AssessmentFileLock::readOwner(AssessmentFileLock::lockPathOf(crashed));
     QVERIFY(owner);
@@ -221,7 +222,7 @@ void TestTwoWindows::screenOnlyLookedAtWritesNoComment()
         const QString other = app->path(QStringLiteral("other.tlv"));
         QVERIFY(QFile::copy(app->path(QStringLiteral("Template.dat")), other));
         app->open(other);
-        QCOMPARE(form.UserDBPath, other);
+        QCOMPARE(WindowDriver(&form).openFile(), other);
     } else if (step == QLatin1String("close")) {
         QVERIFY(form.close());
     } else {

@@ -4,7 +4,9 @@
 // for one; the question screen comes back where it was left; the file dialogs first open in
 // Talvenor/ of the documents folder; an assessment file dropped onto the window opens.
 #include "assessmentfilelock.h"
+#include "assessmentcontroller.h"
 #include "windowtestcase.h"
+#include "windowtitle.h"
 #include "workflowfixture.h"
 
 #include <QAction>
@@ -115,7 +117,7 @@ void TestWindowStates::anotherFileClosesTheOneInUse()
         QStringLiteral("набрано в первом"));
     QVERIFY(!QFile::exists(AssessmentFileLock::lockPathOf(file)));
     const QString now = create ? app->path(QStringLiteral("second.tlv")) : other;
-    QCOMPARE(app->form->session.filePath(), now);
+    QCOMPARE(app->ui().controller()->filePath(), now);
     // The profile of the new file, and nothing of the question screen to click.
     QVERIFY(ui.widget(QStringLiteral("pnlProfile"))->isVisible());
     QVERIFY(!ui.widget(QStringLiteral("pnlMain"))->isVisible());
@@ -138,7 +140,7 @@ void TestWindowStates::titleNamesTheOpenFile()
 {
     app->show();
     QCOMPARE(app->form->windowTitle(), Caption);
-    QCOMPARE(TfrmMain::Caption, Caption);
+    QCOMPARE(WindowTitle::caption(), Caption);
     app->create(QStringLiteral("Иванов Петя.tlv"));
     QCOMPARE(app->form->windowTitle(), QStringLiteral("Иванов Петя.tlv — ") + Caption);
     app->fillProfile();
@@ -178,7 +180,7 @@ void TestWindowStates::statusLineSaysWhenAChangeWasStored()
     stored()->clear();
     app->ui().click(QStringLiteral("btnNext"));
     app->ui().click(QStringLiteral("btnPrevious"));
-    QVERIFY2(stored()->text().isEmpty(), qPrintable(app->ui().LogLines().join('\n')));
+    QVERIFY2(stored()->text().isEmpty(), qPrintable(stored()->text()));
     app->ui().pickRating(app->ui().selectors().first(), 2);
     QVERIFY(stored()->text().startsWith(QStringLiteral("Сохранено в ")));
     // So does a comment that differs from the one stored.
@@ -280,12 +282,12 @@ void TestWindowStates::droppedAssessmentFileOpens()
 {
     const QString child = app->startNewAssessment(QStringLiteral("child.tlv"));
     app->create(QStringLiteral("second.tlv"));
-    QCOMPARE(app->form->session.filePath(), app->path(QStringLiteral("second.tlv")));
+    QCOMPARE(app->ui().controller()->filePath(), app->path(QStringLiteral("second.tlv")));
 
     QVERIFY(drop(app->form.get(), {QUrl::fromLocalFile(child)}));
     QVERIFY2(app->platform.messages.isEmpty(), qPrintable(app->platform.messageTexts().join('\n')));
-    QCOMPARE(app->form->UserDBPath, child);
-    QCOMPARE(app->form->pnlProfileTag, 1);
+    QCOMPARE(app->ui().openFile(), child);
+    QCOMPARE(!app->ui().controller()->isNewFile(), true);
     QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
     QCOMPARE(app->ui().lineEdit(QStringLiteral("edAsName"))->text(), QStringLiteral("Иванова"));
     QCOMPARE(app->form->windowTitle(), QStringLiteral("child.tlv — ") + Caption);
@@ -321,7 +323,7 @@ void TestWindowStates::otherDropsAreIgnored()
 
     QVERIFY(!drop(app->form.get(), urls));
     QVERIFY(app->platform.messages.isEmpty());
-    QCOMPARE(app->form->session.filePath(), app->path(QStringLiteral("second.tlv")));
+    QCOMPARE(app->ui().controller()->filePath(), app->path(QStringLiteral("second.tlv")));
 }
 
 QTEST_MAIN(TestWindowStates)

@@ -3,8 +3,10 @@
 // serves a whole session or shows a clear Russian error box; nothing crashes or hangs, a
 // refused file is left byte for byte as it was, and no record reaches another file.
 #include "appfixture.h"
+#include "assessmentcontroller.h"
 #include "badassessmentfiles.h"
 #include "lockholder.h"
+#include "reportoracle.h"
 #include "session.h"
 #include "unprivileged.h"
 
@@ -56,20 +58,17 @@ qint64 storedPoints(const QString& path)
                       .toDouble());
 }
 
-// What the report painted in each field's cell against the value stored for that field
+// What the report image painted in each field's cell against the value stored for that field
 // number; empty when they agree.
-QString paintedByFieldNum(const TfrmMain& form, const QString& path)
+QString paintedByFieldNum(const QString& reportPath, const QString& path)
 {
-    const WindowDriver ui(const_cast<TfrmMain*>(&form));
-    for (int field = 1; field <= 80; ++field) {
+    const QStringList problems = ReportOracle::sheetProblems(reportPath, [&path](int field) {
         const int stored =
             TestDb::value(path, QStringLiteral("SELECT FieldVal FROM Fields WHERE FieldNum = ?"), {field})
                 .toInt();
-        const int painted = form.ReportFields.at(field - 1).Val;
-        if (painted != (stored >= 0 && stored <= 2 ? stored : 0))
-            return QStringLiteral("field %1 painted with %2, stored %3").arg(field).arg(painted).arg(stored);
-    }
-    return {};
+        return stored >= 0 && stored <= 2 ? stored : 0;
+    });
+    return problems.join(QLatin1Char('\n'));
 }
 
 // Another program's write under way: the comment of field 2 changed inside its transaction.
@@ -131,8 +130,8 @@ void TestBadFiles::corpus()
         QCOMPARE(session.errors.size(), 1);
         QVERIFY2(session.errors.first().contains(QStringLiteral("bad.tlv")),
                  qPrintable(session.errors.first()));
-        QCOMPARE(app.form->UserDBPath, good);
-        QCOMPARE(app.form->session.filePath(), good);
+        QCOMPARE(app.ui().openFile(), good);
+        QCOMPARE(app.ui().controller()->filePath(), good);
         QVERIFY(app.ui().widget(QStringLiteral("pnlMain"))->isVisible());
         QVERIFY(!app.ui().widget(QStringLiteral("pnlProfile"))->isVisible());
         QVERIFY(snapshot(app.dir(), QStringLiteral("bad.tlv")) == before);
@@ -140,7 +139,7 @@ void TestBadFiles::corpus()
     }
 
     QVERIFY2(session.errors.isEmpty(), qPrintable(session.errors.join(QLatin1Char('\n'))));
-    QCOMPARE(app.form->UserDBPath, path);
+    QCOMPARE(app.ui().openFile(), path);
     session.runFromProfile();
     session.finish();
     QVERIFY2(session.unclear.isEmpty(), qPrintable(session.unclear.join(QLatin1Char('\n'))));
@@ -173,7 +172,7 @@ void TestBadFiles::corpus()
         QCOMPARE(session.reportMessages.size(), 2);
         QCOMPARE(session.reportMessages.at(1),
                  QStringLiteral("Подсчитано баллов: %1").arg(storedPoints(path)));
-        const QString misplaced = paintedByFieldNum(*app.form, path);
+        const QString misplaced = paintedByFieldNum(app.path(QStringLiteral("Report.png")), path);
         QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
         QVERIFY(session.closed);
     }
@@ -191,7 +190,7 @@ void TestBadFiles::fileLockedByWriter()
 {
     AppFixture app;
     app.show();
-    app.form->session.setBusyTimeoutMs(200);
+    app.ui().controller()->setBusyTimeoutMs(200);
     const QString path = app.path(QStringLiteral("busy.tlv"));
     QVERIFY(QFile::copy(app.path(QStringLiteral("Template.dat")), path));
     const QByteArray untouched = bytesOf(path);
@@ -262,7 +261,7 @@ void TestBadFiles::fileLockedExclusively()
     QVERIFY2(session.errors.first().contains(QStringLiteral("занят")), qPrintable(session.errors.first()));
     QVERIFY2(!session.errors.first().contains(QStringLiteral("поврежд")), qPrintable(session.errors.first()));
     QVERIFY2(session.unclear.isEmpty(), qPrintable(session.unclear.join(QLatin1Char('\n'))));
-    QCOMPARE(app.form->UserDBPath, good);
+    QCOMPARE(app.ui().openFile(), good);
     QVERIFY(snapshot(app.dir(), QStringLiteral("busy.tlv")) == before);
 }
 
@@ -362,7 +361,7 @@ void TestBadFiles::readOnly()
                           readOnly | QFileDevice::WriteOwner | QFileDevice::WriteUser);
     QCOMPARE(session.errors.size(), 1);
     QVERIFY2(session.unclear.isEmpty(), qPrintable(session.unclear.join(QLatin1Char('\n'))));
-    QCOMPARE(app.form->UserDBPath, good);
+    QCOMPARE(app.ui().openFile(), good);
     QVERIFY(snapshot(app.path(QStringLiteral("locked")), QStringLiteral("child.tlv")) == before);
 }
 

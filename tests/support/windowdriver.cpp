@@ -1,5 +1,6 @@
 #include "windowdriver.h"
 
+#include "assessmentcontroller.h"
 #include "commentautosave.h"
 #include "dateeditor.h"
 #include "workflowfixture.h"
@@ -208,11 +209,14 @@ void WindowDriver::pickRating(int rowId, int index) const
     pickRating(selectorOf(rowId), index);
 }
 
-QStringList WindowDriver::LogLines() const
+AssessmentController* WindowDriver::controller() const
 {
-    // An empty box holds no line, not one empty line.
-    const QString text = plainText(QStringLiteral("memLog"))->toPlainText();
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    return find<AssessmentController>(QStringLiteral("controller"));
+}
+
+QString WindowDriver::openFile() const
+{
+    return controller()->filePath();
 }
 
 QVector<QAction*> WindowDriver::recentFileItems() const

@@ -10,6 +10,7 @@
 
 #include <stdexcept>
 
+class AssessmentController;
 class CommentAutosave;
 class DateEditor;
 class QComboBox;
@@ -85,8 +86,10 @@ public:
     // The recently used files of the «Файл» menu, first to last, shown or not.
     QVector<QAction*> recentFileItems() const;
 
-    // The lines of the hidden trace box.
-    QStringList LogLines() const;
+    // The assessment behind the window, found by its object name: which file is open and how.
+    AssessmentController* controller() const;
+    // The assessment file open now; empty without one.
+    QString openFile() const;
 
 private:
     QWidget* m_window;

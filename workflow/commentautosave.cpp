@@ -1,8 +1,5 @@
 #include "commentautosave.h"
 
-#include <QEvent>
-#include <QPlainTextEdit>
-
 #include <algorithm>
 
 CommentAutosave::CommentAutosave(QObject* parent) : QObject(parent)
@@ -15,12 +12,6 @@ void CommentAutosave::setDelays(int pauseMs, int latestMs)
 {
     m_pauseMs = std::max(0, pauseMs);
     m_latestMs = std::max(0, latestMs);
-}
-
-void CommentAutosave::watch(QPlainTextEdit* box)
-{
-    connect(box, &QPlainTextEdit::textChanged, this, &CommentAutosave::textChanged);
-    box->installEventFilter(this);
 }
 
 void CommentAutosave::cancel()
@@ -36,7 +27,7 @@ void CommentAutosave::retryLater()
     m_timer.start(m_pauseMs);
 }
 
-void CommentAutosave::textChanged()
+void CommentAutosave::typed()
 {
     if (!m_firstChange.isValid())
         m_firstChange.start();
@@ -45,16 +36,13 @@ void CommentAutosave::textChanged()
     m_timer.start(int(std::clamp<qint64>(left, 0, m_pauseMs)));
 }
 
+void CommentAutosave::boxLeft()
+{
+    QMetaObject::invokeMethod(this, &CommentAutosave::fire, Qt::QueuedConnection);
+}
+
 void CommentAutosave::fire()
 {
     cancel();
     emit due();
-}
-
-bool CommentAutosave::eventFilter(QObject* watched, QEvent* event)
-{
-    // Queued: a box loses focus also while its view is being freed, when nothing may be stored.
-    if (event->type() == QEvent::FocusOut)
-        QMetaObject::invokeMethod(this, &CommentAutosave::fire, Qt::QueuedConnection);
-    return QObject::eventFilter(watched, event);
 }

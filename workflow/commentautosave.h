@@ -4,11 +4,9 @@
 #include <QObject>
 #include <QTimer>
 
-class QPlainTextEdit;
-
-// Tells when the comments typed on screen should be stored: shortly after typing pauses, at
-// the latest a little later while typing goes on, and as soon as a comment box loses focus.
-// It stores nothing itself; whoever listens to due() does, and writes only what changed.
+// Tells when the comment drafts should be stored: shortly after typing pauses, at the latest a
+// little later while typing goes on, and as soon as a comment box is left. It stores nothing
+// itself; whoever listens to due() does, and writes only what changed.
 class CommentAutosave : public QObject
 {
     Q_OBJECT
@@ -19,12 +17,15 @@ public:
 
     explicit CommentAutosave(QObject* parent = nullptr);
 
-    // pauseMs: how long typing rests before the comments are due; latestMs: how long typed text
+    // pauseMs: how long typing rests before the drafts are due; latestMs: how long typed text
     // waits at most while typing goes on without a pause.
     void setDelays(int pauseMs, int latestMs);
-    // Watches a comment box for typing and for the loss of focus.
-    void watch(QPlainTextEdit* box);
-    // Whatever was pending is settled or gone with the view.
+    // A key was typed into a comment.
+    void typed();
+    // A comment box was left: due soon, once the event that left it is over (a box also loses
+    // focus while its view is being freed).
+    void boxLeft();
+    // Whatever was pending is settled.
     void cancel();
     // The listener could not store now (a message box is open): due() comes again after a pause.
     void retryLater();
@@ -33,11 +34,7 @@ public:
 signals:
     void due();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void textChanged();
     void fire();
 
     QTimer m_timer;

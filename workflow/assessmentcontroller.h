@@ -1,0 +1,166 @@
+#pragma once
+
+#include "assessmentrecord.h"
+#include "sessiontypes.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+#include <optional>
+
+class AssessmentSession;
+class AssessorMessages;
+class CommentAutosave;
+
+// The assessment as the assessor works on it, below every widget: the one thing a window (or
+// any other view of the same assessment) talks to. It opens and creates files, asking through
+// the messages what only the assessor can decide, stores the profile, the yes answers, ratings
+// and comments, moves through the questionnaire and writes the report; it signals what changed
+// and the views show it.
+//
+// Comments typed and not yet stored are drafts held here the moment they change; every command
+// that needs the stored comments stores the drafts first, so no caller can forget. Showing never
+// writes: a question answered yes earlier, a rebuilt view, an opened file and a document only
+// read. A file opened read-only can be walked and reported on; only edits are refused.
+//
+// Commands throw UserError with the sentence the assessor reads; the edits that come straight
+// from a control (a rating, a comment box left, the autosave) say a failure through the
+// messages themselves, since no command is there to catch it.
+class AssessmentController : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Move { Next, No, Previous };
+
+    AssessmentController(const QString& contentPath, const QString& templatePath, const QString& shortDateFormat,
+                         AssessorMessages& messages, QObject* parent = nullptr);
+    ~AssessmentController() override;
+
+    QString contentPath() const;
+    QString templatePath() const;
+    QString shortDateFormat() const;
+
+    // ---- files ------------------------------------------------------------------------------
+
+    bool isFileOpen() const;
+    bool isReadOnly() const;
+    QString filePath() const;
+    // The open file was made from the template just now (its profile is to be filled in).
+    bool isNewFile() const;
+    // How long a statement waits for a lock another program holds on the assessment file.
+    void setBusyTimeoutMs(int ms);
+    // Why the questionnaire database cannot serve, in a sentence; empty when it can.
+    QString questionnaireProblem() const;
+
+    // Makes a new assessment file at path from the template (never over an existing file) and
+    // opens it; the drafts of the file in use are stored first. Throws UserError.
+    void createFile(const QString& path);
+    // Opens an existing file: the drafts of the file in use are stored first, a file held by
+    // another window or of an older questionnaire asks the assessor, a file that cannot serve is
+    // refused with the reason told. Returns the warnings to show once the file's profile is on
+    // screen, or nothing when the file was not opened (told or declined).
+    std::optional<QStringList> openFile(const QString& path);
+    // Stores the drafts and closes the file. Throws UserError when a draft cannot be stored;
+    // the file then stays open.
+    void closeFile(const QString& whatStops = {});
+    // All five names given (blanks count as given; dates always are).
+    static bool profileComplete(const ProfileRecord& profile);
+    // The stored profile; nothing when the file has none.
+    std::optional<ProfileRecord> storedProfile() const;
+    // Stores the profile (a read-only file takes the profile it holds); startQuestionnaire()
+    // follows once the question screen is shown.
+    void saveProfile(const ProfileRecord& profile);
+
+    // ---- the questionnaire --------------------------------------------------------------------
+
+    // Question 1, the buttons reset, and its view when it was answered yes.
+    void startQuestionnaire();
+    QuestionOnScreen question() const { return m_question; }
+    QuestionButtons buttons() const;
+    // The last next or no move met the questionnaire's end.
+    bool atEnd() const;
+    // Stores the drafts (the move does not happen when they cannot be stored), then moves.
+    void move(Move move);
+    // The assessor's yes to the question on screen: stored, and its view shown.
+    void answerYes();
+    // Whether the question on screen was answered yes (its view shows).
+    bool isAnsweredYes() const { return m_answeredYes; }
+
+    // ---- the rating view ----------------------------------------------------------------------
+
+    // The view of the question on screen when it was answered yes, each field with its draft
+    // where the assessor typed one; empty otherwise.
+    QVector<ViewField> ratingView() const { return m_view; }
+    // Stores a rating picked in the view (an index 0..2; anything else is no rating). Told when
+    // refused, and ratingShown() then gives what the file holds.
+    void setRating(int rowId, int index);
+    // What a skill's control shows: the stored rating 0..2, -1 for one never set or unreadable.
+    int shownRating(int rowId) const;
+    RatedCount ratedCount() const { return m_ratedCount; }
+    // The comment box of a field now holds text: held as the field's draft until stored.
+    void editComment(int fieldNum, const QString& text);
+    // A comment box was left: its draft is stored soon.
+    void commentBoxLeft();
+    // The draft of a field, or the stored comment when it has none.
+    QString commentOf(int fieldNum) const;
+    bool hasDrafts() const { return !m_drafts.isEmpty(); }
+    // Stores every draft; a stored draft is no draft any more. Throws UserError, naming the
+    // field and saying that the text stays on screen; whatStops (a sentence and a blank) says
+    // what did not happen because of it.
+    void storeDrafts(const QString& whatStops = {});
+    // Tells when typed drafts are due to be stored; tests shorten its delays.
+    CommentAutosave& autosave() { return *m_autosave; }
+
+    // ---- report and documents -----------------------------------------------------------------
+
+    // The report command: drafts stored, field values computed from the ratings (and stored in a
+    // writable file), the image written to imagePath.
+    ReportResult writeReport(const QString& imagePath);
+    // The open assessment as plain values, the drafts stored first.
+    AssessmentRecord record(const QString& whatStops = {});
+    // Another assessment file read as plain values, read-only. Throws UserError.
+    AssessmentRecord readOtherAssessment(const QString& path) const;
+
+signals:
+    // A file was opened or closed, or its access changed.
+    void fileStateChanged();
+    // The question on screen, its place or the buttons changed.
+    void questionShown();
+    // The rating view is to be built again from ratingView().
+    void viewReset();
+    // After a refused rating: what the skill's control must show again.
+    void ratingShown(int rowId, int index);
+    void ratedCountChanged();
+    // A change went into the open file.
+    void changeStored();
+    // One line of the trace.
+    void trace(const QString& line);
+
+private:
+    void switchTo(const QString& path, bool created);
+    // Asks to bring a file of an earlier questionnaire revision up to date and does so on yes;
+    // gives what the assessor must be told, empty when nothing.
+    QString settleQuestionnaireRevision(const QString& path);
+    // The view of the question on screen from the file; nothing is written.
+    void showCurrentQuestion();
+    void leaveView();
+    void countRated();
+    void autosaveDue();
+
+    std::unique_ptr<AssessmentSession> m_session;
+    AssessorMessages& m_messages;
+    CommentAutosave* m_autosave = nullptr;
+    QuestionOnScreen m_question;
+    bool m_answeredYes = false;
+    QVector<ViewField> m_view;
+    RatedCount m_ratedCount;
+    // Field number → the text typed and not yet stored.
+    QHash<int, QString> m_drafts;
+    // The last autosave failed and said so: said again only after one succeeded.
+    bool m_autosaveFailureShown = false;
+};
