@@ -654,7 +654,9 @@ void TfrmMain::SwitchToProfile()
     birthDateConfirmation.reset();
     pnlProfile->ShowProfile(controller->isNewFile() ? std::nullopt : controller->storedProfile());
     ShowScreen(pnlProfile);
-    FormShow();
+    // Nothing of the new file's questions shows before its profile is stored.
+    ShowFileState();
+    pnlMain->ClearQuestion();
     CenterOnDesktop();
     pnlProfile->FocusFirstEmpty();
     // Only a file that opened counts as used.

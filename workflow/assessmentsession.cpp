@@ -606,6 +606,8 @@ ReportResult AssessmentSession::writeReport(const QString& imagePath)
         for (int i = 0; i < computed.size(); ++i)
             byField.insert(i + 1, computed.at(i));
     } else {
+        // The values go into the file that was opened, never into one put in its place.
+        requireWritable();
         for (int field = 1; field <= ReportFieldCount; ++field)
             m_assessment.setFieldVal(field, valueOfField(field));
         emit changeStored();

@@ -197,8 +197,8 @@ void TestCommentSafety::nothingWrittenWhenNothingChanged()
     app->ui().click(QStringLiteral("btnNext"));
 
     QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q2);
-    // Question 2 was answered yes: its yes state is written again, and nothing else.
-    QCOMPARE(FixtureDb::writes(file), QStringList{QStringLiteral("Yes|2")});
+    // Question 2 was answered yes: showing it writes nothing.
+    QVERIFY(FixtureDb::writes(file).isEmpty());
     QVERIFY(app->platform.messages.isEmpty());
 }
 

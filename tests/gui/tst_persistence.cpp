@@ -225,10 +225,12 @@ void TestPersistence::laterPanelOfTheSameFieldWins()
     app->ui().type(app->ui().FieldHolders()[0].memComment, QStringLiteral("в первой панели"));
     app->ui().type(app->ui().FieldHolders()[1].memComment, QStringLiteral("поле пять"));
     app->ui().type(app->ui().FieldHolders()[2].memComment, QStringLiteral("в последней панели"));
+    // Both panels of field 3 show the comment last typed: the field has one comment.
+    QCOMPARE(app->ui().FieldHolders()[0].memComment->toPlainText(), QStringLiteral("в последней панели"));
 
     app->ui().click(QStringLiteral("btnNext"));
 
-    QCOMPARE(FixtureDb::writes(file), (QStringList{"Fields|3", "Fields|5", "Fields|3"}));
+    QCOMPARE(FixtureDb::writes(file), (QStringList{"Fields|3", "Fields|5"}));
     QCOMPARE(storedComment(file, 3), QStringLiteral("в последней панели"));
     QCOMPARE(storedComment(file, 5), QStringLiteral("поле пять"));
 }

@@ -26,7 +26,7 @@ const QString Q1 = QStringLiteral("1");
 const QString Q2 = QStringLiteral("2");
 const QString Q3 = QStringLiteral("3");
 
-// A folder with a questionnaire and its template, and a session on them that records its trace.
+// A folder with a questionnaire and its template, and a session on them.
 class Folder
 {
     // Declared first, so that it goes last: the session's connections close before it.
@@ -43,8 +43,6 @@ public:
             copyShippedDataFiles(m_dir.path());
         session = std::make_unique<AssessmentSession>(path(QStringLiteral("Talvenor.db")),
                                                       path(QStringLiteral("Template.dat")));
-        QObject::connect(session.get(), &AssessmentSession::trace,
-                         [this](const QString& line) { trace.append(line); });
     }
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -72,7 +70,6 @@ public:
     }
 
     std::unique_ptr<AssessmentSession> session;
-    QStringList trace;
 
 private:
     FixtureQuestionnaire m_laterValues;
@@ -564,27 +561,23 @@ private slots:
     {
         QTest::addColumn<int>("shown");
         QTest::addColumn<int>("stored");
-        QTest::addColumn<bool>("traced");
-        QTest::newRow("Не используется") << 0 << 0 << true;
-        QTest::newRow("На стадии становления") << 1 << 1 << true;
-        QTest::newRow("Усвоено") << 2 << 2 << true;
+        QTest::newRow("Не используется") << 0 << 0;
+        QTest::newRow("На стадии становления") << 1 << 1;
+        QTest::newRow("Усвоено") << 2 << 2;
         // A selector showing no item is no rating: the stored one (2) stays.
-        QTest::newRow("no item shown") << -1 << 2 << false;
+        QTest::newRow("no item shown") << -1 << 2;
     }
 
     void setRating()
     {
         QFETCH(int, shown);
         QFETCH(int, stored);
-        QFETCH(bool, traced);
         Folder f(viewQuestionnaire());
         const QString file = f.startNew();
-        f.trace.clear();
         f.session->setRating(2, shown);
         QCOMPARE(TestDb::value(file, QStringLiteral("SELECT Value FROM User WHERE rowid = 2")).toInt(),
                  stored);
         QCOMPARE(f.session->rating(2), std::optional<int>(stored));
-        QCOMPARE(f.trace, traced ? QStringList{QStringLiteral("ComboBoxChange: DB_rowid=2")} : QStringList());
         QCOMPARE(f.session->rating(5), std::optional<int>());
     }
 
@@ -624,8 +617,8 @@ private slots:
         QCOMPARE(f.session->fieldComment(12), shown);
     }
 
-    // The teardown traces every panel with its value and stores every comment; one that cannot
-    // be stored does not stop the others, and is reported afterwards.
+    // The teardown stores every comment; one that cannot be stored does not stop the others, and
+    // is reported afterwards.
     void leaveViewStoresEveryCommentAndReportsTheFirstFailure()
     {
         Folder f(viewQuestionnaire());
@@ -633,21 +626,12 @@ private slots:
         TestDb::exec(file,
                      QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Fields WHEN NEW.FieldNum = 12 "
                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-        f.trace.clear();
         const QString message = errorOf([&] {
             f.session->leaveView({{12, QStringLiteral("не запишется"), {0, 2, 1}},
                                   {13, QStringLiteral("запишется"), {-1}},
                                   {14, std::nullopt, {7}}});
         });
         QVERIFY2(message.contains(QDir::toNativeSeparators(file)), qPrintable(message));
-        QCOMPARE(f.trace,
-                 (QStringList{QStringLiteral("ClearSkillsAway: lenArr=3"),
-                              QStringLiteral("ClearSkillsAway: DB_FieldNum=12"),
-                              QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 0|12|2|2"),
-                              QStringLiteral("ClearSkillsAway: DB_FieldNum=13"),
-                              QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 1|13|0|0"),
-                              QStringLiteral("ClearSkillsAway: DB_FieldNum=14"),
-                              QStringLiteral("ClearSkilsAway: j|FieldNum|FieldVal|MaxNum: 2|14|7|7")}));
         QCOMPARE(TestDb::rows(file, QStringLiteral("SELECT FieldNum, FieldComment FROM Fields "
                                                    "WHERE FieldNum IN (12, 13, 14) ORDER BY FieldNum")),
                  (QStringList{QStringLiteral("12|"), QStringLiteral("13|запишется"), QStringLiteral("14|")}));
