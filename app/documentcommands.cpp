@@ -73,8 +73,9 @@ std::optional<AssessmentRecord> DocumentCommands::openAssessment()
 {
     const AssessmentRecord record = m_controller.record(QStringLiteral("Документ не составлен. "));
     if (!m_controller.storedProfile()) {
-        m_messages.ShowMessage(ErrorMessage::noProfileYet(m_controller.filePath(), ErrorMessage::Where::Window),
-                               Attention, Platform::Icon::Warning);
+        m_messages.ShowMessage(
+            ErrorMessage::noProfileYet(m_controller.filePath(), ErrorMessage::Where::Window), Attention,
+            Platform::Icon::Warning);
         return std::nullopt;
     }
     return record;

@@ -197,7 +197,8 @@ void QuestionScreen::ShowSkills()
     }
     const QVector<ViewField> fields = m_controller.ratingView();
     if (fields.isEmpty())
-        m_messages.ShowMessage(QStringLiteral("cntTable <= 0"), QStringLiteral("Ошибка"), Platform::Icon::Error);
+        m_messages.ShowMessage(QStringLiteral("cntTable <= 0"), QStringLiteral("Ошибка"),
+                               Platform::Icon::Error);
     scrBox->BuildPanels(fields, !m_controller.isReadOnly());
     if (isVisible())
         scrBox->setFocus();

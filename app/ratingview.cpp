@@ -230,14 +230,13 @@ void RatingView::buildPanel(const ViewField& field, int top, int height, TFieldH
     holder.memComment->setAccessibleName(name);
     holder.memComment->setPlaceholderText(commentPlaceholder(field.num));
     // Attached only now, so that showing the stored comment is no typing.
-    QObject::connect(holder.memComment, &QPlainTextEdit::textChanged, this,
-                     [this, box = holder.memComment] {
-                         for (const TFieldHolder& changed : std::as_const(FieldHolders))
-                             if (changed.memComment == box) {
-                                 CommentChange(changed);
-                                 return;
-                             }
-                     });
+    QObject::connect(holder.memComment, &QPlainTextEdit::textChanged, this, [this, box = holder.memComment] {
+        for (const TFieldHolder& changed : std::as_const(FieldHolders))
+            if (changed.memComment == box) {
+                CommentChange(changed);
+                return;
+            }
+    });
     panel->resize(width, height);
     // Only the panel's own controls: shown recursively, the selectors' drop-down lists
     // (windows of their own) would open as popups and swallow the next click and wheel turn.

@@ -11,10 +11,10 @@
 #include "profilescreen.h"
 #include "questionscreen.h"
 #include "ratingguidancedialog.h"
-#include "usererror.h"
 #include "talvenorversion.h"
 #include "terminaltext.h"
 #include "unAbout.h"
+#include "usererror.h"
 #include "windowfont.h"
 #include "windowtitle.h"
 #include "writablefolder.h"
@@ -586,8 +586,6 @@ void TfrmMain::mnuHelpAboutClick()
     frmAbout->exec();
 }
 
-
-
 bool TfrmMain::CommitData()
 {
     try {
@@ -617,10 +615,6 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     }
     return QMainWindow::eventFilter(watched, event);
 }
-
-
-
-
 
 void TfrmMain::ShowMessage(const QString& text, const QString& caption, Platform::Icon icon)
 {
@@ -713,8 +707,6 @@ void TfrmMain::OpenMatrix()
     places.rememberFolderOf(*path);
     OpenMatrixFile(*path);
 }
-
-
 
 bool TfrmMain::OpenExistingMatrix(const QString& path)
 {

@@ -11,7 +11,6 @@
 class WindowMessages : public AssessorMessages
 {
 public:
-
     // Runs one user or program action; any failure is shown in an error box and the steps done
     // before it stay done. Returns false when the action failed.
     template <typename Action> bool Guarded(Action&& action)

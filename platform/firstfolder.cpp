@@ -59,13 +59,15 @@ QString programFolder(const QString& documentsDir, QString* problem)
     const QString folder = QDir(documents).filePath(FolderName);
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
-        return refuse(QStringLiteral("Папку «%1» создать нельзя: под этим именем лежит файл.").arg(shown(folder)));
+        return refuse(
+            QStringLiteral("Папку «%1» создать нельзя: под этим именем лежит файл.").arg(shown(folder)));
     if (!info.exists() && !QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
         !QFileInfo(folder).isDir())
         return refuse(QStringLiteral("Папку «%1» не удалось создать: проверьте права на папку документов.")
                           .arg(shown(folder)));
     if (!isWritableFolder(folder))
-        return refuse(QStringLiteral("В папку «%1» нельзя записывать: проверьте права на неё.").arg(shown(folder)));
+        return refuse(
+            QStringLiteral("В папку «%1» нельзя записывать: проверьте права на неё.").arg(shown(folder)));
     if (problem)
         problem->clear();
     return folder;

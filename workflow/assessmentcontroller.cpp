@@ -150,10 +150,10 @@ std::optional<QStringList> AssessmentController::openFile(const QString& path)
     if (!revisionNotice.isEmpty())
         warnings << revisionNotice;
     if (const QString finding = m_session->ratingRowsFinding(); !finding.isEmpty())
-        warnings << finding +
-                        QStringLiteral(" Оценки навыков без строки видны, но не сохраняются, а лишние строки не "
-                                       "входят ни в отчет, ни в экспорт; создайте новую матрицу для этой "
-                                       "версии опросника.");
+        warnings << finding + QStringLiteral(
+                                  " Оценки навыков без строки видны, но не сохраняются, а лишние строки не "
+                                  "входят ни в отчет, ни в экспорт; создайте новую матрицу для этой "
+                                  "версии опросника.");
     return warnings;
 }
 
@@ -168,7 +168,8 @@ void AssessmentController::switchTo(const QString& path, bool created)
     m_answeredYes = false;
     m_session->closeFile();
     emit viewReset();
-    m_session->openFile(path, created ? AssessmentSession::Origin::Created : AssessmentSession::Origin::Opened);
+    m_session->openFile(path,
+                        created ? AssessmentSession::Origin::Created : AssessmentSession::Origin::Opened);
 }
 
 void AssessmentController::closeFile(const QString& whatStops)
@@ -342,6 +343,10 @@ void AssessmentController::setRating(int rowId, int index)
         m_messages.ShowError(ErrorMessage::of(error));
         emit ratingShown(rowId, shownRating(rowId));
         return;
+    } catch (...) {
+        m_messages.ShowError(ErrorMessage::unknown());
+        emit ratingShown(rowId, shownRating(rowId));
+        return;
     }
     bool counted = false;
     for (ViewField& field : m_view)
@@ -362,6 +367,15 @@ void AssessmentController::setRating(int rowId, int index)
 
 void AssessmentController::editComment(int fieldNum, const QString& text)
 {
+    // A file that takes no changes holds no draft: said at once, not at the next command.
+    if (m_session->isReadOnly()) {
+        try {
+            m_session->setFieldComment(fieldNum, text);
+        } catch (const std::exception& error) {
+            m_messages.ShowError(ErrorMessage::of(error));
+        }
+        return;
+    }
     for (ViewField& field : m_view)
         if (field.num == fieldNum)
             field.comment = text;
@@ -405,10 +419,11 @@ void AssessmentController::storeDrafts(const QString& whatStops)
         try {
             m_session->setFieldComment(field, text);
         } catch (const std::exception& error) {
-            throw UserError(QStringLiteral("Комментарий к полю %1 не сохранён. %2Текст комментария остался на "
-                                           "экране: когда причина будет устранена, повторите, и он будет "
-                                           "сохранён. %3")
-                                .arg(QString::number(field), whatStops, ErrorMessage::of(error)));
+            throw UserError(
+                QStringLiteral("Комментарий к полю %1 не сохранён. %2Текст комментария остался на "
+                               "экране: когда причина будет устранена, повторите, и он будет "
+                               "сохранён. %3")
+                    .arg(QString::number(field), whatStops, ErrorMessage::of(error)));
         }
         m_drafts.remove(field);
     }

@@ -37,8 +37,9 @@ class AssessmentController : public QObject
 public:
     enum class Move { Next, No, Previous };
 
-    AssessmentController(const QString& contentPath, const QString& templatePath, const QString& shortDateFormat,
-                         AssessorMessages& messages, QObject* parent = nullptr);
+    AssessmentController(const QString& contentPath, const QString& templatePath,
+                         const QString& shortDateFormat, AssessorMessages& messages,
+                         QObject* parent = nullptr);
     ~AssessmentController() override;
 
     QString contentPath() const;

@@ -19,7 +19,10 @@ public:
     // Whether a box waits for the assessor right now: nothing is stored behind it.
     virtual bool IsWaitingForAnswer() const { return false; }
 
-    void ShowError(const QString& text) { ShowMessage(text, QStringLiteral("Ошибка"), Platform::Icon::Error); }
+    void ShowError(const QString& text)
+    {
+        ShowMessage(text, QStringLiteral("Ошибка"), Platform::Icon::Error);
+    }
 
 protected:
     AssessorMessages() = default;

@@ -80,8 +80,7 @@ struct Screen
     static Screen of(const TfrmMain& form)
     {
         const WindowDriver ui(const_cast<TfrmMain*>(&form));
-        Screen screen{
-            ui.label(QStringLiteral("lblQUID"))->text(), buttonStates(form), {}, {}, ui.openFile()};
+        Screen screen{ui.label(QStringLiteral("lblQUID"))->text(), buttonStates(form), {}, {}, ui.openFile()};
         for (const TFieldHolder& holder : ui.FieldHolders()) {
             screen.panels.append(holder.Panel.data());
             screen.comments.append(holder.memComment->toPlainText());

@@ -5,8 +5,8 @@
 // file nothing is asked and nothing written, and no export ever replaces the assessment.
 #include "appfixture.h"
 #include "assessmentfilecheck.h"
-#include "assessmentstore.h"
 #include "assessmentfilelock.h"
+#include "assessmentstore.h"
 #include "csvreader.h"
 #include "windowtestcase.h"
 #include "workflowfixture.h"

@@ -135,8 +135,9 @@ private slots:
                  qPrintable(f.platform.messageTexts().join(QLatin1Char('\n'))));
         // Every skill was on screen once and its rating was written.
         QCOMPARE(rated, skillCount);
-        QCOMPARE(column(file, QStringLiteral("SELECT COUNT(*) FROM User WHERE Value IS NOT NULL")).first().toInt(),
-                 skillCount);
+        QCOMPARE(
+            column(file, QStringLiteral("SELECT COUNT(*) FROM User WHERE Value IS NOT NULL")).first().toInt(),
+            skillCount);
         QCOMPARE(column(file, QStringLiteral("SELECT COUNT(*) FROM User WHERE Value = 2")).first().toInt(),
                  skillCount);
 

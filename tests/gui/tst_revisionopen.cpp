@@ -7,10 +7,13 @@
 #include "datafilewriter.h"
 #include "questionnaireparser.h"
 #include "questionnairerevisions.h"
+#include "revisionfiles.h"
 #include "testdb.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -26,21 +29,6 @@ QList<SourceSkill> revisionOneSkills()
     for (const SourceQuestion& q : readQuestionnaireFile(revisionOneSource).questionnaire.questions)
         skills += q.skills;
     return skills;
-}
-
-// A revision-1 assessment made from the real published source, rated on rows, with a profile.
-QString revisionOneFile(const QString& path, const QMap<int, int>& ratings)
-{
-    QString error;
-    if (!writeAssessmentTemplate(readQuestionnaireFile(revisionOneSource).questionnaire, path, &error))
-        qFatal("no template: %s", qPrintable(error));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    TestDb::Connection db(path);
-    for (auto it = ratings.cbegin(); it != ratings.cend(); ++it)
-        db.exec(QStringLiteral("UPDATE User SET Value = ? WHERE rowid = ?"), {it.value(), it.key()});
-    db.exec(QStringLiteral("INSERT INTO Profile VALUES ('Иванова', 'Мария', 'Петровна', '05.03.2022', "
-                           "'Сидоров', 'Петя', '01.04.2018')"));
-    return path;
 }
 
 QByteArray bytesOf(const QString& path)
@@ -66,6 +54,7 @@ class TestRevisionOpen : public QObject
 private slots:
     void olderFileIsUpdatedOnce();
     void olderFileKeptAsItIsOpensReadOnly();
+    void olderFileKeptCanBeWalkedAndReported();
     void newerFileIsNotWritten();
     void unknownFileOpensWithAWarning();
 };
@@ -75,7 +64,8 @@ void TestRevisionOpen::olderFileIsUpdatedOnce()
     AppFixture app;
     app.show();
     const QList<SourceSkill> one = revisionOneSkills();
-    const QString path = revisionOneFile(app.path(QStringLiteral("Петя.tlv")), {{1, 2}, {100, 1}, {282, 2}});
+    const QString path =
+        RevisionFiles::revisionOneFile(app.path(QStringLiteral("Петя.tlv")), {{1, 2}, {100, 1}, {282, 2}});
     const QByteArray before = bytesOf(path);
 
     app.platform.answerNextQuestion(true);
@@ -94,7 +84,9 @@ void TestRevisionOpen::olderFileIsUpdatedOnce()
     for (const auto& [oldRow, value] : QList<std::pair<int, int>>{{1, 2}, {100, 1}, {282, 2}}) {
         const int row = revisions.rowOf(revisions.current(), one.at(oldRow - 1).key);
         if (row > 0)
-            QCOMPARE(TestDb::value(path, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {row}).toInt(), value);
+            QCOMPARE(
+                TestDb::value(path, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {row}).toInt(),
+                value);
     }
     QCOMPARE(app.ui().lineEdit(QStringLiteral("edAsName"))->text(), QStringLiteral("Петя"));
 
@@ -111,7 +103,7 @@ void TestRevisionOpen::olderFileKeptAsItIsOpensReadOnly()
 {
     AppFixture app;
     app.show();
-    const QString path = revisionOneFile(app.path(QStringLiteral("Петя.tlv")), {{5, 2}});
+    const QString path = RevisionFiles::revisionOneFile(app.path(QStringLiteral("Петя.tlv")), {{5, 2}});
     const QByteArray before = bytesOf(path);
 
     app.platform.answerNextQuestion(false);
@@ -126,6 +118,43 @@ void TestRevisionOpen::olderFileKeptAsItIsOpensReadOnly()
     QCOMPARE(bytesOf(path), before);
     QVERIFY(!QFile::exists(app.path(QStringLiteral("Петя (вопросник 1).tlv"))));
     QVERIFY(app.platform.allAnswersUsed());
+}
+
+// An older file kept as it is: three questions answered yes are walked with their views, the
+// report image and the report document are made, and not a byte of the file changes.
+void TestRevisionOpen::olderFileKeptCanBeWalkedAndReported()
+{
+    AppFixture app;
+    app.show();
+    const QStringList questions = RevisionFiles::revisionOneQuestions().mid(0, 3);
+    const QString path = RevisionFiles::revisionOneFile(app.path(QStringLiteral("Петя.tlv")),
+                                                        {{1, 2}, {5, 1}, {9, 2}}, questions);
+    const QByteArray before = QCryptographicHash::hash(bytesOf(path), QCryptographicHash::Sha256);
+
+    app.platform.answerNextQuestion(false);
+    app.open(path);
+    QVERIFY(app.ui().controller()->isReadOnly());
+    app.platform.clearMessages();
+    app.ui().click(QStringLiteral("btnNextToMain"));
+    for (int i = 0; i < questions.size(); ++i) {
+        if (i > 0)
+            app.ui().click(QStringLiteral("btnNext"));
+        QCOMPARE(app.ui().label(QStringLiteral("lblQUID"))->text(), questions.at(i));
+        QVERIFY2(!app.ui().FieldHolders().isEmpty(), qPrintable(questions.at(i)));
+        QVERIFY(!app.ui().button(QStringLiteral("btnYes"))->isEnabled());
+    }
+    QVERIFY2(app.platform.messages.isEmpty(), qPrintable(app.platform.messageTexts().join('\n')));
+
+    app.ui().click(QStringLiteral("btnReport"));
+    QCOMPARE(app.platform.messages.size(), 2);
+    QVERIFY(QFile::exists(app.path(QStringLiteral("Report.png"))));
+    const QString document = app.path(QStringLiteral("Петя.pdf"));
+    app.platform.answerNextFileDialog(document);
+    app.ui().choose(QStringLiteral("mnuFileSaveReport"));
+    QVERIFY(bytesOf(document).startsWith("%PDF"));
+
+    app.ui().controller()->closeFile();
+    QCOMPARE(QCryptographicHash::hash(bytesOf(path), QCryptographicHash::Sha256), before);
 }
 
 void TestRevisionOpen::newerFileIsNotWritten()

@@ -3,8 +3,8 @@
 // file; the status line says when a change was last stored; the commands that need a file wait
 // for one; the question screen comes back where it was left; the file dialogs first open in
 // Talvenor/ of the documents folder; an assessment file dropped onto the window opens.
-#include "assessmentfilelock.h"
 #include "assessmentcontroller.h"
+#include "assessmentfilelock.h"
 #include "windowtestcase.h"
 #include "windowtitle.h"
 #include "workflowfixture.h"
