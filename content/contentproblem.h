@@ -40,12 +40,14 @@ public:
         ChildishWording,    // a diminutive or infant-only word
         WordFormsMixed,     // one level both folds and splits the forms of a word
         RetiredPhrase,      // a phrase the author's guide has retired («для чего угодно»)
+        FunctionMisfiled,   // a text the filing rules place in another field or level
         RevisionMissing,    // a source without its "Revision:" line, or a published file whose number differs
         RevisionOrder,      // a revision number that does not follow the published revisions
         KeyMissing,         // a skill line without its key
         DuplicateKey,       // two skills of one source share a key
         RetiredKeyReused,   // a key that an earlier revision retired comes back
         KeysChanged,        // the source keeps a published revision's number but not its rows
+        KeyMergeInvalid,    // a "Merged:" line that does not join a retired key to a skill of its field
     };
     Q_ENUM(Kind)
 

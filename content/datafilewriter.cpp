@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -92,7 +93,20 @@ void writeContent(const Questionnaire& questionnaire, const QList<Questionnaire>
     file.run(QStringLiteral("CREATE TABLE QuestionnaireRevision (Revision INTEGER)"));
     file.run(QStringLiteral("CREATE TABLE RevisionSkills (Revision INTEGER, Row INTEGER, Key TEXT, "
                             "QUID TEXT, FieldNum INTEGER, Skill INTEGER, Text TEXT)"));
+    // Retired keys whose ratings a skill of this questionnaire takes over (two skills of one
+    // field merged): IntoKey is the skill that holds them now, a chain of merges followed.
+    file.run(QStringLiteral("CREATE TABLE MergedKeys (Key TEXT, IntoKey TEXT)"));
     file.fill([&] {
+        QHash<QString, QString> into;
+        for (const KeyMerge& merge : questionnaire.merges)
+            into.insert(merge.from, merge.into);
+        for (const KeyMerge& merge : questionnaire.merges) {
+            QString target = merge.into;
+            for (int step = 0; into.contains(target) && step < into.size(); ++step)
+                target = into.value(target);
+            file.run(QStringLiteral("INSERT INTO MergedKeys (Key, IntoKey) VALUES (?, ?)"),
+                     {merge.from, target});
+        }
         int questionRowId = 0;
         int skillRowId = 0;
         for (const SourceQuestion& q : questionnaire.questions) {

@@ -10,7 +10,8 @@ inline const QString TemplateFileName = QStringLiteral("Template.dat");
 // Writes the content database: Questions with rowid 1..N in source order, Skills with rowid
 // 1..M in source order, each skill's Level taken from its field and its Key; the questionnaire's
 // revision in QuestionnaireRevision, and in RevisionSkills every skill of each earlier revision
-// given (Revision, Row, Key, QUID, FieldNum, Skill, Text). Any existing file at the path is
+// given (Revision, Row, Key, QUID, FieldNum, Skill, Text), and in MergedKeys (Key, IntoKey)
+// each merged retired key with the skill that takes its ratings. Any existing file at the path is
 // replaced. Returns false and sets error when SQLite refuses.
 bool writeContentDatabase(const Questionnaire& questionnaire, const QString& path, QString* error,
                           const QList<Questionnaire>& earlier = {});

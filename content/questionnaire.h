@@ -34,11 +34,22 @@ struct SourceQuestion
     QList<SourceSkill> skills;
 };
 
+// A "Merged: s350 > s137" line: two skills of one field became one, so a file of an earlier
+// revision that rated the retired one carries its rating onto the survivor (the higher of the two
+// wins: the report cell already showed it).
+struct KeyMerge
+{
+    QString from; // the retired key
+    QString into; // the key that holds its rating now
+    int line = 0;
+};
+
 struct Questionnaire
 {
     QList<SourceQuestion> questions;
     int revision = 0; // the "Revision:" line; 0 when the source gives none
     int revisionLine = 0;
+    QList<KeyMerge> merges; // in source order
 
     int skillCount() const
     {

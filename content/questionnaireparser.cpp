@@ -6,9 +6,10 @@
 
 namespace {
 
-const QStringList knownKeys = {
-    QStringLiteral("QUID"),   QStringLiteral("Statement"), QStringLiteral("Question"), QStringLiteral("Next"),
-    QStringLiteral("NoJump"), QStringLiteral("Previous"),  QStringLiteral("Revision")};
+const QStringList knownKeys = {QStringLiteral("QUID"),     QStringLiteral("Statement"),
+                               QStringLiteral("Question"), QStringLiteral("Next"),
+                               QStringLiteral("NoJump"),   QStringLiteral("Previous"),
+                               QStringLiteral("Revision"), QStringLiteral("Merged")};
 
 // A question as read, before its missing links get their defaults.
 struct PendingQuestion
@@ -59,6 +60,10 @@ private:
         }
         if (key == QLatin1String("Revision")) {
             readRevision(value, lineNumber);
+            return;
+        }
+        if (key == QLatin1String("Merged")) {
+            readMerge(value, lineNumber);
             return;
         }
         if (key == QLatin1String("QUID")) {
@@ -116,6 +121,24 @@ private:
         }
         m_result.questionnaire.revision = revision;
         m_result.questionnaire.revisionLine = lineNumber;
+    }
+
+    // "Merged: s350 > s137": the retired key on the left, the key that takes its rating on the
+    // right. Merges stand before the first question, like the revision.
+    void readMerge(const QString& value, int lineNumber)
+    {
+        if (!m_pending.isEmpty()) {
+            fail(lineNumber, QStringLiteral("строка «Merged: …» стоит только перед первым вопросом"));
+            return;
+        }
+        const QStringList parts = value.split(QLatin1Char('>'));
+        if (parts.size() != 2 || !isSkillKey(parts[0].trimmed()) || !isSkillKey(parts[1].trimmed())) {
+            fail(lineNumber, QStringLiteral("строка объединения должна иметь вид «Merged: s350 > s137»: "
+                                            "слева выведенный ключ, справа ключ, который принимает его "
+                                            "оценку"));
+            return;
+        }
+        m_result.questionnaire.merges.append({parts[0].trimmed(), parts[1].trimmed(), lineNumber});
     }
 
     // "Key | FieldNum | Category | Text"; a line that starts with a number is read as the keyless

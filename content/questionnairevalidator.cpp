@@ -52,7 +52,9 @@ public:
             checkCategoriesUsed();
         }
         checkFieldLimits();
-        m_problems += checkWording(Questionnaire{m_questions});
+        Questionnaire questions;
+        questions.questions = m_questions;
+        m_problems += checkWording(questions);
         return m_problems;
     }
 

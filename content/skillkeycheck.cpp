@@ -114,6 +114,74 @@ ContentProblems retiredKeysReused(const QList<HistoryEntry>& history)
     return problems;
 }
 
+// A merge joins a retired key to a skill of the source in the same field, so that carrying the
+// higher rating only repeats what the report cell showed. A merge once declared stays declared:
+// files of every earlier revision still need it.
+ContentProblems mergesOf(const Questionnaire& source, const QList<PublishedRevision>& published)
+{
+    ContentProblems problems;
+    QHash<QString, int> currentField;
+    for (const SourceSkill* skill : skillsOf(source))
+        currentField.insert(skill->key, skill->fieldNum);
+    QHash<QString, int> lastField; // the field of each key in the last revision that had it
+    for (const PublishedRevision& revision : published)
+        for (const SourceSkill* skill : skillsOf(revision.questionnaire))
+            lastField.insert(skill->key, skill->fieldNum);
+    QHash<QString, QString> into;
+    for (const KeyMerge& merge : source.merges)
+        into.insert(merge.from, merge.into);
+
+    QSet<QString> seen;
+    for (const KeyMerge& merge : source.merges) {
+        const auto bad = [&](const QString& why) {
+            problems.append(
+                ContentProblem{ContentProblem::Kind::KeyMergeInvalid, merge.line,
+                               QStringLiteral("объединение «%1 > %2»: %3").arg(merge.from, merge.into, why)});
+        };
+        if (seen.contains(merge.from)) {
+            bad(QStringLiteral("ключ «%1» уже объединён выше: оценка переходит к одному навыку")
+                    .arg(merge.from));
+            continue;
+        }
+        seen.insert(merge.from);
+        if (currentField.contains(merge.from)) {
+            bad(QStringLiteral("ключ «%1» есть в анкете; объединяют только выведенный ключ").arg(merge.from));
+            continue;
+        }
+        if (!lastField.contains(merge.from)) {
+            bad(QStringLiteral("ключа «%1» нет ни в одной опубликованной редакции").arg(merge.from));
+            continue;
+        }
+        // Follow a chain (an older merge into a key merged since) to the skill that holds it now.
+        QString target = merge.into;
+        QSet<QString> chain{merge.from};
+        while (!currentField.contains(target) && into.contains(target) && !chain.contains(target)) {
+            chain.insert(target);
+            target = into.value(target);
+        }
+        if (!currentField.contains(target)) {
+            bad(QStringLiteral("ключа «%1» нет среди навыков анкеты").arg(target));
+            continue;
+        }
+        if (currentField.value(target) != lastField.value(merge.from))
+            bad(QStringLiteral("навыки в разных полях (%1 и %2): оценку переносят только внутри поля, "
+                               "иначе клетка отчёта получила бы то, чего не показывала")
+                    .arg(lastField.value(merge.from))
+                    .arg(currentField.value(target)));
+    }
+    if (!published.isEmpty() && source.revision > published.constLast().number) {
+        for (const KeyMerge& merge : published.constLast().questionnaire.merges)
+            if (!into.contains(merge.from))
+                problems.append(ContentProblem{
+                    ContentProblem::Kind::KeyMergeInvalid, source.revisionLine,
+                    QStringLiteral("редакция %1 объединила «%2 > %3», а здесь этой строки нет: файлы "
+                                   "прежних редакций всё ещё переносят оценки по ней")
+                        .arg(published.constLast().number)
+                        .arg(merge.from, merge.into)});
+    }
+    return problems;
+}
+
 } // namespace
 
 QString publishedRevisionFileName(int number)
@@ -218,5 +286,6 @@ ContentProblems checkSkillKeys(const Questionnaire& source, const QList<Publishe
         history.append({source.revision, QString(), &source});
     }
     problems += retiredKeysReused(history);
+    problems += mergesOf(source, published);
     return problems;
 }

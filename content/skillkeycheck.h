@@ -35,7 +35,9 @@ PublishedRevisions readPublishedRevisions(const QString& folder);
 // stands twice; the source names its revision, which is either the last published one (then
 // its rows carry exactly that revision's keys, in its order) or the one after it; and no key
 // retired by a revision (present in an earlier one, absent from a later one) comes back, in the
-// source or in a later published revision. Each problem names its line. A draft may leave out
+// source or in a later published revision. A "Merged:" line joins a retired key to a skill of
+// the source in the field the retired key last had, each retired key once, and the next revision
+// repeats every merge of the last published one. Each problem names its line. A draft may leave out
 // keys and the revision line, so that an author can try a questionnaire in the program.
 ContentProblems checkSkillKeys(const Questionnaire& source, const QList<PublishedRevision>& published,
                                ValidationScope scope = ValidationScope::Complete);

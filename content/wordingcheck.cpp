@@ -42,7 +42,20 @@ const QList<RetiredPhrase> RetiredPhrases = {
      QStringLiteral("в вопросе «да или нет» его читают как «для любой цели»")},
     {QStringLiteral("жестом жестового языка"), QStringLiteral("знаком жестового языка"),
      QStringLiteral("это тавтология")},
+    {QStringLiteral("изображающий жест"), QStringLiteral("изобразительный жест"),
+     QStringLiteral("у этого способа одно название во всех текстах")},
 };
+
+// The report column of a field from level 3 on: 1 for C1 … 17 for C17; 0 for levels 1 and 2.
+int columnOf(int fieldNum)
+{
+    static const int firstOfColumn[] = {8, 13, 18, 23, 28, 33, 38, 41, 46, 51, 55, 59, 63, 67, 71, 75, 78};
+    int column = 0;
+    for (int c = 0; c < 17; ++c)
+        if (fieldNum >= firstOfColumn[c])
+            column = c + 1;
+    return column;
+}
 
 QString folded(const QString& text)
 {
@@ -97,6 +110,7 @@ public:
                 checkDuplicate(s);
                 checkChildish(s.text, s.line);
                 checkRetired(s.text, s.line);
+                checkFunction(s);
                 collectForms(s);
             }
         }
@@ -138,6 +152,39 @@ private:
                     .arg(s.fieldNum)
                     .arg(first->fieldNum)
                     .arg(first->line));
+    }
+
+    // What the filing rules say a machine can see: a concrete symbol of level 5 is never a word;
+    // an invitation to be or play together is «Требует внимания», not a new action or an offer;
+    // hugs and kisses are affection.
+    void checkFunction(const SourceSkill& s)
+    {
+        const QStringList words = lettersOnlyWords(folded(s.text));
+        const QString padded = QLatin1Char(' ') + comparableText(s.text) + QLatin1Char(' ');
+        const int column = columnOf(s.fieldNum);
+        const auto any = [&](std::initializer_list<const char16_t*> stems) {
+            for (const QString& word : words)
+                if (startsWithAny(word, stems))
+                    return true;
+            return false;
+        };
+        if (fieldLevel(s.fieldNum) == 5 &&
+            (any({u"слово", u"словом", u"слова", u"напечатан"}) || padded.contains(u" жестового языка ")))
+            add(Kind::FunctionMisfiled, s.line,
+                QStringLiteral("навык уровня 5 называет слово или выученный знак: на уровне 5 только "
+                               "конкретные символы, понятные без обучения; выученный символ — это слово "
+                               "уровня 6"));
+        if ((column == 3 || column == 11) &&
+            (any({u"поиграть", u"поиграй", u"вместе"}) || padded.contains(u" со мной ")))
+            add(Kind::FunctionMisfiled, s.line,
+                QStringLiteral("навык поля %1 зовёт быть или играть вместе: такое приглашение — поле "
+                               "«Требует внимания» своего уровня, а не новое действие и не предложение")
+                    .arg(s.fieldNum));
+        if ((column == 3 || column == 8 || column == 11) && any({u"обним", u"обня", u"объят", u"поцел"}))
+            add(Kind::FunctionMisfiled, s.line,
+                QStringLiteral("навык поля %1 просит объятий или поцелуя: это поле «Демонстрирует "
+                               "привязанность» своего уровня")
+                    .arg(s.fieldNum));
     }
 
     void checkRetired(const QString& text, int line)

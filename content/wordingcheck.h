@@ -8,7 +8,9 @@
 // The wording rules an assessor relies on when rating: no field lists the same skill twice,
 // no level lists it in two fields, no text talks down to an older child or uses a phrase
 // that was retired because it misleads, and one level treats the forms of a word (spoken,
-// signed, written, on a device) the same way in every field.
+// signed, written, on a device) the same way in every field. What the filing rules let a
+// machine see is refused too: a word on level 5, an invitation filed as a new action or an
+// offer, a hug asked for outside affection.
 ContentProblems checkWording(const Questionnaire& questionnaire);
 
 // The text as the duplicate check compares it: lower case, «ё» read as «е», every

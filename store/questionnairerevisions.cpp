@@ -81,6 +81,18 @@ QuestionnaireRevisions QuestionnaireRevisions::read(ContentStore& content)
                 revisions.add(revision, skills);
         }
     }
+    if (hasTable(query, QStringLiteral("MergedKeys"))) {
+        query.open(QStringLiteral("SELECT json_group_array(json_array(Key, IntoKey)) AS merges FROM "
+                                  "(SELECT * FROM MergedKeys ORDER BY rowid)"),
+                   {});
+        for (const QJsonValue& value :
+             QJsonDocument::fromJson(query.text(0, QStringLiteral("merges")).toUtf8()).array()) {
+            // A key the questionnaire still has is never merged away: its own rating stands.
+            const QString retired = value.toArray().at(0).toString();
+            if (revisions.rowOf(current, retired) == 0)
+                revisions.addMerge(retired, value.toArray().at(1).toString());
+        }
+    }
     revisions.setCurrent(current);
     return revisions;
 }
@@ -97,6 +109,29 @@ void QuestionnaireRevisions::add(int revision, const QVector<RevisionSkill>& ski
 int QuestionnaireRevisions::rowOf(int revision, const QString& key) const
 {
     return key.isEmpty() ? 0 : m_rows.value(revision).value(key, 0);
+}
+
+std::optional<int>
+QuestionnaireRevisions::carriedRating(int fromRevision, const QString& key,
+                                      const std::function<std::optional<int>(int row)>& valueOfRow) const
+{
+    std::optional<int> rating;
+    const QStringList keys = QStringList{key} + keysMergedInto(key);
+    for (const QString& source : keys) {
+        const int row = rowOf(fromRevision, source);
+        if (row > 0)
+            rating = higherRating(rating, valueOfRow(row));
+    }
+    return rating;
+}
+
+std::optional<int> higherRating(std::optional<int> a, std::optional<int> b)
+{
+    if (!a)
+        return b;
+    if (!b)
+        return a;
+    return qMax(*a, *b);
 }
 
 FileRevision QuestionnaireRevisions::identify(const FileStamp& stamp) const

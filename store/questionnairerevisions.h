@@ -3,7 +3,11 @@
 #include <QHash>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+
+#include <functional>
+#include <optional>
 
 class ContentStore;
 class DbConnection;
@@ -73,15 +77,31 @@ public:
 
     FileRevision identify(const FileStamp& stamp) const;
 
+    // The retired keys whose ratings key takes over: two skills of one field that a later
+    // revision made one (the content database's MergedKeys).
+    QStringList keysMergedInto(const QString& key) const { return m_mergedInto.value(key); }
+    // The rating a skill of the current questionnaire takes from a file of an earlier revision:
+    // the higher of the ratings held there under its own key and under every key merged into it,
+    // by higherRating(); no value when none of those rows holds one. valueOfRow gives the value a
+    // row of that file holds (none: never rated).
+    std::optional<int> carriedRating(int fromRevision, const QString& key,
+                                     const std::function<std::optional<int>(int row)>& valueOfRow) const;
+
     // For tests and tools that make their own questionnaires.
     void add(int revision, const QVector<RevisionSkill>& skills);
     void setCurrent(int revision) { m_current = revision; }
+    void addMerge(const QString& retiredKey, const QString& intoKey) { m_mergedInto[intoKey] << retiredKey; }
 
 private:
     int m_current = 0;
     QMap<int, QVector<RevisionSkill>> m_skills;
     QHash<int, QHash<QString, int>> m_rows;
+    QHash<QString, QStringList> m_mergedInto;
 };
+
+// Two ratings that land on one skill when their keys merge: the higher wins, and a rating set
+// (even 0) wins over none, so a merge never lowers what the report cell showed.
+std::optional<int> higherRating(std::optional<int> a, std::optional<int> b);
 
 // "вопросник 2" as the window and the command line name a revision.
 QString revisionName(int revision);

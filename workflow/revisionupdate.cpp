@@ -189,24 +189,28 @@ RevisionUpdateResult updateToCurrentRevision(const QString& contentPath, const Q
             oldYes.insert(row.toArray().at(0).toString(), row.toArray().at(1).toInt());
 
         const QVector<RevisionSkill> current = revisions.skills(revisions.current());
-        QSet<QString> currentKeys;
+        QSet<QString> carriedKeys;
         QSet<QString> ratedQuestions;
+        const auto oldValue = [&oldValues](int row) {
+            return oldValues.contains(row) ? std::optional<int>(oldValues.value(row)) : std::nullopt;
+        };
         query.execute(QStringLiteral("DELETE FROM User"), {});
         for (const RevisionSkill& skill : current) {
-            currentKeys.insert(skill.key);
-            const int oldRow = revisions.rowOf(revision.revision, skill.key);
-            const int value = oldRow > 0 ? oldValues.value(oldRow, 0) : 0;
-            if (value != 0) {
+            carriedKeys.insert(skill.key);
+            for (const QString& merged : revisions.keysMergedInto(skill.key))
+                carriedKeys.insert(merged);
+            // A skill new in this revision, or one never rated, keeps no value; a skill that two
+            // old ones became takes the higher of their ratings.
+            const std::optional<int> value = revisions.carriedRating(revision.revision, skill.key, oldValue);
+            if (value.value_or(0) != 0) {
                 ++result.movedRatings;
                 ratedQuestions.insert(skill.quid);
             }
-            // A skill new in this revision, or one never rated, keeps no value.
-            const bool rated = oldRow > 0 && oldValues.contains(oldRow);
             query.execute(QStringLiteral("INSERT INTO User (rowid, Value) VALUES (?, ?)"),
-                          {skill.row, rated ? QVariant(value) : QVariant()});
+                          {skill.row, value ? QVariant(*value) : QVariant()});
         }
         for (const RevisionSkill& skill : revisions.skills(revision.revision))
-            if (!currentKeys.contains(skill.key) && oldValues.value(skill.row, 0) != 0)
+            if (!carriedKeys.contains(skill.key) && oldValues.value(skill.row, 0) != 0)
                 ++result.retiredRatings;
 
         query.execute(QStringLiteral("DELETE FROM Yes"), {});

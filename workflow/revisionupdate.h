@@ -52,8 +52,9 @@ QString revisionCopyName(const QString& path, int revision);
 // Brings a file of an earlier revision up to date: copies it beside itself first (created
 // exclusively, owner-only), then in one transaction moves every rating to the row its key takes
 // in the current questionnaire (a skill new to it, or one never rated, is left without a value:
-// not rated), makes the yes rows those of the current questions (a question
-// stays answered, and a question with a carried rating counts as answered) and stamps the file.
+// not rated; a skill that two old skills of its field were merged into takes the higher of their
+// ratings, QuestionnaireRevisions::carriedRating), makes the yes rows those of the current questions (a
+// question stays answered, and a question with a carried rating counts as answered) and stamps the file.
 // Comments and the profile stay as they are. Throws StoreError, leaving the file as it was, when
 // any step fails; the copy then stays too.
 RevisionUpdateResult updateToCurrentRevision(const QString& contentPath, const QString& path);

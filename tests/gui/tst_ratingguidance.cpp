@@ -1,6 +1,7 @@
-// How to rate, where the assessor rates: the tooltip of every rating selector holds the core
-// (the selector's own three ratings and what a prompt is), and the «Как оценивать» window of
-// the «Помощь» menu holds the core and the rules for the harder cases under headings.
+// How to rate, where the assessor rates: the tooltip of every rating selector holds the core of
+// the selector's own three ratings, at most two lines each, and the «Как оценивать» window of
+// the «Помощь» menu holds the ratings in full, what a prompt is and the rules for the harder
+// cases under headings.
 
 #include "appfixture.h"
 #include "ratingguidance.h"
@@ -138,18 +139,22 @@ private slots:
             QVERIFY(
                 RatingGuidance::plainText().contains(QStringLiteral("«%1»").arg(selector->itemText(rating))));
         }
-        // The tooltip holds the core: the three ratings and what a prompt is, and says where
+        // The tooltip holds the core of each rating in at most two narrow lines, and says where
         // the rest is.
         const QString tip = RatingGuidance::plainText();
-        const auto unwrapped = [](QString text) {
-            return text.replace(QStringLiteral("\n    "), QStringLiteral(" "));
-        };
-        for (const RatingGuidance::Criterion& criterion : criteria)
-            QVERIFY(unwrapped(tip).contains(
-                QStringLiteral("«%1» — %2").arg(criterion.rating, criterion.meaning)));
-        QVERIFY(unwrapped(tip).contains(RatingGuidance::promptRule()));
-        QVERIFY(tip.contains(QStringLiteral("«Помощь» → «Как оценивать»")));
-        for (const QString& line : tip.split(QLatin1Char('\n')))
+        const QStringList lines = tip.split(QLatin1Char('\n'));
+        int at = 0;
+        for (const RatingGuidance::Criterion& criterion : criteria) {
+            QString shown = lines.value(at++);
+            QVERIFY2(shown.startsWith(QStringLiteral("«%1» — ").arg(criterion.rating)), qPrintable(tip));
+            for (int more = 1;
+                 more < RatingGuidance::CoreLines && lines.value(at).startsWith(QStringLiteral("    "));
+                 ++more)
+                shown += QLatin1Char(' ') + lines.value(at++).trimmed();
+            QCOMPARE(shown, QStringLiteral("«%1» — %2").arg(criterion.rating, criterion.core));
+        }
+        QCOMPARE(lines.mid(at), QStringList{QStringLiteral("Подробнее: «Помощь» → «Как оценивать».")});
+        for (const QString& line : lines)
             QVERIFY2(line.size() < RatingGuidance::PlainTextColumns, qPrintable(line));
     }
 

@@ -102,15 +102,18 @@ void TestContentFiles::shippedFilesHaveTheirTables()
 {
     const ReadOnlyCopy content(TALVENOR_BIN_DIR "/Talvenor.db", m_dir);
     QCOMPARE(content.rows("SELECT name FROM sqlite_master"),
-             QStringList({"Questions", "Skills", "QuestionnaireRevision", "RevisionSkills"}));
+             QStringList({"Questions", "Skills", "QuestionnaireRevision", "RevisionSkills", "MergedKeys"}));
     QCOMPARE(content.columns("Questions"),
              QStringList({"QUID", "Statement", "Question", "Next", "NoJump", "Previous"}));
     QCOMPARE(content.columns("Skills"), QStringList({"QUID", "FieldNum", "Level", "Skill", "Text", "Key"}));
-    QCOMPARE(content.rows("SELECT Revision FROM QuestionnaireRevision"), QStringList({"3"}));
-    // Every row of revisions 1 and 2, each with its key, for reading their files by key.
+    QCOMPARE(content.rows("SELECT Revision FROM QuestionnaireRevision"), QStringList({"4"}));
+    // Every row of revisions 1 to 3, each with its key, for reading their files by key.
     QCOMPARE(content.rows("SELECT Revision, count(*), count(DISTINCT Key), min(Row), max(Row) "
                           "FROM RevisionSkills GROUP BY Revision"),
-             QStringList({"1|282|282|1|282", "2|289|289|1|289"}));
+             QStringList({"1|282|282|1|282", "2|289|289|1|289", "3|298|298|1|298"}));
+    // Retired keys whose ratings a skill of their field takes over.
+    QCOMPARE(content.rows("SELECT Key, IntoKey FROM MergedKeys ORDER BY Key"),
+             QStringList({"s138|s137", "s150|s148", "s350|s137", "s360|s195"}));
 
     const ReadOnlyCopy templ(TALVENOR_BIN_DIR "/Template.dat", m_dir);
     QCOMPARE(templ.rows("SELECT name FROM sqlite_master"), QStringList({"Profile", "Yes", "User", "Fields"}));
@@ -121,7 +124,7 @@ void TestContentFiles::shippedFilesHaveTheirTables()
     QCOMPARE(templ.columns("Fields"), QStringList({"FieldNum", "FieldVal", "FieldComment"}));
     // The header says whose file it is ("TLVN") and which questionnaire revision it follows.
     QCOMPARE(templ.rows("PRAGMA application_id"), QStringList({"1414288974"}));
-    QCOMPARE(templ.rows("PRAGMA user_version"), QStringList({"3"}));
+    QCOMPARE(templ.rows("PRAGMA user_version"), QStringList({"4"}));
     QFile raw(TALVENOR_BIN_DIR "/Template.dat");
     QVERIFY(raw.open(QIODevice::ReadOnly));
     QCOMPARE(raw.read(72).mid(68), QByteArray("TLVN"));
@@ -231,7 +234,7 @@ void TestContentFiles::buildIsDeterministic()
     for (const PublishedRevision& revision :
          readPublishedRevisions(QStringLiteral(TALVENOR_SOURCE_DIR "/content/revisions")).revisions)
         earlier << revision.questionnaire;
-    QCOMPARE(earlier.size(), 3);
+    QCOMPARE(earlier.size(), 4);
     QTemporaryDir first;
     QTemporaryDir second;
     QString error;

@@ -210,7 +210,8 @@ void TestContentSource::shippedSkipsStayWithinOneLevel()
 
 // An opening question (one whose «Нет» skips) is answered «Да» whenever the child has the means,
 // whatever he uses it for, and says that «Нет» means the means is absent: a skipped level
-// looks on the report like a level rated 0.
+// looks on the report like a level rated 0. On levels 3 to 5 it says «Да» too for a child who
+// has outgrown the means, as the rating guidance rates his outgrown skills.
 void TestContentSource::shippedOpeningQuestionsAreAnsweredYesForAnyUse()
 {
     const Questionnaire questionnaire = readQuestionnaireFile(shippedSource).questionnaire;
@@ -221,6 +222,9 @@ void TestContentSource::shippedOpeningQuestionsAreAnsweredYesForAnyUse()
         ++openings;
         QVERIFY2(q.question.contains(QStringLiteral("неважно зачем")), qPrintable(q.quid));
         QVERIFY2(q.question.contains(QStringLiteral("Отвечайте «Нет», только если")), qPrintable(q.quid));
+        const int level = fieldLevel(q.skills.value(0).fieldNum);
+        if (level >= 3 && level <= 5)
+            QVERIFY2(q.question.contains(QStringLiteral("перерос")), qPrintable(q.quid));
     }
     QCOMPARE(openings, 5);
 }
@@ -288,6 +292,9 @@ void TestContentSource::syntaxErrorsNameTheirLine_data()
     QTest::newRow("revision given twice") << "Revision: 2\nRevision: 3\nQUID: 1\n" << 2;
     QTest::newRow("revision zero") << "Revision: 0\nQUID: 1\n" << 1;
     QTest::newRow("revision not a number") << "Revision: вторая\nQUID: 1\n" << 1;
+    QTest::newRow("merge without its arrow") << "Revision: 2\nMerged: s002 s001\nQUID: 1\n" << 2;
+    QTest::newRow("merge of a malformed key") << "Merged: 002 > s001\nQUID: 1\n" << 1;
+    QTest::newRow("merge inside a question") << "QUID: 1\nMerged: s002 > s001\n" << 2;
 }
 
 void TestContentSource::syntaxErrorsNameTheirLine()
@@ -497,6 +504,32 @@ void TestContentSource::wordingFaultsAreRefusedAtTheirLine_data()
         withLines(valid,
                   {{"Question: Вопрос о поле 9?", "Question: Кивает ли он — неважно зачем?"},
                    {"11 | 8 | Навык 11-1", "11 | 8 | Знаком жестового языка просит, для чего ему угодно"}}),
+        "", "");
+
+    row("«изображающий жест» in a skill",
+        withLines(valid, {{"15 | 7 | Навык 15-1", "15 | 7 | Показывает изображающий жест, прося ещё"}}),
+        "RetiredPhrase", "15 | 7 | Показывает изображающий жест, прося ещё");
+
+    // What the filing rules let a machine see: no word on level 5, an invitation only in
+    // «Требует внимания», a hug only in affection.
+    row("a word on level 5", withLines(valid, {{"25 | 7 | Навык 25-1", "25 | 7 | Просит ещё словом «сок»"}}),
+        "FunctionMisfiled", "25 | 7 | Просит ещё словом «сок»");
+    row("a learned sign on level 5",
+        withLines(valid, {{"10 | 7 | Навык 10-1", "10 | 7 | Отказывается знаком жестового языка"}}),
+        "FunctionMisfiled", "10 | 7 | Отказывается знаком жестового языка");
+    row("an invitation as a new action",
+        withLines(valid, {{"21 | 8 | Навык 21-1", "21 | 8 | Зовёт вас поиграть словом «мяч»"}}),
+        "FunctionMisfiled", "21 | 8 | Зовёт вас поиграть словом «мяч»");
+    row("an invitation as an offer",
+        withLines(valid, {{"58 | 9 | Навык 58-1", "58 | 9 | Предлагает: «давай построим со мной»"}}),
+        "FunctionMisfiled", "58 | 9 | Предлагает: «давай построим со мной»");
+    row("a hug asked for as attention",
+        withLines(valid, {{"44 | 8 | Навык 44-1", "44 | 8 | Просит словом, чтобы его обняли"}}),
+        "FunctionMisfiled", "44 | 8 | Просит словом, чтобы его обняли");
+    row("the same words where they belong",
+        withLines(valid, {{"44 | 8 | Навык 44-1", "44 | 8 | Зовёт вас поиграть вместе словом «играть»"},
+                          {"49 | 8 | Навык 49-1", "49 | 8 | Просит словом, чтобы его обняли"},
+                          {"26 | 8 | Навык 26-1", "26 | 8 | Просит ещё словом «сок»"}}),
         "", "");
 
     // The forms of a word on one level: folded into one skill or split, not both.

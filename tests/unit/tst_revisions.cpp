@@ -74,6 +74,9 @@ private slots:
     void stampsAndRowCountsTellTheRevision_data();
     void stampsAndRowCountsTellTheRevision();
     void newerFileIsRefusedForWriting();
+    void mergedDuplicatesCarryTheHigherRating_data();
+    void mergedDuplicatesCarryTheHigherRating();
+    void aMergeOnceMadeStaysDeclared();
 
 private:
     // A revision-1 assessment made from the real published source, with ratings on the given
@@ -111,10 +114,11 @@ void TestRevisions::publishedRevisionsAndSourceKeysAreSound()
 {
     const PublishedRevisions published = readPublishedRevisions(revisionsFolder);
     QVERIFY2(published.problems.isEmpty(), qPrintable(lineOf(published.problems).join('\n')));
-    QCOMPARE(published.revisions.size(), 3);
+    QCOMPARE(published.revisions.size(), 4);
     QCOMPARE(skillsOf(published.revisions[0].questionnaire).size(), 282);
     QCOMPARE(skillsOf(published.revisions[1].questionnaire).size(), 289);
     QCOMPARE(skillsOf(published.revisions[2].questionnaire).size(), 298);
+    QCOMPARE(skillsOf(published.revisions[3].questionnaire).size(), 299);
     const Questionnaire source = readQuestionnaireFile(shippedSource).questionnaire;
     const ContentProblems problems = checkSkillKeys(source, published.revisions);
     QVERIFY2(problems.isEmpty(), qPrintable(lineOf(problems).join('\n')));
@@ -143,6 +147,25 @@ void TestRevisions::keyProblemsNameTheirLine_data()
     QTest::newRow("reworded published revision") << "Revision: 1\nQUID: 1\nStatement: s\nQuestion: q\n"
                                                     "s001 | 1 | 1 | x\ns002 | 1 | 1 | y\ns003 | 1 | 1 | z\n"
                                                  << "";
+
+    // Merges: a retired key's rating goes to a skill of the field it had (all of field 1 here).
+    const auto merged = [](const char* merges, const char* skills) {
+        return QStringLiteral("Revision: 2\n%1QUID: 1\nStatement: s\nQuestion: q\n%2")
+            .arg(QString::fromUtf8(merges), QString::fromUtf8(skills));
+    };
+    QTest::newRow("retired key merged into its field")
+        << merged("Merged: s002 > s001\nMerged: s003 > s001\n", "s001 | 1 | 1 | a\ns004 | 2 | 1 | b\n") << "";
+    QTest::newRow("merged key still in use")
+        << merged("Merged: s002 > s001\n", "s001 | 1 | 1 | a\ns002 | 1 | 1 | b\n") << "KeyMergeInvalid :2";
+    QTest::newRow("merged key never published")
+        << merged("Merged: s009 > s001\n", "s001 | 1 | 1 | a\n") << "KeyMergeInvalid :2";
+    QTest::newRow("merged into no skill")
+        << merged("Merged: s002 > s008\n", "s001 | 1 | 1 | a\n") << "KeyMergeInvalid :2";
+    QTest::newRow("merged into another field")
+        << merged("Merged: s002 > s004\n", "s001 | 1 | 1 | a\ns004 | 2 | 1 | b\n") << "KeyMergeInvalid :2";
+    QTest::newRow("one key merged twice")
+        << merged("Merged: s002 > s001\nMerged: s002 > s004\n", "s001 | 1 | 1 | a\ns004 | 1 | 1 | b\n")
+        << "KeyMergeInvalid :3";
 }
 
 void TestRevisions::keyProblemsNameTheirLine()
@@ -278,13 +301,13 @@ void TestRevisions::migrationKeepsACopyAndMovesByKey()
 }
 
 // A revision-1 file as earlier builds wrote it, 0 in every row: read as it is, and once brought up
-// to date, every skill it had counts as rated and the skills revision 3 added do not.
+// to date, every skill it had counts as rated and the skills added since do not.
 void TestRevisions::migrationLeavesSkillsNewToTheRevisionUnrated()
 {
     QTemporaryDir tmp;
     const QDir dir(tmp.path());
     const QList<SourceSkill> one = skillsOf(revisionSource(1));
-    const QList<SourceSkill> three = skillsOf(revisionSource(3));
+    const QList<SourceSkill> three = skillsOf(revisionSource(4));
     QSet<QString> oldKeys;
     for (const SourceSkill& skill : one)
         oldKeys.insert(skill.key);
@@ -320,15 +343,15 @@ void TestRevisions::migrationLeavesSkillsNewToTheRevisionUnrated()
     session.closeFile();
 }
 
-// A revision-2 file rated on a skill that revision 3 reworded under the same key: once brought
-// up to date, the rating stands on the skill's revision-3 text, and a skill revision 3 retired
-// is counted, not carried.
+// A revision-2 file rated on a skill that later revisions reworded under the same key: once brought
+// up to date, the rating stands on the skill's current text, and a skill revision 3 retired is
+// counted, not carried.
 void TestRevisions::revisionTwoRatingArrivesOnTheRewordedText()
 {
     QTemporaryDir tmp;
     const QDir dir(tmp.path());
     const QList<SourceSkill> two = skillsOf(revisionSource(2));
-    const QList<SourceSkill> three = skillsOf(revisionSource(3));
+    const QList<SourceSkill> three = skillsOf(revisionSource(4));
     const auto rowOfKey = [](const QList<SourceSkill>& skills, const QString& key) {
         for (int i = 0; i < skills.size(); ++i)
             if (skills[i].key == key)
@@ -381,8 +404,9 @@ void TestRevisions::stampsAndRowCountsTellTheRevision_data()
     QTest::newRow("unstamped, 290 rows") << 0 << 0 << 290 << int(FileRevision::Kind::Unknown) << 0;
     QTest::newRow("stamped 1, any rows") << ours << 1 << 5 << int(FileRevision::Kind::Older) << 1;
     QTest::newRow("stamped 2") << ours << 2 << 289 << int(FileRevision::Kind::Older) << 2;
-    QTest::newRow("stamped 3") << ours << 3 << 298 << int(FileRevision::Kind::Current) << 3;
-    QTest::newRow("stamped 4") << ours << 4 << 298 << int(FileRevision::Kind::Newer) << 4;
+    QTest::newRow("stamped 3") << ours << 3 << 298 << int(FileRevision::Kind::Older) << 3;
+    QTest::newRow("stamped 4") << ours << 4 << 299 << int(FileRevision::Kind::Current) << 4;
+    QTest::newRow("stamped 5") << ours << 5 << 299 << int(FileRevision::Kind::Newer) << 5;
     QTest::newRow("stamped 0") << ours << 0 << 289 << int(FileRevision::Kind::Unknown) << 0;
 }
 
@@ -396,7 +420,7 @@ void TestRevisions::stampsAndRowCountsTellTheRevision()
     ContentStore content;
     content.connect(contentPath);
     const QuestionnaireRevisions revisions = QuestionnaireRevisions::read(content);
-    QCOMPARE(revisions.current(), 3);
+    QCOMPARE(revisions.current(), 4);
     const FileRevision file = revisions.identify({applicationId, userVersion, rows});
     QCOMPARE(int(file.kind), kind);
     QCOMPARE(file.revision, revision);
@@ -425,6 +449,100 @@ void TestRevisions::newerFileIsRefusedForWriting()
     session.closeFile();
     AssessmentSession reader(contentPath, QString());
     QVERIFY_THROWS_EXCEPTION(StoreError, reader.openReadOnly(path));
+}
+
+// Two skills of one field that a revision made one: a file of an earlier revision brings the
+// higher of their two ratings to the survivor, since the report cell showed it already. A key
+// retired for good, or moved to another field under a new key, carries nothing.
+void TestRevisions::mergedDuplicatesCarryTheHigherRating_data()
+{
+    QTest::addColumn<int>("revision");
+    QTest::addColumn<QVariantMap>("ratings");  // key in that revision → rating
+    QTest::addColumn<QVariantMap>("expected"); // key now → rating; an absent value: not rated
+    QTest::addColumn<int>("moved");            // ratings other than 0 that arrive
+    QTest::addColumn<int>("retired");          // ratings other than 0 left in the copy
+
+    // s350 («картинку наклеек») was merged into s137 in field 25; s360 into s195 in field 31.
+    QTest::newRow("merged key higher")
+        << 3 << QVariantMap{{"s350", 2}, {"s137", 1}} << QVariantMap{{"s137", 2}} << 1 << 0;
+    QTest::newRow("survivor higher") << 3 << QVariantMap{{"s350", 1}, {"s137", 2}} << QVariantMap{{"s137", 2}}
+                                     << 1 << 0;
+    QTest::newRow("survivor never rated")
+        << 3 << QVariantMap{{"s360", 1}} << QVariantMap{{"s195", 1}} << 1 << 0;
+    QTest::newRow("neither rated") << 3 << QVariantMap{{"s001", 2}} << QVariantMap{{"s137", QVariant()}} << 1
+                                   << 0;
+    // A merge that revision 3 made, kept for files of revision 2.
+    QTest::newRow("revision-2 merge")
+        << 2 << QVariantMap{{"s138", 2}, {"s137", 0}} << QVariantMap{{"s137", 2}} << 1 << 0;
+    // s132 was retired, its field given a new skill (s366): nothing carried.
+    QTest::newRow("plain retirement")
+        << 3 << QVariantMap{{"s132", 2}} << QVariantMap{{"s366", QVariant()}} << 0 << 1;
+    // s330 moved from field 6 to field 5 as s364: nothing carried, not even to its new text.
+    QTest::newRow("moved to another field")
+        << 3 << QVariantMap{{"s330", 2}} << QVariantMap{{"s364", QVariant()}} << 0 << 1;
+}
+
+void TestRevisions::mergedDuplicatesCarryTheHigherRating()
+{
+    QFETCH(int, revision);
+    QFETCH(QVariantMap, ratings);
+    QFETCH(QVariantMap, expected);
+    QFETCH(int, moved);
+    QFETCH(int, retired);
+    QTemporaryDir tmp;
+    const QList<SourceSkill> old = skillsOf(revisionSource(revision));
+    QMap<int, int> rows;
+    for (auto it = ratings.cbegin(); it != ratings.cend(); ++it) {
+        for (int i = 0; i < old.size(); ++i)
+            if (old[i].key == it.key())
+                rows.insert(i + 1, it.value().toInt());
+    }
+    QCOMPARE(rows.size(), ratings.size());
+    const QString path = revisionFile(revision, QDir(tmp.path()), rows, QStringLiteral("Петя.tlv"));
+
+    const RevisionUpdateResult result = updateToCurrentRevision(contentPath, path);
+    QCOMPARE(result.retiredRatings, retired);
+    ContentStore content;
+    content.connect(contentPath);
+    const QuestionnaireRevisions revisions = QuestionnaireRevisions::read(content);
+    AssessmentSession session(contentPath, QString());
+    session.openReadOnly(path);
+    QCOMPARE(session.fileRevision().kind, FileRevision::Kind::Current);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const int row = revisions.rowOf(revisions.current(), it.key());
+        QVERIFY2(row > 0, qPrintable(it.key()));
+        QCOMPARE(session.isRated(row), it.value().isValid());
+        if (it.value().isValid())
+            QCOMPARE(session.rating(row), std::optional<int>(it.value().toInt()));
+    }
+    // Each rating lands once: a merged pair counts as one moved rating.
+    QCOMPARE(result.movedRatings, moved);
+    QCOMPARE(TestDb::value(path, QStringLiteral("SELECT count(*) FROM User WHERE Value > 0")).toInt(), moved);
+}
+
+// Files of every earlier revision still need a merge, so the next revision must repeat it.
+void TestRevisions::aMergeOnceMadeStaysDeclared()
+{
+    const ParsedQuestionnaire one = parseQuestionnaire(QStringLiteral(
+        "Revision: 1\nQUID: 1\nStatement: s\nQuestion: q\ns001 | 1 | 1 | a\ns002 | 1 | 1 | b\n"));
+    const ParsedQuestionnaire two = parseQuestionnaire(QStringLiteral(
+        "Revision: 2\nMerged: s002 > s001\nQUID: 1\nStatement: s\nQuestion: q\ns001 | 1 | 1 | a\n"));
+    QVERIFY(one.problems.isEmpty() && two.problems.isEmpty());
+    const QList<PublishedRevision> published{{1, QString(), one.questionnaire},
+                                             {2, QString(), two.questionnaire}};
+    const auto problemsOf = [&](const QString& source) {
+        const ParsedQuestionnaire parsed = parseQuestionnaire(source);
+        return lineOf(checkSkillKeys(parsed.questionnaire, published)).join('\n');
+    };
+    QCOMPARE(problemsOf("Revision: 3\nMerged: s002 > s001\nQUID: 1\nStatement: s\nQuestion: q\n"
+                        "s001 | 1 | 1 | a\n"),
+             QString());
+    QCOMPARE(problemsOf("Revision: 3\nQUID: 1\nStatement: s\nQuestion: q\ns001 | 1 | 1 | a\n"),
+             QStringLiteral("KeyMergeInvalid :1"));
+    // The survivor merged on in its turn: the older merge follows the chain to the skill now.
+    QCOMPARE(problemsOf("Revision: 3\nMerged: s002 > s001\nMerged: s001 > s003\nQUID: 1\nStatement: s\n"
+                        "Question: q\ns003 | 1 | 1 | c\n"),
+             QString());
 }
 
 QTEST_MAIN(TestRevisions)
