@@ -4,6 +4,8 @@
 #include "comparecommand.h"
 #include "datalocation.h"
 #include "errormessage.h"
+#include "historycommand.h"
+#include "listcommand.h"
 #include "recordreader.h"
 #include "reportdocument.h"
 #include "reportimage.h"
@@ -99,6 +101,15 @@ CliServices assessmentServices(const ProgramData& data)
             return inRussian(
                 [&] { return readAssessmentRecord(data.contentPath, file, data.shortDateFormat); });
         });
+    };
+    services.history = [data](const CliOptions& options, const ConsoleStreams& streams) {
+        return runHistory(options, streams, [&data](const QString& file) {
+            return inRussian(
+                [&] { return readAssessmentRecord(data.contentPath, file, data.shortDateFormat); });
+        });
+    };
+    services.list = [data](const CliOptions& options, const ConsoleStreams& streams) {
+        return runList(options, streams, data.contentPath, data.shortDateFormat);
     };
     services.load = [data](const QString& file) {
         return inRussian([&] {
