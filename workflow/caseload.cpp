@@ -29,6 +29,7 @@ struct FileRatings
 {
     QVector<int> rows;
     QHash<int, int> values;
+    bool plausible = true; // every value a rating 0, 1 or 2
 };
 
 FileRatings readRatings(DbConnection& connection)
@@ -47,10 +48,30 @@ FileRatings readRatings(DbConnection& connection)
             continue;
         ratings.rows.append(row);
         const QStringView value = item.mid(colon + 1);
-        if (!value.isEmpty())
-            ratings.values.insert(row, value.toInt());
+        if (value.isEmpty())
+            continue;
+        bool isNumber = false;
+        const int rating = value.toInt(&isNumber);
+        if (!isNumber || rating < 0 || rating > 2)
+            ratings.plausible = false;
+        ratings.values.insert(row, rating);
     }
     return ratings;
+}
+
+// Whether the file starts as an SQLite database in a journal mode the program uses: a WAL file,
+// or anything else, is left to the full check to name.
+bool looksLikeOurDatabase(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(100);
+    return header.size() == 100 && header.startsWith(QByteArrayLiteral("SQLite format 3\0")) &&
+           header.at(18) == 1 && header.at(19) == 1;
 }
 
 QString comparable(const QString& text)
@@ -143,15 +164,33 @@ CaseloadEntry CaseloadReader::read(const QString& file) const
 
 void CaseloadReader::readInto(CaseloadEntry& entry) const
 {
-    const QString& file = entry.file;
-    // The same check every read makes: a damaged file, another program's file or one a crash
-    // left half-written is refused here, and nothing of it is played back or written.
-    AssessmentFileCheck check(file, m_shortDateFormat, nullptr, AssessmentFileCheck::Access::ReadOnly);
+    // Most files are sound: they are read at once, and only for what the list shows. A file the
+    // quick read stumbles on, or finds something in that no sound file holds, gets the full
+    // check every read makes, whose sentence says what is wrong with it.
+    try {
+        if (quickRead(entry))
+            return;
+    } catch (const StoreError&) {
+    }
+    AssessmentFileCheck check(entry.file, m_shortDateFormat, nullptr, AssessmentFileCheck::Access::ReadOnly);
     if (!check.run()) {
         entry.problem = check.problem();
         return;
     }
+    // Sound after all (a window was saving it a moment ago): read again, and say what fails now.
+    const QString file = entry.file;
+    entry = CaseloadEntry();
+    entry.file = file;
+    if (!quickRead(entry) && entry.problem.isEmpty())
+        entry.problem =
+            QStringLiteral("Файл «%1» не удалось прочитать: откройте его в окне программы.").arg(shown(file));
+}
 
+bool CaseloadReader::quickRead(CaseloadEntry& entry) const
+{
+    const QString& file = entry.file;
+    if (!looksLikeOurDatabase(file))
+        return false;
     DbConnection connection(DbConnection::uniqueName(QStringLiteral("caseload")),
                             DbConnection::Access::ReadOnly, 1);
     connection.setBusyTimeoutMs(DbConnection::DefaultBusyTimeoutMs);
@@ -164,32 +203,31 @@ void CaseloadReader::readInto(CaseloadEntry& entry) const
     const FileRevision revision = m_revisions->identify(readFileStamp(connection));
     if (revision.kind == FileRevision::Kind::Newer) {
         entry.problem = RevisionCheck{file, revision, m_revisions->current()}.newerRefusal();
-        return;
+        return true;
     }
     entry.revision = revision.revision;
 
     query.open(
-        QStringLiteral("SELECT AsSurname, AsName, Research, AsBirthday FROM Profile ORDER BY rowid LIMIT 1"),
+        QStringLiteral("SELECT (SELECT count(*) FROM Profile) AS n, AsSurname, AsName, Research, AsBirthday "
+                       "FROM Profile ORDER BY rowid LIMIT 1"),
         {});
     if (query.rowCount() > 0) {
+        if (query.integer(0, QStringLiteral("n")) > 1)
+            return false;
         entry.hasProfile = true;
         entry.childSurname = query.text(0, QStringLiteral("AsSurname"));
         entry.childName = query.text(0, QStringLiteral("AsName"));
-        const auto date = [&](const QString& column) {
-            const QString text = query.text(0, column);
-            const QDate parsed = ProfileDates::parse(text, m_shortDateFormat);
-            if (!parsed.isValid())
-                throw StoreError(QStringLiteral("В файле «%1» в поле %2 записана дата, которую нельзя "
-                                                "прочитать: «%3».")
-                                     .arg(shown(file), column, text.left(40)));
-            return parsed;
-        };
-        entry.assessmentDate = date(QStringLiteral("Research"));
-        entry.birthDate = date(QStringLiteral("AsBirthday"));
+        entry.assessmentDate =
+            ProfileDates::parse(query.text(0, QStringLiteral("Research")), m_shortDateFormat);
+        entry.birthDate = ProfileDates::parse(query.text(0, QStringLiteral("AsBirthday")), m_shortDateFormat);
+        if (!entry.assessmentDate.isValid() || !entry.birthDate.isValid())
+            return false;
     }
 
     const FileRatings ratings = readRatings(connection);
     query.execute(QStringLiteral("COMMIT"), {});
+    if (!ratings.plausible)
+        return false;
 
     const bool ownRevision = revision.kind == FileRevision::Kind::Older;
     const Skills& skills = ownRevision ? *skillsOf(revision.revision) : m_current;
@@ -209,7 +247,7 @@ void CaseloadReader::readInto(CaseloadEntry& entry) const
             entry.problem = QStringLiteral("В файле «%1» %2. Файл, вероятно, создан для другой версии "
                                            "опросника.")
                                 .arg(shown(file), found.join(QStringLiteral("; ")));
-            return;
+            return true;
         }
     }
 
@@ -226,6 +264,7 @@ void CaseloadReader::readInto(CaseloadEntry& entry) const
     for (int row : skills.rows)
         if (ratings.values.contains(row))
             ++entry.ratedSkills;
+    return true;
 }
 
 void sortCaseload(QList<CaseloadEntry>& entries)

@@ -40,7 +40,9 @@ QStringList caseloadFiles(const QStringList& arguments);
 
 // Reads what the list shows of many assessment files against one questionnaire, read once:
 // the stamp, the profile and the ratings of each file, nothing else. Every file is opened
-// read-only after the same check the other reads make, and not a byte of it changes. read() may
+// read-only and not a byte of it changes; a file that is not plainly sound (not an SQLite file
+// in the program's journal mode, a read failing, a rating or a date no sound file holds) gets
+// the full check of every read, whose reason is listed. read() may
 // be called from several threads at once: each call opens and closes its own connections.
 class CaseloadReader
 {
@@ -64,6 +66,10 @@ private:
     };
     const Skills* skillsOf(int revision) const;
     void readInto(CaseloadEntry& entry) const;
+    // Reads what the list shows in one read transaction; false when the file shows something no
+    // sound assessment file holds (then the full check names it). Throws StoreError when a read
+    // fails.
+    bool quickRead(CaseloadEntry& entry) const;
 
     QString m_shortDateFormat;
     std::unique_ptr<QuestionnaireRevisions> m_revisions;

@@ -497,23 +497,40 @@ void TestCaseload::listStatusAndUsage_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("out"); // a part of standard output
-    QTest::addColumn<QString>("err"); // a part of standard error
+    QTest::addColumn<QString>("out");    // a part of standard output
+    QTest::addColumn<QString>("err");    // a part of standard error
+    QTest::addColumn<QString>("damage"); // a statement run on Аня.tlv first
 
     QTest::newRow("good files only") << QStringList{"list", "Оценки/Аня.tlv", "Оценки/Петя 2024.tlv"} << 0
                                      << "Абрамова Аня (12.12.2019) · оценка 01.02.2024 · 4 года 1 месяц"
+                                     << ""
                                      << "";
     QTest::newRow("a missing file is listed")
         << QStringList{"list", "Оценки/Аня.tlv", "нет такого.tlv"} << 1 << "нет такого.tlv: "
-        << "нет такого.tlv: ";
+        << "нет такого.tlv: "
+        << "";
     QTest::newRow("an empty folder") << QStringList{"list", "пусто"} << 0 << ""
+                                     << ""
                                      << "";
     QTest::newRow("no folder") << QStringList{"list"} << 2 << ""
-                               << "Команде list нужна папка";
+                               << "Команде list нужна папка"
+                               << "";
     QTest::newRow("another format") << QStringList{"list", "Оценки", "--format", "pdf"} << 2 << ""
-                                    << "допустимые форматы: csv, json";
+                                    << "допустимые форматы: csv, json"
+                                    << "";
     QTest::newRow("an option of another verb") << QStringList{"list", "Оценки", "--force"} << 2 << ""
-                                               << "не принимает параметр «--force»";
+                                               << "не принимает параметр «--force»"
+                                               << "";
+    // What a quick read cannot take for sound goes to the full check, which names it.
+    QTest::newRow("a rating no sound file holds") << QStringList{"list", "Оценки"} << 1 << "Аня.tlv: "
+                                                  << "оценка бывает только 0, 1 или 2"
+                                                  << "UPDATE User SET Value = 7 WHERE rowid = 5";
+    QTest::newRow("a WAL file") << QStringList{"list", "Оценки"} << 1 << "Аня.tlv: "
+                                << "режим WAL"
+                                << "PRAGMA journal_mode = WAL";
+    QTest::newRow("two profiles") << QStringList{"list", "Оценки"} << 1 << "Аня.tlv: "
+                                  << "несколько профилей"
+                                  << "INSERT INTO Profile SELECT * FROM Profile";
 }
 
 void TestCaseload::listStatusAndUsage()
@@ -522,11 +539,16 @@ void TestCaseload::listStatusAndUsage()
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
+    QFETCH(QString, damage);
     writeAssessment(m_work->path(), Anya);
     writeAssessment(m_work->path(), PetyaOverTheYears.at(2));
     QVERIFY(QDir(m_work->path()).mkdir(QStringLiteral("пусто")));
+    if (!damage.isEmpty())
+        TestDb::exec(work(Anya.file), damage);
+    const QMap<QString, QByteArray> before = snapshot(m_work->path());
 
     const Run listed = run(arguments);
+    QCOMPARE(snapshot(m_work->path()), before);
     QCOMPARE(listed.status, status);
     QVERIFY2(QString::fromUtf8(listed.out).contains(out), listed.out.constData());
     QVERIFY2(listed.err.contains(err), qPrintable(listed.err));
