@@ -6,7 +6,7 @@
 //
 // Usage: talvenor_bench_caseload [--runs N]
 #include "historydocument.h"
-#include "recordreader.h"
+#include "historyreader.h"
 #include "testdb.h"
 
 #include <QDir>
@@ -147,9 +147,9 @@ int main(int argc, char** argv)
         // As the window makes it: each file read as a record, then the document.
         QElapsedTimer timer;
         timer.start();
-        QList<AssessmentRecord> records;
-        for (const QString& file : std::as_const(history))
-            records << readAssessmentRecord(ContentPath, file, QStringLiteral("dd.MM.yyyy"));
+        const QList<AssessmentRecord> records =
+            readAssessmentRecords(ContentPath, history, QStringLiteral("dd.MM.yyyy"),
+                                  [&failures](const QString&, const QString&) { ++failures; });
         const double read = timer.nsecsElapsed() / 1e9;
         const QByteArray pdf = historyDocumentPdf(records);
         const double made = timer.nsecsElapsed() / 1e9;

@@ -103,9 +103,16 @@ CliServices assessmentServices(const ProgramData& data)
         });
     };
     services.history = [data](const CliOptions& options, const ConsoleStreams& streams) {
-        return runHistory(options, streams, [&data](const QString& file) {
-            return inRussian(
-                [&] { return readAssessmentRecord(data.contentPath, file, data.shortDateFormat); });
+        // One session for every file: the questionnaire is connected and checked once.
+        AssessmentSession session(data.contentPath, QString(), data.shortDateFormat);
+        return runHistory(options, streams, [&session](const QString& file) {
+            return inRussian([&] {
+                session.openReadOnly(file);
+                requireRatingRowsOfQuestionnaire(session);
+                AssessmentRecord record = session.record();
+                session.closeFile();
+                return record;
+            });
         });
     };
     services.list = [data](const CliOptions& options, const ConsoleStreams& streams) {
