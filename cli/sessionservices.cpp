@@ -6,6 +6,7 @@
 #include "errormessage.h"
 #include "historycommand.h"
 #include "listcommand.h"
+#include "reassessment.h"
 #include "recordreader.h"
 #include "reportdocument.h"
 #include "reportimage.h"
@@ -87,7 +88,8 @@ CliServices assessmentServices(const ProgramData& data)
             session.openReadOnly(file);
             session.openQuestionnaire();
             requireRatingRowsOfQuestionnaire(session);
-            const AssessmentRecord record = session.record();
+            AssessmentRecord record = session.record();
+            addCarriedSummary(record);
             // A stored profile always has its dates. A document without the child's name and
             // dates is no document, as the window says too.
             if (!record.profile.assessmentDate.isValid())

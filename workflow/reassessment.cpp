@@ -230,3 +230,10 @@ CarriedSummary summarizeCarried(const QVector<CarriedRatings::Mark>& marks)
             summary.from = mark.from;
     return summary;
 }
+
+void addCarriedSummary(AssessmentRecord& record)
+{
+    const CarriedSummary summary = summarizeCarried(carriedRatings(record.file));
+    record.carriedUnchecked = summary.count;
+    record.carriedFrom = summary.from;
+}

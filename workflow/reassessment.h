@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assessmentrecord.h"
 #include "carriedratings.h"
 
 #include <QDate>
@@ -39,6 +40,10 @@ ReassessmentResult createReassessment(const QString& contentPath, const QString&
                                       const QString& sourcePath, const QString& targetPath,
                                       const QDate& assessmentDate,
                                       const QString& shortDateFormat = QStringLiteral("dd.MM.yyyy"));
+
+// Fills record's count of carried ratings not looked at and the date they came from, from the
+// marks of its file (record.file); leaves it as it is for a file without marks.
+void addCarriedSummary(AssessmentRecord& record);
 
 // The carried ratings of the assessment file at path not looked at since, by rating row; empty
 // for a file that has none. Opens the file read-only; not a byte of it changes.

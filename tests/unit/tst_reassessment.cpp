@@ -5,9 +5,12 @@
 #include "assessmentsession.h"
 #include "carriednote.h"
 #include "datafilewriter.h"
+#include "popplertools.h"
 #include "questionnairefixture.h"
 #include "questionnaireparser.h"
 #include "reassessment.h"
+#include "recordreader.h"
+#include "reportdocument.h"
 #include "skillkeycheck.h"
 #include "storeerror.h"
 #include "testdb.h"
@@ -68,6 +71,7 @@ private slots:
     void proposedNameIsNeverTaken();
     void reportSentence_data();
     void reportSentence();
+    void reportDocumentSaysWhileMarksRemain();
 
 private:
     // A revision-1 assessment: every skill rated by ratingOf(), two questions answered yes, a
@@ -322,5 +326,31 @@ void TestReassessment::reportSentence()
     QTEST(carriedRatingsNote(count, from), "sentence");
 }
 
-QTEST_GUILESS_MAIN(TestReassessment)
+void TestReassessment::reportDocumentSaysWhileMarksRemain()
+{
+    const QString source = revisionOneFile(QStringLiteral("a.tlv"));
+    const QString target = work(QStringLiteral("b.tlv"));
+    const ReassessmentResult made = createReassessment(
+        data(QStringLiteral("Talvenor.db")), data(QStringLiteral("Template.dat")), source, target, Today);
+    const auto firstPage = [&] {
+        AssessmentRecord record =
+            readAssessmentRecord(data(QStringLiteral("Talvenor.db")), target, QStringLiteral("dd.MM.yyyy"));
+        addCarriedSummary(record);
+        return poppler::text(reportDocumentPdf(record), 1, 1).simplified();
+    };
+    // The carried ratings are the file's ratings: the chart shows them, and page 1 says how many
+    // were not checked.
+    const int one = 1;
+    QVERIFY2(firstPage().contains(carriedRatingsNote(made.carriedRatings, Earlier)), qPrintable(firstPage()));
+
+    QVector<int> rows;
+    for (const CarriedRatings::Mark& mark : carriedRatings(target))
+        rows << mark.row;
+    QCOMPARE(clearCarriedRatings(target, rows.mid(one)), made.carriedRatings - one);
+    QVERIFY(firstPage().contains(carriedRatingsNote(one, Earlier)));
+    QCOMPARE(clearCarriedRatings(target, rows.mid(0, one)), one);
+    QVERIFY(!firstPage().contains(QStringLiteral("перенесен")));
+}
+
+QTEST_MAIN(TestReassessment)
 #include "tst_reassessment.moc"
