@@ -5,6 +5,7 @@
 #include "assessmentsession.h"
 #include "carriednote.h"
 #include "datafilewriter.h"
+#include "historyreader.h"
 #include "popplertools.h"
 #include "questionnairefixture.h"
 #include "questionnaireparser.h"
@@ -72,6 +73,7 @@ private slots:
     void reportSentence_data();
     void reportSentence();
     void reportDocumentSaysWhileMarksRemain();
+    void historyFilesReadInOrderWithTheirFailures();
 
 private:
     // A revision-1 assessment: every skill rated by ratingOf(), two questions answered yes, a
@@ -350,6 +352,40 @@ void TestReassessment::reportDocumentSaysWhileMarksRemain()
     QVERIFY(firstPage().contains(carriedRatingsNote(one, Earlier)));
     QCOMPARE(clearCarriedRatings(target, rows.mid(0, one)), one);
     QVERIFY(!firstPage().contains(QStringLiteral("перенесен")));
+}
+
+void TestReassessment::historyFilesReadInOrderWithTheirFailures()
+{
+    // A child's files as the history reads them, on more than one thread: the records in the
+    // order given, each unreadable file named once with its reason.
+    QStringList files;
+    QStringList expected;
+    for (int i = 0; i < 7; ++i) {
+        const QString name = QStringLiteral("%1.tlv").arg(i);
+        if (i == 2 || i == 5) {
+            QFile broken(work(name));
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write("не оценка");
+            files << work(name);
+            continue;
+        }
+        files << revisionOneFile(name);
+        TestDb::exec(files.last(), QStringLiteral("UPDATE Profile SET AsName = ?"), {QString::number(i)});
+        expected << QString::number(i);
+    }
+    QStringList failed;
+    const QList<AssessmentRecord> records = readAssessmentRecords(
+        data(QStringLiteral("Talvenor.db")), files, QStringLiteral("dd.MM.yyyy"),
+        [&failed](const QString& file, const QString& reason) {
+            QVERIFY2(reason.contains(QDir::toNativeSeparators(file)), qPrintable(reason));
+            failed << QFileInfo(file).fileName();
+        });
+    QStringList names;
+    for (const AssessmentRecord& record : records)
+        names << record.profile.childName;
+    QCOMPARE(names, expected);
+    QCOMPARE(failed, (QStringList{QStringLiteral("2.tlv"), QStringLiteral("5.tlv")}));
+    QCOMPARE(records.first().revision, 1);
 }
 
 QTEST_MAIN(TestReassessment)
