@@ -7,6 +7,7 @@
 #include "fieldvalues.h"
 #include "profiledates.h"
 #include "questionnairerevisions.h"
+#include "recordcomparison.h"
 #include "reportfields.h"
 #include "revisionupdate.h"
 #include "storeerror.h"
@@ -289,4 +290,26 @@ void sortCaseload(QList<CaseloadEntry>& entries)
         }
         return a.file < b.file;
     });
+}
+
+QList<CaseloadEntry> assessmentsOfChild(const QList<CaseloadEntry>& entries, const QString& surname,
+                                        const QString& name, const QDate& birth)
+{
+    ProfileRecord child;
+    child.childSurname = surname;
+    child.childName = name;
+    child.birthDate = birth;
+    QList<CaseloadEntry> found;
+    for (const CaseloadEntry& entry : entries) {
+        if (!entry.readable() || !entry.hasProfile)
+            continue;
+        ProfileRecord other;
+        other.childSurname = entry.childSurname;
+        other.childName = entry.childName;
+        other.birthDate = entry.birthDate;
+        if (sameChild(child, other))
+            found << entry;
+    }
+    sortCaseload(found);
+    return found;
 }

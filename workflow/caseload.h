@@ -81,3 +81,9 @@ private:
 // "ё" for "е" aside), then by assessment date, then by file; a file without a profile after
 // every child, and the files that could not be read last, by their paths.
 void sortCaseload(QList<CaseloadEntry>& entries);
+
+// The readable entries that are assessments of the child born on birth: the same surname and
+// name (case, spaces and "ё" for "е" aside) and birth date, in the order of their dates. What
+// the history of the open file's child starts from.
+QList<CaseloadEntry> assessmentsOfChild(const QList<CaseloadEntry>& entries, const QString& surname,
+                                        const QString& name, const QDate& birth);
