@@ -150,7 +150,8 @@ void drawTimeChart(QPainter& painter, const QRectF& box, const TimeChart& chart,
     painter.drawPath(line);
     painter.setPen(Qt::NoPen);
     painter.setBrush(style.ink);
-    const qreal dot = 36;
+    // The small charts of the levels: smaller dots, and only the first and the last value.
+    const qreal dot = chart.dateLabels ? 36 : 20;
     qreal lastValueLabelRight = -1e9;
     qreal lastDateLabelRight = -1e9;
     for (int i = 0; i < chart.values.size(); ++i) {
@@ -159,7 +160,8 @@ void drawTimeChart(QPainter& painter, const QRectF& box, const TimeChart& chart,
         // Labels that would overlap the one before are left out: the table gives every figure.
         const TextBox value(QString::number(chart.values.at(i)), style.small, 1000, style.ink);
         const qreal valueWidth = value.height() * 0.4 * QString::number(chart.values.at(i)).size() + 20;
-        if (at.x() - valueWidth / 2 > lastValueLabelRight) {
+        const bool labelled = chart.dateLabels || i == 0 || i == chart.values.size() - 1;
+        if (labelled && at.x() - valueWidth / 2 > lastValueLabelRight) {
             const TextBox centred(QString::number(chart.values.at(i)), style.small, valueWidth + 200,
                                   style.ink, Qt::AlignHCenter);
             centred.draw(painter,
@@ -285,6 +287,13 @@ void addLevelTable(DocumentFlow& flow, const QList<AssessmentRecord>& records)
     const qreal labelWidth = 1900;
     const qreal columnWidth = (area.width() - labelWidth) / qreal(records.size());
     const qreal cellWidth = columnWidth - 40;
+    // Many dates leave narrow columns: smaller type and two-digit years keep each figure on its
+    // line.
+    const bool narrow = cellWidth < 560;
+    const QFont cellFont = narrow ? style.small : style.body;
+    QFont cellBold = cellFont;
+    cellBold.setWeight(QFont::Bold);
+    const QString dateFormat = narrow ? QStringLiteral("dd.MM.yy") : QStringLiteral("dd.MM.yyyy");
 
     flow.newPage();
     flow.addText(TextBox(QStringLiteral("Баллы по уровням"), style.levelHeading, area.width(), style.ink),
@@ -297,8 +306,8 @@ void addLevelTable(DocumentFlow& flow, const QList<AssessmentRecord>& records)
     QList<DocumentFlow::Column> header = {
         {TextBox(QStringLiteral("Уровень"), style.bodyBold, labelWidth - 40, style.ink), area.left()}};
     for (int i = 0; i < records.size(); ++i)
-        header << DocumentFlow::Column{TextBox(dateText(records.at(i).profile.assessmentDate), style.bodyBold,
-                                               cellWidth, style.ink, Qt::AlignRight),
+        header << DocumentFlow::Column{TextBox(records.at(i).profile.assessmentDate.toString(dateFormat),
+                                               cellBold, cellWidth, style.ink, Qt::AlignRight),
                                        area.left() + labelWidth + i * columnWidth};
     flow.addRow(header);
     const QColor rule = style.rule;
@@ -314,7 +323,9 @@ void addLevelTable(DocumentFlow& flow, const QList<AssessmentRecord>& records)
         for (int i = 0; i < records.size(); ++i) {
             const qint64 points = pointsOf(i);
             const qint64 before = i > 0 ? pointsOf(i - 1) : 0;
-            row << DocumentFlow::Column{TextBox(pointsWithChange(points, i > 0 ? &before : nullptr), font,
+            QFont cell = cellFont;
+            cell.setWeight(font.weight());
+            row << DocumentFlow::Column{TextBox(pointsWithChange(points, i > 0 ? &before : nullptr), cell,
                                                 cellWidth, style.ink, Qt::AlignRight),
                                         area.left() + labelWidth + i * columnWidth};
         }
@@ -383,7 +394,12 @@ void addFieldRows(DocumentFlow& flow, const QList<AssessmentRecord>& records)
     const DocumentStyle& style = documentStyle();
     const QRectF area = flow.area();
     const qreal markWidth = 1500;
-    const qreal cellSize = 90, cellStep = std::min<qreal>(170, 2400.0 / qreal(records.size()));
+    // Each cell under its date: as wide as the dates allow, the date as short as the width needs.
+    const qreal cellSize = 90, cellStep = std::clamp<qreal>(2400.0 / qreal(records.size()), 170, 450);
+    const QString dateFormat = cellStep >= 440   ? QStringLiteral("dd.MM.yyyy")
+                               : cellStep >= 330 ? QStringLiteral("dd.MM.yy")
+                               : cellStep >= 210 ? QStringLiteral("MM.yy")
+                                                 : QString();
     const qreal cellsWidth = cellStep * qreal(records.size());
     const qreal titleWidth = area.width() - cellsWidth - markWidth - 200;
     const qreal cellsLeft = area.left() + titleWidth + 100;
@@ -409,6 +425,18 @@ void addFieldRows(DocumentFlow& flow, const QList<AssessmentRecord>& records)
         const qint64 before = levelPoints(first)[level - 1].points;
         const qint64 after = levelPoints(last)[level - 1].points;
         addLevelHeading(flow, level, QStringLiteral("Баллы: %1").arg(pointsChange(int(before), int(after))));
+        if (!dateFormat.isEmpty()) {
+            QList<DocumentFlow::Column> dateRow;
+            for (int i = 0; i < records.size(); ++i) {
+                const qreal centre = cellsLeft + i * cellStep + cellSize / 2;
+                dateRow << DocumentFlow::Column{
+                    TextBox(records.at(i).profile.assessmentDate.toString(dateFormat), style.small,
+                            cellStep - 10, style.muted, Qt::AlignHCenter),
+                    centre - (cellStep - 10) / 2};
+            }
+            flow.addRow(dateRow);
+            flow.addSpace(10);
+        }
         for (int num = 1; num <= ReportFieldCount; ++num) {
             if (cellText(num).level != level)
                 continue;
