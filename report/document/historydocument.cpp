@@ -393,9 +393,9 @@ void addFieldRows(DocumentFlow& flow, const QList<AssessmentRecord>& records)
 {
     const DocumentStyle& style = documentStyle();
     const QRectF area = flow.area();
-    const qreal markWidth = 1500;
+    const qreal markWidth = 1600;
     // Each cell under its date: as wide as the dates allow, the date as short as the width needs.
-    const qreal cellSize = 90, cellStep = std::clamp<qreal>(2400.0 / qreal(records.size()), 170, 450);
+    const qreal cellSize = 90, cellStep = std::clamp<qreal>(2200.0 / qreal(records.size()), 170, 450);
     const QString dateFormat = cellStep >= 440   ? QStringLiteral("dd.MM.yyyy")
                                : cellStep >= 330 ? QStringLiteral("dd.MM.yy")
                                : cellStep >= 210 ? QStringLiteral("MM.yy")

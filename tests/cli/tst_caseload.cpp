@@ -627,6 +627,46 @@ void TestCaseload::historyOfFourAssessmentsOverThreeRevisions()
     QVERIFY2(fields.contains(QStringLiteral("Поля отчета по датам")), qPrintable(fields.left(300)));
     QVERIFY(fields.contains(QStringLiteral("● рост")));
 
+    // Per field, the skills rated otherwise in the last assessment than in the first, matched by
+    // key across revisions 1 and 3 (a skill only one of them has is not counted).
+    QHash<QString, int> firstRatings;
+    for (const SourceSkill& skill : revisionSkills(1))
+        firstRatings.insert(skill.key, std::max(0, ratingOf(skill.key, PetyaOverTheYears.first().seed)));
+    std::array<int, ReportFieldCount + 1> changedSkills{};
+    for (const SourceSkill& skill : revisionSkills(3))
+        if (firstRatings.contains(skill.key) &&
+            firstRatings.value(skill.key) != std::max(0, ratingOf(skill.key, PetyaOverTheYears.last().seed)))
+            ++changedSkills[skill.fieldNum];
+    // The fields come level by level, each level's in the order of their numbers; codes repeat
+    // between columns, so each line is taken in turn.
+    QStringList fieldLines;
+    static const QRegularExpression FieldLine(QStringLiteral("^[A-Z][0-9]+ "));
+    for (int page = 3; page <= poppler::pageCount(pdf); ++page)
+        for (const QString& line :
+             poppler::text(pdf, page, page, poppler::Order::Layout).split(QLatin1Char('\n')))
+            if (FieldLine.match(line.simplified()).hasMatch())
+                fieldLines << line.simplified();
+            else if (!fieldLines.isEmpty() && !line.simplified().isEmpty())
+                fieldLines.last() += QLatin1Char(' ') + line.simplified(); // a mark that ran on
+    QCOMPARE(fieldLines.size(), ReportFieldCount);
+    int checked = 0;
+    qsizetype at = 0;
+    for (int level = 1; level <= ReportLevelCount; ++level) {
+        for (int num = 1; num <= ReportFieldCount; ++num) {
+            if (cellText(num).level != level)
+                continue;
+            const QString& line = fieldLines.at(at++);
+            QVERIFY2(line.startsWith(cellText(num).code + QLatin1Char(' ')), qPrintable(line));
+            const QString said = QStringLiteral("навыков изменилось: %1").arg(changedSkills[num]);
+            QVERIFY2(changedSkills[num] > 0
+                         ? line.contains(QRegularExpression(said + QStringLiteral("(\\s|$)")))
+                         : !line.contains(QStringLiteral("навыков")),
+                     qPrintable(line + QStringLiteral(" / ") + said));
+            checked += changedSkills[num] > 0;
+        }
+    }
+    QVERIFY(checked > 10);
+
     // The assessments were only read.
     QMap<QString, QByteArray> after = snapshot(m_work->path());
     after.remove(QStringLiteral("история.pdf"));
