@@ -66,6 +66,7 @@ bench: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./bench/talvenor_bench_view
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./bench/talvenor_bench_longtext
 	cd $(BUILD_DIR) && ./bench/talvenor_bench_batch
+	cd $(BUILD_DIR) && ./bench/talvenor_bench_caseload
 
 # The file choice, profile and question screens rendered offscreen to build/screenshots/, the
 # question screen also enlarged and at 200 % on a 1280 x 800 screen, and Qt's file dialog in

@@ -45,6 +45,10 @@ const VerbSpec Verbs[] = {
     {CliVerb::Compare,
      QLatin1StringView("compare"),
      {Option::Output, Option::Force, Option::Organization, Option::Position}},
+    {CliVerb::List, QLatin1StringView("list"), {Option::Format, Option::Jobs}},
+    {CliVerb::History,
+     QLatin1StringView("history"),
+     {Option::Output, Option::Force, Option::Organization, Option::Position}},
 };
 
 const QString EndOfOptions = QStringLiteral("--");
@@ -202,6 +206,14 @@ CliOptions parseVerb(const VerbSpec& verb, const QStringList& args)
                                   .arg(options.output, exportExtension(*named), options.format));
         break;
     }
+    case CliVerb::List:
+        // Without --format: one line per file for a person to read.
+        if (!options.format.isEmpty() && options.format != QLatin1String("json") &&
+            options.format != QLatin1String("csv"))
+            return usageError(QStringLiteral("Формат «%1» не поддерживается командой list; "
+                                             "допустимые форматы: csv, json.")
+                                  .arg(options.format));
+        break;
     default:
         break;
     }
@@ -209,6 +221,11 @@ CliOptions parseVerb(const VerbSpec& verb, const QStringList& args)
     if (options.verb == CliVerb::Compare) {
         if (options.files.size() != 2)
             return usageError(QStringLiteral("Команде compare нужны ровно два файла оценки."));
+    } else if (options.verb == CliVerb::History) {
+        if (options.files.size() < 2)
+            return usageError(QStringLiteral("Команде history нужны хотя бы два файла оценки ребенка."));
+    } else if (options.verb == CliVerb::List && options.files.isEmpty()) {
+        return usageError(QStringLiteral("Команде list нужна папка или хотя бы один файл оценки."));
     } else if (options.files.isEmpty()) {
         return usageError(QStringLiteral("Команде %1 нужен хотя бы один файл оценки.").arg(verb.name));
     }

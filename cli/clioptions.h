@@ -14,6 +14,8 @@ enum class CliVerb {
     Report,
     Export,
     Compare,
+    List,    // one line per assessment file of folders and files
+    History, // the history document of one child's assessments
 };
 
 // Exit statuses of the command line, the same for every verb.
@@ -28,9 +30,10 @@ struct CliOptions
     CliVerb verb = CliVerb::Window;
     QStringList files;  // as given; for the window at most one
     QString output;     // --output: a folder for report, a file for export and compare
-    QString format;     // "png" or "pdf" for report, "json" or "csv" for export; empty otherwise
+    QString format;     // "png" or "pdf" for report, "json" or "csv" for export and list (list: empty
+                        // for its own lines); empty otherwise
     int jobs = 0;       // --jobs; 0: one worker per core
-    bool force = false; // --force (compare)
+    bool force = false; // --force (compare, history)
     CliVerb helpTopic = CliVerb::Help; // with --help: the verb whose usage is asked for, or Help
     // --organization and --position: the assessor's post printed on the documents.
     QString organisation;
@@ -43,8 +46,8 @@ struct CliOptions
     // only a GUI application has (on the offscreen platform: still no display needed).
     bool drawsDocuments() const
     {
-        return !isUsageError() &&
-               (verb == CliVerb::Compare || (verb == CliVerb::Report && format == QLatin1String("pdf")));
+        return !isUsageError() && (verb == CliVerb::Compare || verb == CliVerb::History ||
+                                   (verb == CliVerb::Report && format == QLatin1String("pdf")));
     }
 };
 

@@ -141,6 +141,14 @@ int runCommandLine(const CliOptions& options, const CliServices& services, const
         if (!services.compare)
             return reportUsageError(streams, QStringLiteral("Команда compare в этой версии недоступна."));
         return services.compare(options, streams);
+    case CliVerb::List:
+        if (!services.list)
+            return reportUsageError(streams, QStringLiteral("Команда list в этой версии недоступна."));
+        return services.list(options, streams);
+    case CliVerb::History:
+        if (!services.history)
+            return reportUsageError(streams, QStringLiteral("Команда history в этой версии недоступна."));
+        return services.history(options, streams);
     case CliVerb::Window:
         break;
     }

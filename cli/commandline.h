@@ -30,6 +30,10 @@ struct CliServices
     std::function<AssessmentRecord(const QString& file)> load;
     // The whole compare verb over options.files (see runCompare()); returns the exit status.
     std::function<int(const CliOptions& options, const ConsoleStreams& streams)> compare;
+    // The list verb over options.files (see runList()) and the history verb (see runHistory());
+    // each returns the exit status.
+    std::function<int(const CliOptions& options, const ConsoleStreams& streams)> list;
+    std::function<int(const CliOptions& options, const ConsoleStreams& streams)> history;
 };
 
 // Runs a command-line verb (anything but the window) and returns the process's exit status:

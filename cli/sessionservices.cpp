@@ -4,6 +4,9 @@
 #include "comparecommand.h"
 #include "datalocation.h"
 #include "errormessage.h"
+#include "historycommand.h"
+#include "listcommand.h"
+#include "reassessment.h"
 #include "recordreader.h"
 #include "reportdocument.h"
 #include "reportimage.h"
@@ -85,7 +88,8 @@ CliServices assessmentServices(const ProgramData& data)
             session.openReadOnly(file);
             session.openQuestionnaire();
             requireRatingRowsOfQuestionnaire(session);
-            const AssessmentRecord record = session.record();
+            AssessmentRecord record = session.record();
+            addCarriedSummary(record);
             // A stored profile always has its dates. A document without the child's name and
             // dates is no document, as the window says too.
             if (!record.profile.assessmentDate.isValid())
@@ -99,6 +103,22 @@ CliServices assessmentServices(const ProgramData& data)
             return inRussian(
                 [&] { return readAssessmentRecord(data.contentPath, file, data.shortDateFormat); });
         });
+    };
+    services.history = [data](const CliOptions& options, const ConsoleStreams& streams) {
+        // One session for every file: the questionnaire is connected and checked once.
+        AssessmentSession session(data.contentPath, QString(), data.shortDateFormat);
+        return runHistory(options, streams, [&session](const QString& file) {
+            return inRussian([&] {
+                session.openReadOnly(file);
+                requireRatingRowsOfQuestionnaire(session);
+                AssessmentRecord record = session.record();
+                session.closeFile();
+                return record;
+            });
+        });
+    };
+    services.list = [data](const CliOptions& options, const ConsoleStreams& streams) {
+        return runList(options, streams, data.contentPath, data.shortDateFormat);
     };
     services.load = [data](const QString& file) {
         return inRussian([&] {

@@ -1,6 +1,7 @@
 #include "reportdocument.h"
 
 #include "age.h"
+#include "carriednote.h"
 #include "documenterror.h"
 #include "documentparts.h"
 #include "levelpoints.h"
@@ -28,6 +29,8 @@ void addFirstPage(DocumentFlow& flow, const AssessmentRecord& record, const Asse
         {{QStringLiteral("Возраст на дату оценки"), ageTextAt(profile.birthDate, profile.assessmentDate)},
          {QStringLiteral("Специалист"), assessorName(profile)}},
     };
+    // A half-checked re-assessment says so before anyone reads its chart as this time's picture.
+    heading.note = carriedRatingsNote(record.carriedUnchecked, record.carriedFrom);
     heading.post = post;
     heading.pointsLabel = QStringLiteral("БАЛЛЫ");
     heading.points = QStringLiteral("%1 из %2").arg(record.points()).arg(MaximumPoints);

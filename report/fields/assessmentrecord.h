@@ -47,6 +47,10 @@ struct AssessmentRecord
     int programRevision = 0; // the program's; 0 when it knows no revisions
     ProfileRecord profile;
     QVector<FieldRecord> fields; // 80, in field order (fields[i].num == i + 1)
+    // Ratings a new assessment took over from the one before it and the assessor has not checked
+    // since, and the date of the assessment they came from; 0 when none remain.
+    int carriedUnchecked = 0;
+    QDate carriedFrom;
 
     // The count of points: the sum of the 80 values (0..160; a file changed by other means may
     // hold any value, and 80 of them need more than an int).

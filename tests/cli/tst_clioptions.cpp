@@ -117,6 +117,15 @@ void TestCliOptions::parses_data()
     QTest::newRow("compare: output and force")
         << QStringList{"compare", "a.tlv", "--force", "b.tlv", "--output", "diff.pdf"} << CliVerb::Compare
         << QStringList{"a.tlv", "b.tlv"} << "diff.pdf" << none << 0 << true;
+
+    QTest::newRow("list a folder as lines") << QStringList{"list", "Оценки"} << CliVerb::List
+                                            << QStringList{"Оценки"} << none << none << 0 << false;
+    QTest::newRow("list: json, two jobs")
+        << QStringList{"list", "Оценки", "a.tlv", "--format", "JSON", "--jobs", "2"} << CliVerb::List
+        << QStringList{"Оценки", "a.tlv"} << none << "json" << 2 << false;
+    QTest::newRow("history of three, forced")
+        << QStringList{"history", "a.tlv", "b.tlv", "c.tlv", "--force", "--output", "h.pdf"}
+        << CliVerb::History << QStringList{"a.tlv", "b.tlv", "c.tlv"} << "h.pdf" << none << 0 << true;
 }
 
 void TestCliOptions::assessorPost_data()
@@ -160,8 +169,8 @@ void TestCliOptions::parses()
     QTEST(options.force, "force");
     QCOMPARE(options.opensWindow(), options.verb == CliVerb::Window);
     // Only the documents need Qt's font database, and so a GUI application.
-    QCOMPARE(options.drawsDocuments(),
-             options.verb == CliVerb::Compare || options.format == QLatin1String("pdf"));
+    QCOMPARE(options.drawsDocuments(), options.verb == CliVerb::Compare || options.verb == CliVerb::History ||
+                                           options.format == QLatin1String("pdf"));
 }
 
 void TestCliOptions::refuses_data()
@@ -169,21 +178,24 @@ void TestCliOptions::refuses_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("unknown verb") << QStringList{"repotr", "a.tlv"}
-                                  << "Неизвестная команда «repotr». Команды: check, report, export, compare.";
+    QTest::newRow("unknown verb")
+        << QStringList{"repotr", "a.tlv"}
+        << "Неизвестная команда «repotr». Команды: check, report, export, compare, list, history.";
     QTest::newRow("lone mistyped verb")
-        << QStringList{"chek"} << "Неизвестная команда «chek». Команды: check, report, export, compare.";
+        << QStringList{"chek"}
+        << "Неизвестная команда «chek». Команды: check, report, export, compare, list, history.";
     QTest::newRow("verbs are lower case")
         << QStringList{"Check", "a.tlv"}
-        << "Неизвестная команда «Check». Команды: check, report, export, compare.";
-    QTest::newRow("window with two files") << QStringList{"a.tlv", "b.tlv"}
-                                           << "Окно открывает один файл оценки; чтобы обработать несколько, "
-                                              "укажите команду (check, report, export, compare).";
+        << "Неизвестная команда «Check». Команды: check, report, export, compare, list, history.";
+    QTest::newRow("window with two files")
+        << QStringList{"a.tlv", "b.tlv"}
+        << "Окно открывает один файл оценки; чтобы обработать несколько, "
+           "укажите команду (check, report, export, compare, list, history).";
     QTest::newRow("unknown option without verb")
         << QStringList{"--frobnicate"} << "Неизвестный параметр «--frobnicate».";
     QTest::newRow("option before the verb")
         << QStringList{"--output", "d", "report", "a.tlv"}
-        << "Параметр «--output» указывается после команды (check, report, export, compare).";
+        << "Параметр «--output» указывается после команды (check, report, export, compare, list, history).";
     QTest::newRow("check without files")
         << QStringList{"check"} << "Команде check нужен хотя бы один файл оценки.";
     QTest::newRow("report with options only")
@@ -194,6 +206,12 @@ void TestCliOptions::refuses_data()
         << QStringList{"compare", "a.tlv"} << "Команде compare нужны ровно два файла оценки.";
     QTest::newRow("compare with three files") << QStringList{"compare", "a.tlv", "b.tlv", "c.tlv"}
                                               << "Команде compare нужны ровно два файла оценки.";
+    QTest::newRow("history of one file")
+        << QStringList{"history", "a.tlv"} << "Команде history нужны хотя бы два файла оценки ребенка.";
+    QTest::newRow("history has no --format") << QStringList{"history", "a.tlv", "b.tlv", "--format", "csv"}
+                                             << "Команда history не принимает параметр «--format».";
+    QTest::newRow("list has no --output") << QStringList{"list", "Оценки", "--output", "x.csv"}
+                                          << "Команда list не принимает параметр «--output».";
     QTest::newRow("unknown option") << QStringList{"report", "a.tlv", "--colour"}
                                     << "Неизвестный параметр «--colour».";
     QTest::newRow("short options are not ours")
@@ -389,7 +407,8 @@ void TestCliOptions::manualPageSaysWhatHelpSays()
     plain.replace(QStringLiteral("\\e"), QStringLiteral("\\"));
     const auto words = [](const QString& text) { return text.simplified(); };
     const QString pageWords = words(plain);
-    for (CliVerb verb : {CliVerb::Check, CliVerb::Report, CliVerb::Export, CliVerb::Compare}) {
+    for (CliVerb verb : {CliVerb::Check, CliVerb::Report, CliVerb::Export, CliVerb::Compare, CliVerb::List,
+                         CliVerb::History}) {
         const QStringList paragraphs = usageText(verb).split(QStringLiteral("\n\n"));
         const QString synopsis = words(paragraphs.value(0).section(QLatin1Char('\n'), 1));
         const QString description = words(paragraphs.value(1));

@@ -1310,8 +1310,9 @@ void TestCliProgram::windowWithoutDisplayExplains()
     QVERIFY2(
         lines[0].startsWith(QStringLiteral("talvenor: окну программы нужен графический сеанс. ") + reason),
         qPrintable(err));
-    QVERIFY2(lines[1].contains(QStringLiteral("работают команды check, report, export, compare")),
-             qPrintable(err));
+    QVERIFY2(
+        lines[1].contains(QStringLiteral("работают команды check, report, export, compare, list, history")),
+        qPrintable(err));
     QCOMPARE(lines[2], QStringLiteral("Подробнее: talvenor --help"));
     QVERIFY2(!err.contains(QStringLiteral("Reinstalling")), qPrintable(err));
     const QStringList changed = changes(before, snapshot(m_work->path()));
