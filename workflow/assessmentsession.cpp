@@ -52,12 +52,23 @@ QString AssessmentSession::problemWith(const QString& path, Access access, QStri
 {
     // A connected questionnaire names the skill whose stored rating is refused.
     questionnaireProblem();
+    // The file this session shows read-only through an older revision's map, checked for
+    // writing, is about to be opened anew and perhaps updated: its snapshot would keep that
+    // update waiting on this very session. It ends here, and is taken again when the check
+    // refuses the file (the window then keeps showing it).
+    const bool heldHere = access == Access::ReadWrite && isReadOnly() && isFileOpen() &&
+                          m_fileRevision.kind == FileRevision::Kind::Older &&
+                          Files::sameFile(path, m_filePath);
+    if (heldHere)
+        m_assessment.connect(m_filePath, Access::ReadOnly);
     AssessmentFileCheck check(path, m_shortDateFormat, m_content.isConnected() ? &m_content : nullptr,
                               access == Access::ReadOnly ? AssessmentStore::Access::ReadOnly
                                                          : AssessmentStore::Access::ReadWrite);
     check.run();
     if (recoveryNotice)
         *recoveryNotice = check.recoveryNotice();
+    if (heldHere && !check.problem().isEmpty())
+        holdSnapshot();
     return check.problem();
 }
 
@@ -200,7 +211,7 @@ void AssessmentSession::reconnect()
     }
 }
 
-void AssessmentSession::holdSnapshot()
+void AssessmentSession::holdSnapshot() const
 {
     DbQuery query(m_assessment.connection());
     query.execute(QStringLiteral("BEGIN"), {});

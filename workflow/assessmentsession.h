@@ -51,7 +51,10 @@ public:
     // nothing is left at path and reason (when given) says why.
     bool copyTemplate(const QString& path, QString* reason = nullptr) const;
     // Why path cannot serve as an assessment file opened with access, in a sentence for the
-    // user; empty when it can. Changes nothing in the file, except that a check for writing
+    // user; empty when it can. A check for writing of the file this session shows read-only
+    // through an older revision's map ends the session's snapshot of it (the file is about to be
+    // opened anew, perhaps updated), and takes it again when the file is refused. Changes nothing
+    // in the file, except that a check for writing
     // first plays back a write that a crash cut off, after keeping a copy of the file and its
     // journal beside it: recoveryNotice (when given) then tells the assessor where they lie,
     // and is empty otherwise.
@@ -219,7 +222,7 @@ private:
     QString replacedBy(const QString& path) const;
     // Begins a read transaction on the assessment connection and takes its snapshot: every read
     // until the connection closes sees the file as one save left it.
-    void holdSnapshot();
+    void holdSnapshot() const;
     // ratingRowsFinding() for a file of an earlier revision: its rows against that revision's.
     QString olderRowsFinding() const;
     int valueOfField(int fieldNum) const;

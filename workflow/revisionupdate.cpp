@@ -257,8 +257,15 @@ QString revisionCopyName(const QString& path, int revision)
 {
     const QFileInfo info(path);
     const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
-    const QString base =
-        info.dir().filePath(info.completeBaseName() + QStringLiteral(" (%1)").arg(revisionName(revision)));
+    // A long name is shortened so that the copy's name, with its mark and a number, still fits
+    // the 255 bytes a file system takes.
+    const QString mark = QStringLiteral(" (%1)").arg(revisionName(revision));
+    constexpr qsizetype MaxNameBytes = 255;
+    constexpr qsizetype NumberBytes = 8; // " (12345)"
+    QString stem = info.completeBaseName();
+    while (!stem.isEmpty() && (stem + mark + suffix).toUtf8().size() + NumberBytes > MaxNameBytes)
+        stem.chop(stem.size() >= 2 && stem.at(stem.size() - 1).isLowSurrogate() ? 2 : 1);
+    const QString base = info.dir().filePath(stem + mark);
     for (int attempt = 1;; ++attempt) {
         const QString name =
             attempt == 1 ? base + suffix : QStringLiteral("%1 (%2)%3").arg(base).arg(attempt).arg(suffix);

@@ -10,6 +10,7 @@
 #include "questionnairefixture.h"
 #include "questionnaireparser.h"
 #include "questionnairerevisions.h"
+#include "revisionupdate.h"
 #include "skillkeycheck.h"
 #include "storeerror.h"
 #include "testdb.h"
@@ -88,6 +89,7 @@ private slots:
     void exportsDuringUpdatesCarryNoRatingToAnotherSkill();
     void exportsBesideAWriterAreOneSave();
     void readOnlyViewOfAnOlderFileStaysWholeBesideAnUpdate();
+    void theViewedFileOpenedAgainIsUpdated();
     void fileMovedOverTheOpenOne_data();
     void fileMovedOverTheOpenOne();
 
@@ -331,6 +333,24 @@ void TestConcurrency::readOnlyViewOfAnOlderFileStaysWholeBesideAnUpdate()
     QVERIFY2(later.status == 0, later.err.constData());
     QCOMPARE(wrongRatingsInFile(path), 0);
     QCOMPARE(TestDb::value(path, QStringLiteral("PRAGMA user_version")).toInt(), m_revisions.current());
+}
+
+// The assessor declined the update, then opens the file again and agrees, as the read-only
+// notice tells: the window's own view of it does not keep the update waiting.
+void TestConcurrency::theViewedFileOpenedAgainIsUpdated()
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("Петя.tlv"));
+    QVERIFY(QFile::copy(m_revisionOne, path));
+    AssessmentSession session(m_content, QString());
+    session.openFile(path, AssessmentSession::Origin::Opened);
+    QVERIFY(session.isReadOnly());
+    QCOMPARE(session.problemWith(path), QString());
+    const RevisionUpdateResult result = updateToCurrentRevision(m_content, path);
+    QVERIFY(!result.alreadyCurrent);
+    session.openFile(path, AssessmentSession::Origin::Opened);
+    QVERIFY(!session.isReadOnly());
+    QCOMPARE(wrongRatingsInFile(path), 0);
 }
 
 void TestConcurrency::fileMovedOverTheOpenOne_data()
