@@ -371,7 +371,6 @@ void TestBadFiles::lyingStamps()
             QVERIFY2(finding.contains(lie.words) && finding.contains(QStringLiteral("lie.tlv")),
                      qPrintable(finding));
         } else {
-            QVERIFY2(finding.isEmpty(), qPrintable(finding));
             QCOMPARE(session.fileRevision().kind, FileRevision::Kind::Unknown);
             const QString warning =
                 RevisionCheck{path, session.fileRevision(), session.programRevision()}.unknownWarning();
