@@ -88,6 +88,7 @@ private slots:
     void twoUpdatesOfOneFileMoveEachRatingOnce();
     void exportsDuringUpdatesCarryNoRatingToAnotherSkill();
     void exportsBesideAWriterAreOneSave();
+    void aCommandLineReadIsOneSaveFromStampToRows();
     void readOnlyViewOfAnOlderFileStaysWholeBesideAnUpdate();
     void theViewedFileOpenedAgainIsUpdated();
     void fileMovedOverTheOpenOne_data();
@@ -231,7 +232,7 @@ void TestConcurrency::exportsDuringUpdatesCarryNoRatingToAnotherSkill()
     QVERIFY(QFile::copy(m_revisionOne, path));
     QObject owner;
     QProcess* updater =
-        startDriver({QStringLiteral("cycle"), m_content, path, m_revisionOne, QStringLiteral("8")}, &owner);
+        startDriver({QStringLiteral("cycle"), m_content, path, m_revisionOne, QStringLiteral("12")}, &owner);
     QVERIFY(updater->waitForStarted());
     int exports = 0;
     int wrong = 0;
@@ -302,6 +303,39 @@ void TestConcurrency::exportsBesideAWriterAreOneSave()
     writer.waitForFinished();
     QVERIFY(exports > 0);
     QCOMPARE(mixed, 0);
+}
+
+// What a command-line read does (the file checked and opened read-only, then read), with an
+// update of the file by another program made after its stamp was read: the read never takes
+// the moved rows through the old map. The update waits for the read and is told the file is
+// busy; the export after it reads the updated file whole.
+void TestConcurrency::aCommandLineReadIsOneSaveFromStampToRows()
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("Петя.tlv"));
+    QVERIFY(QFile::copy(m_revisionOne, path));
+    QObject owner;
+    {
+        AssessmentSession reader(m_content, QString());
+        reader.openReadOnly(path);
+        QCOMPARE(reader.fileRevision().revision, 1);
+        const ProcessRun update = finish(*startDriver({QStringLiteral("update"), m_content, path}, &owner));
+        int wrong = 0;
+        for (const FieldRecord& field : reader.record().fields)
+            for (const RatedSkill& skill : field.skills)
+                wrong += skill.rating != (m_revisionOneKeys.contains(skill.key) ? ratingOf(skill.key) : 0);
+        QCOMPARE(wrong, 0);
+        QVERIFY2(update.status == 1 && QString::fromUtf8(update.err).contains(QStringLiteral("занят")),
+                 (update.out + update.err).constData());
+    }
+    const ProcessRun update = finish(*startDriver({QStringLiteral("update"), m_content, path}, &owner));
+    QVERIFY2(update.status == 0, update.err.constData());
+    QProcess exporter;
+    exporter.start(m_program,
+                   {QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("json"), path});
+    const ProcessRun exported = finish(exporter);
+    QVERIFY2(exported.status == 0, exported.err.constData());
+    QCOMPARE(wrongRatingsInExport(exported.out, m_revisionOneKeys), 0);
 }
 
 // A window shows an older file read-only (the assessor declined the update) while another
