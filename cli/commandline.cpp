@@ -58,13 +58,16 @@ int runReport(const CliOptions& options, const CliServices& services, const Cons
                   })
             : services.report;
     const QStringList outputPaths = reportOutputPaths(options.files, options.output, options.format);
-    const QString folderProblem = prepareReportFolder(options.output);
+    QString folderProblem = prepareReportFolder(options.output);
     // Another run into the same folders waits for this one: its names were planned against
-    // what lies there now.
+    // what lies there now. Whom this run waits for is said at once.
     QStringList folders;
     for (const QString& path : outputPaths)
         folders << QFileInfo(path).absolutePath();
-    const FolderLock heldFolders(folderProblem.isEmpty() ? folders : QStringList());
+    const FolderLock heldFolders(folderProblem.isEmpty() ? folders : QStringList(),
+                                 [&streams](const QString& line) { writeLine(streams.err, line); });
+    if (folderProblem.isEmpty())
+        folderProblem = heldFolders.problem();
     BatchRunner runner(streams);
     runner.setWorkerCount(options.jobs);
     return runner.run(options.files, [&](const QString& file, int index) {

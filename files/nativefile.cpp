@@ -206,6 +206,36 @@ Result replaceName(const QString& from, const QString& to)
     return {};
 }
 
+Result publishNew(const QString& from, const QString& to)
+{
+#ifdef Q_OS_WIN
+    // Without MOVEFILE_REPLACE_EXISTING an existing name makes the move fail.
+    if (!::MoveFileExW(native(from).c_str(), native(to).c_str(), MOVEFILE_WRITE_THROUGH))
+        return fromLastError();
+    return {};
+#else
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    // A second name for the finished file, made only where nothing has the name, then the
+    // temporary name taken away.
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return {};
+    }
+    const int linkError = errno;
+    if (linkError != EPERM && linkError != EOPNOTSUPP && linkError != ENOSYS && linkError != EMLINK)
+        return fromErrno(linkError);
+    // A file system without hard links (a memory card, some shares): the name is looked at
+    // first, so only a writer racing for the very same name could be overtaken.
+    struct stat entry;
+    if (::lstat(target.constData(), &entry) == 0)
+        return fromErrno(EEXIST);
+    if (::rename(source.constData(), target.constData()) != 0)
+        return fromErrno(errno);
+    return {};
+#endif
+}
+
 void syncFolder(const QString& folder)
 {
 #ifdef Q_OS_WIN

@@ -61,6 +61,10 @@ private:
 Result createExclusive(const QString& path, std::unique_ptr<Device>& device);
 // Renames from to to, replacing the entry at to (a file, or a link itself) in one step.
 Result replaceName(const QString& from, const QString& to);
+// Gives the file at from the name to, in one step, failing with Exists when anything (a
+// dangling link included) has that name already: nothing is ever replaced, and no one sees the
+// file at to before it is whole.
+Result publishNew(const QString& from, const QString& to);
 // Asks the system to keep the folder's list of names on the disk (where it can be asked).
 void syncFolder(const QString& folder);
 

@@ -75,14 +75,16 @@ bool OutputFile::open(QString* reason)
     if (QFileInfo(m_path).fileName().toUtf8().size() > MaxNameBytes)
         return fail(reason, FileReasons::ofFault(m_path, {NativeFile::Fault::NameTooLong, {}}));
     if (m_mode == Mode::CreateNew) {
-        const NativeFile::Result created = NativeFile::createExclusive(m_path, m_device);
-        if (!created.ok())
-            return fail(reason, FileReasons::ofFault(m_path, created));
-        m_writtenPath = m_path;
-        return true;
-    }
-    if (refuseReplacing(reason))
+        // Refused at once when the name is taken; the commit refuses it again should another
+        // writer take it meanwhile.
+        const QFileInfo entry(m_path);
+        if (entry.exists() || entry.isSymLink())
+            return fail(reason, FileReasons::ofFault(m_path, {NativeFile::Fault::Exists, QString()}));
+    } else if (refuseReplacing(reason)) {
         return false;
+    }
+    // Written under a temporary name beside it: a run cut off midway leaves no part of the
+    // file under its name.
     // A name another writer took in the meantime is simply tried again.
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString temporary = temporaryNameBeside(m_path);
@@ -113,12 +115,12 @@ bool OutputFile::commit(QString* reason)
         discard();
         return fail(reason, FileReasons::ofFault(m_path, finished));
     }
-    if (m_mode == Mode::Replace) {
-        const NativeFile::Result renamed = NativeFile::replaceName(m_writtenPath, m_path);
-        if (!renamed.ok()) {
-            discard();
-            return fail(reason, FileReasons::ofFault(m_path, renamed));
-        }
+    const NativeFile::Result renamed = m_mode == Mode::Replace
+                                           ? NativeFile::replaceName(m_writtenPath, m_path)
+                                           : NativeFile::publishNew(m_writtenPath, m_path);
+    if (!renamed.ok()) {
+        discard();
+        return fail(reason, FileReasons::ofFault(m_path, renamed));
     }
     m_writtenPath.clear();
     NativeFile::syncFolder(QFileInfo(m_path).absolutePath());

@@ -22,7 +22,9 @@ class Device;
 // inputs) nor any SQLite database (an assessment file or the program's data), compared by
 // identity, so another spelling or a hard link changes nothing.
 //
-// CreateNew makes a new file and fails when anything has the name, a link included.
+// CreateNew makes a new file and fails when anything has the name, a link included. It too is
+// written under a temporary name and only then given its own, which it takes only where nothing
+// has it: a run cut off midway never leaves an empty or partial file under the name.
 class OutputFile
 {
 public:

@@ -30,6 +30,9 @@ const QList<QPair<QString, QStringList>> Tables = {
     {QStringLiteral("Fields"),
      {QStringLiteral("FieldNum"), QStringLiteral("FieldVal"), QStringLiteral("FieldComment")}}};
 
+// The longest name in bytes most file systems take.
+constexpr qsizetype MaxNameBytes = 255;
+
 const QString ChangedElsewhere = QStringLiteral("файл изменён другой программой.");
 
 // SQLite plays a journal back when its first byte is not zero and no writer holds the file.
@@ -132,6 +135,15 @@ QString AssessmentFileCheck::accessProblem() const
         return QStringLiteral("Файл «%1» доступен только для чтения: оценки в нём нельзя "
                               "сохранить. Снимите защиту от записи или скопируйте файл.")
             .arg(m_shown);
+    // Every save writes a journal beside the file under its name and "-journal": a name that
+    // leaves no room for it would refuse every save.
+    if (const qsizetype bytes = QFile::encodeName(info.fileName()).size(); bytes + 8 > MaxNameBytes)
+        return QStringLiteral("Имя файла «%1» слишком длинное (%2 байт): рядом с ним программа при каждом "
+                              "сохранении записывает журнал с именем на 8 байт длиннее, а система "
+                              "принимает имена не длиннее %3 байт. Переименуйте файл, сократив имя.")
+            .arg(m_shown)
+            .arg(bytes)
+            .arg(MaxNameBytes);
     if (!QFileInfo(info.absolutePath()).isWritable())
         return QStringLiteral("Папка файла «%1» недоступна для записи: оценки нельзя будет "
                               "сохранить. Переместите файл в другую папку.")

@@ -1,5 +1,6 @@
 #include "assessmentfilelock.h"
 
+#include "fileidentity.h"
 #include "outputfile.h"
 #include "sidefiles.h"
 
@@ -72,8 +73,30 @@ QByteArray lockText(const AssessmentFileLock::Owner& owner)
 {
     return Heading + "\nuser=" + oneLine(owner.user).toUtf8() +
            "\nmachine=" + oneLine(owner.machine).toUtf8() + "\npid=" + QByteArray::number(owner.processId) +
-           "\nsince=" + owner.since.toString(Qt::ISODateWithMs).toUtf8() + '\n';
+           "\nsince=" + owner.since.toString(Qt::ISODateWithMs).toUtf8() + "\nfile=" + owner.file + '\n';
 }
+
+QByteArray identityOf(const QString& filePath)
+{
+    return FileIdentity::of(filePath).key().toHex();
+}
+
+// A live lock of another process, nullopt for none, a stale one or this process's own.
+std::optional<AssessmentFileLock::Owner> liveOther(const std::optional<AssessmentFileLock::Owner>& owner)
+{
+    if (!owner)
+        return std::nullopt;
+    if (owner->machine == QSysInfo::machineHostName()) {
+        // On this machine the lock can be checked: a process that is gone left a stale lock, and
+        // this process's own lock (the same file opened again) is no other window's.
+        if (owner->processId == QCoreApplication::applicationPid() || !processIsAlive(owner->processId))
+            return std::nullopt;
+    }
+    return owner;
+}
+
+// No folder holds this many locks of its own files.
+constexpr int MaxLocksLookedAt = 256;
 
 } // namespace
 
@@ -131,6 +154,8 @@ std::optional<AssessmentFileLock::Owner> AssessmentFileLock::readOwner(const QSt
             owner.processId = value.toLongLong();
         else if (key == "since")
             owner.since = QDateTime::fromString(value, Qt::ISODateWithMs);
+        else if (key == "file")
+            owner.file = line.mid(equals + 1);
     }
     if (owner.machine.isEmpty() || owner.processId <= 0 || !owner.since.isValid())
         return std::nullopt;
@@ -139,23 +164,34 @@ std::optional<AssessmentFileLock::Owner> AssessmentFileLock::readOwner(const QSt
 
 std::optional<AssessmentFileLock::Owner> AssessmentFileLock::otherOwnerOf(const QString& filePath)
 {
-    const std::optional<Owner> owner = readOwner(lockPathOf(filePath));
-    if (!owner)
+    const QString lockPath = lockPathOf(filePath);
+    if (const std::optional<Owner> owner = liveOther(readOwner(lockPath)))
+        return owner;
+    // The same file under another name in its folder (a hard link) is marked beside that name.
+    const QByteArray identity = identityOf(filePath);
+    if (identity.isEmpty())
         return std::nullopt;
-    if (owner->machine == QSysInfo::machineHostName()) {
-        // On this machine the lock can be checked: a process that is gone left a stale lock, and
-        // this process's own lock (the same file opened again) is no other window's.
-        if (owner->processId == QCoreApplication::applicationPid() || !processIsAlive(owner->processId))
-            return std::nullopt;
+    const QDir folder = QFileInfo(lockPath).dir();
+    const QStringList locks = folder.entryList({QStringLiteral(".~lock.*#")},
+                                               QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (qsizetype i = 0; i < locks.size() && i < MaxLocksLookedAt; ++i) {
+        const QString other = folder.filePath(locks.at(i));
+        if (other == lockPath)
+            continue;
+        const std::optional<Owner> owner = readOwner(other);
+        if (owner && owner->file == identity)
+            if (const std::optional<Owner> live = liveOther(owner))
+                return live;
     }
-    return owner;
+    return std::nullopt;
 }
 
 bool AssessmentFileLock::acquire(const QString& filePath, QString* reason)
 {
     release();
     const QString lockPath = lockPathOf(filePath);
-    const Owner owner = thisProcess();
+    Owner owner = thisProcess();
+    owner.file = identityOf(filePath);
     // Whatever lies there was either stale or the assessor chose to open the file anyway.
     for (int attempt = 0; attempt < 2; ++attempt) {
         QFile::remove(lockPath);

@@ -19,6 +19,9 @@ public:
         QString machine;
         qint64 processId = 0;
         QDateTime since;
+        // Which file the lock is for, by identity (device and file number, hex): a second name
+        // of the same file (a hard link) finds the lock made under the first.
+        QByteArray file;
 
         // The user and machine in a few words, for a message: "ivanova на компьютере PC-12".
         QString describe() const;
@@ -31,8 +34,9 @@ public:
 
     // The lock file that marks path as in use, beside the file a symbolic link leads to.
     static QString lockPathOf(const QString& filePath);
-    // Who else has path open: the owner named by a live lock of another process; nullopt when
-    // there is none, when the lock is stale or unreadable, or when it is this process's own.
+    // Who else has path open: the owner named by a live lock of another process, beside the
+    // name given or beside another name of the same file in its folder (a hard link); nullopt
+    // when there is none, when the lock is stale or unreadable, or when it is this process's own.
     static std::optional<Owner> otherOwnerOf(const QString& filePath);
     // The owner a lock file names; nullopt when there is none or it cannot be read.
     static std::optional<Owner> readOwner(const QString& lockPath);

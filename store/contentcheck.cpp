@@ -3,6 +3,7 @@
 #include "assessmentstore.h"
 #include "dbconnection.h"
 #include "dbquery.h"
+#include "questionnairerevisions.h"
 #include "storeerror.h"
 
 #include <QDir>
@@ -32,6 +33,9 @@ QSet<qint64> rowIdsOf(DbQuery& query, const QString& table)
         ids.insert(id.toLongLong());
     return ids;
 }
+
+// More rows than any questionnaire will have: a map this long is not ours.
+constexpr int MaxRevisionRows = 2000;
 
 } // namespace
 
@@ -196,6 +200,39 @@ QString ContentCheck::revisionProblem()
     m_query.open(QStringLiteral("SELECT count(DISTINCT Revision) AS n FROM RevisionSkills"), {});
     if (m_query.integer(0, QStringLiteral("n")) != revision - 1)
         return changed(QStringLiteral("записаны не все прежние редакции вопросника"));
+    // Each row of an earlier revision as strictly as a skill of today's: a whole row number, a
+    // field 1 to 80 and a category 1 to 9. A row that fails would drop its rating from reports,
+    // exports and updates without a word.
+    m_query.open(QStringLiteral("SELECT Revision AS revision, quote(Row) AS row, quote(FieldNum) AS field, "
+                                "quote(Skill) AS category FROM RevisionSkills WHERE NOT (typeof(Row) = "
+                                "'integer' AND typeof(FieldNum) = 'integer' AND FieldNum BETWEEN 1 AND 80 "
+                                "AND typeof(Skill) = 'integer' AND Skill BETWEEN 1 AND 9) "
+                                "ORDER BY Revision, Row LIMIT 1"),
+                 {});
+    if (m_query.rowCount() > 0)
+        return changed(QStringLiteral("в редакции %1 вопросника у строки %2 поле отчета %3 и категория %4, а "
+                                      "поля бывают от 1 до 80, категории — от 1 до 9")
+                           .arg(m_query.text(0, QStringLiteral("revision")).left(20),
+                                m_query.text(0, QStringLiteral("row")).left(40),
+                                m_query.text(0, QStringLiteral("field")).left(40),
+                                m_query.text(0, QStringLiteral("category")).left(40)));
+    // The published revisions have as many rows as their files: an unstamped file is told by
+    // that count, and a map of another length puts ratings on other skills.
+    m_query.open(QStringLiteral("SELECT Revision AS revision, count(*) AS n FROM RevisionSkills "
+                                "GROUP BY Revision ORDER BY Revision"),
+                 {});
+    for (int i = 0; i < m_query.rowCount(); ++i) {
+        const int earlier = m_query.integer(i, QStringLiteral("revision"));
+        const int rows = m_query.integer(i, QStringLiteral("n"));
+        const int published = rowsOfPublishedRevision(earlier);
+        if ((published > 0 && rows != published) || rows > MaxRevisionRows)
+            return changed(QStringLiteral("в редакции %1 вопросника %2 строк, а %3")
+                               .arg(earlier)
+                               .arg(rows)
+                               .arg(published > 0
+                                        ? QStringLiteral("в ней их %1").arg(published)
+                                        : QStringLiteral("их бывает не больше %1").arg(MaxRevisionRows)));
+    }
     return {};
 }
 
@@ -205,6 +242,8 @@ QString ContentCheck::templateProblem()
         return {};
     const QSet<qint64> skills = rowIdsOf(m_query, QStringLiteral("Skills"));
     QSet<qint64> ratingRows;
+    int templateRevision = 0;
+    bool templateStamped = false;
     const QString shownTemplate = QDir::toNativeSeparators(m_templatePath);
     try {
         DbConnection templateConn(DbConnection::uniqueName(QStringLiteral("template")),
@@ -214,9 +253,30 @@ QString ContentCheck::templateProblem()
         templateConn.open();
         DbQuery query(templateConn);
         ratingRows = rowIdsOf(query, QStringLiteral("User"));
+        query.open(QStringLiteral("PRAGMA user_version"), {});
+        templateRevision = query.integer(0, QStringLiteral("user_version"));
+        query.open(QStringLiteral("PRAGMA application_id"), {});
+        templateStamped = query.integer(0, QStringLiteral("application_id")) == AssessmentApplicationId;
     } catch (const StoreError& error) {
         return QStringLiteral("Шаблон «%1» не читается (%2). Переустановите программу.")
             .arg(shownTemplate, error.message());
+    }
+    // Every file made from the template carries its stamp: one of another revision than the
+    // questionnaire's would open read-only at once, or be read through the wrong map.
+    m_query.open(QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' "
+                                "AND name = 'QuestionnaireRevision'"),
+                 {});
+    if (m_query.integer(0, QStringLiteral("n")) > 0) {
+        m_query.open(QStringLiteral("SELECT Revision FROM QuestionnaireRevision"), {});
+        const int revision = m_query.integer(0, QStringLiteral("Revision"));
+        if (!templateStamped || templateRevision != revision)
+            return QStringLiteral(
+                       "Шаблон «%1» не подходит к базе вопросов «%2»: шаблон %3, а база вопросов — "
+                       "редакции %4. Переустановите программу.")
+                .arg(shownTemplate, m_shown,
+                     templateStamped ? QStringLiteral("редакции %1").arg(templateRevision)
+                                     : QStringLiteral("не помечен редакцией вопросника"))
+                .arg(revision);
     }
     const qsizetype missing = (skills - ratingRows).size();
     const qsizetype extra = (ratingRows - skills).size();

@@ -1,5 +1,6 @@
 #include "dbconnection.h"
 
+#include "outputfile.h"
 #include "sidefiles.h"
 #include "sqliteuri.h"
 #include "storeerror.h"
@@ -12,6 +13,8 @@
 #include <QSqlQuery>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -75,6 +78,40 @@ bool DbConnection::writerHolds(const QString& path)
     }
     sqlite3_close(db);
     return held;
+}
+
+bool DbConnection::copyFileTo(const QString& destination, QString* reason)
+{
+    const auto fail = [&](const QString& why) {
+        if (reason)
+            *reason = QStringLiteral("Не удалось прочитать файл «%1» (%2).")
+                          .arg(QDir::toNativeSeparators(databasePath()), why);
+        return false;
+    };
+    sqlite3* handle = isOpen() ? handleOf(database()) : nullptr;
+    sqlite3_file* file = nullptr;
+    if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        !file || !file->pMethods)
+        return fail(QStringLiteral("нет соединения с файлом"));
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size < 0)
+        return fail(QStringLiteral("размер файла не читается"));
+    OutputFile copy(destination, OutputFile::Mode::CreateNew);
+    if (!copy.open(reason))
+        return false;
+    constexpr sqlite3_int64 Chunk = 1 << 20;
+    QByteArray buffer;
+    for (sqlite3_int64 offset = 0; offset < size; offset += Chunk) {
+        const int amount = int(std::min(Chunk, size - offset));
+        buffer.resize(amount);
+        if (file->pMethods->xRead(file, buffer.data(), amount, offset) != SQLITE_OK)
+            return fail(QStringLiteral("чтение прервано"));
+        if (copy.device().write(buffer) != amount) {
+            copy.commit(reason);
+            return false;
+        }
+    }
+    return copy.commit(reason);
 }
 
 void DbConnection::setParams(const QStringList& params)

@@ -49,6 +49,14 @@ public:
 
     static QString uniqueName(const QString& role);
 
+    // Copies the connected file byte for byte to the new file destination (as Files::copyNew
+    // makes it: under a temporary name, owner-only, never over anything), reading it through
+    // the connection's own handle: opening the file anew and closing it would drop every lock
+    // this process holds on it (POSIX locks belong to the process, not to the handle), and
+    // another program could then write into a transaction under way. False with the reason
+    // when the copy could not be made; nothing is then left at destination.
+    bool copyFileTo(const QString& destination, QString* reason = nullptr);
+
     // Whether some connection, in this process or another, holds the SQLite file at path for
     // writing right now (a write transaction under way). Its journal is then a live one, not
     // what a crash left: SQLite itself calls a journal hot only when no writer holds the file.

@@ -55,6 +55,14 @@ int revisionOfUnstampedFile(int userRows)
     }
 }
 
+int rowsOfPublishedRevision(int revision)
+{
+    for (int rows : {282, 289})
+        if (revisionOfUnstampedFile(rows) == revision)
+            return rows;
+    return 0;
+}
+
 QuestionnaireRevisions QuestionnaireRevisions::read(ContentStore& content)
 {
     QuestionnaireRevisions revisions;
@@ -138,9 +146,14 @@ FileRevision QuestionnaireRevisions::identify(const FileStamp& stamp) const
 {
     FileRevision result;
     result.stamped = stamp.stamped();
+    result.foreign = !result.stamped && stamp.applicationId != 0;
     if (!known())
         return result;
-    result.revision = result.stamped ? qMax(stamp.userVersion, 0) : revisionOfUnstampedFile(stamp.userRows);
+    // A file another program stamped as its own is not told by its row count: it is no
+    // assessment file of an earlier build that happens to have as many rows.
+    result.revision = result.stamped   ? qMax(stamp.userVersion, 0)
+                      : result.foreign ? 0
+                                       : revisionOfUnstampedFile(stamp.userRows);
     if (result.revision == 0)
         result.kind = FileRevision::Kind::Unknown;
     else if (result.revision == m_current)

@@ -44,6 +44,9 @@ FileStamp readFileStamp(DbConnection& connection);
 // Files made before files were stamped: the first questionnaire had 282 skills, the second 289.
 // Any other count gives 0, a questionnaire unknown.
 int revisionOfUnstampedFile(int userRows);
+// The rating rows of a published revision (282 for the first, 289 for the second); 0 for one
+// that is no earlier revision yet, whose count no file tells.
+int rowsOfPublishedRevision(int revision);
 
 // Which questionnaire revision a file was made with, against the program's.
 struct FileRevision
@@ -52,11 +55,13 @@ struct FileRevision
         Current, // the program's own revision, or a program that knows no revisions
         Older,   // an earlier revision the program knows: read through its row-to-key map
         Newer,   // a later revision than the program's: update the program
-        Unknown, // an unstamped file of neither known row count
+        Unknown, // an unstamped file of neither known row count, one stamped with no revision
+                 // (0 or less), or one another program stamped as its own
     };
     Kind kind = Kind::Current;
     int revision = 0; // 0 when unknown
     bool stamped = false;
+    bool foreign = false; // stamped by another program (its application id)
 };
 
 // The revisions the content database knows: its own (the current skills with their keys) and,

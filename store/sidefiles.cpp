@@ -20,7 +20,8 @@ Kind kindOf(const QString& path)
 #ifdef Q_OS_UNIX
     struct stat info;
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? Kind::Missing : Kind::Other;
+        // A name too long to exist (a long file's "-journal") has nothing under it either.
+        return errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG ? Kind::Missing : Kind::Other;
     return S_ISREG(info.st_mode) ? Kind::Regular : Kind::Other;
 #else
     const QFileInfo info(path);

@@ -2,6 +2,7 @@
 
 #include "assessmentfilecheck.h"
 #include "commenttext.h"
+#include "dbquery.h"
 #include "fieldvalues.h"
 #include "fileidentity.h"
 #include "outputfile.h"
@@ -51,12 +52,23 @@ QString AssessmentSession::problemWith(const QString& path, Access access, QStri
 {
     // A connected questionnaire names the skill whose stored rating is refused.
     questionnaireProblem();
+    // The file this session shows read-only through an older revision's map, checked for
+    // writing, is about to be opened anew and perhaps updated: its snapshot would keep that
+    // update waiting on this very session. It ends here, and is taken again when the check
+    // refuses the file (the window then keeps showing it).
+    const bool heldHere = access == Access::ReadWrite && isReadOnly() && isFileOpen() &&
+                          m_fileRevision.kind == FileRevision::Kind::Older &&
+                          Files::sameFile(path, m_filePath);
+    if (heldHere)
+        m_assessment.connect(m_filePath, Access::ReadOnly);
     AssessmentFileCheck check(path, m_shortDateFormat, m_content.isConnected() ? &m_content : nullptr,
                               access == Access::ReadOnly ? AssessmentStore::Access::ReadOnly
                                                          : AssessmentStore::Access::ReadWrite);
     check.run();
     if (recoveryNotice)
         *recoveryNotice = check.recoveryNotice();
+    if (heldHere && !check.problem().isEmpty())
+        holdSnapshot();
     return check.problem();
 }
 
@@ -85,10 +97,20 @@ void AssessmentSession::openFile(const QString& path, Origin origin)
     m_access = Access::ReadWrite;
     m_fileIdentity = FileIdentity::of(path).key();
     m_assessment.connect(path, Access::ReadOnly);
+    // The stamp and the rows it maps are read in one snapshot.
+    holdSnapshot();
     identifyRevision();
-    if (m_fileRevision.kind == FileRevision::Kind::Older ||
-        m_fileRevision.kind == FileRevision::Kind::Newer) {
+    if (m_fileRevision.kind == FileRevision::Kind::Older) {
+        // Read through the revision's row map: the snapshot stays, so that an update made
+        // meanwhile by another window is never read through the old map. That window waits
+        // for it and is told the file is busy.
         m_access = Access::ReadOnly;
+        return;
+    }
+    if (m_fileRevision.kind == FileRevision::Kind::Newer) {
+        // Nothing of it is read by row here; a newer program may go on writing it.
+        m_access = Access::ReadOnly;
+        m_assessment.connect(path, Access::ReadOnly);
         return;
     }
     // The mark only warns a second window; a file whose folder takes no lock is still used.
@@ -122,6 +144,9 @@ void AssessmentSession::openReadOnly(const QString& path)
     m_origin = Origin::Opened;
     m_access = Access::ReadOnly;
     m_assessment.connect(path, Access::ReadOnly);
+    // Every read of the session is one snapshot, from the stamp to the last comment: a file
+    // being saved or updated meanwhile is read as it was last saved.
+    holdSnapshot();
     identifyRevision();
     if (m_fileRevision.kind == FileRevision::Kind::Newer) {
         RevisionCheck check;
@@ -179,6 +204,19 @@ void AssessmentSession::reconnect()
 {
     m_fileIdentity = FileIdentity::of(m_filePath).key();
     m_assessment.connect(m_filePath, m_access);
+    if (isReadOnly() && m_fileRevision.kind == FileRevision::Kind::Older) {
+        // The file may have been brought up to date meanwhile: its map is read anew.
+        holdSnapshot();
+        identifyRevision();
+    }
+}
+
+void AssessmentSession::holdSnapshot() const
+{
+    DbQuery query(m_assessment.connection());
+    query.execute(QStringLiteral("BEGIN"), {});
+    // The read that starts the snapshot: it lasts until the connection closes.
+    query.open(QStringLiteral("SELECT count(*) AS n FROM sqlite_master"), {});
 }
 
 void AssessmentSession::closeFile()
@@ -215,9 +253,11 @@ int AssessmentSession::skillsWithoutRatingRow() const
 
 QString AssessmentSession::ratingRowsFinding() const
 {
-    // A file of another known revision is read through its map, as the window told already.
-    if (m_fileRevision.kind == FileRevision::Kind::Older || m_fileRevision.kind == FileRevision::Kind::Newer)
+    // A newer file is not read by row at all, as the window told already.
+    if (m_fileRevision.kind == FileRevision::Kind::Newer)
         return {};
+    if (m_fileRevision.kind == FileRevision::Kind::Older)
+        return olderRowsFinding();
     const QVector<int> skills = content().allSkillRowIds();
     const int missing = m_assessment.skillsWithoutRatingRow(skills);
     const int extra = m_assessment.ratingRowsWithoutSkill(skills);
@@ -230,6 +270,29 @@ QString AssessmentSession::ratingRowsFinding() const
         found << QStringLiteral("есть строки оценки навыков, которых в опроснике нет: %1").arg(extra);
     return QStringLiteral("В файле «%1» %2. Файл, вероятно, создан для другой версии опросника.")
         .arg(QDir::toNativeSeparators(m_filePath), found.join(QStringLiteral("; ")));
+}
+
+QString AssessmentSession::olderRowsFinding() const
+{
+    // Its stamp names the revision whose map it is read through: rows beyond that map, or
+    // missing from it, would drop or misplace ratings without a word.
+    QVector<int> rows;
+    for (const RevisionSkill& skill : m_revisions.skills(m_fileRevision.revision))
+        rows.append(skill.row);
+    const int missing = m_assessment.skillsWithoutRatingRow(rows);
+    const int extra = m_assessment.ratingRowsWithoutSkill(rows);
+    if (missing == 0 && extra == 0)
+        return {};
+    QStringList found;
+    if (missing > 0)
+        found << QStringLiteral("нет строк оценки для навыков: %1").arg(missing);
+    if (extra > 0)
+        found << QStringLiteral("есть строки оценки навыков, которых в ней нет: %1").arg(extra);
+    return QStringLiteral("Файл «%1» помечен вопросником редакции %2, но его строки оценки ей не "
+                          "соответствуют (%3). Файл, вероятно, изменён другой программой.")
+        .arg(QDir::toNativeSeparators(m_filePath))
+        .arg(m_fileRevision.revision)
+        .arg(found.join(QStringLiteral("; ")));
 }
 
 void AssessmentSession::requireWritable()
@@ -253,10 +316,60 @@ void AssessmentSession::requireFileInPlace()
                              .arg(QDir::toNativeSeparators(m_filePath)));
     const QByteArray identity = FileIdentity::of(m_filePath).key();
     if (identity != m_fileIdentity) {
-        // Put back as a copy: the connection still holds the file that was taken away.
+        // Another file has the name now. Put back as a copy, it is the same record, and the
+        // connection (which still holds the file taken away) goes to it; another record (a
+        // file moved over this one) is never written to, nor read as this one.
+        if (const QString other = replacedBy(m_filePath); !other.isEmpty())
+            throw StoreError(
+                QStringLiteral("Файл «%1» заменён другим файлом: %2. Чтобы не записать оценки в чужой "
+                               "файл, программа в него больше не пишет; оценки и комментарии, сохранённые "
+                               "до замены, остались в прежнем файле. Откройте нужный файл снова (меню "
+                               "«Файл»).")
+                    .arg(QDir::toNativeSeparators(m_filePath), other));
         m_assessment.connect(m_filePath);
         m_fileIdentity = identity;
     }
+}
+
+QString AssessmentSession::replacedBy(const QString& path) const
+{
+    // The record held (the file taken away stays readable through the open connection) against
+    // the one now at the name, by profile and questionnaire stamp.
+    std::optional<ProfileRow> held;
+    FileStamp heldStamp;
+    try {
+        held = m_assessment.readProfile();
+        heldStamp = readFileStamp(m_assessment.connection());
+    } catch (const StoreError&) {
+        return QStringLiteral("прежний файл больше не читается, и сравнить их нельзя");
+    }
+    std::optional<ProfileRow> found;
+    FileStamp foundStamp;
+    try {
+        AssessmentStore other;
+        other.connect(path, Access::ReadOnly);
+        found = other.readProfile();
+        foundStamp = readFileStamp(other.connection());
+    } catch (const StoreError&) {
+        return QStringLiteral("то, что теперь лежит под этим именем, не читается как файл оценки");
+    }
+    const auto child = [](const std::optional<ProfileRow>& row) {
+        return row ? QStringLiteral("%1 %2").arg(row->AsSurname, row->AsName).simplified() : QString();
+    };
+    const bool sameProfile =
+        held.has_value() == found.has_value() &&
+        (!held || (held->ResSurname == found->ResSurname && held->ResName == found->ResName &&
+                   held->ResPatronymic == found->ResPatronymic && held->Research == found->Research &&
+                   held->AsSurname == found->AsSurname && held->AsName == found->AsName &&
+                   held->AsBirthday == found->AsBirthday));
+    if (!sameProfile)
+        return child(found).isEmpty()
+                   ? QStringLiteral("в нём другой профиль")
+                   : QStringLiteral("в нём профиль другого ребёнка («%1»)").arg(child(found).left(80));
+    if (heldStamp.applicationId != foundStamp.applicationId ||
+        heldStamp.userVersion != foundStamp.userVersion)
+        return QStringLiteral("он помечен другой редакцией вопросника");
+    return {};
 }
 
 // ---- profile ----------------------------------------------------------------------------

@@ -51,7 +51,10 @@ public:
     // nothing is left at path and reason (when given) says why.
     bool copyTemplate(const QString& path, QString* reason = nullptr) const;
     // Why path cannot serve as an assessment file opened with access, in a sentence for the
-    // user; empty when it can. Changes nothing in the file, except that a check for writing
+    // user; empty when it can. A check for writing of the file this session shows read-only
+    // through an older revision's map ends the session's snapshot of it (the file is about to be
+    // opened anew, perhaps updated), and takes it again when the file is refused. Changes nothing
+    // in the file, except that a check for writing
     // first plays back a write that a crash cut off, after keeping a copy of the file and its
     // journal beside it: recoveryNotice (when given) then tells the assessor where they lie,
     // and is empty otherwise.
@@ -64,13 +67,16 @@ public:
     // Connects path for reading and writing; the caller has checked it and asked about any
     // other owner. A file of another questionnaire revision than the program's (an older one
     // not brought up to date, or a newer one) is connected read-only instead: writing would
-    // store ratings under the wrong skills. A file open before is closed first. The file is marked as in use
-    // by this process (a lock that cannot be written only leaves it unmarked). The path is kept even when
-    // connecting fails, so that reconnect() names it.
+    // store ratings under the wrong skills; an older one is read in one snapshot held while it is
+    // open, so that an update another window makes meanwhile waits for it (and is told the file
+    // is busy) rather than being read through the old row map. A file open before is closed first. The file
+    // is marked as in use by this process (a lock that cannot be written only leaves it unmarked). The path
+    // is kept even when connecting fails, so that reconnect() names it.
     void openFile(const QString& path, Origin origin);
     // Checks path and connects it read-only: every change is refused, and not a byte of the
-    // file changes (a file whose last write was cut off is refused, not recovered). Throws
-    // StoreError with the refusal.
+    // file changes (a file whose last write was cut off is refused, not recovered). Every read
+    // until the file is closed is one snapshot: a file saved or updated meanwhile is read as it
+    // was last saved, never as rows of two saves. Throws StoreError with the refusal.
     void openReadOnly(const QString& path);
     // Connects the questionnaire database without moving to any question: enough for the
     // field values, the report and the record of a file opened read-only.
@@ -83,7 +89,8 @@ public:
     // opened: every page and index is read). Throws StoreError naming the file and the
     // engine's findings when any. Changes nothing.
     void checkIntegrity() const;
-    // Connects the open file again, so that a file removed or moved since shows at once.
+    // Connects the open file again, so that a file removed or moved since shows at once; a file
+    // read through an older revision's map has its stamp read anew.
     void reconnect();
     // Disconnects the file and removes the mark that it is in use.
     void closeFile();
@@ -205,9 +212,19 @@ private:
     // Every write starts here: the file must be open for writing and still be in its place.
     void requireWritable();
     // A file removed, renamed or moved away keeps taking writes through the open connection on
-    // some systems, and they would be lost without a word: such writes are refused, and once a
-    // file is back at the path the connection goes to it.
+    // some systems, and they would be lost without a word: such writes are refused, and once the
+    // same record is back at the path the connection goes to it. Another record moved to the
+    // path (another child's file) is refused with every write, and the connection stays.
     void requireFileInPlace();
+    // What tells the file now at path from the record the connection holds, in words ("в нём
+    // профиль другого ребёнка («Петров Вася»)"); empty when it is the same record (a copy put
+    // back). Only reads.
+    QString replacedBy(const QString& path) const;
+    // Begins a read transaction on the assessment connection and takes its snapshot: every read
+    // until the connection closes sees the file as one save left it.
+    void holdSnapshot() const;
+    // ratingRowsFinding() for a file of an earlier revision: its rows against that revision's.
+    QString olderRowsFinding() const;
     int valueOfField(int fieldNum) const;
     // Reads the file's stamp and the revisions the questionnaire knows.
     void identifyRevision();

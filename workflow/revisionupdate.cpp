@@ -33,6 +33,119 @@ QJsonArray jsonRows(DbQuery& query, const QString& sql)
     return QJsonDocument::fromJson(query.text(0, QStringLiteral("list")).toUtf8()).array();
 }
 
+// What does not fit between the rating rows of a file and the rows of its revision, in words
+// ("строк оценки 289, а навыков в этой редакции 282"); empty when every row is a skill's.
+QString rowsMisfit(DbQuery& query, const QVector<RevisionSkill>& skills)
+{
+    query.open(QStringLiteral("SELECT group_concat(rowid) AS list, count(*) AS n FROM User"), {});
+    const int rows = query.integer(0, QStringLiteral("n"));
+    QSet<qint64> fileRows;
+    for (const QStringView id :
+         QStringView(query.text(0, QStringLiteral("list"))).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        fileRows.insert(id.toLongLong());
+    QSet<qint64> skillRows;
+    for (const RevisionSkill& skill : skills)
+        skillRows.insert(skill.row);
+    const qsizetype missing = (skillRows - fileRows).size();
+    const qsizetype extra = (fileRows - skillRows).size();
+    if (missing == 0 && extra == 0)
+        return {};
+    return QStringLiteral("строк оценки в нём %1, а навыков в этой редакции %2 (навыков без строки — %3, "
+                          "строк без навыка — %4)")
+        .arg(rows)
+        .arg(skills.size())
+        .arg(missing)
+        .arg(extra);
+}
+
+// The update itself, on a file held exclusively by the caller's transaction.
+RevisionUpdateResult updateHeldFile(const QuestionnaireRevisions& revisions, const QJsonArray& questions,
+                                    DbConnection& file, DbQuery& query, const QString& path)
+{
+    const FileRevision revision = revisions.identify(readFileStamp(file));
+    if (revision.kind == FileRevision::Kind::Current && revisions.known()) {
+        // Brought up to date since it was asked about: by another window, most likely.
+        RevisionUpdateResult current;
+        current.alreadyCurrent = true;
+        current.path = path;
+        current.fromRevision = revision.revision;
+        current.toRevision = revision.revision;
+        return current;
+    }
+    if (revision.kind != FileRevision::Kind::Older)
+        throw StoreError(
+            QStringLiteral("Файл «%1» не из прежней редакции вопросника, которую программа знает: "
+                           "обновлять нечего.")
+                .arg(shown(path)));
+    // Rows the revision does not have would be left behind without a word.
+    if (const QString misfit = rowsMisfit(query, revisions.skills(revision.revision)); !misfit.isEmpty())
+        throw StoreError(QStringLiteral("Файл «%1» не обновлён: он помечен вопросником редакции %2, но %3. "
+                                        "Перенести оценки по такому файлу нельзя, не потеряв их; файл не "
+                                        "изменён.")
+                             .arg(shown(path))
+                             .arg(revision.revision)
+                             .arg(misfit));
+
+    RevisionUpdateResult result;
+    result.path = path;
+    result.fromRevision = revision.revision;
+    result.toRevision = revisions.current();
+    result.copyPath = revisionCopyName(path, revision.revision);
+    QString reason;
+    // Through the update's own connection: the file is never opened anew while it is held.
+    if (!file.copyFileTo(result.copyPath, &reason))
+        throw StoreError(QStringLiteral("Файл «%1» не обновлён: не удалось сохранить его копию «%2». %3")
+                             .arg(shown(path), shown(result.copyPath), reason));
+    // Rows that hold no rating yet are left out: their skills stay unrated.
+    QHash<int, int> oldValues;
+    for (const QJsonValue& row : jsonRows(query, QStringLiteral("SELECT json_group_array(json_array(rowid, "
+                                                                "Value)) AS list FROM User "
+                                                                "WHERE Value IS NOT NULL")))
+        oldValues.insert(row.toArray().at(0).toInt(), row.toArray().at(1).toInt());
+    QHash<QString, int> oldYes;
+    for (const QJsonValue& row :
+         jsonRows(query, QStringLiteral("SELECT json_group_array(json_array(QUID, State)) AS list FROM Yes")))
+        oldYes.insert(row.toArray().at(0).toString(), row.toArray().at(1).toInt());
+
+    const QVector<RevisionSkill> current = revisions.skills(revisions.current());
+    QSet<QString> carriedKeys;
+    QSet<QString> ratedQuestions;
+    const auto oldValue = [&oldValues](int row) {
+        return oldValues.contains(row) ? std::optional<int>(oldValues.value(row)) : std::nullopt;
+    };
+    query.execute(QStringLiteral("DELETE FROM User"), {});
+    for (const RevisionSkill& skill : current) {
+        carriedKeys.insert(skill.key);
+        for (const QString& merged : revisions.keysMergedInto(skill.key))
+            carriedKeys.insert(merged);
+        // A skill new in this revision, or one never rated, keeps no value; a skill that two
+        // old ones became takes the higher of their ratings.
+        const std::optional<int> value = revisions.carriedRating(revision.revision, skill.key, oldValue);
+        if (value.value_or(0) != 0) {
+            ++result.movedRatings;
+            ratedQuestions.insert(skill.quid);
+        }
+        query.execute(QStringLiteral("INSERT INTO User (rowid, Value) VALUES (?, ?)"),
+                      {skill.row, value ? QVariant(*value) : QVariant()});
+    }
+    for (const RevisionSkill& skill : revisions.skills(revision.revision))
+        if (!carriedKeys.contains(skill.key) && oldValues.value(skill.row, 0) != 0)
+            ++result.retiredRatings;
+
+    query.execute(QStringLiteral("DELETE FROM Yes"), {});
+    int questionRow = 0;
+    for (const QJsonValue& value : questions) {
+        const QString quid = value.toString();
+        const int state = oldYes.value(quid, 0) == 1 || ratedQuestions.contains(quid) ? 1 : 0;
+        query.execute(QStringLiteral("INSERT INTO Yes (rowid, QUID, State) VALUES (?, ?, ?)"),
+                      {++questionRow, quid, state});
+    }
+    // Both live in the file's header page and so change with the transaction.
+    query.execute(QStringLiteral("PRAGMA application_id = %1").arg(AssessmentApplicationId), {});
+    query.execute(QStringLiteral("PRAGMA user_version = %1").arg(revisions.current()), {});
+    return result;
+}
+
 } // namespace
 
 QString RevisionCheck::updateQuestion() const
@@ -71,6 +184,15 @@ QString RevisionCheck::newerRefusal() const
 
 QString RevisionCheck::unknownWarning() const
 {
+    if (file.stamped)
+        return QStringLiteral("Для файла «%1» вопросник неизвестен: файл помечен программой, но номер "
+                              "редакции вопросника в нём неверный. Оценки читаются по номерам строк, как "
+                              "записаны.")
+            .arg(shown(path));
+    if (file.foreign)
+        return QStringLiteral("Для файла «%1» вопросник неизвестен: файл помечен другой программой. Оценки "
+                              "читаются по номерам строк, как записаны.")
+            .arg(shown(path));
     return QStringLiteral("Для файла «%1» вопросник неизвестен: файл не помечен программой, а число его "
                           "навыков не совпадает ни с одной известной редакцией. Оценки читаются по "
                           "номерам строк, как записаны.")
@@ -118,6 +240,11 @@ RevisionCheck checkRevision(const QString& contentPath, const QString& path)
 
 QString RevisionUpdateResult::notice() const
 {
+    if (alreadyCurrent)
+        return QStringLiteral("Файл «%1» уже обновлён до вопросника редакции %2 (например, в другом окне "
+                              "программы): переносить нечего, и копия не сделана.")
+            .arg(shown(path))
+            .arg(toRevision);
     QString text = QStringLiteral("Файл обновлён до вопросника редакции %1: перенесено оценок — %2. Копия "
                                   "файла в прежнем виде сохранена как «%3».")
                        .arg(toRevision)
@@ -134,12 +261,20 @@ QString revisionCopyName(const QString& path, int revision)
 {
     const QFileInfo info(path);
     const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
-    const QString base =
-        info.dir().filePath(info.completeBaseName() + QStringLiteral(" (%1)").arg(revisionName(revision)));
+    // A long name is shortened so that the copy's name, with its mark and a number, still fits
+    // the 255 bytes a file system takes.
+    const QString mark = QStringLiteral(" (%1)").arg(revisionName(revision));
+    constexpr qsizetype MaxNameBytes = 255;
+    constexpr qsizetype NumberBytes = 8; // " (12345)"
+    QString stem = info.completeBaseName();
+    while (!stem.isEmpty() && (stem + mark + suffix).toUtf8().size() + NumberBytes > MaxNameBytes)
+        stem.chop(stem.size() >= 2 && stem.at(stem.size() - 1).isLowSurrogate() ? 2 : 1);
+    const QString base = info.dir().filePath(stem + mark);
     for (int attempt = 1;; ++attempt) {
         const QString name =
             attempt == 1 ? base + suffix : QStringLiteral("%1 (%2)%3").arg(base).arg(attempt).arg(suffix);
-        if (!QFileInfo::exists(name))
+        // A link at the name, a dangling one too, takes the name as much as a file does.
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
             return name;
     }
 }
@@ -157,74 +292,16 @@ RevisionUpdateResult updateToCurrentRevision(const QString& contentPath, const Q
     DbConnection file(DbConnection::uniqueName(QStringLiteral("revisionupdate")),
                       DbConnection::Access::ReadWrite, 1);
     connectFile(file, path);
-    const FileRevision revision = revisions.identify(readFileStamp(file));
-    if (revision.kind != FileRevision::Kind::Older)
-        throw StoreError(
-            QStringLiteral("Файл «%1» не из прежней редакции вопросника, которую программа знает: "
-                           "обновлять нечего.")
-                .arg(shown(path)));
-
-    RevisionUpdateResult result;
-    result.fromRevision = revision.revision;
-    result.toRevision = revisions.current();
-    result.copyPath = revisionCopyName(path, revision.revision);
-    QString reason;
-    if (!Files::copyNew(path, result.copyPath, &reason))
-        throw StoreError(QStringLiteral("Файл «%1» не обновлён: не удалось сохранить его копию «%2». %3")
-                             .arg(shown(path), shown(result.copyPath), reason));
-
     DbQuery query(file);
-    query.execute(QStringLiteral("BEGIN IMMEDIATE"), {});
+    // The file is held from before its stamp is read until it is stamped anew: no other
+    // program reads it half moved, and a second update (another window that asked the same
+    // question) finds it current and moves nothing. The copy is made while it is held too, so
+    // it is the file as its last save left it.
+    query.execute(QStringLiteral("BEGIN EXCLUSIVE"), {});
     try {
-        // Rows that hold no rating yet are left out: their skills stay unrated.
-        QHash<int, int> oldValues;
-        for (const QJsonValue& row :
-             jsonRows(query, QStringLiteral("SELECT json_group_array(json_array(rowid, "
-                                            "Value)) AS list FROM User "
-                                            "WHERE Value IS NOT NULL")))
-            oldValues.insert(row.toArray().at(0).toInt(), row.toArray().at(1).toInt());
-        QHash<QString, int> oldYes;
-        for (const QJsonValue& row : jsonRows(
-                 query, QStringLiteral("SELECT json_group_array(json_array(QUID, State)) AS list FROM Yes")))
-            oldYes.insert(row.toArray().at(0).toString(), row.toArray().at(1).toInt());
-
-        const QVector<RevisionSkill> current = revisions.skills(revisions.current());
-        QSet<QString> carriedKeys;
-        QSet<QString> ratedQuestions;
-        const auto oldValue = [&oldValues](int row) {
-            return oldValues.contains(row) ? std::optional<int>(oldValues.value(row)) : std::nullopt;
-        };
-        query.execute(QStringLiteral("DELETE FROM User"), {});
-        for (const RevisionSkill& skill : current) {
-            carriedKeys.insert(skill.key);
-            for (const QString& merged : revisions.keysMergedInto(skill.key))
-                carriedKeys.insert(merged);
-            // A skill new in this revision, or one never rated, keeps no value; a skill that two
-            // old ones became takes the higher of their ratings.
-            const std::optional<int> value = revisions.carriedRating(revision.revision, skill.key, oldValue);
-            if (value.value_or(0) != 0) {
-                ++result.movedRatings;
-                ratedQuestions.insert(skill.quid);
-            }
-            query.execute(QStringLiteral("INSERT INTO User (rowid, Value) VALUES (?, ?)"),
-                          {skill.row, value ? QVariant(*value) : QVariant()});
-        }
-        for (const RevisionSkill& skill : revisions.skills(revision.revision))
-            if (!carriedKeys.contains(skill.key) && oldValues.value(skill.row, 0) != 0)
-                ++result.retiredRatings;
-
-        query.execute(QStringLiteral("DELETE FROM Yes"), {});
-        int questionRow = 0;
-        for (const QJsonValue& value : questions) {
-            const QString quid = value.toString();
-            const int state = oldYes.value(quid, 0) == 1 || ratedQuestions.contains(quid) ? 1 : 0;
-            query.execute(QStringLiteral("INSERT INTO Yes (rowid, QUID, State) VALUES (?, ?, ?)"),
-                          {++questionRow, quid, state});
-        }
-        // Both live in the file's header page and so change with the transaction.
-        query.execute(QStringLiteral("PRAGMA application_id = %1").arg(AssessmentApplicationId), {});
-        query.execute(QStringLiteral("PRAGMA user_version = %1").arg(revisions.current()), {});
-        query.execute(QStringLiteral("COMMIT"), {});
+        RevisionUpdateResult result = updateHeldFile(revisions, questions, file, query, path);
+        query.execute(result.alreadyCurrent ? QStringLiteral("ROLLBACK") : QStringLiteral("COMMIT"), {});
+        return result;
     } catch (...) {
         try {
             query.execute(QStringLiteral("ROLLBACK"), {});
@@ -232,5 +309,4 @@ RevisionUpdateResult updateToCurrentRevision(const QString& contentPath, const Q
         }
         throw;
     }
-    return result;
 }

@@ -35,7 +35,11 @@ RevisionCheck checkRevision(const QString& contentPath, const QString& path);
 // What bringing a file up to date did.
 struct RevisionUpdateResult
 {
-    QString copyPath;     // the file as it was, beside it
+    QString path;     // the file brought up to date
+    QString copyPath; // the file as it was, beside it
+    // The file was of the current revision already when it was held for the update (another
+    // window updated it after the question was asked): nothing moved, no copy was made.
+    bool alreadyCurrent = false;
     int fromRevision = 0; // the revision the file was made with
     int toRevision = 0;
     int movedRatings = 0;   // ratings other than 0 carried to their skills' rows
@@ -49,12 +53,17 @@ struct RevisionUpdateResult
 // " (3)"… when that name is taken. Never an existing file.
 QString revisionCopyName(const QString& path, int revision);
 
-// Brings a file of an earlier revision up to date: copies it beside itself first (created
-// exclusively, owner-only), then in one transaction moves every rating to the row its key takes
-// in the current questionnaire (a skill new to it, or one never rated, is left without a value:
-// not rated; a skill that two old skills of its field were merged into takes the higher of their
-// ratings, QuestionnaireRevisions::carriedRating), makes the yes rows those of the current questions (a
-// question stays answered, and a question with a carried rating counts as answered) and stamps the file.
-// Comments and the profile stay as they are. Throws StoreError, leaving the file as it was, when
-// any step fails; the copy then stays too.
+// Brings a file of an earlier revision up to date. The file is held exclusively (no other
+// program reads or writes it meanwhile) from before its stamp is read until it is stamped anew:
+// a file found current by then (another window updated it since the question) is left as it is
+// and the result says alreadyCurrent. Otherwise it is copied beside itself first (written under
+// a temporary name and given its own only when whole, owner-only), then in the same transaction
+// every rating moves to the row its key takes in the current questionnaire (a skill new to it,
+// or one never rated, is left without a value: not rated; a skill that two old skills of its field
+// were merged into takes the higher of their ratings, QuestionnaireRevisions::carriedRating), the
+// yes rows become those of the current questions (a question stays answered, and a question with
+// a carried rating counts as answered) and the file is stamped. Comments and the profile stay as they are. A file whose
+// rating rows do not fit its revision is refused before any copy. Throws StoreError, leaving
+// the file as it was, when any step fails (another program holding the file past the wait
+// included); a copy already made then stays.
 RevisionUpdateResult updateToCurrentRevision(const QString& contentPath, const QString& path);

@@ -7,12 +7,15 @@ namespace DocumentParts {
 
 namespace {
 
+// Each part of a person's name in an isolate of its own (first strong character, FSI … PDI):
+// a direction mark or override typed into one part (a right-to-left override in the surname)
+// ends with that part and never turns the next one around.
 QString joinedParts(const QStringList& parts)
 {
     QStringList kept;
     for (const QString& part : parts)
         if (!part.simplified().isEmpty())
-            kept << part.simplified();
+            kept << QChar(0x2068) + part.simplified() + QChar(0x2069);
     return kept.join(QLatin1Char(' '));
 }
 

@@ -22,10 +22,15 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -217,6 +222,8 @@ private slots:
     void exportedCsvReadsBack();
     void reportIsAFullSizeImage();
     void aSecondReportRunIntoTheFolderWaitsForTheFirst();
+    void strangeFolderLock_data();
+    void strangeFolderLock();
     void reportDocumentReadsBack();
     void compareWritesTheDocument_data();
     void compareWritesTheDocument();
@@ -799,6 +806,73 @@ void TestCliProgram::aSecondReportRunIntoTheFolderWaitsForTheFirst()
     QVERIFY(process.waitForFinished(240000));
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Иванов.png")});
+}
+
+void TestCliProgram::strangeFolderLock_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("takenOver");
+    // Names no run (a run killed while making its mark leaves an empty one): stale.
+    QTest::newRow("an empty mark") << QStringLiteral("empty") << true;
+    QTest::newRow("garbage") << QStringLiteral("garbage") << true;
+    QTest::newRow("a run of this machine that is gone") << QStringLiteral("gone") << true;
+    // Not a mark at all: left alone, and the folder is refused with the reason.
+    QTest::newRow("a folder") << QStringLiteral("folder") << false;
+    QTest::newRow("a dangling link") << QStringLiteral("link") << false;
+    QTest::newRow("a named pipe") << QStringLiteral("fifo") << false;
+}
+
+// Whatever lies under the name of another run's mark, a run never waits for it without end.
+void TestCliProgram::strangeFolderLock()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, takenOver);
+    write(QStringLiteral("Иванов.tlv"), Child{QStringLiteral("Иванов"), QStringLiteral("Петя"), 3});
+    const QString out = work(QStringLiteral("отчеты"));
+    QVERIFY(QDir().mkdir(out));
+    const QString mark = FolderLock::lockPathIn(out);
+    const auto put = [&](const QByteArray& bytes) {
+        QFile file(mark);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    if (what == QLatin1String("empty")) {
+        put({});
+    } else if (what == QLatin1String("garbage")) {
+        put(QByteArray("\x01\x02 not a mark \xff"));
+    } else if (what == QLatin1String("gone")) {
+        QProcess gone;
+        gone.start(QStringLiteral("true"), {});
+        QVERIFY(gone.waitForFinished());
+        put("Talvenor run\npid=" + QByteArray::number(gone.processId()) +
+            "\nuser=petrova\nmachine=" + QSysInfo::machineHostName().toUtf8() + "\n");
+    } else if (what == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(mark));
+    } else if (what == QLatin1String("link")) {
+        QVERIFY(QFile::link(work(QStringLiteral("nowhere")), mark));
+    } else {
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(QFile::encodeName(mark).constData(), 0600), 0);
+#else
+        QSKIP("named pipes are POSIX");
+#endif
+    }
+
+    const Run result =
+        run({QStringLiteral("report"), QStringLiteral("Иванов.tlv"), QStringLiteral("--output"), out});
+    if (takenOver) {
+        QVERIFY2(result.status == 0, result.err.constData());
+        // The run's own mark went with it.
+        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Иванов.png")});
+        return;
+    }
+    QCOMPARE(result.status, 1);
+    const QString err = QString::fromUtf8(result.err);
+    QVERIFY2(err.contains(QStringLiteral("метки запуска")) && err.contains(QStringLiteral("отчеты")),
+             qPrintable(err));
+    QVERIFY(QFileInfo(mark).isSymLink() || QFileInfo(mark).exists());
+    QCOMPARE(QDir(out).entryList(QDir::Files), QStringList());
 }
 
 // The report document as its reader finds it: the child, the dates and the points on page 1,

@@ -170,6 +170,32 @@ void TestBadContent::brokenQuestionnaire_data()
                                                    "Revision = 1 AND Row = 2")});
     QTest::newRow("an earlier revision removed")
         << bySql(Outcome::Refused, {QStringLiteral("DELETE FROM RevisionSkills WHERE Revision = 2")});
+    // Rows of an earlier revision are held to the rules of today's skills: each would otherwise
+    // drop or move its rating in reports, exports and updates without a word.
+    QTest::newRow("an earlier revision's row number fractional")
+        << bySql(Outcome::Refused,
+                 {QStringLiteral("UPDATE RevisionSkills SET Row = 7.5 WHERE Revision = 1 AND Row = 7")});
+    QTest::newRow("an earlier revision's row in field 99")
+        << bySql(Outcome::Refused,
+                 {QStringLiteral("UPDATE RevisionSkills SET FieldNum = 99 WHERE Revision = 1 AND Row = 3")});
+    QTest::newRow("an earlier revision's row without a field") << bySql(
+        Outcome::Refused,
+        {QStringLiteral("UPDATE RevisionSkills SET FieldNum = NULL WHERE Revision = 2 AND Row = 5")});
+    QTest::newRow("an earlier revision's row without a category")
+        << bySql(Outcome::Refused,
+                 {QStringLiteral("UPDATE RevisionSkills SET Skill = NULL WHERE Revision = 1 AND Row = 10")});
+    QTest::newRow("revision 1 with 281 rows") << bySql(
+        Outcome::Refused, {QStringLiteral("DELETE FROM RevisionSkills WHERE Revision = 1 AND Row = 282")});
+    QTest::newRow("revision 2 with 300000 rows") << bySql(
+        Outcome::Refused,
+        {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 290 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+                        "INSERT INTO RevisionSkills (Revision, Row, Key, QUID, FieldNum, Skill, Text) "
+                        "SELECT 2, i, 'z' || i, '1а', 1, 1, 'лишний' FROM n")});
+    // Files made from it would open read-only at once, or be read through the wrong map.
+    QTest::newRow("template stamped with another revision")
+        << withTemplate(Outcome::Refused, {}, {QStringLiteral("PRAGMA user_version = 2")});
+    QTest::newRow("template without a stamp")
+        << withTemplate(Outcome::Refused, {}, {QStringLiteral("PRAGMA application_id = 0")});
     QTest::newRow("skill text of a megabyte") << bySql(
         Outcome::Works, {QStringLiteral("UPDATE Skills SET Text = '%1' WHERE rowid = 1").arg(longText)});
     QTest::newRow("statement and question of a megabyte")

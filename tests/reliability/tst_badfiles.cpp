@@ -4,10 +4,14 @@
 // refused file is left byte for byte as it was, and no record reaches another file.
 #include "appfixture.h"
 #include "assessmentcontroller.h"
+#include "assessmentsession.h"
 #include "badassessmentfiles.h"
 #include "lockholder.h"
+#include "questionnairefixture.h"
 #include "reportoracle.h"
+#include "revisionupdate.h"
 #include "session.h"
+#include "storeerror.h"
 #include "unprivileged.h"
 
 #include <QComboBox>
@@ -18,6 +22,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using BadAssessmentFiles::Damage;
@@ -88,6 +93,8 @@ private slots:
     void fileLockedExclusively();
     void fileGoneWhileInUse_data();
     void fileGoneWhileInUse();
+    void lyingStamps_data();
+    void lyingStamps();
     void readOnly_data();
     void readOnly();
 };
@@ -329,6 +336,54 @@ void TestBadFiles::fileGoneWhileInUse()
         QCOMPARE(TestDb::value(movedTo, QStringLiteral("PRAGMA integrity_check")).toString(),
                  QStringLiteral("ok"));
     }
+}
+
+void TestBadFiles::lyingStamps_data()
+{
+    QTest::addColumn<int>("index");
+    const QVector<BadAssessmentFiles::LyingStamp> stamps = BadAssessmentFiles::lyingStamps();
+    for (int i = 0; i < stamps.size(); ++i)
+        QTest::newRow(qPrintable(stamps.at(i).name)) << i;
+}
+
+// A stamp that does not fit its rows is refused by every reader with the counts; a stamp of no
+// revision or of another program is an unknown questionnaire. Neither is ever updated: the
+// update would drop rows or overwrite another program's id.
+void TestBadFiles::lyingStamps()
+{
+    QFETCH(int, index);
+    const BadAssessmentFiles::LyingStamp lie = BadAssessmentFiles::lyingStamps().at(index);
+    QTemporaryDir dir;
+    copyShippedDataFiles(dir.path());
+    const QString content = QDir(dir.path()).filePath(QStringLiteral("Talvenor.db"));
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("lie.tlv"));
+    QVERIFY(QFile::copy(QDir(dir.path()).filePath(QStringLiteral("Template.dat")), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    BadAssessmentFiles::runSql(path, lie.statements);
+    const auto before = snapshot(dir.path(), QStringLiteral("lie.tlv"));
+
+    {
+        AssessmentSession session(content, QString());
+        session.openReadOnly(path);
+        const QString finding = session.ratingRowsFinding();
+        if (lie.rowsMisfit) {
+            QVERIFY2(finding.contains(lie.words) && finding.contains(QStringLiteral("lie.tlv")),
+                     qPrintable(finding));
+        } else {
+            QCOMPARE(session.fileRevision().kind, FileRevision::Kind::Unknown);
+            const QString warning =
+                RevisionCheck{path, session.fileRevision(), session.programRevision()}.unknownWarning();
+            QVERIFY2(warning.contains(lie.words), qPrintable(warning));
+        }
+    }
+    try {
+        updateToCurrentRevision(content, path);
+        QFAIL("a lying file was updated");
+    } catch (const StoreError& error) {
+        QVERIFY2(error.message().contains(QStringLiteral("lie.tlv")), qPrintable(error.message()));
+    }
+    QVERIFY(snapshot(dir.path(), QStringLiteral("lie.tlv")) == before);
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*вопросник*")}, QDir::Files), QStringList());
 }
 
 void TestBadFiles::readOnly_data()

@@ -222,6 +222,37 @@ private slots:
         QCOMPARE(check.recoveryCopy(), QString());
     }
 
+    void longNames_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("247 bytes: room for the journal") << 247;
+        QTest::newRow("248 bytes") << 248;
+        QTest::newRow("255 bytes") << 255;
+    }
+
+    // A name that leaves no room for its journal ("-journal", 8 bytes more) is read as any other;
+    // for writing it is refused with that reason, never with a journal that is not there.
+    void longNames()
+    {
+        QFETCH(int, bytes);
+        QTemporaryDir dir;
+        const QString name = QString(bytes - 4, QLatin1Char('a')) + QStringLiteral(".tlv");
+        const QString path = QDir(dir.path()).filePath(name);
+        QVERIFY(QFile::copy(QStringLiteral(TALVENOR_BIN_DIR "/Template.dat"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        AssessmentFileCheck reading(path, DateFormat, nullptr, AssessmentFileCheck::Access::ReadOnly);
+        QVERIFY2(reading.run(), qPrintable(reading.problem()));
+        AssessmentFileCheck writing(path, DateFormat);
+        if (bytes + 8 <= 255) {
+            QVERIFY2(writing.run(), qPrintable(writing.problem()));
+            return;
+        }
+        QVERIFY(!writing.run());
+        QVERIFY2(writing.problem().contains(QStringLiteral("слишком длинное")) &&
+                     !writing.problem().contains(QStringLiteral("не журнал")),
+                 qPrintable(writing.problem()));
+    }
+
     // The refusal of a rating names the skill in the questionnaire's words.
     void refusedRatingNamesTheSkill()
     {

@@ -185,6 +185,26 @@ void writeSmallTemplate(const QString& path, int questions, int skillsPerQuestio
     TestDb::execAll(path, statements);
 }
 
+QVector<LyingStamp> lyingStamps()
+{
+    const auto stamp = [](int revision) { return QStringLiteral("PRAGMA user_version = %1").arg(revision); };
+    const auto keepRows = [](int rows) {
+        return QStringLiteral("DELETE FROM User WHERE rowid > %1").arg(rows);
+    };
+    const QString misfit = QStringLiteral("строки оценки ей не соответствуют");
+    return {
+        {QStringLiteral("stamped revision 1 over the rows of today's"), {stamp(1)}, true, misfit},
+        {QStringLiteral("stamped revision 1 over 289 rows"), {keepRows(289), stamp(1)}, true, misfit},
+        {QStringLiteral("stamped revision 2 over 282 rows"), {keepRows(282), stamp(2)}, true, misfit},
+        {QStringLiteral("stamped revision 0"), {stamp(0)}, false, QStringLiteral("номер редакции")},
+        {QStringLiteral("stamped revision -1"), {stamp(-1)}, false, QStringLiteral("номер редакции")},
+        {QStringLiteral("another program's id over 282 rows"),
+         {keepRows(282), QStringLiteral("PRAGMA application_id = 1179537998"), stamp(0)},
+         false,
+         QStringLiteral("другой программой")},
+    };
+}
+
 QVector<Damage> all()
 {
     const QString longText = megabyteText();

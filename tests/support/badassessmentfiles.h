@@ -49,6 +49,21 @@ QVector<Damage> all();
 // Windows), and kept apart from all(), whose files are also copied and fuzzed as bytes.
 QVector<Damage> specialFiles();
 
+// A header that lies about the rows under it: a revision stamp that does not fit the rating
+// rows, a stamp of no revision, another program's application id. Each is made from the shipped
+// template (of the program's own revision) by statements.
+struct LyingStamp
+{
+    QString name;
+    QStringList statements;
+    // True: the rows do not fit the revision the stamp names, and every reader refuses the file
+    // with both counts. False: the questionnaire is unknown, and the warning says why.
+    bool rowsMisfit = false;
+    // Words of the refusal or of the warning.
+    QString words;
+};
+QVector<LyingStamp> lyingStamps();
+
 // Runs statements on a file through a connection of its own, closed before returning.
 void runSql(const QString& path, const QStringList& statements);
 

@@ -4,6 +4,8 @@
 //                                  "held" and keeps it open until standard input closes
 //   ratingwriter FILE write MS     changes ratings, a write every few milliseconds, for MS
 //                                  milliseconds, then prints how many it wrote
+//   ratingwriter FILE sweep MS     sets the first 60 ratings to one value per save (1, then 2,
+//                                  then 1…), a save every few milliseconds, for MS milliseconds
 #include "testdb.h"
 
 #include <QCoreApplication>
@@ -37,10 +39,18 @@ int main(int argc, char* argv[])
             return 0;
         }
         const qint64 ms = args.value(3).toLongLong();
+        const bool sweep = args.at(2) == QLatin1String("sweep");
         QElapsedTimer timer;
         timer.start();
         int written = 0;
         while (timer.elapsed() < ms) {
+            if (sweep) {
+                // One statement, one save: every reader sees all 60 of one value.
+                db.exec(QStringLiteral("UPDATE User SET Value = ? WHERE rowid <= 60"), {1 + written % 2});
+                ++written;
+                QThread::msleep(2);
+                continue;
+            }
             db.exec(QStringLiteral("UPDATE User SET Value = (Value + 1) % 3 WHERE rowid = "
                                    "(SELECT rowid FROM User ORDER BY rowid LIMIT 1 OFFSET ?)"),
                     {written % 50});

@@ -7,6 +7,7 @@
 #include "documenterror.h"
 #include "documentfilename.h"
 #include "documentfixture.h"
+#include "documentparts.h"
 #include "documentstyle.h"
 #include "levelpoints.h"
 #include "outputfile.h"
@@ -21,6 +22,7 @@
 #include <QPicture>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <unistd.h>
@@ -95,6 +97,8 @@ private slots:
     void longNameKeepsDateAndFitsFileSystems();
     void comparisonFileNameByDates();
 
+    void namePartsKeepTheirDirection_data();
+    void namePartsKeepTheirDirection();
     void sameChild_data();
     void sameChild();
     void sameQuestionnaire();
@@ -608,6 +612,44 @@ void TestDocumentFunctions::refusedWriteKeepsPreviousFile()
              qPrintable(message));
     QCOMPARE(readAll(path), QByteArray("previous report"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+void TestDocumentFunctions::namePartsKeepTheirDirection_data()
+{
+    QTest::addColumn<QString>("surname");
+    QTest::newRow("a right-to-left override") << QStringLiteral("Иванов\u202E");
+    QTest::newRow("a right-to-left embedding") << QStringLiteral("Иванов\u202B");
+    QTest::newRow("a right-to-left isolate left open") << QStringLiteral("Иванов\u2067");
+    QTest::newRow("a right-to-left mark") << QStringLiteral("Иванов\u200F");
+}
+
+// A direction control typed into the surname reaches no further than the surname: the given name
+// reads left to right on every page that shows the child's or the assessor's name.
+void TestDocumentFunctions::namePartsKeepTheirDirection()
+{
+    QFETCH(QString, surname);
+    ProfileRecord profile;
+    profile.childSurname = surname;
+    profile.childName = QStringLiteral("Петя");
+    profile.assessorSurname = surname;
+    profile.assessorName = QStringLiteral("Анна");
+    profile.assessorPatronymic = QStringLiteral("Сергеевна");
+    for (const auto& [text, given] :
+         {std::pair{DocumentParts::childName(profile), QStringLiteral("Петя")},
+          std::pair{DocumentParts::assessorName(profile), QStringLiteral("Анна")}}) {
+        QTextLayout layout(text, QFont(QStringLiteral("DejaVu Sans")));
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        const int first = int(text.indexOf(given));
+        QVERIFY(first >= 0);
+        // Left to right: each letter of the given name stands right of the one before it.
+        for (int i = first; i + 1 < first + given.size(); ++i)
+            QVERIFY2(line.cursorToX(i) < line.cursorToX(i + 1), qPrintable(text));
+    }
 }
 
 int main(int argc, char** argv)

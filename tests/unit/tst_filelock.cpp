@@ -151,6 +151,44 @@ private slots:
             QStringList{QStringLiteral("ребенок.tlv")});
     }
 
+    void aSecondNameFindsTheLock_data()
+    {
+        QTest::addColumn<bool>("hardLink");
+        QTest::newRow("a hard link to the file") << true;
+        QTest::newRow("another file of the folder") << false;
+    }
+
+    // Another window has the file open under one name; a window that opens it under a second
+    // name (a hard link beside it) finds that lock, while a lock of another file does not count.
+    void aSecondNameFindsTheLock()
+    {
+        QFETCH(bool, hardLink);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("child.tlv"));
+        writeText(file, "an assessment");
+        const QString second = dir.filePath(QStringLiteral("Петя.tlv"));
+        if (hardLink)
+            QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()), 0);
+        else
+            writeText(second, "another assessment");
+        AssessmentFileLock lock;
+        QVERIFY(lock.acquire(file));
+        // As another live process of this machine wrote it.
+        QFile written(lock.lockPath());
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QByteArray text = written.readAll();
+        written.close();
+        text.replace("pid=" + QByteArray::number(QCoreApplication::applicationPid()),
+                     "pid=" + QByteArray::number(::getppid()));
+        writeText(lock.lockPath(), text);
+
+        const std::optional<AssessmentFileLock::Owner> owner = AssessmentFileLock::otherOwnerOf(second);
+        QCOMPARE(owner.has_value(), hardLink);
+        if (owner)
+            QCOMPARE(owner->processId, qint64(::getppid()));
+        QVERIFY(AssessmentFileLock::otherOwnerOf(file).has_value());
+    }
+
     void unwritableFolderSaysWhy()
     {
         AssessmentFileLock lock;

@@ -252,6 +252,40 @@ private slots:
         QVERIFY(!QFileInfo::exists(target));
     }
 
+    void createNewAppearsOnlyWhole_data()
+    {
+        QTest::addColumn<bool>("takenMeanwhile");
+        QTest::newRow("the name stays free") << false;
+        QTest::newRow("another writer takes the name meanwhile") << true;
+    }
+
+    // A new file (an update's copy, a recovery copy, «Создать новую») has no entry under its name
+    // until it is whole: a run killed while writing it leaves nothing there. A name another
+    // writer took meanwhile is never replaced.
+    void createNewAppearsOnlyWhole()
+    {
+        QFETCH(bool, takenMeanwhile);
+        const QString path = m_folder->filePath(QStringLiteral("Петя (вопросник 1).tlv"));
+        OutputFile file(path, OutputFile::Mode::CreateNew);
+        QString problem;
+        QVERIFY2(file.open(&problem), qPrintable(problem));
+        QCOMPARE(file.device().write(QByteArray(70000, 'x')), 70000);
+        QVERIFY(!QFileInfo::exists(path));
+        if (takenMeanwhile)
+            put(path, "theirs");
+        QCOMPARE(file.commit(&problem), !takenMeanwhile);
+        QCOMPARE(contentsOf(path), takenMeanwhile ? QByteArray("theirs") : QByteArray(70000, 'x'));
+        QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Петя (вопросник 1).tlv")});
+        if (takenMeanwhile)
+            QVERIFY2(problem.contains(QStringLiteral("уже существует")), qPrintable(problem));
+        else {
+            struct stat entry;
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &entry), 0);
+            QCOMPARE(entry.st_mode & 0777, mode_t(0600));
+        }
+    }
+
     // A disk that fills up midway (here a limit on the file's size) is a failure, never a
     // success: the earlier file stays whole and nothing is left beside it.
     void aFullDiskKeepsTheEarlierFile()

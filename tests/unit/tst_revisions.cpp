@@ -71,6 +71,8 @@ private slots:
     void migrationKeepsACopyAndMovesByKey();
     void migrationLeavesSkillsNewToTheRevisionUnrated();
     void revisionTwoRatingArrivesOnTheRewordedText();
+    void copyIsMadeWhereverTheFileLies_data();
+    void copyIsMadeWhereverTheFileLies();
     void stampsAndRowCountsTellTheRevision_data();
     void stampsAndRowCountsTellTheRevision();
     void newerFileIsRefusedForWriting();
@@ -389,6 +391,35 @@ void TestRevisions::revisionTwoRatingArrivesOnTheRewordedText()
         }
     }
     QCOMPARE(rated, 1);
+}
+
+void TestRevisions::copyIsMadeWhereverTheFileLies_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("linkAtTheCopysName");
+    QTest::newRow("a dangling link at the copy's name") << QStringLiteral("Петя.tlv") << true;
+    // 240 bytes: the copy's mark would take the name past 255.
+    QTest::newRow("a name of 240 bytes") << QString(118, QChar(0x0436)) + QStringLiteral(".tlv") << false;
+}
+
+// Where the copy's first name cannot be had, the update still keeps a copy: under the next
+// number, or under a shortened name.
+void TestRevisions::copyIsMadeWhereverTheFileLies()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, linkAtTheCopysName);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QString path = revisionOneFile(dir, {{10, 2}}, name);
+    if (linkAtTheCopysName)
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")),
+                            dir.filePath(QStringLiteral("Петя (вопросник 1).tlv"))));
+    const RevisionUpdateResult result = updateToCurrentRevision(contentPath, path);
+    QVERIFY(QFileInfo(result.copyPath).isFile() && !QFileInfo(result.copyPath).isSymLink());
+    QVERIFY(QFileInfo(result.copyPath).fileName().toUtf8().size() <= 255);
+    QVERIFY(QFileInfo(result.copyPath).fileName().contains(QStringLiteral("(вопросник 1)")));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("nowhere"))));
+    QCOMPARE(TestDb::value(result.copyPath, QStringLiteral("PRAGMA user_version")).toInt(), 1);
 }
 
 void TestRevisions::stampsAndRowCountsTellTheRevision_data()
