@@ -648,9 +648,10 @@ void TfrmMain::SwitchToProfile()
     birthDateConfirmation.reset();
     pnlProfile->ShowProfile(controller->isNewFile() ? std::nullopt : controller->storedProfile());
     ShowScreen(pnlProfile);
-    // Nothing of the new file's questions shows before its profile is stored.
+    // Question 1 waits behind the profile; its view shows once the profile is stored.
     ShowFileState();
     pnlMain->ClearQuestion();
+    controller->startQuestionnaire(false);
     CenterOnDesktop();
     pnlProfile->FocusFirstEmpty();
     // Only a file that opened counts as used.

@@ -202,7 +202,7 @@ void AssessmentController::saveProfile(const ProfileRecord& profile)
 
 // ---- the questionnaire ----------------------------------------------------------------------
 
-void AssessmentController::startQuestionnaire()
+void AssessmentController::startQuestionnaire(bool withView)
 {
     m_view.clear();
     m_answeredYes = false;
@@ -214,7 +214,7 @@ void AssessmentController::startQuestionnaire()
         emit viewReset();
         throw;
     }
-    showCurrentQuestion();
+    showCurrentQuestion(withView);
 }
 
 QuestionButtons AssessmentController::buttons() const
@@ -228,7 +228,7 @@ bool AssessmentController::atEnd() const
 }
 
 // Reads the question on screen, whether it was answered yes and its view; writes nothing.
-void AssessmentController::showCurrentQuestion()
+void AssessmentController::showCurrentQuestion(bool withView)
 {
     const QuestionRow row = m_session->currentQuestion();
     m_question = QuestionOnScreen{row.QUID, row.Statement, row.Question, 0, 0};
@@ -242,7 +242,7 @@ void AssessmentController::showCurrentQuestion()
     m_view.clear();
     m_answeredYes = false;
     try {
-        if (m_session->isFileOpen()) {
+        if (m_session->isFileOpen() && withView) {
             m_answeredYes = m_session->checkYesState();
             if (m_answeredYes)
                 m_view = m_session->ratingView();

@@ -79,8 +79,9 @@ public:
 
     // ---- the questionnaire --------------------------------------------------------------------
 
-    // Question 1, the buttons reset, and its view when it was answered yes.
-    void startQuestionnaire();
+    // Question 1, the buttons reset, and its view when it was answered yes. Behind a profile
+    // not stored yet (withView false) the question shows without its view.
+    void startQuestionnaire(bool withView = true);
     QuestionOnScreen question() const { return m_question; }
     QuestionButtons buttons() const;
     // The last next or no move met the questionnaire's end.
@@ -148,7 +149,7 @@ private:
     // gives what the assessor must be told, empty when nothing.
     QString settleQuestionnaireRevision(const QString& path);
     // The view of the question on screen from the file; nothing is written.
-    void showCurrentQuestion();
+    void showCurrentQuestion(bool withView = true);
     void leaveView();
     void countRated();
     void autosaveDue();
