@@ -5,80 +5,40 @@
 
 #include "datalocation.h"
 #include "documentcommands.h"
+#include "droppedfile.h"
 #include "filechoicescreen.h"
 #include "firstfolder.h"
+#include "mainmenu.h"
 #include "profiledatecheck.h"
 #include "profilescreen.h"
 #include "questionscreen.h"
 #include "ratingguidancedialog.h"
-#include "talvenorversion.h"
+#include "screenlayout.h"
 #include "terminaltext.h"
 #include "unAbout.h"
 #include "usererror.h"
 #include "windowfont.h"
 #include "windowtitle.h"
-#include "writablefolder.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QKeySequence>
 #include <QLabel>
-#include <QLocale>
-#include <QMenuBar>
-#include <QMimeData>
-#include <QScreen>
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QTime>
-#include <QUrl>
-#include <QWindow>
 
 #include <cstdio>
 
 namespace {
 
-// Screen panels remember the margins they are laid out with and the size they were designed at.
-const char* const MarginProperty = "talvenorMargin";
-const char* const DesignSizeProperty = "talvenorDesignSize";
-
 const QString MatrixFilter = QStringLiteral("Файлы Талвенор (*.tlv)|*.tlv");
 
 // How long the status line says that «Сохранить» stored the work, in milliseconds.
 constexpr int SavedMessageTimeout = 10000;
-// The one assessment file among dropped URLs: a local file ending in .tlv; empty otherwise.
-QString droppedAssessmentFile(const QMimeData* data)
-{
-    if (!data || !data->hasUrls() || data->urls().size() != 1)
-        return {};
-    const QUrl url = data->urls().constFirst();
-    if (!url.isLocalFile())
-        return {};
-    const QString path = url.toLocalFile();
-    if (!path.endsWith(QStringLiteral(".tlv"), Qt::CaseInsensitive) || !QFileInfo(path).isFile())
-        return {};
-    return path;
-}
-
-// A screen starts hidden, without margins, at its design size.
-void prepareScreen(QWidget* panel)
-{
-    panel->setProperty(MarginProperty, 0);
-    panel->setProperty(DesignSizeProperty, panel->size());
-    panel->hide();
-}
-
-QAction* makeAction(QMenu* menu, const char* name, const QString& text)
-{
-    QAction* action = menu->addAction(text);
-    action->setObjectName(QLatin1String(name));
-    return action;
-}
-
 // Marks the time a box waits for the assessor; boxes may nest.
 class MessageShowing
 {
@@ -124,21 +84,38 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
     setCentralWidget(client);
 
     pnlMatrixChoice = new FileChoiceScreen(client);
-    prepareScreen(pnlMatrixChoice);
     connect(pnlMatrixChoice, &FileChoiceScreen::createRequested, this, [this] { btnCreateMatrixClick(); });
     connect(pnlMatrixChoice, &FileChoiceScreen::openRequested, this, [this] { btnOpenMatrixClick(); });
 
     pnlProfile = new ProfileScreen(client);
-    prepareScreen(pnlProfile);
     connect(pnlProfile, &ProfileScreen::nextRequested, this, [this] { btnNextToMainClick(); });
 
     pnlMain = new QuestionScreen(*controller, platformLayer, *this, client);
-    prepareScreen(pnlMain);
     connect(pnlMain, &QuestionScreen::reportRequested, this, [this] { btnReportClick(); });
     connect(pnlMain, &QuestionScreen::debugRequested, this, [this] { btnDebugClick(); });
 
+    // Each screen starts hidden at the size it was made at.
+    screenLayout =
+        std::make_unique<ScreenLayout>(*this, *client, *pnlMatrixChoice, *pnlProfile, *pnlMain, places);
+
     documents = std::make_unique<DocumentCommands>(*controller, platformLayer, *this, this);
-    BuildMenu();
+    mainMenu = new MainMenu(menuBar(), places, this);
+    connect(mainMenu, &MainMenu::createRequested, this, &TfrmMain::btnCreateMatrixClick);
+    connect(mainMenu, &MainMenu::openRequested, this, &TfrmMain::btnOpenMatrixClick);
+    connect(mainMenu, &MainMenu::recentFileRequested, this, &TfrmMain::mnuFileRecentClick);
+    connect(mainMenu, &MainMenu::saveRequested, this, &TfrmMain::mnuFileSaveClick);
+    connect(mainMenu, &MainMenu::saveReportRequested, this, &TfrmMain::mnuFileSaveReportClick);
+    connect(mainMenu, &MainMenu::printReportRequested, this, &TfrmMain::mnuFilePrintReportClick);
+    connect(mainMenu, &MainMenu::compareRequested, this, &TfrmMain::mnuFileCompareClick);
+    connect(mainMenu, &MainMenu::assessorPostRequested, this,
+            [this] { AssessorPostDialog::editFor(this, platform); });
+    connect(mainMenu, &MainMenu::exportRequested, this, &TfrmMain::mnuFileExportClick);
+    connect(mainMenu, &MainMenu::exitRequested, this, &TfrmMain::mnuFileExitClick);
+    connect(mainMenu, &MainMenu::reportRequested, this, &TfrmMain::mnuReportClick);
+    connect(mainMenu, &MainMenu::ratingGuidanceRequested, this,
+            [this] { RatingGuidanceDialog::showFor(this); });
+    connect(mainMenu, &MainMenu::ppiRequested, this, &TfrmMain::mnuHelpGetPPIClick);
+    connect(mainMenu, &MainMenu::aboutRequested, this, &TfrmMain::mnuHelpAboutClick);
 
     // The status line: when the last change went into the file.
     lblStored = new QLabel(this);
@@ -168,236 +145,15 @@ TfrmMain::~TfrmMain()
     pnlMain = nullptr;
 }
 
-void TfrmMain::BuildMenu()
-{
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("mnuMain"));
-    mnuFile = bar->addMenu(QStringLiteral("&Файл"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileCreate = makeAction(mnuFile, "mnuFileCreate", QStringLiteral("&Создать"));
-    mnuFileOpen = makeAction(mnuFile, "mnuFileOpen", QStringLiteral("&Открыть"));
-    mnuFileRecentSeparator = mnuFile->addSeparator();
-    mnuFileRecentSeparator->setObjectName(QStringLiteral("mnuFileRecentSeparator"));
-    for (int i = 0; i < RememberedPlaces::RecentFileCount; ++i) {
-        QAction* recent = mnuFile->addAction(QString());
-        recent->setObjectName(QStringLiteral("mnuFileRecent%1").arg(i + 1));
-        connect(recent, &QAction::triggered, this, [this, i] { mnuFileRecentClick(i); });
-        mnuFileRecent.append(recent);
-    }
-    mnuFile->setToolTipsVisible(true);
-    mnuFileSave = makeAction(mnuFile, "mnuFileSave", QStringLiteral("Со&хранить"));
-    mnuFile->addSeparator();
-    mnuFileSaveReport = makeAction(mnuFile, "mnuFileSaveReport", QStringLiteral("Сохранить о&тчет…"));
-    mnuFilePrintReport = makeAction(mnuFile, "mnuFilePrintReport", QStringLiteral("&Печать отчета…"));
-    mnuFileCompare = makeAction(mnuFile, "mnuFileCompare", QStringLiteral("Ср&авнить с другой оценкой…"));
-    connect(makeAction(mnuFile, "mnuFileAssessorPost", QStringLiteral("Организация и &должность…")),
-            &QAction::triggered, this, [this] { AssessorPostDialog::editFor(this, platform); });
-    mnuFileExport = makeAction(mnuFile, "mnuFileExport", QStringLiteral("&Экспорт…"));
-    mnuFile->addSeparator();
-    mnuFileExit = makeAction(mnuFile, "mnuFileExit", QStringLiteral("В&ыход"));
-
-    mnuReport = bar->addAction(QStringLiteral("О&тчет"));
-    mnuReport->setObjectName(QStringLiteral("mnuReport"));
-
-    mnuHelp = bar->addMenu(QStringLiteral("По&мощь"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelpContents = makeAction(mnuHelp, "mnuHelpContents", QStringLiteral("&Справка"));
-    mnuHelpContents->setVisible(false);
-    mnuHelpContents->setEnabled(false);
-    QAction* mnuHelpRating = makeAction(mnuHelp, "mnuHelpRating", QStringLiteral("&Как оценивать"));
-    connect(mnuHelpRating, &QAction::triggered, this, [this] { RatingGuidanceDialog::showFor(this); });
-    mnuHelpGetPPI = makeAction(mnuHelp, "mnuHelpGetPPI", QStringLiteral("&Узнать PPI"));
-    mnuHelpAbout = makeAction(mnuHelp, "mnuHelpAbout", QStringLiteral("&О программе"));
-
-    connect(mnuFileCreate, &QAction::triggered, this, [this] { btnCreateMatrixClick(); });
-    connect(mnuFileOpen, &QAction::triggered, this, [this] { btnOpenMatrixClick(); });
-    connect(mnuFileSave, &QAction::triggered, this, [this] { mnuFileSaveClick(); });
-    connect(mnuFileExport, &QAction::triggered, this, [this] { mnuFileExportClick(); });
-    connect(mnuFileSaveReport, &QAction::triggered, this, [this] { mnuFileSaveReportClick(); });
-    connect(mnuFilePrintReport, &QAction::triggered, this, [this] { mnuFilePrintReportClick(); });
-    connect(mnuFileCompare, &QAction::triggered, this, [this] { mnuFileCompareClick(); });
-    connect(mnuFileExit, &QAction::triggered, this, [this] { mnuFileExitClick(); });
-    connect(mnuReport, &QAction::triggered, this, [this] { mnuReportClick(); });
-    connect(mnuHelpGetPPI, &QAction::triggered, this, [this] { mnuHelpGetPPIClick(); });
-    connect(mnuHelpAbout, &QAction::triggered, this, [this] { mnuHelpAboutClick(); });
-
-    // The commands of an hour at the keyboard have keys of their own; the same on every system.
-    mnuFileCreate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuFilePrintReport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    mnuFileExport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    mnuFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    mnuHelpRating->setShortcut(QKeySequence(Qt::Key_F1));
-    ShowRecentFiles();
-}
-
-void TfrmMain::ShowRecentFiles()
-{
-    const QStringList files = places.recentFiles();
-    const QFontMetrics metrics(mnuFile->font());
-    for (int i = 0; i < mnuFileRecent.size(); ++i) {
-        QAction* action = mnuFileRecent.at(i);
-        const bool used = i < files.size();
-        action->setVisible(used);
-        action->setData(used ? files.at(i) : QString());
-        if (!used)
-            continue;
-        // The number is the item's key; a long path keeps its start and its file name.
-        QString shown = metrics.elidedText(files.at(i), Qt::ElideMiddle, 480);
-        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
-        action->setToolTip(files.at(i));
-        action->setStatusTip(files.at(i));
-    }
-    mnuFileRecentSeparator->setVisible(!files.isEmpty());
-}
-
 // ---- window steps ----------------------------------------------------------------
 
 void TfrmMain::FormCreate()
 {
-    pnlMatrixChoice->setProperty(MarginProperty, 32);
-    CenterMatrixChoice();
-    ApplyLayoutRule();
+    // The file choice alone stands with a wider margin.
+    ScreenLayout::setMargin(pnlMatrixChoice, 32);
+    screenLayout->CenterMatrixChoice();
+    screenLayout->ApplyLayoutRule();
     pnlMatrixChoice->FocusMainButton();
-}
-
-void TfrmMain::CenterMatrixChoice()
-{
-    const int left = (client->width() - pnlMatrixChoice->width()) / 2;
-    const int top = (client->height() - pnlMatrixChoice->height()) / 2;
-    pnlMatrixChoice->move(left, top);
-    pnlMatrixChoice->show();
-}
-
-void TfrmMain::ApplyLayoutRule()
-{
-    QSize natural;
-    QSize smallest;
-    bool any = false;
-    for (QWidget* panel : std::initializer_list<QWidget*>{pnlMatrixChoice, pnlProfile, pnlMain}) {
-        // The question screen put away behind a new file's profile keeps its room.
-        if (panel->isHidden() && !(panel == pnlMain && m_questionsBehindProfile))
-            continue;
-        const int margin = panel->property(MarginProperty).toInt();
-        const QSize design = panel->property(DesignSizeProperty).toSize();
-        const QSize frame(2 * margin, 2 * margin);
-        panel->move(margin, margin);
-        natural = natural.expandedTo(design + frame);
-        smallest = smallest.expandedTo((panel == pnlMain ? QuestionScreen::SmallestSize : design) + frame);
-        any = true;
-    }
-    if (!any)
-        return;
-    // The profile screen lies above the question screen when both are visible: it is
-    // the one waiting for input.
-    pnlProfile->raise();
-    const int menuHeight = BarsHeight();
-    const bool questionWindow = !pnlMain->isHidden() || m_questionsBehindProfile;
-    AllowMaximise(questionWindow);
-    if (!questionWindow) {
-        m_questionScreenSized = false;
-        client->setFixedSize(natural);
-        setFixedSize(natural.width(), natural.height() + menuHeight);
-        return;
-    }
-
-    client->setMinimumSize(smallest);
-    client->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setMinimumSize(smallest.width(), smallest.height() + menuHeight);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    if (!m_questionScreenSized) {
-        // The first size is the rule's, as far as the screen has room for it; a later switch
-        // keeps the size the assessor gave the window.
-        m_questionScreenSized = true;
-        QSize clientSize = natural.boundedTo(RoomOnScreen()).expandedTo(smallest);
-        // The size the assessor left the question screen at in an earlier run, as far as the
-        // screen has room for it.
-        m_rememberedPlace = places.questionWindow();
-        if (m_rememberedPlace.isValid())
-            clientSize = (m_rememberedPlace.size() - QSize(0, menuHeight))
-                             .boundedTo(RoomOnScreen())
-                             .expandedTo(smallest);
-        client->resize(clientSize);
-        resize(clientSize.width(), clientSize.height() + menuHeight);
-    }
-    FitQuestionScreen();
-}
-
-void TfrmMain::AllowMaximise(bool allowed)
-{
-    Qt::WindowFlags flags = windowFlags();
-    flags.setFlag(Qt::WindowMaximizeButtonHint, allowed);
-    if (flags == windowFlags())
-        return;
-    // Told to the window system directly: setWindowFlags() would hide the window and show it
-    // again, and showing runs the show step.
-    overrideWindowFlags(flags);
-    if (QWindow* handle = windowHandle())
-        handle->setFlags(flags);
-}
-
-QSize TfrmMain::RoomOnScreen() const
-{
-    const QScreen* current = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!current)
-        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
-    // The frame is known once the window is on screen; before that it counts as nothing.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    return current->availableGeometry().size() - frame - QSize(0, BarsHeight());
-}
-
-int TfrmMain::BarsHeight() const
-{
-    return menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
-}
-
-void TfrmMain::FitQuestionScreen()
-{
-    if (!m_questionScreenSized)
-        return;
-    const int margin = pnlMain->property(MarginProperty).toInt();
-    pnlMain->resize(client->size() - QSize(2 * margin, 2 * margin));
-    pnlMain->LayOutQuestionScreen();
-}
-
-void TfrmMain::CenterOnDesktop()
-{
-    const QScreen* current = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!current || isMaximized() || isFullScreen())
-        return;
-    if (m_questionScreenSized) {
-        const QSize fitted =
-            size().boundedTo(size() - client->size() + RoomOnScreen()).expandedTo(minimumSize());
-        if (fitted != size())
-            resize(fitted);
-    }
-    // Wholly on the available area (task bars and docks excluded); a window larger than the
-    // area starts at its top-left corner, so that its title bar can be reached.
-    const QRect area = current->availableGeometry();
-    QRect frame = frameGeometry();
-    frame.moveCenter(area.center());
-    // The question screen goes back where the assessor left it, once per run.
-    if (m_questionScreenSized && m_rememberedPlace.isValid()) {
-        frame.moveTopLeft(m_rememberedPlace.topLeft());
-        m_rememberedPlace = QRect();
-    }
-    frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
-    frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
-    move(frame.topLeft());
-}
-
-void TfrmMain::ShowScreen(QWidget* panel)
-{
-    panel->setProperty(MarginProperty, 8);
-    panel->show();
-    ApplyLayoutRule();
-}
-
-void TfrmMain::HideScreen(QWidget* panel)
-{
-    panel->hide();
 }
 
 void TfrmMain::FormShow()
@@ -442,17 +198,14 @@ void TfrmMain::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     Guarded([this] { FormShow(); });
-    CenterOnDesktop();
+    screenLayout->CenterOnDesktop();
 }
 
 void TfrmMain::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    // The file choice and profile screens keep their size even where the window system
-    // maximises a window that offers no maximise button.
-    if (event->type() == QEvent::WindowStateChange && !m_questionScreenSized &&
-        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (event->type() == QEvent::WindowStateChange)
+        screenLayout->KeepFixedSizeScreensUnmaximised();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)
@@ -460,10 +213,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     bool canClose = true;
     FormCloseQuery(canClose);
     if (canClose) {
-        // The question screen's place is kept for the next run.
-        if (m_questionScreenSized && !pnlMain->isHidden())
-            places.rememberQuestionWindow(
-                QRect(normalGeometry().topLeft() - (geometry().topLeft() - pos()), normalGeometry().size()));
+        screenLayout->RememberQuestionWindowPlace();
         frmAbout->close();
         event->accept();
     } else {
@@ -556,13 +306,9 @@ void TfrmMain::mnuFileExitClick()
     close();
 }
 
-void TfrmMain::mnuFileRecentClick(int index)
+void TfrmMain::mnuFileRecentClick(const QString& path)
 {
-    if (index < 0 || index >= mnuFileRecent.size())
-        return;
-    const QString path = mnuFileRecent.at(index)->data().toString();
-    if (!path.isEmpty())
-        Guarded([this, &path] { OpenRecentMatrix(path); });
+    Guarded([this, &path] { OpenRecentMatrix(path); });
 }
 
 void TfrmMain::btnDebugClick()
@@ -610,8 +356,8 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize) {
         // The question screen follows the window.
-        if (watched == client)
-            FitQuestionScreen();
+        if (watched == client && screenLayout)
+            screenLayout->FitQuestionScreen();
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -640,35 +386,35 @@ bool TfrmMain::AskToProceed(const QString& text, const QString& caption, const Q
 void TfrmMain::SwitchToProfile()
 {
     if (!pnlMain->isHidden()) {
-        m_questionsBehindProfile = true;
-        HideScreen(pnlMain);
+        screenLayout->SetQuestionsBehindProfile(true);
+        screenLayout->HideScreen(pnlMain);
     }
     lblStored->clear();
-    HideScreen(pnlMatrixChoice);
+    screenLayout->HideScreen(pnlMatrixChoice);
     birthDateConfirmation.reset();
     pnlProfile->ShowProfile(controller->isNewFile() ? std::nullopt : controller->storedProfile());
-    ShowScreen(pnlProfile);
+    screenLayout->ShowScreen(pnlProfile);
     // Question 1 waits behind the profile; its view shows once the profile is stored.
     ShowFileState();
     pnlMain->ClearQuestion();
     controller->startQuestionnaire(false);
-    CenterOnDesktop();
+    screenLayout->CenterOnDesktop();
     pnlProfile->FocusFirstEmpty();
     // Only a file that opened counts as used.
     places.rememberFile(controller->filePath());
-    ShowRecentFiles();
+    mainMenu->ShowRecentFiles();
 }
 
 void TfrmMain::ShowNoFile()
 {
     if (!pnlMatrixChoice->isHidden())
         return;
-    m_questionsBehindProfile = false;
-    HideScreen(pnlMain);
-    HideScreen(pnlProfile);
-    pnlMatrixChoice->setProperty(MarginProperty, 32);
-    ShowScreen(pnlMatrixChoice);
-    CenterMatrixChoice();
+    screenLayout->SetQuestionsBehindProfile(false);
+    screenLayout->HideScreen(pnlMain);
+    screenLayout->HideScreen(pnlProfile);
+    ScreenLayout::setMargin(pnlMatrixChoice, 32);
+    screenLayout->ShowScreen(pnlMatrixChoice);
+    screenLayout->CenterMatrixChoice();
     pnlMatrixChoice->FocusMainButton();
 }
 
@@ -724,7 +470,7 @@ void TfrmMain::OpenRecentMatrix(const QString& path)
 {
     if (!QFileInfo(QDir::fromNativeSeparators(path)).isFile()) {
         places.forgetFile(path);
-        ShowRecentFiles();
+        mainMenu->ShowRecentFiles();
         ShowMessage(QStringLiteral("Файл \"%1\" не найден: он удален, переименован или перенесен на другой "
                                    "диск. Он убран из списка последних файлов; если файл перенесен, "
                                    "откройте его командой \"Открыть\".")
@@ -764,34 +510,23 @@ void TfrmMain::SaveProfileAndStart()
     }
     controller->saveProfile(profile);
 
-    HideScreen(pnlProfile);
-    m_questionsBehindProfile = false;
-    ShowScreen(pnlMain);
+    screenLayout->HideScreen(pnlProfile);
+    screenLayout->SetQuestionsBehindProfile(false);
+    screenLayout->ShowScreen(pnlMain);
     // Question 1 with its view, when it was answered yes, at the screen's size.
     FormShow();
-    CenterOnDesktop();
+    screenLayout->CenterOnDesktop();
 }
 
 // ---- report ------------------------------------------------------------------------
 
 QString TfrmMain::ReportFolder()
 {
-    const QString executable = platform.executableDir();
-    if (isWritableFolder(executable))
-        return executable;
-    const QString documents = QDir::fromNativeSeparators(platform.documentsDir());
-    const QString folder =
-        documents.isEmpty() || !QDir().mkpath(documents) ? QString() : programFolder(documents);
+    QString problem;
+    const QString folder = reportFolder(platform.executableDir(), platform.documentsDir(), &problem);
     if (folder.isEmpty())
-        throw UserError(
-            QStringLiteral("Отчет не сохранен: в папку программы \"%1\" нельзя записывать, а папку "
-                           "\"%2\" в документах не удалось создать. Проверьте права на папку "
-                           "документов или запустите программу из папки, доступной для записи.")
-                .arg(QDir::toNativeSeparators(QDir::cleanPath(executable)),
-                     documents.isEmpty()
-                         ? QStringLiteral("Talvenor")
-                         : QDir::toNativeSeparators(QDir(documents).filePath(QStringLiteral("Talvenor")))));
-    return QDir::toNativeSeparators(folder + QLatin1Char('/'));
+        throw UserError(problem);
+    return folder;
 }
 
 void TfrmMain::ResortInternalOutput()
@@ -814,9 +549,7 @@ void TfrmMain::ShowFileState()
     setWindowTitle(open ? WindowTitle::of(controller->filePath(), controller->isReadOnly())
                         : WindowTitle::caption());
     // What needs an assessment file waits for one.
-    for (QAction* command :
-         {mnuFileExport, mnuFileSaveReport, mnuFilePrintReport, mnuFileCompare, mnuReport, mnuFileSave})
-        command->setEnabled(open);
+    mainMenu->EnableFileCommands(open);
     if (!open)
         lblStored->clear();
 }

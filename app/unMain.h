@@ -6,18 +6,17 @@
 #include "windowmessages.h"
 
 #include <QMainWindow>
-#include <QVector>
 
 #include <memory>
 
 class AssessmentController;
 class DocumentCommands;
 class FileChoiceScreen;
+class MainMenu;
 class ProfileScreen;
-class QAction;
 class QLabel;
-class QMenu;
 class QuestionScreen;
+class ScreenLayout;
 class TfrmAbout;
 
 // The one working window: the menu and the switching between its three screens (file choice,
@@ -60,29 +59,11 @@ private:
     void FormCreate();
     void FormShow();
     void FormCloseQuery(bool& canClose);
-    void CenterMatrixChoice();
-    // The layout rule: the client area wraps the visible panels with their margins. The
-    // question screen starts at that size and can then be enlarged, maximised and, on a small
-    // screen, made smaller; the other screens keep their size.
-    void ApplyLayoutRule();
-    // Centres the window on the available area of its screen, wholly on it: a question screen
-    // larger than the area is made smaller first.
-    void CenterOnDesktop();
-    void ShowScreen(QWidget* panel);
-    void HideScreen(QWidget* panel);
-    QSize RoomOnScreen() const;
-    // The menu bar and the status line above and below the client area.
-    int BarsHeight() const;
-    void AllowMaximise(bool allowed);
-    void FitQuestionScreen();
-    // Fills the recent-file items of the "Файл" menu from the remembered places.
-    void ShowRecentFiles();
     // The title names the open file, and the commands that need one are enabled while one is
     // open.
     void ShowFileState();
     // The status line says that a change was stored just now.
     void ShowStored();
-    void BuildMenu();
 
     // File commands and the profile.
     void CreateMatrix();
@@ -122,7 +103,7 @@ private:
     void mnuFilePrintReportClick();
     void mnuFileCompareClick();
     void mnuFileExitClick();
-    void mnuFileRecentClick(int index);
+    void mnuFileRecentClick(const QString& path);
     void mnuHelpGetPPIClick();
     void mnuHelpAboutClick();
     void ShowPPI();
@@ -139,22 +120,10 @@ private:
     ProfileScreen* pnlProfile = nullptr;
     QuestionScreen* pnlMain = nullptr;
 
-    QMenu* mnuFile = nullptr;
-    QAction* mnuFileCreate = nullptr;
-    QAction* mnuFileOpen = nullptr;
-    QAction* mnuFileRecentSeparator = nullptr;
-    QVector<QAction*> mnuFileRecent; // RememberedPlaces::RecentFileCount items, shown when used
-    QAction* mnuFileSave = nullptr;
-    QAction* mnuFileExport = nullptr;
-    QAction* mnuFileSaveReport = nullptr;
-    QAction* mnuFilePrintReport = nullptr;
-    QAction* mnuFileCompare = nullptr;
-    QAction* mnuFileExit = nullptr;
-    QAction* mnuReport = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QAction* mnuHelpContents = nullptr;
-    QAction* mnuHelpGetPPI = nullptr;
-    QAction* mnuHelpAbout = nullptr;
+    // The screens' places in the client area and the window's size and place around them.
+    std::unique_ptr<ScreenLayout> screenLayout;
+    // The menu bar's items; what they do is the window's.
+    MainMenu* mainMenu = nullptr;
 
     // «Сохранено в HH:mm» in the status line once a change went into the file.
     QLabel* lblStored = nullptr;
@@ -163,17 +132,8 @@ private:
 
     // Set once a close was refused because the comments on screen could not be stored.
     bool m_closeRefusedForComments = false;
-    // Set while the question screen is visible: the window then has a size of its own that
-    // later screen switches keep.
-    bool m_questionScreenSized = false;
     // A message box is waiting for the assessor: nothing is stored behind it by the autosave.
     bool m_messageShowing = false;
-    // The question screen was put away behind the profile of another file: the window keeps
-    // its size and shows it again once that profile is stored.
-    bool m_questionsBehindProfile = false;
-    // Where the question screen stood when the program last closed (window position and size
-    // without the frame); used for its first showing, then emptied.
-    QRect m_rememberedPlace;
     // A birth date of today is asked about once per profile screen shown.
     BirthDateConfirmation birthDateConfirmation;
 };

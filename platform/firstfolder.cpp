@@ -78,6 +78,24 @@ FirstFolder firstFolder(const Platform& platform)
     return firstFolder(platform.documentsDir());
 }
 
+QString reportFolder(const QString& executableDir, const QString& documentsDir, QString* problem)
+{
+    if (isWritableFolder(executableDir))
+        return executableDir;
+    const QString documents = QDir::fromNativeSeparators(documentsDir);
+    const QString folder =
+        documents.isEmpty() || !QDir().mkpath(documents) ? QString() : programFolder(documents);
+    if (!folder.isEmpty())
+        return QDir::toNativeSeparators(folder + QLatin1Char('/'));
+    if (problem)
+        *problem = QStringLiteral("Отчет не сохранен: в папку программы \"%1\" нельзя записывать, а папку "
+                                  "\"%2\" в документах не удалось создать. Проверьте права на папку "
+                                  "документов или запустите программу из папки, доступной для записи.")
+                       .arg(QDir::toNativeSeparators(QDir::cleanPath(executableDir)),
+                            documents.isEmpty() ? FolderName : shown(QDir(documents).filePath(FolderName)));
+    return {};
+}
+
 QString dialogStartFolder(const QString& rememberedFolder, const QString& documentsDir)
 {
     if (!rememberedFolder.isEmpty() && QFileInfo(QDir::fromNativeSeparators(rememberedFolder)).isDir())

@@ -17,6 +17,11 @@ struct FirstFolder
 // sentence in problem, when it cannot be made or written to.
 QString programFolder(const QString& documentsDir, QString* problem = nullptr);
 
+// The folder Report.png goes to, ending in a separator: the executable's, or where that cannot
+// take files (an installed program), Talvenor/ in the documents folder, made when missing. Empty,
+// with the reason in a Russian sentence in problem, when neither can take it.
+QString reportFolder(const QString& executableDir, const QString& documentsDir, QString* problem);
+
 // Talvenor/ in the user's documents folder, made when missing (owner-only on POSIX: it will
 // hold children's assessments). When it cannot be made or written to, the documents folder
 // itself, and without one the home folder, with the reason in a Russian sentence. Never the

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class RememberedPlaces;
+
+// The window's menu bar: «Файл» with the recently used files, «Отчет» and «Помощь». It only
+// says which item was chosen; the window decides what each does. Every item carries an object
+// name of its own, by which tests find it.
+class MainMenu : public QObject
+{
+    Q_OBJECT
+
+public:
+    // places: the recently used files the «Файл» menu lists.
+    MainMenu(QMenuBar* bar, const RememberedPlaces& places, QObject* parent);
+
+    // Fills the recent-file items of the "Файл" menu from the remembered places.
+    void ShowRecentFiles();
+    // The commands that need an assessment file are enabled while one is open.
+    void EnableFileCommands(bool fileOpen);
+
+signals:
+    void createRequested();
+    void openRequested();
+    // One of the recently used files.
+    void recentFileRequested(const QString& path);
+    void saveRequested();
+    void saveReportRequested();
+    void printReportRequested();
+    void compareRequested();
+    void assessorPostRequested();
+    void exportRequested();
+    void exitRequested();
+    void reportRequested();
+    void ratingGuidanceRequested();
+    void ppiRequested();
+    void aboutRequested();
+
+private:
+    const RememberedPlaces& m_places;
+
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFileRecentSeparator = nullptr;
+    QVector<QAction*> mnuFileRecent; // RememberedPlaces::RecentFileCount items, shown when used
+    QAction* mnuFileSave = nullptr;
+    QAction* mnuFileExport = nullptr;
+    QAction* mnuFileSaveReport = nullptr;
+    QAction* mnuFilePrintReport = nullptr;
+    QAction* mnuFileCompare = nullptr;
+    QAction* mnuReport = nullptr; // on the menu bar itself
+};
