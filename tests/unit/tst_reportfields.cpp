@@ -103,7 +103,7 @@ const ExpectedCell expectedCells[] = {
 
 } // namespace
 
-class TestReportFields : public QObject
+class TestReportFieldTable : public QObject
 {
     Q_OBJECT
 
@@ -120,7 +120,7 @@ private slots:
     void numbersOutOfRange();
 };
 
-void TestReportFields::fieldOrderMatchesTheSheet_data()
+void TestReportFieldTable::fieldOrderMatchesTheSheet_data()
 {
     QTest::addColumn<int>("index");
     for (int i = 0; i < int(std::size(expectedCells)); ++i) {
@@ -129,7 +129,7 @@ void TestReportFields::fieldOrderMatchesTheSheet_data()
     }
 }
 
-void TestReportFields::fieldOrderMatchesTheSheet()
+void TestReportFieldTable::fieldOrderMatchesTheSheet()
 {
     QFETCH(int, index);
     const ExpectedCell& e = expectedCells[index];
@@ -157,7 +157,7 @@ void TestReportFields::fieldOrderMatchesTheSheet()
     QCOMPARE(text.level, e.level);
 }
 
-void TestReportFields::levelOrderRunsLevelByLevelLeftToRight()
+void TestReportFieldTable::levelOrderRunsLevelByLevelLeftToRight()
 {
     const ReportFieldTable cells = levelOrderCells();
     for (const TReportField& cell : cells)
@@ -177,7 +177,7 @@ void TestReportFields::levelOrderRunsLevelByLevelLeftToRight()
     QCOMPARE(*std::max_element(positions.begin(), positions.end()), ReportFieldCount);
 }
 
-void TestReportFields::arrangingCopiesWholeRecordsIncludingVal()
+void TestReportFieldTable::arrangingCopiesWholeRecordsIncludingVal()
 {
     ReportFieldTable levelCells = levelOrderCells();
     for (int i = 0; i < ReportFieldCount; ++i)
@@ -195,7 +195,7 @@ void TestReportFields::arrangingCopiesWholeRecordsIncludingVal()
     QCOMPARE(levelPositionOfField(9), 16);
 }
 
-void TestReportFields::stripWidthsAddUpToTheStrip()
+void TestReportFieldTable::stripWidthsAddUpToTheStrip()
 {
     const ReportFieldTable fields = arrangeInFieldOrder(levelOrderCells());
     int sum = 0;
@@ -206,7 +206,7 @@ void TestReportFields::stripWidthsAddUpToTheStrip()
     QCOMPARE(stripX(fields, ReportFieldCount - 1) + fields[ReportFieldCount - 1].Width - 1, 26969);
 }
 
-void TestReportFields::levelRows()
+void TestReportFieldTable::levelRows()
 {
     struct Row
     {
@@ -234,7 +234,7 @@ void TestReportFields::levelRows()
     }
 }
 
-void TestReportFields::captionsAndGroups_data()
+void TestReportFieldTable::captionsAndGroups_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("caption");
@@ -269,7 +269,7 @@ void TestReportFields::captionsAndGroups_data()
         QTest::newRow(r[0]) << QString::fromUtf8(r[0]) << QString::fromUtf8(r[1]) << QString::fromUtf8(r[2]);
 }
 
-void TestReportFields::captionsAndGroups()
+void TestReportFieldTable::captionsAndGroups()
 {
     QFETCH(QString, code);
     QFETCH(QString, caption);
@@ -286,7 +286,7 @@ void TestReportFields::captionsAndGroups()
     QVERIFY(cells > 0);
 }
 
-void TestReportFields::columnsMissingFromUpperLevels()
+void TestReportFieldTable::columnsMissingFromUpperLevels()
 {
     QMultiMap<QString, int> levelsOfCode;
     for (int field = 1; field <= ReportFieldCount; ++field)
@@ -306,7 +306,7 @@ void TestReportFields::columnsMissingFromUpperLevels()
     QCOMPARE(levelsOf("B4"), QList<int>({2}));
 }
 
-void TestReportFields::numbersOutOfRange()
+void TestReportFieldTable::numbersOutOfRange()
 {
     QCOMPARE(levelPositionOfField(0), 0);
     QCOMPARE(levelPositionOfField(81), 0);
@@ -314,5 +314,5 @@ void TestReportFields::numbersOutOfRange()
     QVERIFY(cellText(81).code.isEmpty());
 }
 
-QTEST_APPLESS_MAIN(TestReportFields)
+QTEST_APPLESS_MAIN(TestReportFieldTable)
 #include "tst_reportfields.moc"
