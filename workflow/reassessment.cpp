@@ -139,13 +139,20 @@ ReassessmentResult createReassessment(const QString& contentPath, const QString&
         query.execute(QStringLiteral("COMMIT"), {});
 
         const bool byKey = revision.kind == FileRevision::Kind::Older;
+        const auto valueOfRow = [&values](int row) {
+            const auto value = values.constFind(row);
+            return value == values.constEnd() ? std::nullopt : std::optional<int>(*value);
+        };
         QSet<QString> currentKeys;
         for (const RevisionSkill& skill : std::as_const(skills)) {
             currentKeys.insert(skill.key);
-            const int oldRow = byKey ? revisions.rowOf(revision.revision, skill.key) : skill.row;
-            const auto value = values.constFind(oldRow);
-            // A skill new to today's questionnaire, or one never rated, stays unrated.
-            if (oldRow <= 0 || value == values.constEnd())
+            for (const QString& merged : revisions.keysMergedInto(skill.key))
+                currentKeys.insert(merged);
+            // A skill new to today's questionnaire, or one never rated, stays unrated; one that
+            // two earlier skills became takes the higher of their ratings.
+            const std::optional<int> value = byKey ? revisions.carriedRating(revision.revision, skill.key, valueOfRow)
+                                                   : valueOfRow(skill.row);
+            if (!value)
                 continue;
             carried.append({skill.row, skill.key, skill.quid, *value});
             if (!skill.quid.isEmpty())

@@ -381,16 +381,16 @@ void TestCliProgram::verbs_data()
 
     QTest::newRow("check: Cyrillic folder with spaces")
         << L{good + "Оценки 2024/Иванов Петя.tlv"} << L{"check", "{f0}"} << 0
-        << L{"{f0}: в порядке, вопросник 3"} << L{} << L{};
+        << L{"{f0}: в порядке, вопросник 4"} << L{} << L{};
     QTest::newRow("check: good and bad mixed, every file done")
         << L{good + "а.tlv", "bad:random bytes:б б.tlv", good + "в.tlv", "bad:truncated to half:г.tlv"}
         << L{"check", "{f0}", "{f1}", "{f2}", "{f3}"} << 1
-        << L{"{f0}: в порядке, вопросник 3", "{f2}: в порядке, вопросник 3"}
+        << L{"{f0}: в порядке, вопросник 4", "{f2}: в порядке, вопросник 4"}
         << L{"{f1}: Файл «{f1}»", "{f3}: Файл «{f3}»"} << L{};
     QTest::newRow("check: missing file") << L{} << L{"check", "нет такого.tlv"} << 1 << L{}
                                          << L{"нет такого.tlv: Файл «нет такого.tlv» не найден."} << L{};
     QTest::newRow("check: a name that starts with a dash, after --")
-        << L{good + "-Петров.tlv"} << L{"check", "--", "{f0}"} << 0 << L{"{f0}: в порядке, вопросник 3"}
+        << L{good + "-Петров.tlv"} << L{"check", "--", "{f0}"} << 0 << L{"{f0}: в порядке, вопросник 4"}
         << L{} << L{};
     QTest::newRow("check: a file with a hot journal is refused, not recovered")
         << L{"bad:hot journal of a write cut off by a crash:Сидоров.tlv"} << L{"check", "{f0}"} << 1 << L{}
@@ -400,7 +400,7 @@ void TestCliProgram::verbs_data()
     // terminal nothing but text.
     QTest::newRow("check: a line break in a file name")
         << L{good + "evil\nfake.tlv"} << L{"check", "{f0}"} << 0
-        << L{"evil\\nfake.tlv: в порядке, вопросник 3"} << L{} << L{};
+        << L{"evil\\nfake.tlv: в порядке, вопросник 4"} << L{} << L{};
     QTest::newRow("check: an escape sequence stored in a date")
         << L{"bad:research date with a terminal escape sequence:Сидоров.tlv"} << L{"check", "{f0}"} << 1
         << L{}
@@ -1423,8 +1423,8 @@ void TestCliProgram::revisionOneFileIsReadOnItsOwnSkills()
     QCOMPARE(check.status, 0);
     QCOMPARE(check.outLines(),
              QStringList({QStringLiteral("первая.tlv: в порядке, вопросник 1, старше вопросника программы "
-                                         "(вопросник 3)"),
-                          QStringLiteral("вторая.tlv: в порядке, вопросник 3")}));
+                                         "(вопросник 4)"),
+                          QStringLiteral("вторая.tlv: в порядке, вопросник 4")}));
 
     const Run exported = run({QStringLiteral("export"), QStringLiteral("первая.tlv")});
     QCOMPARE(exported.status, 0);

@@ -24,6 +24,17 @@
 
 namespace {
 
+// The merges a revision declares: retired key → the key that holds its rating now.
+QHash<QString, QString> mergesOf(int revision)
+{
+    QHash<QString, QString> merges;
+    const ParsedQuestionnaire parsed = readQuestionnaireFile(
+        QStringLiteral(TALVENOR_SOURCE_DIR "/content/revisions/") + publishedRevisionFileName(revision));
+    for (const KeyMerge& merge : parsed.questionnaire.merges)
+        merges.insert(merge.from, merge.into);
+    return merges;
+}
+
 QList<SourceSkill> skillsOf(int revision)
 {
     const ParsedQuestionnaire parsed = readQuestionnaireFile(
@@ -133,11 +144,15 @@ void TestReassessment::carriesEveryRatingOfAnOlderFileByKey()
         data(QStringLiteral("Talvenor.db")), data(QStringLiteral("Template.dat")), source, target, Today);
 
     // Today's skills by key, each with the rating its key had in the first questionnaire.
+    // A skill that two earlier ones became takes the higher rating of the two.
     QHash<QString, int> earlier;
     const QList<SourceSkill> one = skillsOf(1);
-    for (const SourceSkill& skill : one)
-        earlier.insert(skill.key, ratingOf(skill.key));
-    const QList<SourceSkill> current = skillsOf(3);
+    const QHash<QString, QString> merges = mergesOf(4);
+    for (const SourceSkill& skill : one) {
+        const QString key = merges.value(skill.key, skill.key);
+        earlier.insert(key, std::max(earlier.value(key, -1), ratingOf(skill.key)));
+    }
+    const QList<SourceSkill> current = skillsOf(4);
     QStringList expectedValues;
     QStringList expectedMarks;
     QSet<QString> currentKeys;
@@ -152,7 +167,7 @@ void TestReassessment::carriesEveryRatingOfAnOlderFileByKey()
     }
     int retired = 0;
     for (const SourceSkill& skill : one)
-        retired += !currentKeys.contains(skill.key) && ratingOf(skill.key) > 0;
+        retired += !currentKeys.contains(merges.value(skill.key, skill.key)) && ratingOf(skill.key) > 0;
     // The questionnaires differ: some skills are new, some retired, some moved to other rows.
     QVERIFY(retired > 0);
     int moved = 0;
