@@ -128,7 +128,7 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
     connect(pnlMatrixChoice, &FileChoiceScreen::createRequested, this, [this] { btnCreateMatrixClick(); });
     connect(pnlMatrixChoice, &FileChoiceScreen::openRequested, this, [this] { btnOpenMatrixClick(); });
 
-    pnlProfile = new ProfileScreen(client);
+    pnlProfile = new ProfileScreen(client, platform);
     prepareScreen(pnlProfile);
     connect(pnlProfile, &ProfileScreen::nextRequested, this, [this] { btnNextToMainClick(); });
 
@@ -762,6 +762,7 @@ void TfrmMain::SaveProfileAndStart()
         birthDateConfirmation.confirm(profile.birthDate);
     }
     controller->saveProfile(profile);
+    pnlProfile->RememberAssessor();
 
     HideScreen(pnlProfile);
     m_questionsBehindProfile = false;
