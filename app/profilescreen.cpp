@@ -3,6 +3,7 @@
 #include "assessmentcontroller.h"
 
 #include "dateeditor.h"
+#include "platform.h"
 #include "screenwidgets.h"
 
 #include <QGroupBox>
@@ -16,7 +17,18 @@
 using ScreenWidgets::makeButton;
 using ScreenWidgets::makeLabel;
 
-ProfileScreen::ProfileScreen(QWidget* parent) : QWidget(parent)
+namespace {
+
+// The assessor of the last profile stored, beside the organisation and position.
+const QString SurnameKey = QStringLiteral("assessor/surname");
+const QString NameKey = QStringLiteral("assessor/name");
+const QString PatronymicKey = QStringLiteral("assessor/patronymic");
+
+const char* const MissingProperty = "missing";
+
+} // namespace
+
+ProfileScreen::ProfileScreen(QWidget* parent, Platform& platform) : QWidget(parent), m_platform(platform)
 {
     setObjectName(QStringLiteral("pnlProfile"));
     resize(545, 185);
@@ -30,7 +42,7 @@ ProfileScreen::ProfileScreen(QWidget* parent) : QWidget(parent)
     gbxAssessed->setGeometry(279, 8, 258, 137);
     btnNextToMain = makeButton(this, "btnNextToMain", QStringLiteral("&Далее"), {462, 151, 75, 25});
     btnNextToMain->setAutoDefault(true);
-    connect(btnNextToMain, &QPushButton::clicked, this, &ProfileScreen::nextRequested);
+    connect(btnNextToMain, &QPushButton::clicked, this, &ProfileScreen::NextClick);
 
     // Each row: a right-aligned label ending at x 85 and its editor at x 91. The label is the
     // editor's buddy, so a screen reader names the editor by it.
@@ -47,6 +59,11 @@ ProfileScreen::ProfileScreen(QWidget* parent) : QWidget(parent)
         edit->setGeometry(91, top, 158, 21);
         // No length limit: a stored profile text of any length comes back whole when saved.
         edit->setMaxLength(std::numeric_limits<int>::max());
+        // The mark of an empty text goes as soon as something is typed.
+        connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+            if (!text.isEmpty())
+                MarkMissing(edit, false);
+        });
         return edit;
     };
     auto addDate = [this](QGroupBox* box, int top, const char* name) {
@@ -108,6 +125,37 @@ void ProfileScreen::FocusFirstEmpty()
     btnNextToMain->setFocus(Qt::OtherFocusReason);
 }
 
+void ProfileScreen::MarkMissing(QLineEdit* edit, bool missing)
+{
+    if (edit->property(MissingProperty).toBool() == missing)
+        return;
+    edit->setProperty(MissingProperty, missing);
+    edit->setStyleSheet(missing ? QStringLiteral("QLineEdit { border: 2px solid #c00000; }") : QString());
+    // Said to a screen reader too, which does not see the frame.
+    edit->setAccessibleDescription(missing ? QStringLiteral("Не заполнено") : QString());
+}
+
+void ProfileScreen::NextClick()
+{
+    QLineEdit* firstMissing = nullptr;
+    for (QLineEdit* edit : {edResSurname, edResName, edResPatronymic, edAsSurname, edAsName}) {
+        MarkMissing(edit, edit->text().isEmpty());
+        if (edit->text().isEmpty() && !firstMissing)
+            firstMissing = edit;
+    }
+    // Before the message, so that the focus is there when it is closed.
+    if (firstMissing)
+        firstMissing->setFocus(Qt::OtherFocusReason);
+    emit nextRequested();
+}
+
+void ProfileScreen::RememberAssessor()
+{
+    m_platform.setSetting(SurnameKey, edResSurname->text());
+    m_platform.setSetting(NameKey, edResName->text());
+    m_platform.setSetting(PatronymicKey, edResPatronymic->text());
+}
+
 void ProfileScreen::keyPressEvent(QKeyEvent* event)
 {
     // Reached from every editor of the screen, which all leave Enter unused.
@@ -123,6 +171,10 @@ void ProfileScreen::ClearProfile()
 {
     for (QLineEdit* edit : {edResSurname, edResName, edResPatronymic, edAsSurname, edAsName})
         edit->clear();
+    // The assessor is most often the one of the last profile: shown, and changed by typing.
+    edResSurname->setText(m_platform.setting(SurnameKey));
+    edResName->setText(m_platform.setting(NameKey));
+    edResPatronymic->setText(m_platform.setting(PatronymicKey));
     dtResearch->setDate(QDate::currentDate());
     dtAsBirthday->setDate(QDate::currentDate());
 }
@@ -170,6 +222,8 @@ void ProfileScreen::FocusBirthDate()
 
 void ProfileScreen::ShowProfile(const std::optional<ProfileRecord>& profile)
 {
+    for (QLineEdit* edit : {edResSurname, edResName, edResPatronymic, edAsSurname, edAsName})
+        MarkMissing(edit, false);
     if (!profile) {
         ClearProfile();
         return;

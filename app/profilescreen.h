@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class DateEditor;
+class Platform;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -16,10 +17,14 @@ class ProfileScreen : public QWidget
     Q_OBJECT
 
 public:
-    explicit ProfileScreen(QWidget* parent);
+    ProfileScreen(QWidget* parent, Platform& platform);
 
-    // Fills the editors with a stored profile; without one, empty texts and today's dates.
+    // Fills the editors with a stored profile; without one, the assessor of the last profile
+    // stored on this computer, the child's texts empty and today's dates.
     void ShowProfile(const std::optional<ProfileRecord>& profile);
+    // The assessor of the profile on screen, which was just stored, remembered for the next
+    // new file.
+    void RememberAssessor();
     // The profile as typed.
     ProfileRecord ProfileOnScreen() const;
     // All five texts filled (blanks count); any two dates do.
@@ -43,11 +48,18 @@ protected:
 
 private:
     void ClearProfile();
+    // «Далее»: every empty text is marked and the first of them takes the focus, beside the
+    // message that says so; then the window is asked to go on.
+    void NextClick();
+    // An empty text's editor marked (a red frame and the property "missing"), or the mark taken
+    // away once it is filled.
+    static void MarkMissing(QLineEdit* edit, bool missing);
     // Shows under the dates what is wrong with a date the assessor left, or nothing.
     void ShowDateProblem();
     // "Дата рождения: " and the editor's problem.
     QString DateProblemOf(const DateEditor* editor) const;
 
+    Platform& m_platform;
     QGroupBox* gbxResearcher = nullptr;
     QGroupBox* gbxAssessed = nullptr;
     QLineEdit* edResSurname = nullptr;

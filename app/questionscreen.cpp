@@ -200,8 +200,9 @@ void QuestionScreen::ShowSkills()
         m_messages.ShowMessage(QStringLiteral("cntTable <= 0"), QStringLiteral("Ошибка"),
                                Platform::Icon::Error);
     scrBox->BuildPanels(fields, !m_controller.isReadOnly());
+    // The first skill waits for its rating: the digit keys rate from there on.
     if (isVisible())
-        scrBox->setFocus();
+        scrBox->FocusFirstRating();
 }
 
 void QuestionScreen::ClearSkillsAway()

@@ -8,6 +8,8 @@
 #include "textbox.h"
 #include "viewgeometry.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
@@ -57,6 +59,67 @@ QString categoryName(int category)
     return QStringLiteral("Категория %1").arg(category);
 }
 
+// Marks a selector of this view for the accessibility factory below.
+constexpr const char* RatingSelectorMark = "ratingSelector";
+
+// What a screen reader reads of a rating selector: its name is always the skill it rates (a
+// plain combo box would be named by its current item where names come from the text), its
+// value the rating shown or «не оценено», and no description (a plain widget would read its
+// tooltip out each time). Space, Enter and the digits rate; the list opens as an action.
+class RatingSelectorAccessible : public QAccessibleWidget
+{
+public:
+    explicit RatingSelectorAccessible(QComboBox* selector)
+        : QAccessibleWidget(selector, QAccessible::ComboBox)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const auto* selector = static_cast<const QComboBox*>(widget());
+        switch (kind) {
+        case QAccessible::Name:
+            return selector->accessibleName();
+        case QAccessible::Value:
+            return selector->currentIndex() < 0 ? RatingView::UnratedText : selector->currentText();
+        case QAccessible::Description:
+            return selector->accessibleDescription();
+        case QAccessible::Help:
+            return QString();
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State shown = QAccessibleWidget::state();
+        shown.hasPopup = true;
+        return shown;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& name) override
+    {
+        if (name == showMenuAction())
+            static_cast<QComboBox*>(widget())->showPopup();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface* ratingSelectorInterface(const QString& /*className*/, QObject* object)
+{
+    auto* selector = qobject_cast<QComboBox*>(object);
+    if (selector && selector->property(RatingSelectorMark).toBool())
+        return new RatingSelectorAccessible(selector);
+    return nullptr;
+}
+
 bool hasBox(const TFieldHolder& holder)
 {
     return holder.Panel && holder.memComment;
@@ -75,6 +138,8 @@ RatingView::RatingView(AssessmentController& controller, Platform& platformLayer
     setFocusPolicy(Qt::StrongFocus);
     // A line is a third of a skill row: the usual three lines per wheel notch scroll one row.
     verticalScrollBar()->setSingleStep(ViewGeometry::RowPitch / 3);
+    // Taken before Qt's own interfaces; installing it again changes nothing.
+    QAccessible::installFactory(ratingSelectorInterface);
     scrContent = new QWidget;
     scrContent->setObjectName(QStringLiteral("scrContent"));
     scrContent->resize(viewport()->width(), 0);
@@ -91,6 +156,57 @@ RatingView::~RatingView()
     for (TFieldHolder& holder : FieldHolders)
         delete holder.Panel.data();
     FieldHolders.clear();
+}
+
+QVector<QComboBox*> RatingView::SelectorsInOrder() const
+{
+    QVector<QComboBox*> selectors;
+    for (const TFieldHolder& holder : FieldHolders)
+        for (const TSkill& block : holder.Skills)
+            for (QComboBox* selector : block.cbxSkills)
+                if (selector)
+                    selectors.append(selector);
+    return selectors;
+}
+
+void RatingView::FocusFirstRating()
+{
+    const QVector<QComboBox*> selectors = SelectorsInOrder();
+    if (selectors.isEmpty()) {
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    ensureWidgetVisible(selectors.first());
+    selectors.first()->setFocus(Qt::OtherFocusReason);
+}
+
+bool RatingView::RatingKey(QComboBox* selector, const QKeyEvent& key)
+{
+    // The keypad's digits come with their own modifier; a digit with Ctrl, Alt or Shift is
+    // another command.
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    int index = -1;
+    if (key.key() >= Qt::Key_1 && key.key() <= Qt::Key_3)
+        index = key.key() - Qt::Key_1;
+    else if ((key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+             selector->currentIndex() < 0)
+        // A skill never rated shows no item: confirming it rates it as the first item.
+        index = 0;
+    else
+        return false;
+    // Through the selector, so that the rating is stored as any change of it is (and shown
+    // again as the file holds it when that is refused).
+    selector->setCurrentIndex(index);
+    const QVector<QComboBox*> selectors = SelectorsInOrder();
+    const qsizetype at = selectors.indexOf(selector);
+    // After the question's last skill the focus stays: a further digit corrects that rating.
+    if (at >= 0 && at + 1 < selectors.size()) {
+        QComboBox* next = selectors.at(at + 1);
+        ensureWidgetVisible(next);
+        next->setFocus(Qt::OtherFocusReason);
+    }
+    return true;
 }
 
 int RatingView::SelectedRating(const QComboBox* selector)
@@ -116,16 +232,20 @@ void RatingView::FitScrollContent(bool wholeView)
 QComboBox* RatingView::makeSelector(QWidget* panel, const ViewSkill& skill, QRect geometry)
 {
     // Not editable: a key chooses an item by its first letter, as a list does, and text that is
-    // no item can never be typed, so it can never change a stored rating.
+    // no item can never be typed, so it can never change a stored rating. The digits 1, 2 and 3
+    // pick the items by their place and go on to the next skill (see RatingKey).
     auto* selector = new QComboBox(panel);
+    // Before anything asks for its accessibility interface, which is made once.
+    selector->setProperty(RatingSelectorMark, true);
     selector->setObjectName(QStringLiteral("cbxSkill%1").arg(skill.rowId));
     selector->setEditable(false);
     selector->setGeometry(geometry);
     selector->addItems(RatingItems);
-    selector->setToolTip(RatingGuidance::plainText());
+    // Two lines, so that it covers no row below; F1 shows the whole guidance.
+    selector->setToolTip(RatingGuidance::toolTip());
     selector->setCurrentIndex(0);
-    // A screen reader names the selector by what it rates (the skill's label is also its
-    // buddy, for readers that go by labels).
+    // A screen reader names the selector by what it rates and reads the rating as its value
+    // (the skill's label is also its buddy, for readers that go by labels).
     selector->setAccessibleName(skill.text);
     selector->installEventFilter(this);
     if (!skill.rating)
@@ -368,6 +488,9 @@ bool RatingView::eventFilter(QObject* watched, QEvent* event)
             box->insertPlainText(QStringLiteral("\t"));
             return true;
         }
+        auto* selector = qobject_cast<QComboBox*>(watched);
+        if (selector && isAncestorOf(selector) && RatingKey(selector, *key))
+            return true;
     }
     if (event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);

@@ -7,6 +7,7 @@
 #include <QVector>
 
 class AssessmentController;
+class QKeyEvent;
 class Platform;
 
 // The rating view of the question screen (scrBox): one field panel per report field of the
@@ -33,6 +34,10 @@ public:
     // for (the scroll box then scrolls sideways). With wholeView false the height stays.
     void FitScrollContent(bool wholeView = true);
 
+    // The focus on the first skill's selector, scrolled into view: the rating of the first skill
+    // is what an answered question waits for. The view itself takes it when it shows no skill.
+    void FocusFirstRating();
+
     static int SelectedRating(const QComboBox* selector);
     // What a selector shows, in grey, for a rating never set.
     static inline const QString UnratedText = QStringLiteral("не оценено");
@@ -49,6 +54,12 @@ private:
     // The comment box of a panel changed: the other panels of its field (a question may list a
     // field twice) show the same text, and the controller holds it as the field's draft.
     void CommentChange(const TFieldHolder& changed);
+    // The keys that rate at once on a focused selector: 1, 2 and 3 pick its items, Space and
+    // Enter on a skill never rated pick the first; the focus then moves on to the next skill.
+    // Returns whether the key was such a key and so taken.
+    bool RatingKey(QComboBox* selector, const QKeyEvent& key);
+    // Every selector of the view, top to bottom, in the order Tab reaches them.
+    QVector<QComboBox*> SelectorsInOrder() const;
     // After a refused rating: the selector shows what the file holds.
     void ShowRating(int rowId, int index);
     QComboBox* makeSelector(QWidget* panel, const ViewSkill& skill, QRect geometry);

@@ -87,7 +87,7 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
     connect(pnlMatrixChoice, &FileChoiceScreen::createRequested, this, [this] { btnCreateMatrixClick(); });
     connect(pnlMatrixChoice, &FileChoiceScreen::openRequested, this, [this] { btnOpenMatrixClick(); });
 
-    pnlProfile = new ProfileScreen(client);
+    pnlProfile = new ProfileScreen(client, platform);
     connect(pnlProfile, &ProfileScreen::nextRequested, this, [this] { btnNextToMainClick(); });
 
     pnlMain = new QuestionScreen(*controller, platformLayer, *this, client);
@@ -509,6 +509,7 @@ void TfrmMain::SaveProfileAndStart()
         birthDateConfirmation.confirm(profile.birthDate);
     }
     controller->saveProfile(profile);
+    pnlProfile->RememberAssessor();
 
     screenLayout->HideScreen(pnlProfile);
     screenLayout->SetQuestionsBehindProfile(false);

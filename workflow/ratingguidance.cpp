@@ -213,6 +213,12 @@ QString plainText()
     return lines.join(QLatin1Char('\n'));
 }
 
+QString toolTip()
+{
+    return QStringLiteral("1 — ни разу сам за месяц; 2 — было, но не всё для «Усвоено»;\n"
+                          "3 — сам, без подсказки, 4 из 5, в двух ситуациях. Подробно: F1");
+}
+
 QString richText()
 {
     const QList<Criterion> ratings = criteria();

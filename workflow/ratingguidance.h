@@ -47,6 +47,9 @@ QList<Section> sections();
 constexpr int PlainTextColumns = 64;
 constexpr int CoreLines = 2;
 QString plainText();
+// The rating selector's tooltip: two lines that give the core of the three ratings by the keys
+// that pick them (1, 2, 3) and say that F1 shows the rest, so that it covers no row below.
+QString toolTip();
 // The whole text as simple rich text (headings, paragraphs, bold rating names) for the window.
 QString richText();
 

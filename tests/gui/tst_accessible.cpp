@@ -42,6 +42,8 @@ class TestAccessible : public WindowTestCase
 
 private slots:
     void selectorsAreNamedByTheirSkills();
+    void selectorsAnnounceTheirRating_data();
+    void selectorsAnnounceTheirRating();
     void commentBoxesAreNamedByTheirFields_data();
     void commentBoxesAreNamedByTheirFields();
     void profileEditorsAreNamedByTheirLabels_data();
@@ -73,6 +75,54 @@ void TestAccessible::selectorsAreNamedByTheirSkills()
     QCOMPARE(names,
              (QStringList{QStringLiteral("Напрягается всем телом"), QStringLiteral("Плачет или хнычет"),
                           QStringLiteral("Отводит взгляд"), QStringLiteral("Говорит «не надо»")}));
+}
+
+void TestAccessible::selectorsAnnounceTheirRating_data()
+{
+    QTest::addColumn<int>("rating");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("never rated") << -1 << QStringLiteral("не оценено");
+    QTest::newRow("Не используется") << 0 << QStringLiteral("Не используется");
+    QTest::newRow("Усвоено") << 2 << QStringLiteral("Усвоено");
+}
+
+// A selector is announced by its skill whatever it shows, its rating is its value, and the
+// guidance is no description read out at every control.
+void TestAccessible::selectorsAnnounceTheirRating()
+{
+    QFETCH(int, rating);
+    QFETCH(QString, value);
+    FixtureQuestionnaire q;
+    q.question(QStringLiteral("1"), QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("A_"));
+    q.skill(QStringLiteral("1"), 1, 1, QStringLiteral("Напрягается всем телом"))
+        .skill(QStringLiteral("1"), 1, 2, QStringLiteral("Плачет или хнычет"));
+    // Both never rated.
+    q.storedValues.insert(1, QVariant());
+    q.storedValues.insert(2, QVariant());
+    start(q);
+    app->ui().click(QStringLiteral("btnYes"));
+    QComboBox* selector = app->ui().selectorOf(1);
+    QVERIFY(selector);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(selector);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::ComboBox);
+    QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("не оценено"));
+
+    if (rating >= 0)
+        app->ui().pickRating(selector, rating);
+
+    // The same interface follows the selector.
+    QCOMPARE(QAccessible::queryAccessibleInterface(selector), accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Напрягается всем телом"));
+    QCOMPARE(accessible->text(QAccessible::Value), value);
+    QVERIFY2(accessible->text(QAccessible::Description).isEmpty(),
+             qPrintable(accessible->text(QAccessible::Description)));
+    QVERIFY(!selector->toolTip().isEmpty());
+    QVERIFY(accessible->text(QAccessible::Help).isEmpty());
+    // The other selector, never rated, is still named by its own skill.
+    QAccessibleInterface* other = QAccessible::queryAccessibleInterface(app->ui().selectorOf(2));
+    QCOMPARE(other->text(QAccessible::Name), QStringLiteral("Плачет или хнычет"));
+    QCOMPARE(other->text(QAccessible::Value), QStringLiteral("не оценено"));
 }
 
 void TestAccessible::commentBoxesAreNamedByTheirFields_data()

@@ -142,6 +142,9 @@ private slots:
     void focusStartsWhereTypingIsDue_data();
     void focusStartsWhereTypingIsDue();
     void assessmentWithoutMouse();
+    void ratingKeys_data();
+    void ratingKeys();
+    void everySkillOfLevelsOneToFiveByOneKey();
 };
 
 void TestKeyboard::commandKeys_data()
@@ -518,10 +521,9 @@ void TestKeyboard::assessmentWithoutMouse()
     QVERIFY(app->ui().widget(QStringLiteral("pnlMain"))->isVisible());
     QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), Q1);
 
-    // Tab goes through the selectors to the comment box and out of it; a selector takes its
-    // rating from the arrow keys.
+    // Yes puts the focus on the first selector; Tab goes through the selectors to the comment
+    // box and out of it; a selector takes its rating from the arrow keys.
     auto rate = [window](const QString& selector, int key, int downs = 0) {
-        press(window, Qt::Key_Tab);
         QCOMPARE(nameOf(focused()), selector);
         press(window, key);
         for (int i = 0; i < downs; ++i)
@@ -539,6 +541,7 @@ void TestKeyboard::assessmentWithoutMouse()
     // Question 1: yes by its letter, both skills rated, a comment of two lines.
     pressAlt(window, QChar(u'Д'));
     rate(QStringLiteral("cbxSkill1"), Qt::Key_End);
+    press(window, Qt::Key_Tab);
     rate(QStringLiteral("cbxSkill2"), Qt::Key_Home, 1);
     comment(12, QStringLiteral("тянется к чашке\nи смотрит"));
     // Question 2: yes by Space on the button that has the focus.
@@ -595,6 +598,143 @@ void TestKeyboard::assessmentWithoutMouse()
                  path, QStringLiteral("SELECT COUNT(*) FROM Fields WHERE instr(FieldComment, char(9)) > 0"))
                  .toInt(),
              0);
+}
+
+void TestKeyboard::ratingKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("rated");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("focusOn");
+    const int none = int(Qt::NoModifier);
+    const int keypad = int(Qt::KeypadModifier);
+    QTest::newRow("1") << int(Qt::Key_1) << none << false << 0 << "cbxSkill2";
+    QTest::newRow("2") << int(Qt::Key_2) << none << false << 1 << "cbxSkill2";
+    QTest::newRow("3") << int(Qt::Key_3) << none << false << 2 << "cbxSkill2";
+    QTest::newRow("keypad 1") << int(Qt::Key_1) << keypad << true << 0 << "cbxSkill2";
+    QTest::newRow("keypad 3") << int(Qt::Key_3) << keypad << false << 2 << "cbxSkill2";
+    QTest::newRow("3 over a rating") << int(Qt::Key_3) << none << true << 2 << "cbxSkill2";
+    QTest::newRow("Space, never rated") << int(Qt::Key_Space) << none << false << 0 << "cbxSkill2";
+    QTest::newRow("Enter, never rated") << int(Qt::Key_Return) << none << false << 0 << "cbxSkill2";
+    QTest::newRow("keypad Enter, never rated") << int(Qt::Key_Enter) << keypad << false << 0 << "cbxSkill2";
+    // Keys that are no rating leave the skill and the focus where they are.
+    QTest::newRow("4") << int(Qt::Key_4) << none << false << -1 << "cbxSkill1";
+    QTest::newRow("0") << int(Qt::Key_0) << none << true << 1 << "cbxSkill1";
+    QTest::newRow("Ctrl+2") << int(Qt::Key_2) << int(Qt::ControlModifier) << false << -1 << "cbxSkill1";
+    QTest::newRow("arrow down") << int(Qt::Key_Down) << none << true << 2 << "cbxSkill1";
+}
+
+// On a focused selector 1, 2 and 3 store their item at once and go on to the next skill, as
+// Space and Enter do on a skill never rated; the arrows keep their meaning.
+void TestKeyboard::ratingKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, rated);
+    QFETCH(int, stored);
+    QFETCH(QString, focusOn);
+    // Both skills of question 1 never rated.
+    FixtureQuestionnaire q = chainFixture();
+    q.storedValues.insert(1, QVariant());
+    q.storedValues.insert(2, QVariant());
+    start(q);
+    activate(*app->form);
+    pressAlt(app->form.get(), QChar(u'Д'));
+    QCOMPARE(nameOf(focused()), QStringLiteral("cbxSkill1"));
+    QCOMPARE(app->ui().selectorOf(1)->currentIndex(), -1);
+    if (rated) {
+        app->ui().pickRating(1, 1);
+        app->ui().selectorOf(1)->setFocus();
+        QTRY_COMPARE(nameOf(focused()), QStringLiteral("cbxSkill1"));
+    }
+
+    press(app->form.get(), key, Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(nameOf(focused()), focusOn);
+    QCOMPARE(app->ui().selectorOf(1)->currentIndex(), stored);
+    const QVariant value = TestDb::value(file, QStringLiteral("SELECT Value FROM User WHERE rowid = 1"));
+    if (stored < 0)
+        QVERIFY2(value.isNull(), qPrintable(value.toString()));
+    else
+        QCOMPARE(value.toInt(), stored);
+    // The next skill is untouched.
+    QVERIFY(TestDb::value(file, QStringLiteral("SELECT Value FROM User WHERE rowid = 2")).isNull());
+    QVERIFY(app->platform.messages.isEmpty());
+}
+
+// Every skill of levels 1 to 5 of the shipped questionnaire rated by one key each: yes to
+// every question of those levels, no to the questions that open levels 6 and 7. The keys
+// sent are counted (a key with its modifier, pressed and released, is one).
+void TestKeyboard::everySkillOfLevelsOneToFiveByOneKey()
+{
+    copyShippedDataFiles(app->dir());
+    file = app->startNewAssessment();
+    QWidget* window = app->form.get();
+    activate(*app->form);
+    const QStringList levelsOneToFive = TestDb::rows(
+        app->path(QStringLiteral("Talvenor.db")),
+        QStringLiteral(
+            "SELECT QUID FROM Questions WHERE substr(QUID, 1, 1) BETWEEN '1' AND '5' ORDER BY rowid"));
+    QVERIFY(!levelsOneToFive.isEmpty());
+
+    int keys = 0;
+    int questions = 0;
+    QMap<int, int> expected;
+    QStringList answeredYes;
+    const auto quid = [this] { return app->ui().label(QStringLiteral("lblQUID"))->text(); };
+    for (int guard = 0; !app->ui().label(QStringLiteral("lblEnd"))->isVisible(); ++guard) {
+        QVERIFY2(guard < 100, qPrintable(quid()));
+        ++questions;
+        if (!levelsOneToFive.contains(quid())) {
+            QVERIFY2(quid() == QStringLiteral("6а") || quid() == QStringLiteral("7а"), qPrintable(quid()));
+            pressAlt(window, QChar(u'Н'));
+            ++keys;
+            continue;
+        }
+        answeredYes.append(quid());
+        pressAlt(window, QChar(u'Д'));
+        ++keys;
+        const QVector<QComboBox*> selectors = app->ui().selectors();
+        QVERIFY(!selectors.isEmpty());
+        for (QComboBox* selector : selectors) {
+            QCOMPARE(nameOf(focused()), selector->objectName());
+            const int rowId = selector->property("Tag").toInt();
+            const int n = int(expected.size());
+            // All three digits, from the main row and the keypad, and now and then Space or
+            // Enter on the skill never rated.
+            int rating = rowId % 3;
+            if (n % 10 == 4) {
+                press(window, Qt::Key_Space);
+                rating = 0;
+            } else if (n % 10 == 9) {
+                press(window, Qt::Key_Return);
+                rating = 0;
+            } else {
+                press(window, Qt::Key_1 + rating, n % 2 ? Qt::KeypadModifier : Qt::NoModifier);
+            }
+            ++keys;
+            expected.insert(rowId, rating);
+        }
+        pressAlt(window, QChar(u'С'));
+        ++keys;
+    }
+    QVERIFY2(app->platform.messages.isEmpty(),
+             qPrintable(app->platform.messageTexts().join(QLatin1Char('\n'))));
+    QCOMPARE(answeredYes, levelsOneToFive);
+
+    // Every rating is in the file as its key chose it, and nothing else is rated.
+    QStringList stored = TestDb::rows(file, QStringLiteral("SELECT rowid, Value FROM User "
+                                                           "WHERE Value IS NOT NULL ORDER BY rowid"));
+    QStringList wanted;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        wanted.append(QStringLiteral("%1|%2").arg(it.key()).arg(it.value()));
+    QCOMPARE(stored, wanted);
+
+    const int skills = int(expected.size());
+    qInfo("%d skills in %d questions rated with %d keys (%.2f per skill)", skills, questions, keys,
+          double(keys) / skills);
+    QVERIFY2(10 * keys <= 11 * skills + 20 * questions, qPrintable(QString::number(keys)));
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -78,6 +78,9 @@ private slots:
     void datesFromOtherMachinesAreRead_data();
     void datesFromOtherMachinesAreRead();
     void openOnTheProfileScreenReplacesTheTypedProfile();
+    void newFileStartsWithTheLastAssessor();
+    void emptyTextIsFocusedAndMarked_data();
+    void emptyTextIsFocusedAndMarked();
     void implausibleDatesAreRefused_data();
     void implausibleDatesAreRefused();
     void fileWithAnImplausibleDateIsRefused_data();
@@ -305,7 +308,9 @@ void TestProfile::openOnTheProfileScreenReplacesTheTypedProfile()
 {
     const QString stored = app->startNewAssessment(QStringLiteral("stored.tlv"));
     app->create(QStringLiteral("second.tlv"));
-    QCOMPARE(shownTexts(*app->form), QStringList(5, QString()));
+    // The assessor of the profile just stored; the child's texts empty.
+    QCOMPARE(shownTexts(*app->form), (QStringList{QStringLiteral("Иванова"), QStringLiteral("Иванова"),
+                                                  QStringLiteral("Иванова"), QString(), QString()}));
     app->fillProfile(QStringLiteral("набрано, но не сохранено"));
 
     app->platform.answerNextFileDialog(stored);
@@ -317,6 +322,93 @@ void TestProfile::openOnTheProfileScreenReplacesTheTypedProfile()
     QCOMPARE(app->ui().openFile(), stored);
     // Nothing typed for the second file reached it.
     QVERIFY(profileRows(app->path(QStringLiteral("second.tlv"))).isEmpty());
+}
+
+// A new file's profile starts with the assessor of the last profile stored on this computer,
+// also after a restart; it is changed by typing, and what was stored last is what comes next.
+// A profile refused or never stored is not remembered.
+void TestProfile::newFileStartsWithTheLastAssessor()
+{
+    app->create(QStringLiteral("first.tlv"));
+    QCOMPARE(shownTexts(*app->form), QStringList(5, QString()));
+    typeProfile(*app->form, {QStringLiteral("Петрова"), QStringLiteral("Анна"), QStringLiteral("Сергеевна"),
+                             QStringLiteral("Смирнов"), QStringLiteral("Миша")});
+    app->ui().click(QStringLiteral("btnNextToMain"));
+    QVERIFY(app->platform.messages.isEmpty());
+
+    app->restart();
+    app->create(QStringLiteral("second.tlv"));
+    QCOMPARE(shownTexts(*app->form), (QStringList{QStringLiteral("Петрова"), QStringLiteral("Анна"),
+                                                  QStringLiteral("Сергеевна"), QString(), QString()}));
+    // Typing goes where it is due: the child's surname.
+    QCOMPARE(app->form->focusWidget(), app->ui().widget(QStringLiteral("edAsSurname")));
+    app->ui().type(QStringLiteral("edResSurname"), QStringLiteral("Кузнецова"));
+    app->ui().type(QStringLiteral("edAsSurname"), QStringLiteral("Орлов"));
+    app->ui().type(QStringLiteral("edAsName"), QStringLiteral("Петя"));
+    app->ui().type(QStringLiteral("dtAsBirthday"), QString::fromLatin1(AppFixture::BirthDate));
+    app->ui().click(QStringLiteral("btnNextToMain"));
+    QVERIFY(app->platform.messages.isEmpty());
+    QCOMPARE(
+        TestDb::rows(app->path(QStringLiteral("second.tlv")),
+                     QStringLiteral("SELECT ResSurname, ResName, ResPatronymic, AsSurname FROM Profile")),
+        QStringList{QStringLiteral("Кузнецова|Анна|Сергеевна|Орлов")});
+
+    // A profile typed but refused changes nothing of what is remembered.
+    app->create(QStringLiteral("third.tlv"));
+    app->ui().type(QStringLiteral("edResName"), QStringLiteral("Ольга"));
+    app->ui().click(QStringLiteral("btnNextToMain"));
+    QCOMPARE(app->platform.messageTexts(), QStringList{ProfileIncomplete});
+    app->platform.clearMessages();
+
+    app->restart();
+    app->create(QStringLiteral("fourth.tlv"));
+    QCOMPARE(shownTexts(*app->form), (QStringList{QStringLiteral("Кузнецова"), QStringLiteral("Анна"),
+                                                  QStringLiteral("Сергеевна"), QString(), QString()}));
+}
+
+void TestProfile::emptyTextIsFocusedAndMarked_data()
+{
+    QTest::addColumn<QList<int>>("empty");
+    QTest::newRow("assessor's surname") << QList<int>{0};
+    QTest::newRow("assessor's patronymic") << QList<int>{2};
+    QTest::newRow("child's name") << QList<int>{4};
+    QTest::newRow("two, the first takes the focus") << QList<int>{1, 3};
+}
+
+// «Далее» with a text left empty: beside the message the first empty editor has the focus and
+// every empty one is marked; the mark goes once it is filled.
+void TestProfile::emptyTextIsFocusedAndMarked()
+{
+    QFETCH(QList<int>, empty);
+    app->create(QStringLiteral("child.tlv"));
+    QStringList texts(5, QStringLiteral("Имя"));
+    for (int index : empty)
+        texts[index].clear();
+    typeProfile(*app->form, texts);
+    app->ui().button(QStringLiteral("btnNextToMain"))->setFocus();
+
+    app->ui().click(QStringLiteral("btnNextToMain"));
+
+    QCOMPARE(app->platform.messageTexts(), QStringList{ProfileIncomplete});
+    app->platform.clearMessages();
+    const QList<QLineEdit*> editors = textEditors(*app->form);
+    QCOMPARE(app->form->focusWidget(), static_cast<QWidget*>(editors.at(empty.first())));
+    for (int i = 0; i < editors.size(); ++i) {
+        QCOMPARE(editors[i]->property("missing").toBool(), empty.contains(i));
+        QCOMPARE(editors[i]->styleSheet().isEmpty(), !empty.contains(i));
+    }
+
+    app->ui().type(editors.at(empty.first()), QStringLiteral("А"));
+    QCOMPARE(editors.at(empty.first())->property("missing").toBool(), false);
+    QVERIFY(editors.at(empty.first())->styleSheet().isEmpty());
+    // A text still empty keeps its mark until «Далее» is pressed with it filled.
+    for (int index : empty.mid(1))
+        QVERIFY(editors.at(index)->property("missing").toBool());
+    for (int index : empty.mid(1))
+        app->ui().type(editors.at(index), QStringLiteral("Б"));
+    app->ui().click(QStringLiteral("btnNextToMain"));
+    QVERIFY(app->platform.messages.isEmpty());
+    QVERIFY(app->ui().widget(QStringLiteral("pnlMain"))->isVisible());
 }
 
 void TestProfile::implausibleDatesAreRefused_data()

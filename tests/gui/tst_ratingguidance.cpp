@@ -128,7 +128,17 @@ private slots:
         const QList<QComboBox*> selectors = selectorsOnScreen(f);
         QVERIFY(!selectors.isEmpty());
         for (QComboBox* selector : selectors)
-            QCOMPARE(selector->toolTip(), RatingGuidance::plainText());
+            QCOMPARE(selector->toolTip(), RatingGuidance::toolTip());
+        // The tooltip covers no more than two rows below: two narrow lines, the three ratings
+        // by the keys that pick them, and the key to the whole guidance.
+        const QStringList tipLines = RatingGuidance::toolTip().split(QLatin1Char('\n'));
+        QVERIFY2(tipLines.size() <= 2, qPrintable(RatingGuidance::toolTip()));
+        for (const QString& line : tipLines)
+            QVERIFY2(line.size() < RatingGuidance::PlainTextColumns, qPrintable(line));
+        const QString joined = tipLines.join(QLatin1Char(' '));
+        QVERIFY(joined.startsWith(QStringLiteral("1 — ")));
+        QVERIFY(joined.indexOf(QStringLiteral("2 — ")) < joined.indexOf(QStringLiteral("3 — ")));
+        QVERIFY(joined.endsWith(QStringLiteral("F1")));
 
         // The criteria name the selector's own items, in the order of their index.
         const QList<RatingGuidance::Criterion> criteria = RatingGuidance::criteria();
@@ -139,7 +149,7 @@ private slots:
             QVERIFY(
                 RatingGuidance::plainText().contains(QStringLiteral("«%1»").arg(selector->itemText(rating))));
         }
-        // The tooltip holds the core of each rating in at most two narrow lines, and says where
+        // The plain core holds each rating in at most two narrow lines, and says where
         // the rest is.
         const QString tip = RatingGuidance::plainText();
         const QStringList lines = tip.split(QLatin1Char('\n'));
@@ -172,7 +182,7 @@ private slots:
         QApplication::sendEvent(editor, &help);
 
         QVERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), RatingGuidance::plainText());
+        QCOMPARE(QToolTip::text(), RatingGuidance::toolTip());
         QWidget* tip = visibleToolTip();
         QVERIFY(tip);
         QVERIFY2(tip->width() <= 560, qPrintable(QString::number(tip->width())));
