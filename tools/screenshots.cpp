@@ -6,8 +6,8 @@
 // 100 and 200 %.
 // Usage: talvenor_screenshots <output folder>
 #include "appfixture.h"
-#include "assessmentcontroller.h"
 #include "appsetup.h"
+#include "assessmentcontroller.h"
 #include "dateeditor.h"
 #include "qtplatform.h"
 #include "questionnairefixture.h"

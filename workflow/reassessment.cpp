@@ -150,8 +150,9 @@ ReassessmentResult createReassessment(const QString& contentPath, const QString&
                 currentKeys.insert(merged);
             // A skill new to today's questionnaire, or one never rated, stays unrated; one that
             // two earlier skills became takes the higher of their ratings.
-            const std::optional<int> value = byKey ? revisions.carriedRating(revision.revision, skill.key, valueOfRow)
-                                                   : valueOfRow(skill.row);
+            const std::optional<int> value =
+                byKey ? revisions.carriedRating(revision.revision, skill.key, valueOfRow)
+                      : valueOfRow(skill.row);
             if (!value)
                 continue;
             carried.append({skill.row, skill.key, skill.quid, *value});

@@ -62,8 +62,8 @@ QString revisionCopyName(const QString& path, int revision);
 // or one never rated, is left without a value: not rated; a skill that two old skills of its field
 // were merged into takes the higher of their ratings, QuestionnaireRevisions::carriedRating), the
 // yes rows become those of the current questions (a question stays answered, and a question with
-// a carried rating counts as answered) and the file is stamped. Comments and the profile stay as they are. A file whose
-// rating rows do not fit its revision is refused before any copy. Throws StoreError, leaving
-// the file as it was, when any step fails (another program holding the file past the wait
-// included); a copy already made then stays.
+// a carried rating counts as answered) and the file is stamped. Comments and the profile stay as they are. A
+// file whose rating rows do not fit its revision is refused before any copy. Throws StoreError, leaving the
+// file as it was, when any step fails (another program holding the file past the wait included); a copy
+// already made then stays.
 RevisionUpdateResult updateToCurrentRevision(const QString& contentPath, const QString& path);
