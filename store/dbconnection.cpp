@@ -53,6 +53,12 @@ DbConnection::~DbConnection()
     close();
 }
 
+void DbConnection::openFile(const QString& path)
+{
+    setParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + path});
+    open();
+}
+
 QString DbConnection::uniqueName(const QString& role)
 {
     static QAtomicInt counter;

@@ -28,6 +28,8 @@ public:
     QString databasePath() const;
 
     void open();
+    // Sets the parameters for the SQLite file at path and opens it.
+    void openFile(const QString& path);
     void close();
     // Closes the connection and keeps the reason, which every later use reports.
     void markUnavailable(const QString& reason);

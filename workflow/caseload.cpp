@@ -195,8 +195,7 @@ bool CaseloadReader::quickRead(CaseloadEntry& entry) const
     DbConnection connection(DbConnection::uniqueName(QStringLiteral("caseload")),
                             DbConnection::Access::ReadOnly, 1);
     connection.setBusyTimeoutMs(DbConnection::DefaultBusyTimeoutMs);
-    connection.setParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + file});
-    connection.open();
+    connection.openFile(file);
     DbQuery query(connection);
     // One read transaction: a window saving meanwhile cannot mix two states into one line.
     query.execute(QStringLiteral("BEGIN"), {});

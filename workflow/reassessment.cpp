@@ -24,12 +24,6 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-void connectFile(DbConnection& connection, const QString& path)
-{
-    connection.setParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + path});
-    connection.open();
-}
-
 // The rating rows of a file that hold a value, by row.
 QHash<int, int> storedValues(DbConnection& connection)
 {
@@ -130,7 +124,7 @@ ReassessmentResult createReassessment(const QString& contentPath, const QString&
     {
         DbConnection earlier(DbConnection::uniqueName(QStringLiteral("reassessment-source")),
                              DbConnection::Access::ReadOnly, 1);
-        connectFile(earlier, sourcePath);
+        earlier.openFile(sourcePath);
         DbQuery query(earlier);
         query.execute(QStringLiteral("BEGIN"), {});
         const QHash<int, int> values = storedValues(earlier);
@@ -172,7 +166,7 @@ ReassessmentResult createReassessment(const QString& contentPath, const QString&
     try {
         DbConnection file(DbConnection::uniqueName(QStringLiteral("reassessment")),
                           DbConnection::Access::ReadWrite, 1);
-        connectFile(file, targetPath);
+        file.openFile(targetPath);
         DbQuery query(file);
         query.execute(QStringLiteral("BEGIN IMMEDIATE"), {});
         try {
@@ -215,7 +209,7 @@ ReassessmentResult createReassessment(const QString& contentPath, const QString&
 QVector<CarriedRatings::Mark> carriedRatings(const QString& path)
 {
     DbConnection file(DbConnection::uniqueName(QStringLiteral("carried")), DbConnection::Access::ReadOnly, 1);
-    connectFile(file, path);
+    file.openFile(path);
     return CarriedRatings::read(file);
 }
 
@@ -225,7 +219,7 @@ int clearCarriedRatings(const QString& path, const QVector<int>& rows)
         return 0;
     DbConnection file(DbConnection::uniqueName(QStringLiteral("carried")), DbConnection::Access::ReadWrite,
                       1);
-    connectFile(file, path);
+    file.openFile(path);
     return CarriedRatings::clear(file, rows);
 }
 

@@ -20,12 +20,6 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-void connectFile(DbConnection& connection, const QString& path)
-{
-    connection.setParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + path});
-    connection.open();
-}
-
 QJsonArray jsonRows(DbQuery& query, const QString& sql)
 {
     // A read keeps only the first fetch batch of rows: the rows come as one row of JSON.
@@ -230,7 +224,7 @@ RevisionCheck checkRevision(const QString& contentPath, const QString& path)
     }
     DbConnection file(DbConnection::uniqueName(QStringLiteral("revision")), DbConnection::Access::ReadOnly,
                       1);
-    connectFile(file, path);
+    file.openFile(path);
     RevisionCheck check;
     check.path = path;
     check.programRevision = revisions.current();
@@ -291,7 +285,7 @@ RevisionUpdateResult updateToCurrentRevision(const QString& contentPath, const Q
 
     DbConnection file(DbConnection::uniqueName(QStringLiteral("revisionupdate")),
                       DbConnection::Access::ReadWrite, 1);
-    connectFile(file, path);
+    file.openFile(path);
     DbQuery query(file);
     // The file is held from before its stamp is read until it is stamped anew: no other
     // program reads it half moved, and a second update (another window that asked the same
