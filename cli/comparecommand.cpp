@@ -3,39 +3,14 @@
 #include "comparisoncheck.h"
 #include "comparisondocument.h"
 #include "consolelines.h"
+#include "documentcommand.h"
 #include "fileidentity.h"
-#include "outputfile.h"
 #include "recordcomparison.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <exception>
 #include <optional>
 
 namespace {
-
-bool isFolder(const QString& path)
-{
-    return !path.isEmpty() && QFileInfo(path).isDir();
-}
-
-// Each file's failure is its own line, as the other verbs write it; both files are tried, so
-// that one run names every file that needs attention.
-std::optional<AssessmentRecord> readOrSayWhy(const AssessmentReader& read, const QString& file,
-                                             const ConsoleStreams& streams)
-{
-    QString reason;
-    try {
-        return read(file);
-    } catch (const std::exception& error) {
-        reason = QString::fromUtf8(error.what());
-    } catch (...) {
-        reason = QStringLiteral("Непредвиденная ошибка при чтении файла.");
-    }
-    writeLine(streams.err, shownPath(file) + QStringLiteral(": ") + reason);
-    return std::nullopt;
-}
 
 QString dateText(const QDate& date)
 {
@@ -60,18 +35,8 @@ int runCompare(const CliOptions& options, const ConsoleStreams& streams, const A
     if (!first || !second)
         return ExitFileFailed;
 
-    const ComparisonCheck check = checkComparison(*first, *second);
-    if (!check.refusal.isEmpty()) {
-        writeLine(streams.err, check.refusal);
+    if (refusedWithReason(checkComparison(*first, *second), options, streams))
         return ExitFileFailed;
-    }
-    if (!check.differentChildren.isEmpty() && !options.force) {
-        writeLine(streams.err, check.differentChildren +
-                                   QStringLiteral(" Если это один и тот же ребенок (например, имя в "
-                                                  "одной из анкет записано иначе), повторите команду "
-                                                  "с параметром --force."));
-        return ExitFileFailed;
-    }
 
     const auto [earlier, later] = inDateOrder(*first, *second);
     const QString& earlierFile = earlier == &*first ? firstFile : secondFile;
@@ -85,22 +50,11 @@ int runCompare(const CliOptions& options, const ConsoleStreams& streams, const A
             return ExitFileFailed;
         }
         // Beside the later assessment by default: the comparison belongs to the newest state.
-        const QString path = options.output.isEmpty()
-                                 ? QDir(QFileInfo(laterFile).absolutePath()).filePath(outcome.fileName)
-                             : isFolder(options.output) ? QDir(options.output).filePath(outcome.fileName)
-                                                        : options.output;
-        if (Files::isOneOf(path, options.files)) {
-            writeLine(streams.err,
-                      shownPath(path) + QStringLiteral(": под этим именем лежит один из сравниваемых "
-                                                       "файлов оценки; укажите для сравнения другой "
-                                                       "путь в --output."));
+        const QString path = documentPath(options, laterFile, outcome.fileName);
+        if (!writeDocument(path, outcome.pdf, options, streams,
+                           QStringLiteral(": под этим именем лежит один из сравниваемых файлов оценки; "
+                                          "укажите для сравнения другой путь в --output.")))
             return ExitFileFailed;
-        }
-        QString problem;
-        if (!Files::replace(path, outcome.pdf, &problem, options.files)) {
-            writeLine(streams.err, shownPath(path) + QStringLiteral(": ") + problem);
-            return ExitFileFailed;
-        }
         writeLine(streams.out, QStringLiteral("%1 (%2) → %3 (%4): %5, сравнение: %6")
                                    .arg(shownPath(earlierFile), dateText(earlier->profile.assessmentDate),
                                         shownPath(laterFile), dateText(later->profile.assessmentDate),

@@ -2,40 +2,13 @@
 
 #include "comparisondocument.h"
 #include "consolelines.h"
+#include "documentcommand.h"
 #include "fileidentity.h"
 #include "historydocument.h"
-#include "outputfile.h"
 #include "russianplural.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <exception>
 #include <optional>
-
-namespace {
-
-bool isFolder(const QString& path)
-{
-    return !path.isEmpty() && QFileInfo(path).isDir();
-}
-
-std::optional<AssessmentRecord> readOrSayWhy(const AssessmentReader& read, const QString& file,
-                                             const ConsoleStreams& streams)
-{
-    QString reason;
-    try {
-        return read(file);
-    } catch (const std::exception& error) {
-        reason = QString::fromUtf8(error.what());
-    } catch (...) {
-        reason = QStringLiteral("Непредвиденная ошибка при чтении файла.");
-    }
-    writeLine(streams.err, shownPath(file) + QStringLiteral(": ") + reason);
-    return std::nullopt;
-}
-
-} // namespace
 
 int runHistory(const CliOptions& options, const ConsoleStreams& streams, const AssessmentReader& read)
 {
@@ -57,18 +30,8 @@ int runHistory(const CliOptions& options, const ConsoleStreams& streams, const A
     if (!allRead)
         return ExitFileFailed;
 
-    const ComparisonCheck check = checkHistory(records);
-    if (!check.refusal.isEmpty()) {
-        writeLine(streams.err, check.refusal);
+    if (refusedWithReason(checkHistory(records), options, streams))
         return ExitFileFailed;
-    }
-    if (!check.differentChildren.isEmpty() && !options.force) {
-        writeLine(streams.err, check.differentChildren +
-                                   QStringLiteral(" Если это один и тот же ребенок (например, имя в "
-                                                  "одной из анкет записано иначе), повторите команду "
-                                                  "с параметром --force."));
-        return ExitFileFailed;
-    }
 
     const QList<AssessmentRecord> ordered = historyOrder(records);
     try {
@@ -80,22 +43,11 @@ int runHistory(const CliOptions& options, const ConsoleStreams& streams, const A
             return ExitFileFailed;
         }
         // Beside the last assessment by default: the history belongs to the newest state.
-        const QString path =
-            options.output.isEmpty()
-                ? QDir(QFileInfo(ordered.constLast().file).absolutePath()).filePath(outcome.fileName)
-            : isFolder(options.output) ? QDir(options.output).filePath(outcome.fileName)
-                                       : options.output;
-        if (Files::isOneOf(path, options.files)) {
-            writeLine(streams.err, shownPath(path) + QStringLiteral(": под этим именем лежит один из файлов "
-                                                                    "оценки; укажите для истории другой путь "
-                                                                    "в --output."));
+        const QString path = documentPath(options, ordered.constLast().file, outcome.fileName);
+        if (!writeDocument(path, outcome.pdf, options, streams,
+                           QStringLiteral(": под этим именем лежит один из файлов оценки; укажите для "
+                                          "истории другой путь в --output.")))
             return ExitFileFailed;
-        }
-        QString problem;
-        if (!Files::replace(path, outcome.pdf, &problem, options.files)) {
-            writeLine(streams.err, shownPath(path) + QStringLiteral(": ") + problem);
-            return ExitFileFailed;
-        }
         const AssessmentRecord& first = ordered.constFirst();
         const AssessmentRecord& last = ordered.constLast();
         writeLine(streams.out,
