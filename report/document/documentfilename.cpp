@@ -31,16 +31,21 @@ QString reportFileName(const ProfileRecord& profile)
                                QStringLiteral("Отчет"));
 }
 
+QString periodFileName(const QString& kind, const ProfileRecord& child, const QDate& from, const QDate& to)
+{
+    const QString dates =
+        joined({dateText(from), dateText(to)}).replace(QLatin1Char(' '), QStringLiteral(" - "));
+    const QString ending = (dates.isEmpty() ? QString() : QLatin1Char(' ') + dates) + QStringLiteral(".pdf");
+    // A name that cleans down to nothing is no name: "Сравнение ...", not "Сравнение сравнение ...".
+    const QString name = Files::cleanedName(joined({child.childSurname, child.childName}));
+    if (name.isEmpty())
+        return Files::proposedName(kind, ending, QString());
+    return Files::proposedName(name, QLatin1Char(' ') + kind.toLower() + ending, kind);
+}
+
 QString comparisonFileName(const AssessmentRecord& a, const AssessmentRecord& b)
 {
     const auto [earlier, later] = inDateOrder(a, b);
-    const QString dates =
-        joined({dateText(earlier->profile.assessmentDate), dateText(later->profile.assessmentDate)})
-            .replace(QLatin1Char(' '), QStringLiteral(" - "));
-    const QString ending = (dates.isEmpty() ? QString() : QLatin1Char(' ') + dates) + QStringLiteral(".pdf");
-    // A name that cleans down to nothing is no name: "Сравнение ...", not "Сравнение сравнение ...".
-    const QString child = Files::cleanedName(joined({later->profile.childSurname, later->profile.childName}));
-    if (child.isEmpty())
-        return Files::proposedName(QStringLiteral("Сравнение"), ending, QString());
-    return Files::proposedName(child, QStringLiteral(" сравнение") + ending, QStringLiteral("Сравнение"));
+    return periodFileName(QStringLiteral("Сравнение"), later->profile, earlier->profile.assessmentDate,
+                          later->profile.assessmentDate);
 }

@@ -13,3 +13,8 @@ QString reportFileName(const ProfileRecord& profile);
 // one names it and both dates, earlier first:
 // "Иванов Петр сравнение 12.01.2024 - 20.06.2024.pdf".
 QString comparisonFileName(const AssessmentRecord& a, const AssessmentRecord& b);
+
+// The name proposed for a document on assessments of one child from one date to another, named
+// by child and with kind in small letters ("Иванов Петр история 12.01.2024 - 20.06.2024.pdf"); a
+// name that cleans down to nothing is no name: "<kind> 12.01.2024 - 20.06.2024.pdf".
+QString periodFileName(const QString& kind, const ProfileRecord& child, const QDate& from, const QDate& to);

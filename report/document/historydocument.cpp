@@ -3,6 +3,7 @@
 #include "age.h"
 #include "comparisondocument.h"
 #include "documenterror.h"
+#include "documentfilename.h"
 #include "documentparts.h"
 #include "filename.h"
 #include "levelpoints.h"
@@ -474,15 +475,6 @@ DocumentPages layOut(const QList<AssessmentRecord>& given, const AssessorPost& p
     return pages;
 }
 
-QString joined(const QStringList& parts)
-{
-    QStringList kept;
-    for (const QString& part : parts)
-        if (!part.simplified().isEmpty())
-            kept << part.simplified();
-    return kept.join(QLatin1Char(' '));
-}
-
 } // namespace
 
 QList<AssessmentRecord> historyOrder(const QList<AssessmentRecord>& records)
@@ -521,15 +513,9 @@ QString historyFileName(const QList<AssessmentRecord>& records)
     const QList<AssessmentRecord> ordered = historyOrder(records);
     if (ordered.isEmpty())
         return Files::proposedName(QStringLiteral("История"), QStringLiteral(".pdf"), QString());
-    const QString dates = joined({dateText(ordered.constFirst().profile.assessmentDate),
-                                  dateText(ordered.constLast().profile.assessmentDate)})
-                              .replace(QLatin1Char(' '), QStringLiteral(" - "));
-    const QString ending = (dates.isEmpty() ? QString() : QLatin1Char(' ') + dates) + QStringLiteral(".pdf");
-    const ProfileRecord& child = ordered.constLast().profile;
-    const QString name = Files::cleanedName(joined({child.childSurname, child.childName}));
-    if (name.isEmpty())
-        return Files::proposedName(QStringLiteral("История"), ending, QString());
-    return Files::proposedName(name, QStringLiteral(" история") + ending, QStringLiteral("История"));
+    return periodFileName(QStringLiteral("История"), ordered.constLast().profile,
+                          ordered.constFirst().profile.assessmentDate,
+                          ordered.constLast().profile.assessmentDate);
 }
 
 QByteArray historyDocumentPdf(const QList<AssessmentRecord>& records, const AssessorPost& post)
