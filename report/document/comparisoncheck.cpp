@@ -63,19 +63,22 @@ ComparisonCheck checkComparison(const AssessmentRecord& a, const AssessmentRecor
     return check;
 }
 
+QString documentRefusal(const ComparisonCheck& check, DifferentChildren differentChildren)
+{
+    if (!check.refusal.isEmpty())
+        return check.refusal;
+    if (differentChildren == DifferentChildren::Refuse)
+        return check.differentChildren;
+    return QString();
+}
+
 ComparisonOutcome compareAssessments(const AssessmentRecord& a, const AssessmentRecord& b,
                                      DifferentChildren differentChildren, const AssessorPost& post)
 {
     ComparisonOutcome outcome;
-    const ComparisonCheck check = checkComparison(a, b);
-    if (!check.refusal.isEmpty()) {
-        outcome.refusal = check.refusal;
+    outcome.refusal = documentRefusal(checkComparison(a, b), differentChildren);
+    if (!outcome.refusal.isEmpty())
         return outcome;
-    }
-    if (!check.differentChildren.isEmpty() && differentChildren == DifferentChildren::Refuse) {
-        outcome.refusal = check.differentChildren;
-        return outcome;
-    }
     outcome.pdf = comparisonDocumentPdf(a, b, post);
     outcome.fileName = comparisonFileName(a, b);
     return outcome;

@@ -23,6 +23,10 @@ ComparisonCheck checkComparison(const AssessmentRecord& a, const AssessmentRecor
 
 enum class DifferentChildren { Refuse, Compare };
 
+// Why no document is made after check: its refusal, or the different children when
+// differentChildren is Refuse. Empty when the document is made.
+QString documentRefusal(const ComparisonCheck& check, DifferentChildren differentChildren);
+
 // The comparison document of a and b (the earlier one found by its date) as PDF bytes with the
 // file name proposed for it, or, when checkComparison() refuses or the children differ and
 // differentChildren is Refuse, the reason in refusal and no bytes. Throws DocumentError when the

@@ -529,15 +529,9 @@ ComparisonOutcome historyOfAssessments(const QList<AssessmentRecord>& records,
                                        DifferentChildren differentChildren, const AssessorPost& post)
 {
     ComparisonOutcome outcome;
-    const ComparisonCheck check = checkHistory(records);
-    if (!check.refusal.isEmpty()) {
-        outcome.refusal = check.refusal;
+    outcome.refusal = documentRefusal(checkHistory(records), differentChildren);
+    if (!outcome.refusal.isEmpty())
         return outcome;
-    }
-    if (!check.differentChildren.isEmpty() && differentChildren == DifferentChildren::Refuse) {
-        outcome.refusal = check.differentChildren;
-        return outcome;
-    }
     outcome.pdf = historyDocumentPdf(records, post);
     outcome.fileName = historyFileName(records);
     return outcome;
