@@ -1,6 +1,7 @@
 #include "folderlock.h"
 
 #include "outputfile.h"
+#include "processalive.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,11 +14,8 @@
 
 #include <optional>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
+#ifndef Q_OS_WIN
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,23 +48,6 @@ QString currentUser()
             return value;
     }
     return QStringLiteral("?");
-}
-
-bool processIsAlive(qint64 pid)
-{
-    if (pid <= 0)
-        return false;
-#ifdef Q_OS_WIN
-    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
-    if (!process)
-        return ::GetLastError() == ERROR_ACCESS_DENIED;
-    DWORD exitCode = 0;
-    const bool running = ::GetExitCodeProcess(process, &exitCode) && exitCode == STILL_ACTIVE;
-    ::CloseHandle(process);
-    return running;
-#else
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-#endif
 }
 
 // What lies under the mark's name: nothing, a regular file (its bytes), or something else.
@@ -228,7 +209,7 @@ bool FolderLock::hold(const QString& folder, const std::function<void(const QStr
         } else {
             const std::optional<Run> run = runOf(text);
             const bool here = run && run->machine == QSysInfo::machineHostName();
-            if (!run || (here && !processIsAlive(run->pid))) {
+            if (!run || (here && !Files::processIsAlive(run->pid))) {
                 // A mark that names no run, or a run of this machine that is gone.
                 removeIfStill(path, text);
                 continue;

@@ -2,6 +2,7 @@
 
 #include "fileidentity.h"
 #include "outputfile.h"
+#include "processalive.h"
 #include "sidefiles.h"
 
 #include <QCoreApplication>
@@ -10,11 +11,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <cerrno>
-#include <csignal>
+#ifndef Q_OS_WIN
 #include <pwd.h>
 #include <unistd.h>
 #endif
@@ -46,24 +43,6 @@ QString currentUser()
     return QStringLiteral("?");
 }
 
-bool processIsAlive(qint64 pid)
-{
-    if (pid <= 0)
-        return false;
-#ifdef Q_OS_WIN
-    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
-    if (!process)
-        return ::GetLastError() == ERROR_ACCESS_DENIED;
-    DWORD exitCode = 0;
-    const bool running = ::GetExitCodeProcess(process, &exitCode) && exitCode == STILL_ACTIVE;
-    ::CloseHandle(process);
-    return running;
-#else
-    // EPERM: the process exists but belongs to another user.
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-#endif
-}
-
 bool sameOwner(const AssessmentFileLock::Owner& a, const AssessmentFileLock::Owner& b)
 {
     return a.machine == b.machine && a.processId == b.processId && a.since == b.since;
@@ -89,7 +68,8 @@ std::optional<AssessmentFileLock::Owner> liveOther(const std::optional<Assessmen
     if (owner->machine == QSysInfo::machineHostName()) {
         // On this machine the lock can be checked: a process that is gone left a stale lock, and
         // this process's own lock (the same file opened again) is no other window's.
-        if (owner->processId == QCoreApplication::applicationPid() || !processIsAlive(owner->processId))
+        if (owner->processId == QCoreApplication::applicationPid() ||
+            !Files::processIsAlive(owner->processId))
             return std::nullopt;
     }
     return owner;
