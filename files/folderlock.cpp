@@ -1,6 +1,7 @@
 #include "folderlock.h"
 
 #include "outputfile.h"
+#include "plainfile.h"
 #include "processalive.h"
 
 #include <QCoreApplication>
@@ -16,9 +17,7 @@
 
 #ifndef Q_OS_WIN
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -69,36 +68,15 @@ Entry readMark(const QString& path, QByteArray* bytes)
     return Entry::Regular;
 #else
     // Never followed through a link, never waited on (a named pipe), never read past a mark.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return Entry::Missing;
-        struct stat entry;
-        if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
-            return errno == ENOENT ? Entry::Missing : Entry::Other;
-        // A regular file that cannot be read (another user's mark) still names a run.
-        return S_ISREG(entry.st_mode) ? Entry::Regular : Entry::Other;
+    if (std::optional<QByteArray> text = Files::readRegular(path, MaxMarkSize + 1)) {
+        *bytes = *text;
+        return Entry::Regular;
     }
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return Entry::Other;
-    }
-    QByteArray text(qsizetype(std::min<qint64>(info.st_size, MaxMarkSize + 1)), '\0');
-    qsizetype filled = 0;
-    while (filled < text.size()) {
-        const ssize_t got = ::read(fd, text.data() + filled, size_t(text.size() - filled));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        filled += got;
-    }
-    ::close(fd);
-    text.truncate(filled);
-    *bytes = text;
-    return Entry::Regular;
+    struct stat entry;
+    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
+        return errno == ENOENT ? Entry::Missing : Entry::Other;
+    // A regular file that cannot be read (another user's mark) still names a run.
+    return S_ISREG(entry.st_mode) ? Entry::Regular : Entry::Other;
 #endif
 }
 

@@ -5,6 +5,7 @@
 #include "dbconnection.h"
 #include "dbquery.h"
 #include "outputfile.h"
+#include "plainfile.h"
 #include "profiledates.h"
 #include "sidefiles.h"
 #include "storeerror.h"
@@ -38,7 +39,7 @@ const QString ChangedElsewhere = QStringLiteral("файл изменён дру�
 // SQLite plays a journal back when its first byte is not zero and no writer holds the file.
 bool mayBeHot(const QString& journal)
 {
-    const std::optional<QByteArray> first = SideFiles::readRegular(journal, 1);
+    const std::optional<QByteArray> first = Files::readRegular(journal, 1);
     return first && first->size() == 1 && first->at(0) != 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "fileidentity.h"
 #include "outputfile.h"
+#include "plainfile.h"
 #include "processalive.h"
 #include "sidefiles.h"
 
@@ -113,7 +114,7 @@ AssessmentFileLock::Owner AssessmentFileLock::thisProcess()
 std::optional<AssessmentFileLock::Owner> AssessmentFileLock::readOwner(const QString& lockPath)
 {
     // Not followed through a link, never waited on, and never read past what a lock holds.
-    const std::optional<QByteArray> text = SideFiles::readRegular(lockPath, MaxLockSize + 1);
+    const std::optional<QByteArray> text = Files::readRegular(lockPath, MaxLockSize + 1);
     if (!text || text->size() > MaxLockSize)
         return std::nullopt;
     const QList<QByteArray> lines = text->split('\n');

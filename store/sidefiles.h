@@ -16,10 +16,6 @@ enum class Kind { Missing, Regular, Other };
 // What lies at path itself (a link is Other, whatever it points to).
 Kind kindOf(const QString& path);
 
-// The first maxBytes bytes (at most) of the regular file at path; nullopt when path is missing,
-// is no regular file or a link, or cannot be read.
-std::optional<QByteArray> readRegular(const QString& path, qint64 maxBytes);
-
 // Why the journal beside the database at path would hang SQLite or mix another file into it:
 // it is a named pipe, a device, a folder or a link. A sentence naming both; empty when there is
 // no journal or it is a plain file.
