@@ -9,6 +9,7 @@
 #include "questionnairefixture.h"
 #include "questionnaireparser.h"
 #include "reportfields.h"
+#include "revisionfiles.h"
 #include "skillkeycheck.h"
 #include "testdb.h"
 
@@ -28,18 +29,6 @@
 namespace {
 
 // ---- the assessments ----------------------------------------------------------------------
-
-QList<SourceSkill> revisionSkills(int revision)
-{
-    const ParsedQuestionnaire parsed = readQuestionnaireFile(
-        QStringLiteral(TALVENOR_SOURCE_DIR "/content/revisions/") + publishedRevisionFileName(revision));
-    if (!parsed.problems.isEmpty())
-        qFatal("revision %d does not parse", revision);
-    QList<SourceSkill> skills;
-    for (const SourceQuestion& q : parsed.questionnaire.questions)
-        skills += q.skills;
-    return skills;
-}
 
 // The rating a skill gets in the assessment of a seed, by its key, so that a skill keeps its
 // rating through the revisions: unrated (-1) unless its key's number modulo 4 is below seed.
@@ -83,7 +72,7 @@ struct Expected
 Expected expectedOf(const Assessment& assessment)
 {
     Expected expected;
-    const QList<SourceSkill> skills = revisionSkills(assessment.revision);
+    const QList<SourceSkill> skills = RevisionFiles::publishedSkills(assessment.revision);
     expected.asked = int(skills.size());
     for (const SourceSkill& skill : skills) {
         const int rating = ratingOf(skill.key, assessment.seed);
@@ -110,7 +99,7 @@ QString writeAssessment(const QString& folder, const Assessment& assessment)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     QStringList statements = {QStringLiteral("BEGIN")};
     QList<QVariantList> values = {{}};
-    const QList<SourceSkill> skills = revisionSkills(assessment.revision);
+    const QList<SourceSkill> skills = RevisionFiles::publishedSkills(assessment.revision);
     for (int row = 1; row <= skills.size(); ++row) {
         const int rating = ratingOf(skills.at(row - 1).key, assessment.seed);
         if (rating < 0)
@@ -630,10 +619,10 @@ void TestCaseload::historyOfFourAssessmentsOverThreeRevisions()
     // Per field, the skills rated otherwise in the last assessment than in the first, matched by
     // key across revisions 1 and 3 (a skill only one of them has is not counted).
     QHash<QString, int> firstRatings;
-    for (const SourceSkill& skill : revisionSkills(1))
+    for (const SourceSkill& skill : RevisionFiles::publishedSkills(1))
         firstRatings.insert(skill.key, std::max(0, ratingOf(skill.key, PetyaOverTheYears.first().seed)));
     std::array<int, ReportFieldCount + 1> changedSkills{};
-    for (const SourceSkill& skill : revisionSkills(3))
+    for (const SourceSkill& skill : RevisionFiles::publishedSkills(3))
         if (firstRatings.contains(skill.key) &&
             firstRatings.value(skill.key) != std::max(0, ratingOf(skill.key, PetyaOverTheYears.last().seed)))
             ++changedSkills[skill.fieldNum];

@@ -2,6 +2,7 @@
 
 #include "datafilewriter.h"
 #include "questionnaireparser.h"
+#include "skillkeycheck.h"
 #include "testdb.h"
 
 #include <QFile>
@@ -37,6 +38,18 @@ QStringList revisionOneQuestions()
     for (const SourceQuestion& q : readQuestionnaireFile(RevisionOneSource).questionnaire.questions)
         quids.append(q.quid);
     return quids;
+}
+
+QList<SourceSkill> publishedSkills(int revision)
+{
+    const ParsedQuestionnaire parsed = readQuestionnaireFile(
+        QStringLiteral(TALVENOR_SOURCE_DIR "/content/revisions/") + publishedRevisionFileName(revision));
+    if (!parsed.problems.isEmpty())
+        qFatal("revision %d does not parse", revision);
+    QList<SourceSkill> skills;
+    for (const SourceQuestion& q : parsed.questionnaire.questions)
+        skills += q.skills;
+    return skills;
 }
 
 } // namespace RevisionFiles

@@ -12,6 +12,7 @@
 #include "reassessment.h"
 #include "recordreader.h"
 #include "reportdocument.h"
+#include "revisionfiles.h"
 #include "skillkeycheck.h"
 #include "storeerror.h"
 #include "testdb.h"
@@ -33,18 +34,6 @@ QHash<QString, QString> mergesOf(int revision)
     for (const KeyMerge& merge : parsed.questionnaire.merges)
         merges.insert(merge.from, merge.into);
     return merges;
-}
-
-QList<SourceSkill> skillsOf(int revision)
-{
-    const ParsedQuestionnaire parsed = readQuestionnaireFile(
-        QStringLiteral(TALVENOR_SOURCE_DIR "/content/revisions/") + publishedRevisionFileName(revision));
-    if (!parsed.problems.isEmpty())
-        qFatal("revision %d does not parse", revision);
-    QList<SourceSkill> skills;
-    for (const SourceQuestion& q : parsed.questionnaire.questions)
-        skills += q.skills;
-    return skills;
 }
 
 // The rating a skill gets in the earlier file, by its key: every third skill unrated.
@@ -120,7 +109,7 @@ QString TestReassessment::revisionOneFile(const QString& name)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     TestDb::Connection db(path);
     db.exec(QStringLiteral("BEGIN"));
-    const QList<SourceSkill> skills = skillsOf(1);
+    const QList<SourceSkill> skills = RevisionFiles::publishedSkills(1);
     for (int row = 1; row <= skills.size(); ++row)
         if (const int rating = ratingOf(skills.at(row - 1).key); rating >= 0)
             db.exec(QStringLiteral("UPDATE User SET Value = ? WHERE rowid = ?"), {rating, row});
@@ -146,13 +135,13 @@ void TestReassessment::carriesEveryRatingOfAnOlderFileByKey()
     // Today's skills by key, each with the rating its key had in the first questionnaire.
     // A skill that two earlier ones became takes the higher rating of the two.
     QHash<QString, int> earlier;
-    const QList<SourceSkill> one = skillsOf(1);
+    const QList<SourceSkill> one = RevisionFiles::publishedSkills(1);
     const QHash<QString, QString> merges = mergesOf(4);
     for (const SourceSkill& skill : one) {
         const QString key = merges.value(skill.key, skill.key);
         earlier.insert(key, std::max(earlier.value(key, -1), ratingOf(skill.key)));
     }
-    const QList<SourceSkill> current = skillsOf(4);
+    const QList<SourceSkill> current = RevisionFiles::publishedSkills(4);
     QStringList expectedValues;
     QStringList expectedMarks;
     QSet<QString> currentKeys;
