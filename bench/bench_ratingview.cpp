@@ -2,7 +2,7 @@
 // skills over 10 fields, on the offscreen platform, with the program's own routines.
 //
 // Usage: talvenor_bench_view [--runs N]
-#include "datafilewriter.h"
+#include "questionnairefixture.h"
 #include "questionscreen.h"
 #include "scriptedplatform.h"
 #include "unMain.h"
@@ -25,26 +25,17 @@ constexpr int Fields = 10;
 constexpr int SkillsPerField = 5;
 
 // One question whose 50 skills lie in fields 13..22, five each, two categories per field.
-Questionnaire fiftySkillQuestionnaire()
+FixtureQuestionnaire fiftySkillQuestionnaire()
 {
-    SourceQuestion question;
-    question.quid = QStringLiteral("1");
-    question.statement = QStringLiteral("Просьбы");
-    question.question = QStringLiteral("Ребёнок просит продолжить действие?");
-    question.next = NextEndMark;
-    question.noJump = NextEndMark;
-    question.previous = PreviousEndMark;
+    FixtureQuestionnaire questionnaire;
+    questionnaire.question(QStringLiteral("1"), QStringLiteral("C!"), QStringLiteral("C!"),
+                           QStringLiteral("A_"), QStringLiteral("Просьбы"));
     for (int field = 0; field < Fields; ++field) {
-        for (int i = 0; i < SkillsPerField; ++i) {
-            SourceSkill skill;
-            skill.fieldNum = 13 + field;
-            skill.category = i < 3 ? 5 : 6;
-            skill.text = QStringLiteral("Навык %1 поля %2: тянет руку к предмету").arg(i + 1).arg(13 + field);
-            question.skills.append(skill);
-        }
+        for (int i = 0; i < SkillsPerField; ++i)
+            questionnaire.skill(
+                QStringLiteral("1"), 13 + field, i < 3 ? 5 : 6,
+                QStringLiteral("Навык %1 поля %2: тянет руку к предмету").arg(i + 1).arg(13 + field));
     }
-    Questionnaire questionnaire;
-    questionnaire.questions.append(question);
     return questionnaire;
 }
 
@@ -71,11 +62,11 @@ int main(int argc, char** argv)
     const int runs = runCount(argc, argv);
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    QString error;
-    if (!folder.isValid() || !writeDataFiles(fiftySkillQuestionnaire(), folder.path(), &error)) {
-        std::fprintf(stderr, "cannot prepare the data files: %s\n", qPrintable(error));
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "cannot prepare a folder for the data files\n");
         return 1;
     }
+    fiftySkillQuestionnaire().writeInto(folder.path());
 
     // The bench file is remembered in a folder of its own, not in the user's recent files.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
@@ -88,6 +79,8 @@ int main(int argc, char** argv)
     ui.click(QStringLiteral("btnCreateMatrix"));
     for (const char* name : {"edResSurname", "edResName", "edResPatronymic", "edAsSurname", "edAsName"})
         ui.type(QLatin1String(name), QStringLiteral("Тест"));
+    // A birth date other than today's, which a new profile starts with and is asked about.
+    ui.type(QStringLiteral("dtAsBirthday"), QStringLiteral("05.03.2018"));
     ui.click(QStringLiteral("btnNextToMain"));
     if (!platform.messages.isEmpty()) {
         std::fprintf(stderr, "the assessment could not start: %s\n",
