@@ -16,8 +16,8 @@ namespace {
 
 const QString Attention = QStringLiteral("Внимание");
 
-// Closes the file in use when a switch to another one fails half-way: the window must never
-// show one file while another is connected.
+// Says that the file state changed once a switch or a close is over, also when it failed
+// half-way: the window must never show one file while another is connected.
 struct FileStateSignal
 {
     AssessmentController* controller;
@@ -253,12 +253,18 @@ void AssessmentController::showCurrentQuestion(bool withView)
         emit viewReset();
         throw;
     }
+    showDrafts();
+    emit questionShown();
+    emit viewReset();
+}
+
+// A field the assessor typed into shows the draft, not the stored comment.
+void AssessmentController::showDrafts()
+{
     for (ViewField& field : m_view) {
         if (const auto draft = m_drafts.constFind(field.num); draft != m_drafts.cend())
             field.comment = *draft;
     }
-    emit questionShown();
-    emit viewReset();
 }
 
 // The design's teardown trace of the view being left; its comments are stored already.
@@ -298,10 +304,7 @@ void AssessmentController::answerYes()
     m_session->answerYes();
     m_answeredYes = true;
     m_view = m_session->ratingView();
-    for (ViewField& field : m_view) {
-        if (const auto draft = m_drafts.constFind(field.num); draft != m_drafts.cend())
-            field.comment = *draft;
-    }
+    showDrafts();
     emit questionShown();
     emit viewReset();
 }

@@ -150,6 +150,7 @@ private:
     QString settleQuestionnaireRevision(const QString& path);
     // The view of the question on screen from the file; nothing is written.
     void showCurrentQuestion(bool withView = true);
+    void showDrafts();
     void leaveView();
     void countRated();
     void autosaveDue();
