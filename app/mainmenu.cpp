@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -54,6 +55,12 @@ MainMenu::MainMenu(QMenuBar* bar, const RememberedPlaces& places, QObject* paren
     mnuReport = bar->addAction(QStringLiteral("О&тчет"));
     mnuReport->setObjectName(QStringLiteral("mnuReport"));
 
+    QMenu* mnuView = bar->addMenu(QStringLiteral("&Вид"));
+    mnuView->setObjectName(QStringLiteral("mnuView"));
+    mnuViewCompact = makeAction(mnuView, "mnuViewCompact", QStringLiteral("&Компактный список"));
+    mnuViewCompact->setCheckable(true);
+    connect(mnuViewCompact, &QAction::toggled, this, &MainMenu::compactViewToggled);
+
     QMenu* mnuHelp = bar->addMenu(QStringLiteral("По&мощь"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     QAction* mnuHelpContents = makeAction(mnuHelp, "mnuHelpContents", QStringLiteral("&Справка"));
@@ -85,6 +92,7 @@ MainMenu::MainMenu(QMenuBar* bar, const RememberedPlaces& places, QObject* paren
     mnuFileExport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     mnuFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     mnuHelpRating->setShortcut(QKeySequence(Qt::Key_F1));
+    mnuViewCompact->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     ShowRecentFiles();
 }
 
@@ -107,6 +115,12 @@ void MainMenu::ShowRecentFiles()
         action->setStatusTip(files.at(i));
     }
     mnuFileRecentSeparator->setVisible(!files.isEmpty());
+}
+
+void MainMenu::ShowCompactView(bool compact)
+{
+    const QSignalBlocker quiet(mnuViewCompact);
+    mnuViewCompact->setChecked(compact);
 }
 
 void MainMenu::EnableFileCommands(bool fileOpen)

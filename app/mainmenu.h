@@ -9,7 +9,7 @@ class QMenu;
 class QMenuBar;
 class RememberedPlaces;
 
-// The window's menu bar: «Файл» with the recently used files, «Отчет» and «Помощь». It only
+// The window's menu bar: «Файл» with the recently used files, «Отчет», «Вид» and «Помощь». It only
 // says which item was chosen; the window decides what each does. Every item carries an object
 // name of its own, by which tests find it.
 class MainMenu : public QObject
@@ -24,6 +24,8 @@ public:
     void ShowRecentFiles();
     // The commands that need an assessment file are enabled while one is open.
     void EnableFileCommands(bool fileOpen);
+    // «Вид» → «Компактный список» checked or not, without asking for the change.
+    void ShowCompactView(bool compact);
 
 signals:
     void createRequested();
@@ -39,6 +41,8 @@ signals:
     void exitRequested();
     void reportRequested();
     void ratingGuidanceRequested();
+    // «Компактный список» checked (true) or unchecked.
+    void compactViewToggled(bool compact);
     void ppiRequested();
     void aboutRequested();
 
@@ -54,4 +58,5 @@ private:
     QAction* mnuFilePrintReport = nullptr;
     QAction* mnuFileCompare = nullptr;
     QAction* mnuReport = nullptr; // on the menu bar itself
+    QAction* mnuViewCompact = nullptr;
 };

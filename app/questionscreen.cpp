@@ -1,7 +1,10 @@
 #include "questionscreen.h"
 
+#include "compactview.h"
 #include "ratingview.h"
 #include "screenwidgets.h"
+#include "skillviews.h"
+#include "viewgeometry.h"
 #include "windowfont.h"
 #include "windowmessages.h"
 
@@ -70,6 +73,10 @@ QuestionScreen::QuestionScreen(AssessmentController& controller, Platform& platf
         label->setTextFormat(Qt::PlainText);
 
     scrBox = new RatingView(controller, platformLayer, this);
+    // The compact list in the same place; one of the two shows.
+    scrCompact = new CompactView(controller, platformLayer, this);
+    scrCompact->setGeometry(scrBox->geometry());
+    scrCompact->hide();
 
     btnPrevious = makeButton(this, "btnPrevious", QStringLiteral("&Предыдущий"), {288, 438, 81, 25});
     btnNext = makeButton(this, "btnNext", QStringLiteral("&Следующий"), {375, 438, 82, 25});
@@ -84,7 +91,8 @@ QuestionScreen::QuestionScreen(AssessmentController& controller, Platform& platf
     memLog->setReadOnly(true);
     memLog->hide();
 
-    setTabOrder(scrBox, btnYes);
+    setTabOrder(scrBox, scrCompact);
+    setTabOrder(scrCompact, btnYes);
     setTabOrder(btnYes, btnNo);
     setTabOrder(btnNo, btnNext);
     setTabOrder(btnNext, btnPrevious);
@@ -176,6 +184,7 @@ void QuestionScreen::LayOutQuestionScreen()
     lblEnd->setGeometry(Gap, ScrollBoxTop, w - 2 * Gap, std::max(lblEnd->heightForWidth(w - 2 * Gap), 20));
     const int scrollTop = ScrollBoxTopNow();
     scrBox->setGeometry(8, scrollTop, w - 16, h - scrollTop - BelowScrollBox);
+    scrCompact->setGeometry(scrBox->geometry());
     btnPrevious->setGeometry(288 + shift, buttonsTop, 81, 25);
     btnNext->setGeometry(375 + shift, buttonsTop, 82, 25);
     btnReport->setGeometry(463 + shift, buttonsTop, 82, 25);
@@ -183,12 +192,15 @@ void QuestionScreen::LayOutQuestionScreen()
     memLog->setGeometry(184 + shift, 168, 352, 225);
     // The view keeps its panels; the content only follows the scroll box's width.
     scrBox->FitScrollContent(false);
+    scrCompact->FitScrollContent();
 }
 
 void QuestionScreen::ShowSkills()
 {
     scrBox->ReleaseView();
     scrBox->verticalScrollBar()->setValue(0);
+    scrCompact->ReleaseView();
+    scrCompact->verticalScrollBar()->setValue(0);
     if (!m_controller.isAnsweredYes()) {
         // The answer is what the question waits for.
         if (isVisible() && btnYes->isEnabled())
@@ -199,15 +211,70 @@ void QuestionScreen::ShowSkills()
     if (fields.isEmpty())
         m_messages.ShowMessage(QStringLiteral("cntTable <= 0"), QStringLiteral("Ошибка"),
                                Platform::Icon::Error);
-    scrBox->BuildPanels(fields, !m_controller.isReadOnly());
+    BuildActiveView(fields);
     // The first skill waits for its rating: the digit keys rate from there on.
-    if (isVisible())
-        scrBox->FocusFirstRating();
+    if (isVisible()) {
+        if (m_compact)
+            scrCompact->FocusFirstRating();
+        else
+            scrBox->FocusFirstRating();
+    }
 }
 
 void QuestionScreen::ClearSkillsAway()
 {
     scrBox->ReleaseView();
+    scrCompact->ReleaseView();
+}
+
+QScrollArea* QuestionScreen::ActiveView() const
+{
+    if (m_compact)
+        return scrCompact;
+    return scrBox;
+}
+
+int QuestionScreen::CoveredTop() const
+{
+    return m_compact ? CompactGeometry::CaptionHeight + CompactGeometry::RowPadding : ViewGeometry::Margin;
+}
+
+void QuestionScreen::BuildActiveView(const QVector<ViewField>& fields)
+{
+    if (m_compact)
+        scrCompact->BuildPanels(fields, !m_controller.isReadOnly());
+    else
+        scrBox->BuildPanels(fields, !m_controller.isReadOnly());
+}
+
+void QuestionScreen::SetCompactView(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    QScrollArea* before = ActiveView();
+    const bool shown = m_compact ? !scrCompact->IsEmpty() : !scrBox->IsEmpty();
+    SkillViews::Place place = SkillViews::placeIn(*before, CoveredTop());
+    // The focus anywhere in the view (the view itself, say) stays in it, on the skill at the top.
+    const QWidget* focus = window()->focusWidget();
+    const bool focusInView = focus && (focus == before || before->isAncestorOf(focus));
+    place.focused = place.focused || focusInView;
+
+    m_compact = compact;
+    // The view left is freed first: what was typed there is the controller's draft already.
+    ClearSkillsAway();
+    scrBox->verticalScrollBar()->setValue(0);
+    scrCompact->verticalScrollBar()->setValue(0);
+    scrBox->setVisible(!compact);
+    scrCompact->setVisible(compact);
+    LayOutQuestionScreen();
+    if (shown && m_controller.isAnsweredYes())
+        BuildActiveView(m_controller.ratingView());
+    if (!SkillViews::showPlace(*ActiveView(), place, CoveredTop()) && place.focused) {
+        if (m_compact)
+            scrCompact->FocusFirstRating();
+        else
+            scrBox->FocusFirstRating();
+    }
 }
 
 void QuestionScreen::btnYesClick()

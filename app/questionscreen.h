@@ -5,8 +5,10 @@
 #include <QStringList>
 #include <QWidget>
 
+class CompactView;
 class Platform;
 class QLabel;
+class QScrollArea;
 class QPlainTextEdit;
 class QPushButton;
 class RatingView;
@@ -46,6 +48,11 @@ public:
     void ShowSkills();
     // The view freed.
     void ClearSkillsAway();
+    // Which view shows the skills: the compact list or the design's field panels. A view on
+    // screen is built again in the other, on the same skill or comment box, with every rating
+    // and typed comment as they were.
+    void SetCompactView(bool compact);
+    bool IsCompactView() const { return m_compact; }
 
     // The buttons' handlers; the close step performs a move as well.
     void btnYesClick();
@@ -68,6 +75,10 @@ private:
     void RunMove(AssessmentController::Move move);
     // How far down the scroll box starts: below the end line while it shows.
     int ScrollBoxTopNow() const;
+    // The view that shows the skills now, and how much of its top its own captions cover.
+    QScrollArea* ActiveView() const;
+    int CoveredTop() const;
+    void BuildActiveView(const QVector<ViewField>& fields);
 
     AssessmentController& m_controller;
     WindowMessages& m_messages;
@@ -80,6 +91,8 @@ private:
     QPushButton* btnYes = nullptr;
     QPushButton* btnNo = nullptr;
     RatingView* scrBox = nullptr;
+    CompactView* scrCompact = nullptr;
+    bool m_compact = false;
     QPushButton* btnPrevious = nullptr;
     QPushButton* btnNext = nullptr;
     QPushButton* btnReport = nullptr;

@@ -4,7 +4,7 @@
 #include "platform.h"
 #include "ratingguidance.h"
 #include "ratingnames.h"
-#include "reportfields.h"
+#include "skillviews.h"
 #include "textbox.h"
 #include "viewgeometry.h"
 
@@ -24,40 +24,10 @@ namespace {
 
 const QStringList RatingItems = RatingNames::all();
 
-const QStringList CategoryNames = {QStringLiteral("Телодвижения"),
-                                   QStringLiteral("Ранние звуки"),
-                                   QStringLiteral("Выражения лица"),
-                                   QStringLiteral("Визуальные"),
-                                   QStringLiteral("Простые жесты"),
-                                   QStringLiteral("Стандартные жесты и голосовые звуки"),
-                                   QStringLiteral("Конкретные символы"),
-                                   QStringLiteral("Абстрактные символы"),
-                                   QStringLiteral("Язык")};
-
-// A panel and its comment box are named by their field as the report prints it:
-// "A1 Выражение дискомфорта".
-QString fieldName(int fieldNum)
-{
-    const ReportCellText text = cellText(fieldNum);
-    if (text.code.isEmpty())
-        return QStringLiteral("Поле %1").arg(fieldNum);
-    return text.code + QLatin1Char(' ') + text.caption;
-}
-
-QString commentPlaceholder(int fieldNum)
-{
-    const ReportCellText text = cellText(fieldNum);
-    return QStringLiteral("Комментарий к полю %1")
-        .arg(text.code.isEmpty() ? QString::number(fieldNum) : text.code);
-}
-
-QString categoryName(int category)
-{
-    if (category >= 1 && category <= CategoryNames.size())
-        return CategoryNames.at(category - 1);
-    // Rows from a foreign questionnaire still show and can be rated.
-    return QStringLiteral("Категория %1").arg(category);
-}
+// The names both views show.
+using SkillViews::categoryName;
+using SkillViews::commentPlaceholder;
+using SkillViews::fieldName;
 
 // Marks a selector of this view for the accessibility factory below.
 constexpr const char* RatingSelectorMark = "ratingSelector";
@@ -182,22 +152,13 @@ void RatingView::FocusFirstRating()
 
 bool RatingView::RatingKey(QComboBox* selector, const QKeyEvent& key)
 {
-    // The keypad's digits come with their own modifier; a digit with Ctrl, Alt or Shift is
-    // another command.
-    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return false;
-    int index = -1;
-    if (key.key() >= Qt::Key_1 && key.key() <= Qt::Key_3)
-        index = key.key() - Qt::Key_1;
-    else if ((key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
-             selector->currentIndex() < 0)
-        // A skill never rated shows no item: confirming it rates it as the first item.
-        index = 0;
-    else
+    // The same keys as in the compact view; a skill never rated shows no item.
+    const std::optional<int> index = SkillViews::ratingForKey(key, selector->currentIndex() < 0);
+    if (!index)
         return false;
     // Through the selector, so that the rating is stored as any change of it is (and shown
     // again as the file holds it when that is refused).
-    selector->setCurrentIndex(index);
+    selector->setCurrentIndex(*index);
     const QVector<QComboBox*> selectors = SelectorsInOrder();
     const qsizetype at = selectors.indexOf(selector);
     // After the question's last skill the focus stays: a further digit corrects that rating.

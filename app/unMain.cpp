@@ -36,6 +36,8 @@
 namespace {
 
 const QString MatrixFilter = QStringLiteral("Файлы Талвенор (*.tlv)|*.tlv");
+// "1" while the skills show as the compact list.
+const QString CompactViewKey = QStringLiteral("view/compactList");
 
 // How long the status line says that «Сохранить» stored the work, in milliseconds.
 constexpr int SavedMessageTimeout = 10000;
@@ -114,6 +116,14 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
     connect(mainMenu, &MainMenu::reportRequested, this, &TfrmMain::mnuReportClick);
     connect(mainMenu, &MainMenu::ratingGuidanceRequested, this,
             [this] { RatingGuidanceDialog::showFor(this); });
+    // The view the assessor chose last, in the user's settings.
+    const bool compact = platform.setting(CompactViewKey) == QLatin1String("1");
+    mainMenu->ShowCompactView(compact);
+    pnlMain->SetCompactView(compact);
+    connect(mainMenu, &MainMenu::compactViewToggled, this, [this](bool on) {
+        platform.setSetting(CompactViewKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+        pnlMain->SetCompactView(on);
+    });
     connect(mainMenu, &MainMenu::ppiRequested, this, &TfrmMain::mnuHelpGetPPIClick);
     connect(mainMenu, &MainMenu::aboutRequested, this, &TfrmMain::mnuHelpAboutClick);
 

@@ -41,6 +41,7 @@ class TestAccessible : public WindowTestCase
     Q_OBJECT
 
 private slots:
+    void selectorsAreNamedByTheirSkills_data();
     void selectorsAreNamedByTheirSkills();
     void selectorsAnnounceTheirRating_data();
     void selectorsAnnounceTheirRating();
@@ -50,8 +51,16 @@ private slots:
     void profileEditorsAreNamedByTheirLabels();
 };
 
+void TestAccessible::selectorsAreNamedByTheirSkills_data()
+{
+    QTest::addColumn<bool>("compact");
+    QTest::newRow("design's view") << false;
+    QTest::newRow("compact list") << true;
+}
+
 void TestAccessible::selectorsAreNamedByTheirSkills()
 {
+    QFETCH(bool, compact);
     FixtureQuestionnaire q;
     q.question(QStringLiteral("1"), QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("A_"));
     q.skill(QStringLiteral("1"), 1, 1, QStringLiteral("Напрягается всем телом"))
@@ -61,16 +70,20 @@ void TestAccessible::selectorsAreNamedByTheirSkills()
         .skill(QStringLiteral("1"), 2, 4, QStringLiteral("Говорит «не надо»"), 41);
     q.withoutUser.insert(41);
     start(q);
+    app->ui().useCompactView(compact);
     q.writeLaterValues(file);
     // Answered yes only now, so that the view shows the file without the row.
     app->ui().click(QStringLiteral("btnYes"));
 
     // Where the platform takes a combo box's name from the widget (Windows) it is the skill;
     // where it takes the name from the label that labels it (Linux), that label is the skill's.
+    // A row of the compact list shows its skill itself: no other label names it.
     QStringList names;
-    for (QComboBox* selector : app->ui().selectors()) {
-        names.append(selector->accessibleName());
-        QCOMPARE(labelledBy(selector), QStringList{selector->accessibleName()});
+    for (const int rowId : {1, 2, 40, 41}) {
+        QWidget* control = app->ui().ratingControlOf(rowId);
+        QVERIFY(control);
+        names.append(announcedName(control));
+        QCOMPARE(labelledBy(control), compact ? QStringList() : QStringList{control->accessibleName()});
     }
     QCOMPARE(names,
              (QStringList{QStringLiteral("Напрягается всем телом"), QStringLiteral("Плачет или хнычет"),
@@ -79,17 +92,25 @@ void TestAccessible::selectorsAreNamedByTheirSkills()
 
 void TestAccessible::selectorsAnnounceTheirRating_data()
 {
+    QTest::addColumn<bool>("compact");
     QTest::addColumn<int>("rating");
     QTest::addColumn<QString>("value");
-    QTest::newRow("never rated") << -1 << QStringLiteral("не оценено");
-    QTest::newRow("Не используется") << 0 << QStringLiteral("Не используется");
-    QTest::newRow("Усвоено") << 2 << QStringLiteral("Усвоено");
+    for (const bool compact : {false, true}) {
+        const QString view = compact ? QStringLiteral("compact, ") : QStringLiteral("design, ");
+        QTest::newRow(qPrintable(view + QStringLiteral("never rated")))
+            << compact << -1 << QStringLiteral("не оценено");
+        QTest::newRow(qPrintable(view + QStringLiteral("Не используется")))
+            << compact << 0 << QStringLiteral("Не используется");
+        QTest::newRow(qPrintable(view + QStringLiteral("Усвоено")))
+            << compact << 2 << QStringLiteral("Усвоено");
+    }
 }
 
 // A selector is announced by its skill whatever it shows, its rating is its value, and the
 // guidance is no description read out at every control.
 void TestAccessible::selectorsAnnounceTheirRating()
 {
+    QFETCH(bool, compact);
     QFETCH(int, rating);
     QFETCH(QString, value);
     FixtureQuestionnaire q;
@@ -100,8 +121,9 @@ void TestAccessible::selectorsAnnounceTheirRating()
     q.storedValues.insert(1, QVariant());
     q.storedValues.insert(2, QVariant());
     start(q);
+    app->ui().useCompactView(compact);
     app->ui().click(QStringLiteral("btnYes"));
-    QComboBox* selector = app->ui().selectorOf(1);
+    QWidget* selector = app->ui().ratingControlOf(1);
     QVERIFY(selector);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(selector);
     QVERIFY(accessible);
@@ -109,7 +131,7 @@ void TestAccessible::selectorsAnnounceTheirRating()
     QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("не оценено"));
 
     if (rating >= 0)
-        app->ui().pickRating(selector, rating);
+        app->ui().rate(1, rating);
 
     // The same interface follows the selector.
     QCOMPARE(QAccessible::queryAccessibleInterface(selector), accessible);
@@ -120,22 +142,26 @@ void TestAccessible::selectorsAnnounceTheirRating()
     QVERIFY(!selector->toolTip().isEmpty());
     QVERIFY(accessible->text(QAccessible::Help).isEmpty());
     // The other selector, never rated, is still named by its own skill.
-    QAccessibleInterface* other = QAccessible::queryAccessibleInterface(app->ui().selectorOf(2));
+    QAccessibleInterface* other = QAccessible::queryAccessibleInterface(app->ui().ratingControlOf(2));
     QCOMPARE(other->text(QAccessible::Name), QStringLiteral("Плачет или хнычет"));
     QCOMPARE(other->text(QAccessible::Value), QStringLiteral("не оценено"));
 }
 
 void TestAccessible::commentBoxesAreNamedByTheirFields_data()
 {
+    QTest::addColumn<bool>("compact");
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("name");
-    QTest::newRow("first field") << 1 << QStringLiteral("A1 Выражение дискомфорта");
-    QTest::newRow("level 2") << 4 << QStringLiteral("B1 Протестует");
-    QTest::newRow("last field") << 80 << QString();
+    QTest::newRow("first field") << false << 1 << QStringLiteral("A1 Выражение дискомфорта");
+    QTest::newRow("level 2") << false << 4 << QStringLiteral("B1 Протестует");
+    QTest::newRow("last field") << false << 80 << QString();
+    QTest::newRow("compact, first field") << true << 1 << QStringLiteral("A1 Выражение дискомфорта");
+    QTest::newRow("compact, last field") << true << 80 << QString();
 }
 
 void TestAccessible::commentBoxesAreNamedByTheirFields()
 {
+    QFETCH(bool, compact);
     QFETCH(int, field);
     QFETCH(QString, name);
     if (name.isEmpty()) {
@@ -148,8 +174,14 @@ void TestAccessible::commentBoxesAreNamedByTheirFields()
     q.skill(QStringLiteral("1"), field, 1);
     q.answeredYes.insert(QStringLiteral("1"));
     start(q);
-    QCOMPARE(app->ui().FieldHolders().size(), 1);
-    QCOMPARE(announcedName(app->ui().FieldHolders().first().memComment), name);
+    app->ui().useCompactView(compact);
+    const QList<QPlainTextEdit*> boxes =
+        app->form->findChildren<QPlainTextEdit*>(QStringLiteral("memComment%1").arg(field));
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(announcedName(boxes.first()), name);
+    // The field's caption is read by the same name.
+    if (compact)
+        QCOMPARE(announcedName(app->ui().widget(QStringLiteral("capField%1").arg(field))), name);
 }
 
 void TestAccessible::profileEditorsAreNamedByTheirLabels_data()

@@ -3,6 +3,7 @@
 // where the focus starts, and a whole assessment made without the mouse.
 #include "appfixture.h"
 #include "commentautosave.h"
+#include "compactview.h"
 #include "ratingguidancedialog.h"
 #include "windowtestcase.h"
 #include "workflowfixture.h"
@@ -18,6 +19,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -30,6 +32,21 @@ const QString Q1 = QStringLiteral("1");
 QWidget* focused()
 {
     return QApplication::focusWidget();
+}
+
+// Whether a control lies whole in its view's sight, below the caption that covers the top of
+// the compact list.
+bool shownWhole(const QWidget* control)
+{
+    for (const QWidget* up = control->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* view = qobject_cast<const QScrollArea*>(up)) {
+            const int covered =
+                view->objectName() == QLatin1String("scrCompact") ? CompactGeometry::CaptionHeight : 0;
+            const QRect shown(control->mapTo(view->viewport(), QPoint(0, 0)), control->size());
+            return view->viewport()->rect().adjusted(0, covered, 0, 0).contains(shown);
+        }
+    }
+    return false;
 }
 
 QString nameOf(const QWidget* widget)
@@ -144,6 +161,7 @@ private slots:
     void assessmentWithoutMouse();
     void ratingKeys_data();
     void ratingKeys();
+    void everySkillOfLevelsOneToFiveByOneKey_data();
     void everySkillOfLevelsOneToFiveByOneKey();
 };
 
@@ -161,6 +179,7 @@ void TestKeyboard::commandKeys_data()
     QTest::newRow("Ctrl+E") << QKeySequence(Qt::CTRL | Qt::Key_E) << "export" << true;
     QTest::newRow("Ctrl+Q") << QKeySequence(Qt::CTRL | Qt::Key_Q) << "quit" << true;
     QTest::newRow("F1") << QKeySequence(Qt::Key_F1) << "guidance" << true;
+    QTest::newRow("Ctrl+L") << QKeySequence(Qt::CTRL | Qt::Key_L) << "compact" << true;
 }
 
 // Each key reaches its command, also from a comment box being typed in; a command that works
@@ -221,6 +240,20 @@ void TestKeyboard::commandKeys()
     } else if (command == QLatin1String("quit")) {
         QVERIFY(!app->form->isVisible());
         QCOMPARE(stored, QStringLiteral("машет рукой"));
+    } else if (command == QLatin1String("compact")) {
+        // The other view, with the typed text in the same field's box, still typed into.
+        QVERIFY(app->ui().action(QStringLiteral("mnuViewCompact"))->isChecked());
+        QVERIFY(app->ui().widget(QStringLiteral("scrCompact"))->isVisible());
+        QVERIFY(app->ui().ratingControlOf(1)->inherits("CompactSkillRow"));
+        QCOMPARE(focused(), commentBox(*app, 12));
+        QCOMPARE(commentBox(*app, 12)->toPlainText(), QStringLiteral("машет рукой"));
+        typeHere(QStringLiteral(" и кивает"));
+        pressSequence(app->form.get(), keys);
+        QVERIFY(app->ui().widget(QStringLiteral("scrBox"))->isVisible());
+        QCOMPARE(focused(), commentBox(*app, 12));
+        QCOMPARE(commentBox(*app, 12)->toPlainText(), QStringLiteral("машет рукой и кивает"));
+        // A draft until a command stores it.
+        QCOMPARE(storedComment(file, 12), QString());
     } else if (command == QLatin1String("guidance")) {
         auto* guidance = app->form->findChild<RatingGuidanceDialog*>();
         QVERIFY(guidance);
@@ -341,7 +374,7 @@ void TestKeyboard::mnemonicsUniquePerScreen()
         QVERIFY(accessible);
         QCOMPARE(accessible->text(QAccessible::Name), WindowDriver::shownText(button->text()));
     }
-    for (const char* menuName : {"mnuFile", "mnuHelp"}) {
+    for (const char* menuName : {"mnuFile", "mnuView", "mnuHelp"}) {
         QMap<QChar, QString> inMenu;
         for (QAction* item : app->ui().menu(QLatin1String(menuName))->actions()) {
             if (!item->isVisible() || item->isSeparator())
@@ -602,57 +635,70 @@ void TestKeyboard::assessmentWithoutMouse()
 
 void TestKeyboard::ratingKeys_data()
 {
+    QTest::addColumn<bool>("compact");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("rated");
     QTest::addColumn<int>("stored");
-    QTest::addColumn<QString>("focusOn");
+    QTest::addColumn<int>("focusOn");
     const int none = int(Qt::NoModifier);
     const int keypad = int(Qt::KeypadModifier);
-    QTest::newRow("1") << int(Qt::Key_1) << none << false << 0 << "cbxSkill2";
-    QTest::newRow("2") << int(Qt::Key_2) << none << false << 1 << "cbxSkill2";
-    QTest::newRow("3") << int(Qt::Key_3) << none << false << 2 << "cbxSkill2";
-    QTest::newRow("keypad 1") << int(Qt::Key_1) << keypad << true << 0 << "cbxSkill2";
-    QTest::newRow("keypad 3") << int(Qt::Key_3) << keypad << false << 2 << "cbxSkill2";
-    QTest::newRow("3 over a rating") << int(Qt::Key_3) << none << true << 2 << "cbxSkill2";
-    QTest::newRow("Space, never rated") << int(Qt::Key_Space) << none << false << 0 << "cbxSkill2";
-    QTest::newRow("Enter, never rated") << int(Qt::Key_Return) << none << false << 0 << "cbxSkill2";
-    QTest::newRow("keypad Enter, never rated") << int(Qt::Key_Enter) << keypad << false << 0 << "cbxSkill2";
-    // Keys that are no rating leave the skill and the focus where they are.
-    QTest::newRow("4") << int(Qt::Key_4) << none << false << -1 << "cbxSkill1";
-    QTest::newRow("0") << int(Qt::Key_0) << none << true << 1 << "cbxSkill1";
-    QTest::newRow("Ctrl+2") << int(Qt::Key_2) << int(Qt::ControlModifier) << false << -1 << "cbxSkill1";
-    QTest::newRow("arrow down") << int(Qt::Key_Down) << none << true << 2 << "cbxSkill1";
+    // The same keys in the design's view and in the compact list.
+    for (const bool compact : {false, true}) {
+        const auto row = [compact](const char* name) -> QTestData& {
+            return QTest::newRow(
+                       qPrintable((compact ? QStringLiteral("compact, ") : QStringLiteral("design, ")) +
+                                  QLatin1String(name)))
+                   << compact;
+        };
+        row("1") << int(Qt::Key_1) << none << false << 0 << 2;
+        row("2") << int(Qt::Key_2) << none << false << 1 << 2;
+        row("3") << int(Qt::Key_3) << none << false << 2 << 2;
+        row("keypad 1") << int(Qt::Key_1) << keypad << true << 0 << 2;
+        row("keypad 3") << int(Qt::Key_3) << keypad << false << 2 << 2;
+        row("3 over a rating") << int(Qt::Key_3) << none << true << 2 << 2;
+        row("Space, never rated") << int(Qt::Key_Space) << none << false << 0 << 2;
+        row("Enter, never rated") << int(Qt::Key_Return) << none << false << 0 << 2;
+        row("keypad Enter, never rated") << int(Qt::Key_Enter) << keypad << false << 0 << 2;
+        // Keys that are no rating leave the skill and the focus where they are.
+        row("4") << int(Qt::Key_4) << none << false << -1 << 1;
+        row("0") << int(Qt::Key_0) << none << true << 1 << 1;
+        row("Ctrl+2") << int(Qt::Key_2) << int(Qt::ControlModifier) << false << -1 << 1;
+        row("arrow down") << int(Qt::Key_Down) << none << true << 2 << 1;
+    }
 }
 
-// On a focused selector 1, 2 and 3 store their item at once and go on to the next skill, as
-// Space and Enter do on a skill never rated; the arrows keep their meaning.
+// On a focused rating control 1, 2 and 3 store their rating at once and go on to the next
+// skill, as Space and Enter do on a skill never rated; the arrows keep their meaning.
 void TestKeyboard::ratingKeys()
 {
+    QFETCH(bool, compact);
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(bool, rated);
     QFETCH(int, stored);
-    QFETCH(QString, focusOn);
+    QFETCH(int, focusOn);
     // Both skills of question 1 never rated.
     FixtureQuestionnaire q = chainFixture();
     q.storedValues.insert(1, QVariant());
     q.storedValues.insert(2, QVariant());
     start(q);
+    app->ui().useCompactView(compact);
     activate(*app->form);
     pressAlt(app->form.get(), QChar(u'Д'));
-    QCOMPARE(nameOf(focused()), QStringLiteral("cbxSkill1"));
-    QCOMPARE(app->ui().selectorOf(1)->currentIndex(), -1);
+    QCOMPARE(focused(), app->ui().ratingControlOf(1));
+    QCOMPARE(app->ui().shownRating(1), -1);
     if (rated) {
-        app->ui().pickRating(1, 1);
-        app->ui().selectorOf(1)->setFocus();
-        QTRY_COMPARE(nameOf(focused()), QStringLiteral("cbxSkill1"));
+        app->ui().rate(1, 1);
+        app->ui().ratingControlOf(1)->setFocus();
+        QTRY_COMPARE(focused(), app->ui().ratingControlOf(1));
     }
 
     press(app->form.get(), key, Qt::KeyboardModifiers(modifiers));
 
-    QCOMPARE(nameOf(focused()), focusOn);
-    QCOMPARE(app->ui().selectorOf(1)->currentIndex(), stored);
+    QVERIFY(app->ui().ratingControlOf(focusOn));
+    QCOMPARE(nameOf(focused()), nameOf(app->ui().ratingControlOf(focusOn)));
+    QCOMPARE(app->ui().shownRating(1), stored);
     const QVariant value = TestDb::value(file, QStringLiteral("SELECT Value FROM User WHERE rowid = 1"));
     if (stored < 0)
         QVERIFY2(value.isNull(), qPrintable(value.toString()));
@@ -666,10 +712,19 @@ void TestKeyboard::ratingKeys()
 // Every skill of levels 1 to 5 of the shipped questionnaire rated by one key each: yes to
 // every question of those levels, no to the questions that open levels 6 and 7. The keys
 // sent are counted (a key with its modifier, pressed and released, is one).
+void TestKeyboard::everySkillOfLevelsOneToFiveByOneKey_data()
+{
+    QTest::addColumn<bool>("compact");
+    QTest::newRow("design's view") << false;
+    QTest::newRow("compact list") << true;
+}
+
 void TestKeyboard::everySkillOfLevelsOneToFiveByOneKey()
 {
+    QFETCH(bool, compact);
     copyShippedDataFiles(app->dir());
     file = app->startNewAssessment();
+    app->ui().useCompactView(compact);
     QWidget* window = app->form.get();
     activate(*app->form);
     const QStringList levelsOneToFive = TestDb::rows(
@@ -695,11 +750,12 @@ void TestKeyboard::everySkillOfLevelsOneToFiveByOneKey()
         answeredYes.append(quid());
         pressAlt(window, QChar(u'Д'));
         ++keys;
-        const QVector<QComboBox*> selectors = app->ui().selectors();
-        QVERIFY(!selectors.isEmpty());
-        for (QComboBox* selector : selectors) {
-            QCOMPARE(nameOf(focused()), selector->objectName());
-            const int rowId = selector->property("Tag").toInt();
+        const QVector<QWidget*> controls = app->ui().ratingControls();
+        QVERIFY(!controls.isEmpty());
+        for (QWidget* control : controls) {
+            QCOMPARE(nameOf(focused()), control->objectName());
+            QVERIFY2(shownWhole(control), qPrintable(control->objectName()));
+            const int rowId = control->property("Tag").toInt();
             const int n = int(expected.size());
             // All three digits, from the main row and the keypad, and now and then Space or
             // Enter on the skill never rated.

@@ -2,6 +2,7 @@
 
 #include "assessmentcontroller.h"
 #include "commentautosave.h"
+#include "compactview.h"
 #include "dateeditor.h"
 #include "workflowfixture.h"
 
@@ -207,6 +208,75 @@ void WindowDriver::pickRating(QComboBox* selector, int index) const
 void WindowDriver::pickRating(int rowId, int index) const
 {
     pickRating(selectorOf(rowId), index);
+}
+
+void WindowDriver::useCompactView(bool compact) const
+{
+    QAction* item = action(QStringLiteral("mnuViewCompact"));
+    if (item->isChecked() != compact)
+        item->trigger();
+    if (item->isChecked() != compact)
+        throw std::runtime_error("«Компактный список» did not change");
+}
+
+QWidget* WindowDriver::ratingControlOf(int rowId) const
+{
+    if (QComboBox* selector = selectorOf(rowId))
+        return selector;
+    return m_window->findChild<CompactSkillRow*>(QStringLiteral("rowSkill%1").arg(rowId));
+}
+
+QVector<QWidget*> WindowDriver::ratingControls() const
+{
+    QVector<QWidget*> controls;
+    for (QComboBox* selector : selectors())
+        if (selector->property("Tag").isValid())
+            controls.append(selector);
+    if (!controls.isEmpty() || !has(QStringLiteral("scrCompact")))
+        return controls;
+    QList<CompactSkillRow*> rows =
+        find<QWidget>(QStringLiteral("cmpContent"))->findChildren<CompactSkillRow*>();
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const CompactSkillRow* a, const CompactSkillRow* b) { return a->y() < b->y(); });
+    for (CompactSkillRow* row : rows)
+        if (row->canRate())
+            controls.append(row);
+    return controls;
+}
+
+int WindowDriver::shownRating(int rowId) const
+{
+    QWidget* control = ratingControlOf(rowId);
+    if (auto* selector = qobject_cast<QComboBox*>(control))
+        return selector->currentIndex();
+    if (auto* row = qobject_cast<CompactSkillRow*>(control))
+        return row->rating();
+    return -2;
+}
+
+void WindowDriver::rate(int rowId, int index) const
+{
+    QWidget* control = ratingControlOf(rowId);
+    if (auto* selector = qobject_cast<QComboBox*>(control)) {
+        pickRating(selector, index);
+        return;
+    }
+    auto* row = qobject_cast<CompactSkillRow*>(control);
+    if (!row)
+        throw std::runtime_error("no rating control shows the skill");
+    for (QWidget* up = row->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* box = qobject_cast<QScrollArea*>(up)) {
+            box->ensureWidgetVisible(row, 0, CompactGeometry::CaptionHeight + CompactGeometry::RowPadding);
+            break;
+        }
+    }
+    QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->segmentRect(index).center());
+    if (row->rating() != index)
+        throw std::runtime_error(QStringLiteral("the row %1 shows rating %2 after a click on segment %3")
+                                     .arg(row->objectName())
+                                     .arg(row->rating())
+                                     .arg(index)
+                                     .toStdString());
 }
 
 AssessmentController* WindowDriver::controller() const

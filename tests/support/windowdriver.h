@@ -83,6 +83,19 @@ public:
     void pickRating(QComboBox* selector, int index) const;
     void pickRating(int rowId, int index) const;
 
+    // «Вид» → «Компактный список» as asked, through the menu item.
+    void useCompactView(bool compact) const;
+    // The rating control of a skill in the view on screen: the design's selector or the compact
+    // list's row; nullptr when none shows it.
+    QWidget* ratingControlOf(int rowId) const;
+    // The controls that rate a skill in the view on screen, top to bottom.
+    QVector<QWidget*> ratingControls() const;
+    // What a skill's control shows: 0..2, -1 for no rating; -2 when no control shows the skill.
+    int shownRating(int rowId) const;
+    // A rating picked with the mouse in the view on screen: from the selector's list, or by a
+    // click on the row's segment.
+    void rate(int rowId, int index) const;
+
     // The recently used files of the «Файл» menu, first to last, shown or not.
     QVector<QAction*> recentFileItems() const;
 
