@@ -469,9 +469,13 @@ void CompactView::ReleaseView()
 {
     m_rows.clear();
     m_fields.clear();
+    // Hidden while its controls go: one repaint of the view, not one per control.
+    const bool shown = m_content->isVisibleTo(this);
+    m_content->hide();
     const QList<QWidget*> children = m_content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     qDeleteAll(children);
     m_content->resize(viewport()->width(), 0);
+    m_content->setVisible(shown);
 }
 
 void CompactView::FitScrollContent()

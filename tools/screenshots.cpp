@@ -1,7 +1,8 @@
 // Renders the program's screens offscreen to PNG files, for a look at the layout and for
 // the README: the file choice, the profile, the question screen with a rating view of several
 // fields and categories (also enlarged, and at 200 % on a 1280 x 800 screen, drawn by a second
-// run of this tool with that scale), Qt's file dialog with its Russian texts, and the rating
+// run of this tool with that scale), the same question as the compact list (at the design size,
+// enlarged, scrolled, and at 200 %), Qt's file dialog with its Russian texts, and the rating
 // guidance (the «Как оценивать» window and a selector's tooltip) on a 1280 x 800 screen at
 // 100 and 200 %.
 // Usage: talvenor_screenshots <output folder>
@@ -28,6 +29,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QToolTip>
@@ -61,7 +63,9 @@ FixtureQuestionnaire sampleQuestionnaire()
         .skill(first, 3, 9, QStringLiteral("Говорит «не надо», «больно», «уйди»"));
     q.skill(QStringLiteral("1б"), 4, 1, QStringLiteral("Расслабляется, успокаивается"));
     q.answeredYes.insert(first);
-    q.storedValues = {{1, 2}, {2, 1}, {3, 2}, {5, 1}, {8, 1}};
+    // Some skills never rated, as during an assessment.
+    q.storedValues = {{1, 2}, {2, 1},          {3, 2},          {5, 1},
+                      {8, 1}, {7, QVariant()}, {9, QVariant()}, {10, QVariant()}};
     q.storedComments = {
         {1, QStringLiteral("Реакции яркие, особенно при смене положения.\r\nСильнее к вечеру.")},
         {2, QStringLiteral("Взгляд отводит не всегда.")}};
@@ -99,12 +103,14 @@ bool noMessages(const AppFixture& app)
     return app.platform.messages.isEmpty();
 }
 
-// The question screen as a child run sees it (started with a scale factor by renderScaled()).
-int renderQuestionScreenOnly(const QDir& out, const QString& name)
+// The question screen as a child run sees it (started with a scale factor by renderInChild()),
+// in the design's view or the compact list.
+int renderQuestionScreenOnly(const QDir& out, const QString& name, bool compact)
 {
     AppFixture app(false);
     sampleQuestionnaire().writeInto(app.dir());
     app.show();
+    app.ui().useCompactView(compact);
     app.create(QStringLiteral("Смирнов Миша.tlv"));
     fillSampleProfile(*app.form);
     app.ui().click(QStringLiteral("btnNextToMain"));
@@ -220,7 +226,8 @@ int main(int argc, char* argv[])
     }
     const QDir out(outDir);
     if (argc > 3 && QLatin1String(argv[2]) == QLatin1String("--question-only"))
-        return renderQuestionScreenOnly(out, QString::fromLocal8Bit(argv[3]));
+        return renderQuestionScreenOnly(out, QString::fromLocal8Bit(argv[3]),
+                                        argc > 4 && QLatin1String(argv[4]) == QLatin1String("--compact"));
     if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("--file-dialog"))
         return renderFileDialog(out);
     if (argc > 3 && QLatin1String(argv[2]) == QLatin1String("--guidance"))
@@ -260,12 +267,29 @@ int main(int argc, char* argv[])
     ok &= save(&form, out.filePath(QStringLiteral("question-enlarged.png")));
     ok &= noMessages(app);
 
+    // The compact list at the size the window was given, and at the design size.
+    ui.useCompactView(true);
+    ok &= save(&form, out.filePath(QStringLiteral("question-compact-enlarged.png")));
+    form.resize(form.width() - 240, form.height() - 300);
+    QApplication::processEvents();
+    ok &= save(&form, out.filePath(QStringLiteral("question-compact.png")));
+    // The second field's caption at the top while its rows scroll under it.
+    auto* compact = ui.find<QScrollArea>(QStringLiteral("scrCompact"));
+    compact->verticalScrollBar()->setValue(ui.widget(QStringLiteral("rowSkill6"))->y() - 30);
+    ok &= save(&form, out.filePath(QStringLiteral("question-compact-scrolled.png")));
+    ui.useCompactView(false);
+    ok &= noMessages(app);
+
     // The «Файл» menu with the files used recently.
     ui.menu(QStringLiteral("mnuFile"))->popup(form.mapToGlobal(QPoint(0, form.menuBar()->height())));
     ok &= save(ui.menu(QStringLiteral("mnuFile")), out.filePath(QStringLiteral("file-menu.png")));
     ui.menu(QStringLiteral("mnuFile"))->hide();
 
     ok &= renderInChild(out, {QStringLiteral("--question-only"), QStringLiteral("question-scale2.png")},
+                        {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});
+    ok &= renderInChild(out,
+                        {QStringLiteral("--question-only"), QStringLiteral("question-compact-scale2.png"),
+                         QStringLiteral("--compact")},
                         {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});
     ok &= renderInChild(out, {QStringLiteral("--guidance"), QStringLiteral("")}, {});
     ok &= renderInChild(out, {QStringLiteral("--guidance"), QStringLiteral("-scale2")},

@@ -516,8 +516,11 @@ private slots:
         TfrmMain& form = *f.form;
         const WindowDriver ui(&form);
         QCOMPARE(texts(form.menuBar()->actions()),
-                 (QStringList{QStringLiteral("Файл"), QStringLiteral("Отчет"), QStringLiteral("Помощь")}));
+                 (QStringList{QStringLiteral("Файл"), QStringLiteral("Отчет"), QStringLiteral("Вид"),
+                              QStringLiteral("Помощь")}));
         QVERIFY(!ui.action(QStringLiteral("mnuReport"))->menu());
+        QCOMPARE(texts(ui.menu(QStringLiteral("mnuView"))->actions()),
+                 QStringList{QStringLiteral("Компактный список")});
         QList<QAction*> fileItems = ui.menu(QStringLiteral("mnuFile"))->actions();
         // The recent files come right after "Открыть", behind a separator of their own; they and
         // that separator come and go with the files used.
