@@ -26,6 +26,27 @@ void paintRuns(const std::uint8_t* run, const std::uint8_t* end, std::uint8_t* d
     }
 }
 
+// The first pixel in from..to-1 that differs from the pixel left of it; to when none does.
+// Compares the bytes with those one pixel to the left, eight at a time.
+template <int Channels> int firstChange(const std::uint8_t* pixels, int from, int to)
+{
+    if (from >= to)
+        return to;
+    std::size_t k = std::size_t(from) * Channels;
+    const std::size_t end = std::size_t(to) * Channels;
+    for (; k + 8 <= end; k += 8) {
+        std::uint64_t here;
+        std::uint64_t left;
+        std::memcpy(&here, pixels + k, 8);
+        std::memcpy(&left, pixels + k - Channels, 8);
+        if (here != left)
+            break;
+    }
+    while (k < end && pixels[k] == pixels[k - Channels])
+        ++k;
+    return int(k / Channels);
+}
+
 } // namespace
 
 PixelRuns::PixelRuns(int channels) : m_channels(channels), m_rowStarts{0}
@@ -50,45 +71,43 @@ void PixelRuns::appendRow(const std::uint8_t* pixels, int width, int skipColumn)
 
 template <int Channels> void PixelRuns::appendRuns(const std::uint8_t* pixels, int width, int skipColumn)
 {
-    const auto samePixel = [](const std::uint8_t* a, const std::uint8_t* b) {
-        if constexpr (Channels == 4) {
-            std::uint32_t x;
-            std::uint32_t y;
-            std::memcpy(&x, a, 4);
-            std::memcpy(&y, b, 4);
-            return x == y;
-        } else {
-            return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
-        }
-    };
-    const auto addRun = [this](const std::uint8_t* colour, int length) {
+    // Runs are gathered here and appended a few hundred at a time.
+    constexpr std::size_t runBytes = 2 + Channels;
+    std::uint8_t gathered[256 * runBytes];
+    std::size_t fill = 0;
+    const auto addRun = [&](const std::uint8_t* colour, int length) {
         while (length > 0) {
+            if (fill == sizeof gathered) {
+                m_runs.insert(m_runs.end(), gathered, gathered + fill);
+                fill = 0;
+            }
             const std::uint16_t stored = std::uint16_t(std::min(length, maxRun));
-            const std::size_t at = m_runs.size();
-            m_runs.resize(at + 2 + Channels);
-            std::memcpy(m_runs.data() + at, &stored, 2);
-            std::memcpy(m_runs.data() + at + 2, colour, Channels);
+            std::memcpy(gathered + fill, &stored, 2);
+            std::memcpy(gathered + fill + 2, colour, Channels);
+            fill += runBytes;
             length -= stored;
         }
     };
     // Each part of the row left and right of the left-out column in turn.
-    const int parts[][2] = {{0, skipColumn >= 0 && skipColumn < width ? skipColumn : width},
-                            {skipColumn >= 0 && skipColumn < width ? skipColumn + 1 : width, width}};
+    const bool skips = skipColumn >= 0 && skipColumn < width;
+    const int parts[][2] = {{0, skips ? skipColumn : width}, {skips ? skipColumn + 1 : width, width}};
     const std::uint8_t* colour = nullptr;
     int length = 0;
     for (const auto& [from, to] : parts) {
-        for (int x = from; x < to; ++x) {
+        for (int x = from; x < to;) {
             const std::uint8_t* pixel = pixels + std::size_t(x) * Channels;
-            if (length > 0 && samePixel(pixel, colour)) {
-                ++length;
-                continue;
+            if (length == 0 || std::memcmp(pixel, colour, Channels) != 0) {
+                addRun(colour, length);
+                colour = pixel;
+                length = 0;
             }
-            addRun(colour, length);
-            colour = pixel;
-            length = 1;
+            const int end = firstChange<Channels>(pixels, x + 1, to);
+            length += end - x;
+            x = end;
         }
     }
     addRun(colour, length);
+    m_runs.insert(m_runs.end(), gathered, gathered + fill);
 }
 
 void PixelRuns::shrinkToFit()
