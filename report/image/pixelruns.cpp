@@ -136,7 +136,14 @@ void PixelRuns::copyRgbaRow(int row, std::uint8_t* dest) const
         std::uint32_t pixel;
         std::memcpy(&pixel, run + 2, 4);
         run += 6;
-        for (int i = 0; i < length; ++i, dest += 4)
+        // Long runs (the sheet's white) go eight bytes at a time: both halves are the pixel.
+        const std::uint64_t twoPixels = std::uint64_t(pixel) << 32 | pixel;
+        int i = 0;
+        for (; i + 2 <= length; i += 2, dest += 8)
+            std::memcpy(dest, &twoPixels, 8);
+        if (i < length) {
             std::memcpy(dest, &pixel, 4);
+            dest += 4;
+        }
     }
 }
