@@ -200,6 +200,12 @@ int main(int argc, char** argv)
     if (one.failures || jobs1.failures || jobs2.failures)
         std::printf("failed runs: one file %d, --jobs 1 %d, --jobs 2 %d\n", one.failures, jobs1.failures,
                     jobs2.failures);
+    // The processor time per file and the memory of two jobs beside one hardly depend on what
+    // else the machine is doing.
+    std::printf("\nProcessor seconds per file: %.3f with --jobs 1, %.3f with --jobs 2 (goal: at most 0.2). "
+                "Peak memory with --jobs 2: %.2f times that with --jobs 1 (goal: at most 1.3).\n",
+                jobs1.medianCpu() / FileCount, jobs2.medianCpu() / FileCount,
+                jobs1.peakKiB > 0 ? double(jobs2.peakKiB) / jobs1.peakKiB : 0);
     const double speedup = jobs2.median() > 0 ? jobs1.median() / jobs2.median() : 0;
     std::printf("\nSpeedup of --jobs 2 over --jobs 1: %.2f (goal: at least 1.7 on two idle cores); cores "
                 "kept busy: %.2f with --jobs 1, %.2f with --jobs 2. Peak memory with --jobs 2: %.1f times "

@@ -18,22 +18,25 @@
 
 namespace {
 
+double medianOf(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 struct Figures
 {
     std::vector<double> milliseconds;
+    std::vector<double> cpuMilliseconds;
     long peakKiB = 0;
     qint64 fileBytes = 0;
     int failures = 0;
 
-    double median() const
-    {
-        if (milliseconds.empty())
-            return 0;
-        std::vector<double> sorted = milliseconds;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t middle = sorted.size() / 2;
-        return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-    }
+    double median() const { return medianOf(milliseconds); }
+    double medianCpu() const { return medianOf(cpuMilliseconds); }
 };
 
 void addRun(Figures& figures, const ChildRunResult& run, const QString& path)
@@ -43,6 +46,7 @@ void addRun(Figures& figures, const ChildRunResult& run, const QString& path)
         return;
     }
     figures.milliseconds.push_back(run.milliseconds);
+    figures.cpuMilliseconds.push_back(run.cpuMilliseconds);
     figures.peakKiB = std::max(figures.peakKiB, run.peakKiB);
     figures.fileBytes = QFileInfo(path).size();
 }
@@ -86,10 +90,10 @@ void benchReportImage(int runs, const QString& folder)
     std::printf("Report image: decode REPORT, PAL1, PAL2, compose the cells, save a 7016 x 4961 "
                 "PNG\n");
     std::printf("%d runs of each pipeline per case, alternating, each in a child process of its "
-                "own; median wall time\n\n",
+                "own; medians of the wall time and of the processor time (CPU, every thread)\n\n",
                 runs);
-    std::printf("%-13s %9s %10s %7s %11s %11s %10s %10s\n", "case", "ours ms", "plain ms", "ratio",
-                "ours MiB", "plain MiB", "ours KiB", "plain KiB");
+    std::printf("%-13s %9s %10s %7s %9s %10s %7s %9s %10s %9s %10s\n", "case", "ours ms", "plain ms", "ratio",
+                "ours CPU", "plain CPU", "ratio", "ours MiB", "plain MiB", "ours KiB", "plain KiB");
     const char* const cases[][2] = {
         {"all", "all painted"}, {"half", "half painted"}, {"none", "none painted"}};
     QString ourFormat;
@@ -104,9 +108,11 @@ void benchReportImage(int runs, const QString& folder)
             addRun(plain, runInChild([&] { return runPlainQtPipeline(fields, plainPath); }), plainPath);
         }
         const double ratio = plain.median() > 0 ? ours.median() / plain.median() : 0;
-        std::printf("%-13s %9.0f %10.0f %7.2f %11.1f %11.1f %10lld %10lld\n", label, ours.median(),
-                    plain.median(), ratio, mebibytes(ours.peakKiB), mebibytes(plain.peakKiB),
-                    ours.fileBytes / 1024, plain.fileBytes / 1024);
+        const double cpuRatio = plain.medianCpu() > 0 ? ours.medianCpu() / plain.medianCpu() : 0;
+        std::printf("%-13s %9.0f %10.0f %7.2f %9.0f %10.0f %7.2f %9.1f %10.1f %9lld %10lld\n", label,
+                    ours.median(), plain.median(), ratio, ours.medianCpu(), plain.medianCpu(), cpuRatio,
+                    mebibytes(ours.peakKiB), mebibytes(plain.peakKiB), ours.fileBytes / 1024,
+                    plain.fileBytes / 1024);
         if (ours.failures || plain.failures)
             std::printf("  failed runs: ours %d, plain %d\n", ours.failures, plain.failures);
         ourFormat = describePng(ourPath);

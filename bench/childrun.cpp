@@ -40,5 +40,7 @@ ChildRunResult runInChild(const std::function<double()>& job)
     result.ok = got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     result.milliseconds = milliseconds;
     result.peakKiB = usage.ru_maxrss;
+    result.cpuMilliseconds = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                             (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     return result;
 }

@@ -7,8 +7,9 @@
 struct ChildRunResult
 {
     bool ok = false;
-    double milliseconds = 0; // as the child measured its job
-    long peakKiB = 0;        // the child's peak resident memory
+    double milliseconds = 0;    // as the child measured its job
+    long peakKiB = 0;           // the child's peak resident memory
+    double cpuMilliseconds = 0; // the processor time of the whole child, every thread
 };
 
 // Runs job in a forked child; job returns its own measured time in milliseconds, or a negative

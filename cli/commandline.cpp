@@ -68,6 +68,9 @@ int runReport(const CliOptions& options, const CliServices& services, const Cons
                                  [&streams](const QString& line) { writeLine(streams.err, line); });
     if (folderProblem.isEmpty())
         folderProblem = heldFolders.problem();
+    if (folderProblem.isEmpty() && options.format != QLatin1String("pdf") && options.files.size() > 1 &&
+        services.prepareReports)
+        services.prepareReports();
     BatchRunner runner(streams);
     runner.setWorkerCount(options.jobs);
     return runner.run(options.files, [&](const QString& file, int index) {

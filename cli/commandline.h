@@ -22,6 +22,9 @@ struct CliServices
     // Computes the field values from the ratings (stores nothing), writes the report image to
     // imagePath (atomically) and returns the count of points.
     std::function<qint64(const QString& file, const QString& imagePath)> report;
+    // Called once before report writes the images of several files, on the thread that starts
+    // the batch: prepares what every file's image shares (the decoded artwork). May be empty.
+    std::function<void()> prepareReports;
     // The same for the report document: the PDF written to documentPath (atomically), with the
     // assessor's post printed on it.
     std::function<qint64(const QString& file, const QString& documentPath, const AssessorPost& post)>

@@ -4,6 +4,7 @@
 #include "comparecommand.h"
 #include "datalocation.h"
 #include "errormessage.h"
+#include "fieldvalues.h"
 #include "historycommand.h"
 #include "listcommand.h"
 #include "reassessment.h"
@@ -18,6 +19,8 @@
 #include <QLocale>
 
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -44,6 +47,35 @@ void requireRatingRowsOfQuestionnaire(const AssessmentSession& session)
         throw StoreError(finding + QStringLiteral(" Откройте файл в окне программы, чтобы увидеть его "
                                                   "оценки, или создайте новую матрицу для этой версии."));
 }
+
+// The report artwork decoded once for a report over many files and shared, read-only, by every
+// job. It is prepared before the jobs start; the lock makes that so for a job in any case.
+class SharedReportArtwork
+{
+public:
+    void prepare()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_artwork)
+            return;
+        try {
+            m_artwork = std::make_shared<const PreparedReportArtwork>(EncodedReportArtwork::fromResources(),
+                                                                      FieldValues::paintedCells({}));
+        } catch (const ReportImageError&) {
+            // Missing or damaged artwork: every file's report meets the fault itself and says so.
+        }
+    }
+
+    std::shared_ptr<const PreparedReportArtwork> artwork() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_artwork;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::shared_ptr<const PreparedReportArtwork> m_artwork;
+};
 
 } // namespace
 
@@ -72,13 +104,16 @@ CliServices assessmentServices(const ProgramData& data)
             return RevisionCheck{file, session.fileRevision(), session.programRevision()}.describe();
         });
     };
-    services.report = [data](const QString& file, const QString& imagePath) {
+    const auto shared = std::make_shared<SharedReportArtwork>();
+    services.prepareReports = [shared] { shared->prepare(); };
+    services.report = [data, shared](const QString& file, const QString& imagePath) {
         return inRussian([&] {
             AssessmentSession session(data.contentPath, data.templatePath, data.shortDateFormat);
             session.openReadOnly(file);
             session.openQuestionnaire();
             requireRatingRowsOfQuestionnaire(session);
-            return session.writeReport(imagePath).points;
+            const std::shared_ptr<const PreparedReportArtwork> artwork = shared->artwork();
+            return session.writeReport(imagePath, artwork.get()).points;
         });
     };
     services.reportDocument = [data](const QString& file, const QString& documentPath,

@@ -707,10 +707,11 @@ QVector<int> AssessmentSession::fieldValues() const
     return values;
 }
 
-ReportResult AssessmentSession::writeReport(const QString& imagePath)
+ReportResult AssessmentSession::writeReport(const QString& imagePath, const PreparedReportArtwork* prepared)
 {
     // Missing artwork ends the command before any value is computed.
-    const EncodedReportArtwork artwork = EncodedReportArtwork::fromResources();
+    const EncodedReportArtwork artwork =
+        prepared ? EncodedReportArtwork() : EncodedReportArtwork::fromResources();
 
     // By field number: the rows of a file need not be in field order.
     QMap<int, int> byField;
@@ -739,7 +740,10 @@ ReportResult AssessmentSession::writeReport(const QString& imagePath)
         result.fields[std::size_t(field.key() - 1)].Val = FieldValues::stateOf(field.value());
     }
     result.points = FieldValues::pointsOf(result.values);
-    writeReportImage(artwork, result.fields, imagePath);
+    if (prepared)
+        writeReportImage(*prepared, result.fields, imagePath);
+    else
+        writeReportImage(artwork, result.fields, imagePath);
     return result;
 }
 

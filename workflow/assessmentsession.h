@@ -14,6 +14,8 @@
 
 #include <optional>
 
+class PreparedReportArtwork;
+
 // The one assessment in progress, without any widget: the questionnaire database, one
 // assessment file, the question on screen and the button states the moves imply. The window
 // reads its widgets, calls this and fills its widgets; the command line makes one per file.
@@ -190,8 +192,9 @@ public:
     // writing they are stored in Fields and the sheet is painted from the values as the file
     // then holds them (at most 80 rows, in row order); read-only they are only computed. The
     // sheet is saved to imagePath (under a temporary name, renamed when complete). The embedded
-    // artwork is checked before anything is computed.
-    ReportResult writeReport(const QString& imagePath);
+    // artwork is checked before anything is computed. With prepared artwork (decoded once for
+    // many reports) it is painted from that instead.
+    ReportResult writeReport(const QString& imagePath, const PreparedReportArtwork* prepared = nullptr);
     // The whole assessment as plain values: the profile, and the 80 fields with the values
     // fieldValues() gives, the comments and every skill that has a rating row.
     AssessmentRecord record() const;

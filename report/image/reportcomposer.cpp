@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -19,22 +20,6 @@ void requireCell(bool condition, int fieldIndex0, const char* what)
 int stripRowsNeeded(const TReportField& cell)
 {
     return stripFirstRow(cell) + cell.Height - 1;
-}
-
-// Copies the slice's source pixels onto Width - 1 destination pixels, leaving out the middle
-// column, without touching the destination's alpha.
-template <int R, int G, int B>
-void copyNarrowed(const std::uint8_t* source, std::uint8_t* dest, int sliceWidth)
-{
-    const int dropped = sliceWidth / 2;
-    for (int column = 0; column < sliceWidth; ++column, source += 3) {
-        if (column == dropped)
-            continue;
-        dest[R] = source[0];
-        dest[G] = source[1];
-        dest[B] = source[2];
-        dest += 4;
-    }
 }
 
 } // namespace
@@ -69,31 +54,40 @@ bool ReportComposer::usesStrip(const ReportFieldTable& fields, int state)
     return false;
 }
 
-ReportComposer::ReportComposer(const ReportFieldTable& fields, int sheetWidth, int sheetHeight,
-                               const RgbRows& strip1, const RgbRows& strip2)
+void ReportComposer::checkSlices(const ReportFieldTable& fields, int stripWidth, int stripHeight)
 {
-    // Only the strips that the states use need to be there.
-    int stripWidth = std::numeric_limits<int>::max();
-    int stripHeight = std::numeric_limits<int>::max();
+    long long x = 0;
+    for (int k = 0; k < ReportFieldCount; ++k) {
+        const TReportField& cell = fields[k];
+        requireCell(cell.Width >= 2 && cell.Height >= 2, k, "a cell needs at least 2 x 2 pixels");
+        x += cell.Width;
+        requireCell(x <= stripWidth, k, "slice beyond the strips' right edge");
+        requireCell(stripRowsNeeded(cell) <= stripHeight, k, "slice below the strips' last row");
+    }
+}
+
+ReportComposer::ReportComposer(const ReportFieldTable& fields, int sheetWidth, int sheetHeight,
+                               const StripSlices* strip1, const StripSlices* strip2)
+{
+    // Only the strips that the states use need to be there; their sizes were checked as they
+    // were sliced.
     for (int state : {1, 2}) {
         if (!usesStrip(fields, state))
             continue;
-        const RgbRows& strip = state == 1 ? strip1 : strip2;
-        stripWidth = std::min(stripWidth, strip.width);
-        stripHeight = std::min(stripHeight, strip.height);
+        const StripSlices* strip = state == 1 ? strip1 : strip2;
+        if (!strip || !strip->isComplete() || !strip->fitsCells(fields))
+            throw std::invalid_argument("strip " + std::to_string(state) +
+                                        " is missing or sliced for other cells");
     }
-    checkGeometry(fields, sheetWidth, sheetHeight, stripWidth, stripHeight);
+    checkGeometry(fields, sheetWidth, sheetHeight, std::numeric_limits<int>::max(),
+                  std::numeric_limits<int>::max());
 
-    int x = 0;
-    for (const TReportField& cell : fields) {
-        const int sliceX = x;
-        x += cell.Width; // the running position moves on whatever the state
+    for (int k = 0; k < ReportFieldCount; ++k) {
+        const TReportField& cell = fields[std::size_t(k)];
         if (cell.Val != 1 && cell.Val != 2)
             continue;
-        const RgbRows& strip = cell.Val == 1 ? strip1 : strip2;
-        const std::uint8_t* slice =
-            strip.pixels + std::size_t(stripFirstRow(cell)) * strip.stride + std::size_t(sliceX) * 3;
-        m_paints.push_back({cell.Left, cell.Top, cell.Bottom, cell.Width, slice, strip.stride});
+        const StripSlices& strip = cell.Val == 1 ? *strip1 : *strip2;
+        m_paints.push_back({cell.Left, cell.Top, cell.Bottom, &strip.slice(k)});
     }
 }
 
@@ -102,12 +96,7 @@ void ReportComposer::composeRow(int y, std::uint8_t* row, SheetPixelOrder order)
     for (const Paint& paint : m_paints) {
         if (y < paint.top || y >= paint.bottom)
             continue;
-        const std::uint8_t* source = paint.slice + std::size_t(y - paint.top) * paint.stride;
-        std::uint8_t* dest = row + std::size_t(paint.left) * 4;
-        if (order == SheetPixelOrder::Rgba)
-            copyNarrowed<0, 1, 2>(source, dest, paint.width);
-        else
-            copyNarrowed<2, 1, 0>(source, dest, paint.width);
+        paint.slice->paintRgbRow(y - paint.top, row + std::size_t(paint.left) * 4, order);
     }
 }
 
@@ -125,12 +114,16 @@ void composeReport(QImage& report, const QImage& strip1, const QImage& strip2, c
             report.convertTo(QImage::Format_RGBA8888);
         }
     }
-    const QImage rgb1 = strip1.convertToFormat(QImage::Format_RGB888);
-    const QImage rgb2 = strip2.convertToFormat(QImage::Format_RGB888);
-    const auto rows = [](const QImage& image) {
-        return RgbRows{image.constBits(), std::size_t(image.bytesPerLine()), image.width(), image.height()};
-    };
-    const ReportComposer composer(fields, report.width(), report.height(), rows(rgb1), rows(rgb2));
+    std::optional<StripSlices> slices[2];
+    for (int state : {1, 2}) {
+        if (!ReportComposer::usesStrip(fields, state))
+            continue;
+        const QImage rgb = (state == 1 ? strip1 : strip2).convertToFormat(QImage::Format_RGB888);
+        slices[state - 1].emplace(fields, rgb.width(), rgb.height());
+        slices[state - 1]->addRows(rgb.constBits(), std::size_t(rgb.bytesPerLine()), rgb.height());
+    }
+    const ReportComposer composer(fields, report.width(), report.height(), slices[0] ? &*slices[0] : nullptr,
+                                  slices[1] ? &*slices[1] : nullptr);
     for (int y = 0; y < report.height(); ++y)
         composer.composeRow(y, report.scanLine(y), order);
 }

@@ -1,24 +1,14 @@
 #pragma once
 
+#include "pixelruns.h"
 #include "reportfields.h"
+#include "stripslices.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class QImage;
-
-// Rows of 8-bit RGB pixels (a decoded palette strip).
-struct RgbRows
-{
-    const std::uint8_t* pixels = nullptr;
-    std::size_t stride = 0; // bytes from one row to the next
-    int width = 0;
-    int height = 0;
-};
-
-// Byte order of the 32-bit pixels of the sheet being painted.
-enum class SheetPixelOrder { Rgba, Bgra };
 
 // The stretching copy that paints a cell narrows its slice of the strip by one column: the
 // slice's middle column (width / 2) is left out, the columns left of it keep their place and
@@ -36,15 +26,19 @@ int stretchedSourceColumn(int destColumn, int sliceWidth);
 class ReportComposer
 {
 public:
-    // Throws std::invalid_argument when a cell of the table lies outside the sheet or its slice
-    // outside a strip that the states use.
-    ReportComposer(const ReportFieldTable& fields, int sheetWidth, int sheetHeight, const RgbRows& strip1,
-                   const RgbRows& strip2);
+    // Paints from the strips' slices; a strip that no state uses may be null. Throws
+    // std::invalid_argument when a cell of the table lies outside the sheet, or a strip that the
+    // states use is missing, incomplete or sliced for other cells. The slices must outlive the
+    // composer.
+    ReportComposer(const ReportFieldTable& fields, int sheetWidth, int sheetHeight, const StripSlices* strip1,
+                   const StripSlices* strip2);
 
     // Checks every cell, painted or not, against the images' sizes alone, so that a mismatch
     // shows whatever the states.
     static void checkGeometry(const ReportFieldTable& fields, int sheetWidth, int sheetHeight, int stripWidth,
                               int stripHeight);
+    // The same for the slices alone: every slice within a strip of the given size.
+    static void checkSlices(const ReportFieldTable& fields, int stripWidth, int stripHeight);
 
     // Which strips the states use (decoding an unused one can be skipped).
     static bool usesStrip(const ReportFieldTable& fields, int state);
@@ -57,10 +51,8 @@ private:
     {
         int left;
         int top;
-        int bottom;                // first row below the painted rows
-        int width;                 // slice width; Width - 1 columns are painted
-        const std::uint8_t* slice; // first pixel of the slice's first copied row
-        std::size_t stride;
+        int bottom;             // first row below the painted rows
+        const PixelRuns* slice; // its row 0 goes on row top
     };
 
     std::vector<Paint> m_paints; // sorted by top

@@ -58,6 +58,8 @@ private slots:
     void savedSheetHasTheComposedPixels_data();
     void savedSheetHasTheComposedPixels();
     void savedFileIsEightBitRgbaOpaqueAt600Dpi();
+    void preparedArtworkSavesTheSameFile_data();
+    void preparedArtworkSavesTheSameFile();
     void previousReportIsReplaced();
     void failureKeepsThePreviousReport_data();
     void failureKeepsThePreviousReport();
@@ -113,6 +115,25 @@ void TestReportImage::savedFileIsEightBitRgbaOpaqueAt600Dpi()
         for (int x = 0; x < rgba.width(); ++x)
             if (qAlpha(rgba.pixel(x, y)) != 255)
                 QFAIL(qPrintable(QString("pixel (%1, %2) is not opaque").arg(x).arg(y)));
+}
+
+void TestReportImage::preparedArtworkSavesTheSameFile_data()
+{
+    savedSheetHasTheComposedPixels_data();
+}
+
+void TestReportImage::preparedArtworkSavesTheSameFile()
+{
+    // The artwork decoded once for many reports gives the file the encoded artwork gives, byte
+    // for byte, whatever the states: it is prepared for the cells' places alone.
+    QFETCH(QString, states);
+    const ReportFieldTable fields = withStates(smallsheet::fields(), states);
+    const EncodedReportArtwork art = artwork(fields);
+    writeReportImage(art, fields, m_path);
+    const QByteArray fromEncoded = readAll(m_path);
+    const PreparedReportArtwork prepared(art, withStates(smallsheet::fields(), "none"));
+    writeReportImage(prepared, fields, m_path);
+    QCOMPARE(readAll(m_path), fromEncoded);
 }
 
 void TestReportImage::previousReportIsReplaced()

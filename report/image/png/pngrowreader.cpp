@@ -9,6 +9,10 @@
 #include <zlib.h>
 #endif
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -258,11 +262,19 @@ int paeth(int left, int up, int upLeft)
     return distanceLeft <= distanceUp && distanceLeft <= distanceUpLeft ? left : upOrUpLeft;
 }
 
-// The Up filter, eight bytes at a time: byte-wise sums without carries between the bytes.
+// The Up filter, sixteen bytes at a time where the processor has SSE2, else eight: byte-wise
+// sums without carries between the bytes.
 void addPriorRow(std::uint8_t* row, const std::uint8_t* prior, std::size_t length)
 {
-    constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7full;
     std::size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    for (; i + 16 <= length; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prior + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_add_epi8(a, b));
+    }
+#endif
+    constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7full;
     for (; i + 8 <= length; i += 8) {
         std::uint64_t a;
         std::uint64_t b;
@@ -273,6 +285,57 @@ void addPriorRow(std::uint8_t* row, const std::uint8_t* prior, std::size_t lengt
     }
     for (; i < length; ++i)
         row[i] = std::uint8_t(row[i] + prior[i]);
+}
+
+// Whether the 16 bytes at a and b are the same; zero: whether those at a are all zero.
+bool same16(const std::uint8_t* a, const std::uint8_t* b)
+{
+    std::uint64_t x[2];
+    std::uint64_t y[2];
+    std::memcpy(x, a, 16);
+    std::memcpy(y, b, 16);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+}
+
+bool zero16(const std::uint8_t* a)
+{
+    std::uint64_t words[2];
+    std::memcpy(words, a, 16);
+    return (words[0] | words[1]) == 0;
+}
+
+bool sameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// The Paeth filter. Where a byte's left, upper and upper-left neighbours are equal, Paeth
+// predicts that value; with a filtered byte of zero the row then repeats the row above. The
+// artwork is mostly flat colour, so whole stretches are copied 16 bytes at a time: where the
+// filtered bytes are zero, the row above repeats itself one pixel on, and the pixel left of the
+// stretch equals the one above it, every byte of the stretch is the byte above it. The rest goes
+// a byte at a time.
+void unpaeth(std::uint8_t* row, const std::uint8_t* prior, std::size_t length, std::size_t bpp)
+{
+    for (std::size_t i = 0; i < bpp; ++i)
+        row[i] = std::uint8_t(row[i] + prior[i]);
+    // Whether the pixel left of i equals the one above it; a copied stretch keeps it so.
+    bool leftAsAbove = sameBytes(row, prior, bpp);
+    std::size_t i = bpp;
+    while (i < length) {
+        if (leftAsAbove && i + 16 <= length && zero16(row + i) && same16(prior + i, prior + i - bpp)) {
+            std::memcpy(row + i, prior + i, 16);
+            i += 16;
+            continue;
+        }
+        const std::size_t end = std::min(length, i + 16);
+        for (; i < end; ++i)
+            row[i] = std::uint8_t(row[i] + paeth(row[i - bpp], prior[i], prior[i - bpp]));
+        leftAsAbove = sameBytes(row + i - bpp, prior + i - bpp, bpp);
+    }
 }
 
 // Undoes a row's filter in place; prior is the previous row, already unfiltered.
@@ -295,11 +358,7 @@ void unfilter(int filter, std::uint8_t* row, const std::uint8_t* prior, std::siz
             row[i] = std::uint8_t(row[i] + (row[i - std::size_t(bpp)] + prior[i]) / 2);
         return;
     case 4:
-        for (std::size_t i = 0; i < std::size_t(bpp); ++i)
-            row[i] = std::uint8_t(row[i] + prior[i]);
-        for (std::size_t i = std::size_t(bpp); i < length; ++i)
-            row[i] = std::uint8_t(row[i] +
-                                  paeth(row[i - std::size_t(bpp)], prior[i], prior[i - std::size_t(bpp)]));
+        unpaeth(row, prior, length, std::size_t(bpp));
         return;
     default:
         fail("unknown row filter");
