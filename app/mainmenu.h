@@ -36,6 +36,10 @@ signals:
     void compareRequested();
     void assessorPostRequested();
     void exportRequested();
+    // A child over the years: the next assessment, the history, the folder's assessments.
+    void newAssessmentOfChildRequested();
+    void historyOfChildRequested();
+    void caseloadRequested();
     void exitRequested();
     void reportRequested();
     void ratingGuidanceRequested();
@@ -54,4 +58,6 @@ private:
     QAction* mnuFilePrintReport = nullptr;
     QAction* mnuFileCompare = nullptr;
     QAction* mnuReport = nullptr; // on the menu bar itself
+    QAction* mnuFileNewOfChild = nullptr;
+    QAction* mnuFileHistory = nullptr;
 };
