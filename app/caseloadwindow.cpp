@@ -5,17 +5,20 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -118,9 +121,20 @@ CaseloadWindow::CaseloadWindow(Platform& platformLayer, QWidget* parent)
     tblCaseload->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblCaseload->setTabKeyNavigation(false);
     tblCaseload->verticalHeader()->hide();
+    // One line a file: a long name is cut, the whole of it in the tooltip.
+    tblCaseload->setWordWrap(false);
+    tblCaseload->setTextElideMode(Qt::ElideMiddle);
     tblCaseload->horizontalHeader()->setStretchLastSection(true);
     tblCaseload->installEventFilter(this);
+    tblCaseload->verticalHeader()->setDefaultSectionSize(tblCaseload->fontMetrics().height() + 8);
     layout->addWidget(tblCaseload, 1);
+    // The chosen file in full, and why a file could not be read.
+    lblDetails = new QLabel(this);
+    lblDetails->setObjectName(QStringLiteral("lblCaseloadDetails"));
+    lblDetails->setTextFormat(Qt::PlainText);
+    lblDetails->setWordWrap(true);
+    lblDetails->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(lblDetails);
     connect(tblCaseload, &QTableView::doubleClicked, this, [this] { openChosen(); });
 
     auto* buttons = new QHBoxLayout;
@@ -142,7 +156,10 @@ CaseloadWindow::CaseloadWindow(Platform& platformLayer, QWidget* parent)
     connect(btnHistory, &QPushButton::clicked, this, [this] { historyOfChosen(); });
     connect(btnFolder, &QPushButton::clicked, this, &CaseloadWindow::otherFolderRequested);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
-    resize(900, 480);
+    // As large as the table wants, but never beyond the screen the window opens on.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 900, 480);
+    resize(std::min(900, area.width() * 9 / 10), std::min(480, area.height() * 8 / 10));
 }
 
 CaseloadWindow::~CaseloadWindow() = default;
@@ -164,7 +181,7 @@ void CaseloadWindow::showFolder(const QString& folder, const QList<CaseloadEntry
             row << cell(QStringLiteral("файл не прочитан"), QStringLiteral("\U0010FFFF"));
             for (int column = BirthColumn; column < FileColumn; ++column)
                 row << cell(QString(), QVariant());
-            row << cell(fileName + QStringLiteral(" — ") + entry.problem, fileName);
+            row << cell(fileName, fileName);
             row.at(ChildColumn)->setData(true, UnreadableRole);
             for (QStandardItem* item : std::as_const(row)) {
                 item->setToolTip(entry.problem);
@@ -196,6 +213,8 @@ void CaseloadWindow::showFolder(const QString& folder, const QList<CaseloadEntry
     tblCaseload->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_filter->sort(-1);
     tblCaseload->resizeColumnsToContents();
+    connect(tblCaseload->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &CaseloadWindow::showDetails, Qt::UniqueConnection);
     if (m_filter->rowCount() > 0)
         tblCaseload->selectRow(0);
     tblCaseload->setFocus(Qt::OtherFocusReason);
@@ -211,6 +230,17 @@ std::optional<CaseloadEntry> CaseloadWindow::chosenEntry() const
     if (at < 0 || at >= m_entries.size())
         return std::nullopt;
     return m_entries.at(at);
+}
+
+void CaseloadWindow::showDetails()
+{
+    const std::optional<CaseloadEntry> entry = chosenEntry();
+    if (!entry)
+        lblDetails->clear();
+    else if (!entry->readable())
+        lblDetails->setText(entry->problem);
+    else
+        lblDetails->setText(QDir::toNativeSeparators(entry->file));
 }
 
 void CaseloadWindow::say(const QString& text)

@@ -62,11 +62,13 @@ private:
     void openChosen();
     void historyOfChosen();
     void say(const QString& text);
+    void showDetails();
 
     Platform& m_platformLayer;
     QString m_folder;
     QList<CaseloadEntry> m_entries;
     QLabel* lblFolder = nullptr;
+    QLabel* lblDetails = nullptr;
     QLineEdit* edtFilter = nullptr;
     QTableView* tblCaseload = nullptr;
     QStandardItemModel* m_model = nullptr;

@@ -74,6 +74,10 @@ QuestionScreen::QuestionScreen(AssessmentController& controller, Platform& platf
     lblCarried->setTextFormat(Qt::PlainText);
     lblCarried->setWordWrap(true);
     lblCarried->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblCarried->setToolTip(
+        QStringLiteral("Прежние оценки перенесены из прошлой оценки ребенка. Клавиши 1, 2, 3 "
+                       "ставят новую оценку навыка, Пробел оставляет прежнюю, Ctrl+Enter или "
+                       "кнопка поля — все прежние оценки поля."));
     lblCarried->hide();
 
     scrBox = new RatingView(controller, platformLayer, this);
@@ -175,8 +179,7 @@ void QuestionScreen::ShowCarriedCount()
         m_controller.isFileOpen() ? m_controller.carriedSummary() : CarriedSummary{};
     if (carried.count > 0)
         lblCarried->setText(
-            QStringLiteral("Не проверено прежних оценок: %1%2. Клавиши 1, 2, 3 ставят новую оценку, Пробел "
-                           "оставляет прежнюю, Ctrl+Enter — все прежние оценки поля.")
+            QStringLiteral("Не проверено прежних оценок: %1%2. Пробел оставляет прежнюю оценку навыка.")
                 .arg(carried.count)
                 .arg(carried.from.isValid() ? QStringLiteral(" (из оценки от %1)")
                                                   .arg(carried.from.toString(QStringLiteral("dd.MM.yyyy")))

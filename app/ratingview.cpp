@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -473,7 +474,6 @@ void RatingView::ShowRating(int rowId, int index)
 void RatingView::markCarried(QWidget* panel, QComboBox* selector, const QRect& skillRow)
 {
     const int rowId = selector->property("Tag").toInt();
-    // Below the skill's text, which takes the row's first line.
     auto* mark = new QLabel(CarriedText, panel);
     mark->setObjectName(QStringLiteral("lblCarried%1").arg(rowId));
     mark->setTextFormat(Qt::PlainText);
@@ -483,8 +483,10 @@ void RatingView::markCarried(QWidget* panel, QComboBox* selector, const QRect& s
     QPalette palette = mark->palette();
     palette.setColor(QPalette::WindowText, QColor(0x8a, 0x4b, 0x00));
     mark->setPalette(palette);
+    // Right under the skill's text, which takes the row's first line.
     const int height = mark->fontMetrics().height() + 2;
-    mark->setGeometry(skillRow.left(), skillRow.bottom() + 1 - height, skillRow.width(), height);
+    mark->setGeometry(skillRow.left(), skillRow.top() + QFontMetrics(panel->font()).height() + 2,
+                      skillRow.width(), height);
     mark->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const QString howTo = QStringLiteral("Оценка перенесена из прошлой оценки ребенка и еще не проверена. "
                                          "Клавиши 1, 2, 3 ставят оценку, Пробел оставляет прежнюю.");

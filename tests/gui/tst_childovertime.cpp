@@ -481,8 +481,7 @@ private slots:
         QCOMPARE(tableColumn(CaseloadWindow::DateColumn).mid(0, 3),
                  (QStringList{QStringLiteral("10.02.2022"), QStringLiteral("15.03.2023"),
                               QStringLiteral("05.01.2024")}));
-        QVERIFY(
-            tableColumn(CaseloadWindow::FileColumn).constLast().startsWith(QStringLiteral("Сломан.tlv — ")));
+        QCOMPARE(tableColumn(CaseloadWindow::FileColumn).constLast(), QStringLiteral("Сломан.tlv"));
         QCOMPARE(tableColumn(CaseloadWindow::AgeColumn).constFirst(), QStringLiteral("2 года 10 месяцев"));
 
         // Sorted by points, most first: numbers as numbers.
@@ -501,6 +500,10 @@ private slots:
 
         // A file that cannot be read is not opened: its reason is said.
         chooseTableRow(QStringLiteral("Сломан.tlv"));
+        const QString reason = window.label(QStringLiteral("lblCaseloadDetails"))->text();
+        QVERIFY2(reason.contains(QStringLiteral("Сломан.tlv")) &&
+                     reason.contains(QStringLiteral("повреждён")),
+                 qPrintable(reason));
         QTest::keyClick(table, Qt::Key_Return);
         QCOMPARE(app->platform.messages.size(), 1);
         QVERIFY(messageTexts().constFirst().startsWith(QStringLiteral("Файл не открыт. ")));
