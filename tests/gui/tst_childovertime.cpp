@@ -8,6 +8,7 @@
 #include "caseloadwindow.h"
 #include "historyfilesdialog.h"
 #include "popplertools.h"
+#include "revisionfiles.h"
 #include "testdb.h"
 
 #include <QAction>
@@ -306,6 +307,44 @@ private slots:
         app->platform.answerNextQuestion(true);
         ui.choose(QStringLiteral("mnuFileSaveReport"));
         QVERIFY(!text(report).contains(QStringLiteral("при этой оценке не проверен")));
+    }
+
+    // An assessment of the first questionnaire, kept as it is and so open read-only: the next
+    // assessment is begun from it all the same (it is only read), its ratings carried to
+    // today's skills by key and marked.
+    void newAssessmentFromAnOlderFileOpenedReadOnly()
+    {
+        app->show();
+        const QString source =
+            RevisionFiles::revisionOneFile(app->path(QStringLiteral("Петя.tlv")), {{5, 2}, {9, 1}});
+        const QByteArray before = hashOf(source);
+        app->platform.answerNextQuestion(false);
+        app->open(source);
+        QVERIFY(app->ui().controller()->isReadOnly());
+        app->ui().click(QStringLiteral("btnNextToMain"));
+        app->platform.clearMessages();
+
+        const QString made = app->path(QStringLiteral("Петя сегодня.tlv"));
+        app->platform.answerNextFileDialog(made);
+        app->ui().choose(QStringLiteral("mnuFileNewOfChild"));
+        QVERIFY2(messageTexts().constFirst().contains(QStringLiteral("Перенесено оценок навыков: 2")),
+                 qPrintable(messageTexts().join('\n')));
+        QCOMPARE(app->ui().openFile(), made);
+        QVERIFY(!app->ui().controller()->isReadOnly());
+        QCOMPARE(hashOf(source), before);
+
+        const QList<SourceSkill> first = RevisionFiles::publishedSkills(1);
+        QStringList currentKeys;
+        for (const SourceSkill& skill : RevisionFiles::publishedSkills(4))
+            currentKeys << skill.key;
+        const int fifth = int(currentKeys.indexOf(first.at(4).key)) + 1;
+        const int ninth = int(currentKeys.indexOf(first.at(8).key)) + 1;
+        QVERIFY(fifth > 0 && ninth > 0);
+        QCOMPARE(valueOf(made, fifth), 2);
+        QCOMPARE(valueOf(made, ninth), 1);
+        QCOMPARE(carriedMarks(made), 2);
+        QCOMPARE(app->ui().controller()->carriedSummary().count, 2);
+        QVERIFY(app->ui().controller()->isCarried(fifth));
     }
 
     void newAssessmentRefusals()
