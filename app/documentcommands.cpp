@@ -12,6 +12,8 @@
 #include "fileidentity.h"
 #include "filename.h"
 #include "filereasons.h"
+#include "historydocument.h"
+#include "historyreader.h"
 #include "outputfile.h"
 #include "reportdocument.h"
 #include "usererror.h"
@@ -86,7 +88,9 @@ std::optional<AssessmentRecord> DocumentCommands::openAssessment()
 // only when the user agrees, an assessment file never.
 void DocumentCommands::saveDocument(const DocumentToSave& document)
 {
-    const QString assessmentFile = m_controller.filePath();
+    // The folder follows the first assessment the document is made from: the open one.
+    const QString assessmentFile =
+        document.assessmentFiles.isEmpty() ? m_controller.filePath() : document.assessmentFiles.constFirst();
     DocumentFolder folder(m_platformLayer);
     const std::optional<QString> path = m_platformLayer.askSaveFileName(
         m_owner, {PdfFilter, document.dialogTitle, folder.proposed(assessmentFile), QStringLiteral("pdf"),
@@ -244,4 +248,44 @@ void DocumentCommands::ExportAssessment()
     m_messages.ShowMessage(
         QStringLiteral("Оценка сохранена в файл «%1».").arg(QDir::toNativeSeparators(target.path)),
         QStringLiteral("Экспорт"), Platform::Icon::Information);
+}
+
+void DocumentCommands::SaveHistory(const QStringList& files)
+{
+    // The comments typed on screen belong to the open assessment, which may be one of them.
+    if (m_controller.isFileOpen())
+        m_controller.storeDrafts(QStringLiteral("История не составлена. "));
+    QStringList reasons;
+    const QList<AssessmentRecord> records =
+        readAssessmentRecords(m_controller.contentPath(), files, m_controller.shortDateFormat(),
+                              [&reasons](const QString&, const QString& reason) { reasons << reason; });
+    if (!reasons.isEmpty()) {
+        m_messages.ShowMessage(QStringLiteral("История не составлена: не все файлы удалось прочитать.\n\n") +
+                                   reasons.join(QLatin1Char('\n')) +
+                                   QStringLiteral("\n\nУберите эти файлы из списка или устраните причину."),
+                               Attention, Platform::Icon::Warning);
+        return;
+    }
+    const ComparisonCheck check = checkHistory(records);
+    if (!check.refusal.isEmpty()) {
+        m_messages.ShowMessage(check.refusal, Attention, Platform::Icon::Warning);
+        return;
+    }
+    if (!check.differentChildren.isEmpty() &&
+        !m_platformLayer.askToProceed(
+            m_owner, check.differentChildren + QStringLiteral(" Составить историю из этих оценок все равно?"),
+            Attention, QStringLiteral("Составить")))
+        return;
+    const ComparisonOutcome history =
+        historyOfAssessments(records, DifferentChildren::Compare, rememberedAssessorPost(m_platformLayer));
+    if (!history.refusal.isEmpty()) {
+        m_messages.ShowMessage(history.refusal, Attention, Platform::Icon::Warning);
+        return;
+    }
+    // The newest first: the history lies beside the last assessment.
+    QStringList assessmentFiles;
+    for (const AssessmentRecord& record : historyOrder(records))
+        assessmentFiles.prepend(record.file);
+    saveDocument({history.pdf, history.fileName, QStringLiteral("Талвенор: Сохранить историю ребенка"),
+                  QStringLiteral("История ребенка сохранена в файл «%1»."), assessmentFiles});
 }

@@ -34,6 +34,11 @@ public:
     void CompareWithOtherAssessment();
     // «Экспорт…»: the comments on screen stored, then the open assessment saved as CSV or JSON.
     void ExportAssessment();
+    // The history document of the assessments in files, one child's over the years: each file
+    // read (a file that cannot be read is named and nothing is made), the assessments of another
+    // child made only when the assessor accepts the warning; saved and offered as the report
+    // document is.
+    void SaveHistory(const QStringList& files);
 
 private:
     // What saveDocument() needs to know about one document.

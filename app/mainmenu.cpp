@@ -43,6 +43,17 @@ MainMenu::MainMenu(QMenuBar* bar, const RememberedPlaces& places, QObject* paren
     mnuFile->setToolTipsVisible(true);
     mnuFileSave = makeAction(mnuFile, "mnuFileSave", QStringLiteral("Со&хранить"));
     mnuFile->addSeparator();
+    // A child over the years: the next assessment begun from the open one, its history, and
+    // the assessments a folder holds.
+    mnuFileNewOfChild =
+        makeAction(mnuFile, "mnuFileNewOfChild", QStringLiteral("&Новая оценка этого ребёнка…"));
+    mnuFileNewOfChild->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    connect(mnuFileNewOfChild, &QAction::triggered, this, &MainMenu::newAssessmentOfChildRequested);
+    mnuFileHistory = makeAction(mnuFile, "mnuFileHistory", QStringLiteral("&История ребёнка…"));
+    connect(mnuFileHistory, &QAction::triggered, this, &MainMenu::historyOfChildRequested);
+    connect(makeAction(mnuFile, "mnuFileCaseload", QStringLiteral("О&ценки в папке…")), &QAction::triggered,
+            this, &MainMenu::caseloadRequested);
+    mnuFile->addSeparator();
     mnuFileSaveReport = makeAction(mnuFile, "mnuFileSaveReport", QStringLiteral("Сохранить о&тчет…"));
     mnuFilePrintReport = makeAction(mnuFile, "mnuFilePrintReport", QStringLiteral("&Печать отчета…"));
     mnuFileCompare = makeAction(mnuFile, "mnuFileCompare", QStringLiteral("Ср&авнить с другой оценкой…"));
@@ -128,4 +139,6 @@ void MainMenu::EnableFileCommands(bool fileOpen)
     for (QAction* command :
          {mnuFileExport, mnuFileSaveReport, mnuFilePrintReport, mnuFileCompare, mnuReport, mnuFileSave})
         command->setEnabled(fileOpen);
+    mnuFileNewOfChild->setEnabled(fileOpen);
+    mnuFileHistory->setEnabled(fileOpen);
 }

@@ -38,6 +38,10 @@ signals:
     void compareRequested();
     void assessorPostRequested();
     void exportRequested();
+    // A child over the years: the next assessment, the history, the folder's assessments.
+    void newAssessmentOfChildRequested();
+    void historyOfChildRequested();
+    void caseloadRequested();
     void exitRequested();
     void reportRequested();
     void ratingGuidanceRequested();
@@ -59,4 +63,6 @@ private:
     QAction* mnuFileCompare = nullptr;
     QAction* mnuReport = nullptr; // on the menu bar itself
     QAction* mnuViewCompact = nullptr;
+    QAction* mnuFileNewOfChild = nullptr;
+    QAction* mnuFileHistory = nullptr;
 };

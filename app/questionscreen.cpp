@@ -71,6 +71,17 @@ QuestionScreen::QuestionScreen(AssessmentController& controller, Platform& platf
     lblEnd->hide();
     for (QLabel* label : {lblPlace, lblRated, lblEnd})
         label->setTextFormat(Qt::PlainText);
+    // Above the view while ratings carried over from the assessment before wait to be looked at.
+    lblCarried =
+        makeLabel(this, "lblCarried", QString(), {Gap, ScrollBoxTop, DesignSize.width() - 2 * Gap, 20});
+    lblCarried->setTextFormat(Qt::PlainText);
+    lblCarried->setWordWrap(true);
+    lblCarried->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblCarried->setToolTip(
+        QStringLiteral("Прежние оценки перенесены из прошлой оценки ребенка. Клавиши 1, 2, 3 "
+                       "ставят новую оценку навыка, Пробел оставляет прежнюю, Ctrl+Enter или "
+                       "кнопка поля — все прежние оценки поля."));
+    lblCarried->hide();
 
     scrBox = new RatingView(controller, platformLayer, this);
     // The compact list in the same place; one of the two shows.
@@ -114,6 +125,7 @@ QuestionScreen::QuestionScreen(AssessmentController& controller, Platform& platf
     connect(&m_controller, &AssessmentController::viewReset, this, &QuestionScreen::ShowSkills);
     connect(&m_controller, &AssessmentController::ratedCountChanged, this, &QuestionScreen::ShowRatedCount);
     connect(&m_controller, &AssessmentController::trace, this, &QuestionScreen::AppendLog);
+    connect(&m_controller, &AssessmentController::carriedChanged, this, &QuestionScreen::ShowCarriedCount);
 }
 
 void QuestionScreen::ClearQuestion()
@@ -161,9 +173,29 @@ void QuestionScreen::ShowButtons()
 
 int QuestionScreen::ScrollBoxTopNow() const
 {
-    if (lblEnd->isHidden())
-        return ScrollBoxTop;
-    return ScrollBoxTop + lblEnd->height() + Gap / 2;
+    int top = ScrollBoxTop;
+    if (!lblEnd->isHidden())
+        top += lblEnd->height() + Gap / 2;
+    if (!lblCarried->isHidden())
+        top += lblCarried->height() + Gap / 2;
+    return top;
+}
+
+void QuestionScreen::ShowCarriedCount()
+{
+    const CarriedSummary carried =
+        m_controller.isFileOpen() ? m_controller.carriedSummary() : CarriedSummary{};
+    if (carried.count > 0)
+        lblCarried->setText(
+            QStringLiteral("Не проверено прежних оценок: %1%2. Пробел оставляет прежнюю оценку навыка.")
+                .arg(carried.count)
+                .arg(carried.from.isValid() ? QStringLiteral(" (из оценки от %1)")
+                                                  .arg(carried.from.toString(QStringLiteral("dd.MM.yyyy")))
+                                            : QString()));
+    if ((carried.count > 0) != !lblCarried->isHidden()) {
+        lblCarried->setHidden(carried.count == 0);
+        LayOutQuestionScreen();
+    }
 }
 
 void QuestionScreen::LayOutQuestionScreen()
@@ -182,6 +214,10 @@ void QuestionScreen::LayOutQuestionScreen()
                           AnswerRowHeight);
     // The end line takes as many lines as its text needs at this width.
     lblEnd->setGeometry(Gap, ScrollBoxTop, w - 2 * Gap, std::max(lblEnd->heightForWidth(w - 2 * Gap), 20));
+    // The carried line below it, as tall as its text needs.
+    const int carriedTop = lblEnd->isHidden() ? ScrollBoxTop : lblEnd->geometry().bottom() + 1 + Gap / 2;
+    lblCarried->setGeometry(Gap, carriedTop, w - 2 * Gap,
+                            std::max(lblCarried->heightForWidth(w - 2 * Gap), 20));
     const int scrollTop = ScrollBoxTopNow();
     scrBox->setGeometry(8, scrollTop, w - 16, h - scrollTop - BelowScrollBox);
     scrCompact->setGeometry(scrBox->geometry());

@@ -39,6 +39,9 @@ public:
     void ShowButtons();
     // «Оценено навыков: R из T» for the open file; empty without one.
     void ShowRatedCount();
+    // The line above the view while carried ratings wait to be looked at: how many, and from
+    // which assessment; hidden when none wait.
+    void ShowCarriedCount();
     // Places the controls for the screen's size: the scroll box takes what the window gives
     // beyond the design size, the buttons stay centred below it.
     void LayOutQuestionScreen();
@@ -88,6 +91,7 @@ private:
     QLabel* lblPlace = nullptr;
     QLabel* lblRated = nullptr;
     QLabel* lblEnd = nullptr;
+    QLabel* lblCarried = nullptr;
     QPushButton* btnYes = nullptr;
     QPushButton* btnNo = nullptr;
     RatingView* scrBox = nullptr;

@@ -11,11 +11,13 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QWheelEvent>
@@ -31,6 +33,8 @@ using SkillViews::fieldName;
 
 // Marks a selector of this view for the accessibility factory below.
 constexpr const char* RatingSelectorMark = "ratingSelector";
+// Marks a selector that shows a carried rating not looked at yet.
+constexpr const char* CarriedMark = "carriedRating";
 
 // What a screen reader reads of a rating selector: its name is always the skill it rates (a
 // plain combo box would be named by its current item where names come from the text), its
@@ -118,6 +122,8 @@ RatingView::RatingView(AssessmentController& controller, Platform& platformLayer
     // A refused rating: the selector shows again what the file holds, so the screen never
     // claims a rating the file lacks.
     connect(&m_controller, &AssessmentController::ratingShown, this, &RatingView::ShowRating);
+    // A carried rating set or confirmed loses its mark at once.
+    connect(&m_controller, &AssessmentController::carriedChanged, this, &RatingView::ShowCarried);
 }
 
 RatingView::~RatingView()
@@ -152,13 +158,35 @@ void RatingView::FocusFirstRating()
 
 bool RatingView::RatingKey(QComboBox* selector, const QKeyEvent& key)
 {
+    // Ctrl+Enter keeps every carried rating of the selector's field.
+    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+        (key.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        for (const TFieldHolder& holder : std::as_const(FieldHolders))
+            for (const TSkill& block : holder.Skills)
+                if (block.cbxSkills.contains(selector)) {
+                    m_controller.confirmCarriedOfField(holder.Num);
+                    return true;
+                }
+        return false;
+    }
     // The same keys as in the compact view; a skill never rated shows no item.
-    const std::optional<int> index = SkillViews::ratingForKey(key, selector->currentIndex() < 0);
+    const int rowId = selector->property("Tag").toInt();
+    std::optional<int> index = SkillViews::ratingForKey(key, selector->currentIndex() < 0);
+    const bool confirmKey = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+                            (key.key() == Qt::Key_Space || key.key() == Qt::Key_Return ||
+                             key.key() == Qt::Key_Enter);
+    if (!index && confirmKey && rowId > 0 && m_controller.isCarried(rowId))
+        // A carried rating kept as it is.
+        index = selector->currentIndex();
     if (!index)
         return false;
     // Through the selector, so that the rating is stored as any change of it is (and shown
-    // again as the file holds it when that is refused).
+    // again as the file holds it when that is refused). The same rating again changes nothing
+    // in the file but says that the carried rating was looked at.
+    const bool same = selector->currentIndex() == *index;
     selector->setCurrentIndex(*index);
+    if (same && rowId > 0)
+        m_controller.confirmCarried(rowId);
     const QVector<QComboBox*> selectors = SelectorsInOrder();
     const qsizetype at = selectors.indexOf(selector);
     // After the question's last skill the focus stays: a further digit corrects that rating.
@@ -222,6 +250,12 @@ QComboBox* RatingView::makeSelector(QWidget* panel, const ViewSkill& skill, QRec
     }
     // Attached only now, so that showing the stored rating never writes one.
     connect(selector, &QComboBox::currentIndexChanged, this, [this, selector] { ComboBoxChange(selector); });
+    // The carried rating picked again from the list is kept: looked at, and so no longer marked.
+    connect(selector, &QComboBox::activated, this, [this, selector](int index) {
+        const int rowId = selector->property("Tag").toInt();
+        if (index == selector->currentIndex() && m_controller.isCarried(rowId))
+            m_controller.confirmCarried(rowId);
+    });
     return selector;
 }
 
@@ -283,9 +317,13 @@ void RatingView::buildPanel(const ViewField& field, int top, int height, TFieldH
                               ViewGeometry::RowHeight}));
             // Some screen readers take a selector's name from the label that labels it.
             label->setBuddy(block.cbxSkills.last());
+            if (skill.carried)
+                markCarried(panel, block.cbxSkills.last(), label->geometry());
         }
         holder.Skills.append(block);
     }
+
+    addConfirmButton(field, panel, caption);
 
     const ViewGeometry::PanelLayout layout = ViewGeometry::layoutRows(field.rows());
     holder.memComment = new QPlainTextEdit(panel);
@@ -394,6 +432,96 @@ void RatingView::ShowRating(int rowId, int index)
                     const QSignalBlocker quiet(selector);
                     selector->setCurrentIndex(index);
                 }
+}
+
+void RatingView::markCarried(QWidget* panel, QComboBox* selector, const QRect& skillRow)
+{
+    const int rowId = selector->property("Tag").toInt();
+    auto* mark = new QLabel(CarriedText, panel);
+    mark->setObjectName(QStringLiteral("lblCarried%1").arg(rowId));
+    mark->setTextFormat(Qt::PlainText);
+    QFont font = mark->font();
+    font.setItalic(true);
+    mark->setFont(font);
+    QPalette palette = mark->palette();
+    palette.setColor(QPalette::WindowText, QColor(0x8a, 0x4b, 0x00));
+    mark->setPalette(palette);
+    // Right under the skill's text, which takes the row's first line.
+    const int height = mark->fontMetrics().height() + 2;
+    mark->setGeometry(skillRow.left(), skillRow.top() + QFontMetrics(panel->font()).height() + 2,
+                      skillRow.width(), height);
+    mark->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const QString howTo = QStringLiteral("Оценка перенесена из прошлой оценки ребенка и еще не проверена. "
+                                         "Клавиши 1, 2, 3 ставят оценку, Пробел оставляет прежнюю.");
+    mark->setToolTip(howTo);
+    selector->setFont(font);
+    selector->setAccessibleDescription(CarriedText);
+    selector->setProperty(CarriedMark, true);
+}
+
+void RatingView::addConfirmButton(const ViewField& field, QWidget* panel, QLabel* caption)
+{
+    int carried = 0;
+    for (const ViewBlock& block : field.blocks)
+        for (const ViewSkill& skill : block.skills)
+            carried += skill.carried ? 1 : 0;
+    if (carried == 0)
+        return;
+    auto* confirm = new QPushButton(QStringLiteral("Оставить прежние оценки поля"), panel);
+    confirm->setObjectName(QStringLiteral("btnConfirmCarried%1").arg(field.num));
+    confirm->setToolTip(QStringLiteral("Все прежние оценки этого поля проверены и остаются как есть "
+                                       "(Ctrl+Enter на любом навыке поля)."));
+    confirm->setFocusPolicy(Qt::NoFocus);
+    const int width = confirm->sizeHint().width();
+    const QRect line = caption->geometry();
+    confirm->setGeometry(line.right() + 1 - width, line.top(), width, line.height());
+    // The caption gives the button its room.
+    caption->setGeometry(line.left(), line.top(), std::max(0, line.width() - width - ViewGeometry::Margin),
+                         line.height());
+    caption->setText(caption->fontMetrics().elidedText(caption->toolTip(), Qt::ElideRight, caption->width()));
+    connect(confirm, &QPushButton::clicked, this,
+            [this, num = field.num] { m_controller.confirmCarriedOfField(num); });
+}
+
+void RatingView::ShowCarried()
+{
+    for (const TFieldHolder& holder : std::as_const(FieldHolders)) {
+        if (!holder.Panel)
+            continue;
+        bool fieldCarried = false;
+        for (const TSkill& block : holder.Skills)
+            for (QComboBox* selector : block.cbxSkills) {
+                if (!selector->property(CarriedMark).toBool())
+                    continue;
+                const int rowId = selector->property("Tag").toInt();
+                if (m_controller.isCarried(rowId)) {
+                    fieldCarried = true;
+                    continue;
+                }
+                selector->setProperty(CarriedMark, false);
+                selector->setFont(QFont());
+                selector->setAccessibleDescription(QString());
+                delete holder.Panel->findChild<QLabel*>(QStringLiteral("lblCarried%1").arg(rowId));
+            }
+        if (fieldCarried)
+            continue;
+        auto* confirm =
+            holder.Panel->findChild<QPushButton*>(QStringLiteral("btnConfirmCarried%1").arg(holder.Num));
+        if (!confirm)
+            continue;
+        auto* caption = holder.Panel->findChild<QLabel*>(QStringLiteral("lblField%1").arg(holder.Num));
+        if (caption) {
+            const QRect line = caption->geometry();
+            caption->setGeometry(line.left(), line.top(), confirm->geometry().right() + 1 - line.left(),
+                                 line.height());
+            caption->setText(
+                caption->fontMetrics().elidedText(caption->toolTip(), Qt::ElideRight, caption->width()));
+        }
+        // Deleted later: the button may be the one whose click got here.
+        confirm->hide();
+        confirm->deleteLater();
+        confirm->setObjectName(QString());
+    }
 }
 
 void RatingView::ComboBoxChange(QComboBox* sender)

@@ -41,6 +41,8 @@ public:
     static int SelectedRating(const QComboBox* selector);
     // What a selector shows, in grey, for a rating never set.
     static inline const QString UnratedText = QStringLiteral("не оценено");
+    // What marks a rating carried over from the assessment before and not looked at since.
+    static inline const QString CarriedText = QStringLiteral("прежняя оценка");
     // A wheel turn at screenPos over the view: scrolls by the system's lines, at least one skill
     // row. Returns whether the turn was over the view and so handled here.
     bool scrBoxMouseWheel(int wheelDelta, const QPoint& screenPos);
@@ -62,6 +64,12 @@ private:
     QVector<QComboBox*> SelectorsInOrder() const;
     // After a refused rating: the selector shows what the file holds.
     void ShowRating(int rowId, int index);
+    // The carried marks of the view as the controller holds them now: a mark that went is taken
+    // off its skill, and a field's confirm button goes with its field's last mark.
+    void ShowCarried();
+    // The skill row of a carried rating gets its mark; the field panel its confirm button.
+    void markCarried(QWidget* panel, QComboBox* selector, const QRect& skillRow);
+    void addConfirmButton(const ViewField& field, QWidget* panel, QLabel* caption);
     QComboBox* makeSelector(QWidget* panel, const ViewSkill& skill, QRect geometry);
     void buildPanel(const ViewField& field, int top, int height, TFieldHolder& holder, bool editable);
 

@@ -3,6 +3,8 @@
 #include "assessmentcontroller.h"
 #include "assessorpostdialog.h"
 
+#include "caseloadwindow.h"
+#include "childcommands.h"
 #include "datalocation.h"
 #include "documentcommands.h"
 #include "droppedfile.h"
@@ -101,7 +103,11 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
         std::make_unique<ScreenLayout>(*this, *client, *pnlMatrixChoice, *pnlProfile, *pnlMain, places);
 
     documents = std::make_unique<DocumentCommands>(*controller, platformLayer, *this, this);
+    children = std::make_unique<ChildCommands>(*controller, platformLayer, *this, *documents, this);
     mainMenu = new MainMenu(menuBar(), places, this);
+    connect(mainMenu, &MainMenu::newAssessmentOfChildRequested, this, &TfrmMain::mnuFileNewOfChildClick);
+    connect(mainMenu, &MainMenu::historyOfChildRequested, this, &TfrmMain::mnuFileHistoryClick);
+    connect(mainMenu, &MainMenu::caseloadRequested, this, &TfrmMain::mnuFileCaseloadClick);
     connect(mainMenu, &MainMenu::createRequested, this, &TfrmMain::btnCreateMatrixClick);
     connect(mainMenu, &MainMenu::openRequested, this, &TfrmMain::btnOpenMatrixClick);
     connect(mainMenu, &MainMenu::recentFileRequested, this, &TfrmMain::mnuFileRecentClick);
@@ -309,6 +315,62 @@ void TfrmMain::mnuFilePrintReportClick()
 void TfrmMain::mnuFileCompareClick()
 {
     Guarded([this] { documents->CompareWithOtherAssessment(); });
+}
+
+void TfrmMain::mnuFileNewOfChildClick()
+{
+    Guarded([this] {
+        const ChildCommands::NewAssessment made = children->NewAssessmentOfChild();
+        if (made.path.isEmpty())
+            return;
+        places.rememberFolderOf(made.path);
+        if (OpenExistingMatrix(made.path))
+            ShowMessage(made.notice, QStringLiteral("Новая оценка"), Platform::Icon::Information);
+    });
+}
+
+void TfrmMain::mnuFileHistoryClick()
+{
+    Guarded([this] { children->HistoryOfChild(); });
+}
+
+void TfrmMain::mnuFileCaseloadClick()
+{
+    Guarded([this] {
+        const QString start = controller->isFileOpen() ? QFileInfo(controller->filePath()).absolutePath()
+                              : caseloadWindow && !caseloadWindow->folder().isEmpty()
+                                  ? caseloadWindow->folder()
+                                  : DialogFolder();
+        const std::optional<QString> folder = platform.askFolder(
+            caseloadWindow && caseloadWindow->isVisible() ? static_cast<QWidget*>(caseloadWindow.data())
+                                                          : this,
+            {QString(), QStringLiteral("Талвенор: Оценки в папке"), start, QString(), QString()});
+        if (folder)
+            ShowCaseload(*folder);
+    });
+}
+
+void TfrmMain::ShowCaseload(const QString& folder)
+{
+    if (!caseloadWindow) {
+        caseloadWindow = new CaseloadWindow(platform, this);
+        connect(caseloadWindow, &CaseloadWindow::openRequested, this, [this](const QString& path) {
+            places.rememberFolderOf(path);
+            if (OpenMatrixFile(path)) {
+                raise();
+                activateWindow();
+            }
+        });
+        connect(caseloadWindow, &CaseloadWindow::historyRequested, this,
+                [this](const QList<CaseloadEntry>& entries) {
+                    Guarded([this, &entries] { children->HistoryOfEntries(entries, caseloadWindow); });
+                });
+        connect(caseloadWindow, &CaseloadWindow::otherFolderRequested, this, &TfrmMain::mnuFileCaseloadClick);
+    }
+    caseloadWindow->showFolder(folder, children->ReadFolder(folder));
+    caseloadWindow->show();
+    caseloadWindow->raise();
+    caseloadWindow->activateWindow();
 }
 
 void TfrmMain::mnuFileExitClick()

@@ -6,10 +6,13 @@
 #include "windowmessages.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
 class AssessmentController;
+class CaseloadWindow;
+class ChildCommands;
 class DocumentCommands;
 class FileChoiceScreen;
 class MainMenu;
@@ -102,6 +105,12 @@ private:
     void mnuFileSaveReportClick();
     void mnuFilePrintReportClick();
     void mnuFileCompareClick();
+    // A child over the years: the next assessment opened once made, the history, and the
+    // assessments of a folder in a window of their own.
+    void mnuFileNewOfChildClick();
+    void mnuFileHistoryClick();
+    void mnuFileCaseloadClick();
+    void ShowCaseload(const QString& folder);
     void mnuFileExitClick();
     void mnuFileRecentClick(const QString& path);
     void mnuHelpGetPPIClick();
@@ -129,6 +138,9 @@ private:
     QLabel* lblStored = nullptr;
     TfrmAbout* frmAbout = nullptr;
     std::unique_ptr<DocumentCommands> documents;
+    std::unique_ptr<ChildCommands> children;
+    // «Оценки в папке…», made when first asked for.
+    QPointer<CaseloadWindow> caseloadWindow;
 
     // Set once a close was refused because the comments on screen could not be stored.
     bool m_closeRefusedForComments = false;

@@ -45,6 +45,9 @@ public:
     // The chosen full path, or nothing when the user cancelled.
     virtual std::optional<QString> askSaveFileName(QWidget* owner, const FileDialogSettings& settings) = 0;
     virtual std::optional<QString> askOpenFileName(QWidget* owner, const FileDialogSettings& settings) = 0;
+    // A folder chosen in a dialog titled settings.title that opens at settings.initialDir (the
+    // filter and the names are not used); nothing when the user cancelled.
+    virtual std::optional<QString> askFolder(QWidget* owner, const FileDialogSettings& settings) = 0;
     // A save dialog offering the types of settings.filter with settings.fileName proposed; it
     // asks before an existing file is replaced, and a name typed without extension gets the
     // chosen type's. Nothing when the user cancelled.

@@ -225,6 +225,18 @@ std::optional<QString> QtPlatform::askOpenFileName(QWidget* owner, const FileDia
     return runFileDialog(owner, settings, false);
 }
 
+std::optional<QString> QtPlatform::askFolder(QWidget* owner, const FileDialogSettings& settings)
+{
+    QFileDialog dialog(owner, settings.title, settings.initialDir);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    fitOnScreen(dialog, owner);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
 std::optional<Platform::SaveChoice> QtPlatform::askSaveFileAndType(QWidget* owner,
                                                                    const FileDialogSettings& settings)
 {

@@ -19,6 +19,7 @@ public:
                       const QString& acceptText) override;
     std::optional<QString> askSaveFileName(QWidget* owner, const FileDialogSettings& settings) override;
     std::optional<QString> askOpenFileName(QWidget* owner, const FileDialogSettings& settings) override;
+    std::optional<QString> askFolder(QWidget* owner, const FileDialogSettings& settings) override;
     std::optional<SaveChoice> askSaveFileAndType(QWidget* owner, const FileDialogSettings& settings) override;
     void printerSetup(QWidget* owner) override;
     bool askPrint(QWidget* owner, QPrinter& printer) override;

@@ -94,6 +94,13 @@ std::optional<QString> ScriptedPlatform::askOpenFileName(QWidget*, const FileDia
     return nextAnswer({false, settings}).path;
 }
 
+std::optional<QString> ScriptedPlatform::askFolder(QWidget*, const FileDialogSettings& settings)
+{
+    FileDialogSettings folderSettings = settings;
+    folderSettings.defaultExtension.clear(); // a folder gets no extension
+    return nextAnswer({false, folderSettings, false, true}).path;
+}
+
 std::optional<Platform::SaveChoice> ScriptedPlatform::askSaveFileAndType(QWidget*,
                                                                          const FileDialogSettings& settings)
 {

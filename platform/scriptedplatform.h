@@ -29,6 +29,7 @@ public:
         bool save;
         FileDialogSettings settings;
         bool offersTypes = false;
+        bool folder = false; // a folder dialog
     };
 
     explicit ScriptedPlatform(const QString& executableDir);
@@ -81,6 +82,8 @@ public:
                       const QString& acceptText) override;
     std::optional<QString> askSaveFileName(QWidget* owner, const FileDialogSettings& settings) override;
     std::optional<QString> askOpenFileName(QWidget* owner, const FileDialogSettings& settings) override;
+    // Answered from the queue of file dialogs.
+    std::optional<QString> askFolder(QWidget* owner, const FileDialogSettings& settings) override;
     std::optional<SaveChoice> askSaveFileAndType(QWidget* owner, const FileDialogSettings& settings) override;
     void printerSetup(QWidget*) override { ++printerSetups; }
     bool askPrint(QWidget* owner, QPrinter& printer) override;

@@ -35,7 +35,9 @@ void mark(DbConnection& connection, const Mark& mark)
     DbQuery query(connection);
     query.execute(QStringLiteral("DELETE FROM CarriedRatings WHERE Row = ?"), {mark.row});
     query.execute(QStringLiteral("INSERT INTO CarriedRatings (Row, SkillKey, FromDate) VALUES (?, ?, ?)"),
-                  {mark.row, mark.key, mark.from.toString(Qt::ISODate)});
+                  // A questionnaire without keys gives none: stored empty, never as null.
+                  {mark.row, mark.key.isNull() ? QStringLiteral("") : mark.key,
+                   mark.from.isValid() ? mark.from.toString(Qt::ISODate) : QStringLiteral("")});
 }
 
 QVector<Mark> read(DbConnection& connection)

@@ -3,16 +3,19 @@
 // fields and categories (also enlarged, and at 200 % on a 1280 x 800 screen, drawn by a second
 // run of this tool with that scale), the same question as the compact list (at the design size,
 // enlarged, scrolled, and at 200 %), Qt's file dialog with its Russian texts, and the rating
-// guidance (the «Как оценивать» window and a selector's tooltip) on a 1280 x 800 screen at
-// 100 and 200 %.
+// guidance (the «Как оценивать» window and a selector's tooltip), the «Оценки в папке…» window
+// and the question screen of a new assessment with carried ratings, each on a 1280 x 800 screen
+// at 100 and 200 %.
 // Usage: talvenor_screenshots <output folder>
 #include "appfixture.h"
 #include "appsetup.h"
 #include "assessmentcontroller.h"
+#include "caseloadwindow.h"
 #include "dateeditor.h"
 #include "qtplatform.h"
 #include "questionnairefixture.h"
 #include "ratingguidancedialog.h"
+#include "testdb.h"
 #include "windowdriver.h"
 #include "workflowfixture.h"
 
@@ -31,6 +34,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
 #include <QToolTip>
 
@@ -167,6 +171,82 @@ int renderGuidance(const QDir& out, const QString& suffix)
     return ok ? 0 : 1;
 }
 
+// An assessment of the sample questionnaire in the fixture's folder: the child's profile assessed
+// on date, and ratings by rating row.
+QString writeSampleAssessment(const AppFixture& app, const QString& fileName, const QStringList& child,
+                              const QDate& birth, const QDate& date, const QMap<int, int>& ratings)
+{
+    const QString path = app.path(fileName);
+    QFile::copy(app.path(QStringLiteral("Template.dat")), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    TestDb::exec(
+        path,
+        QStringLiteral("INSERT INTO Profile (ResSurname, ResName, ResPatronymic, Research, AsSurname, "
+                       "AsName, AsBirthday) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {QStringLiteral("Петрова"), QStringLiteral("Анна"), QStringLiteral("Сергеевна"),
+         date.toString(QStringLiteral("dd.MM.yyyy")), child.at(0), child.at(1),
+         birth.toString(QStringLiteral("dd.MM.yyyy"))});
+    TestDb::exec(path, QStringLiteral("UPDATE User SET Value = NULL"));
+    for (auto rating = ratings.cbegin(); rating != ratings.cend(); ++rating)
+        TestDb::exec(path, QStringLiteral("UPDATE User SET Value = ? WHERE rowid = ?"),
+                     {rating.value(), rating.key()});
+    return path;
+}
+
+// «Оценки в папке…» over a folder of several children's assessments and a damaged file, and the
+// question screen of a new assessment begun from the last one, its ratings carried and not yet
+// looked at; as a child run sees them (started with a scale factor by renderInChild()).
+int renderCaseload(const QDir& out, const QString& suffix)
+{
+    AppFixture app(false);
+    sampleQuestionnaire().writeInto(app.dir());
+    const QStringList misha{QStringLiteral("Смирнов"), QStringLiteral("Миша")};
+    const QStringList anya{QStringLiteral("Кузнецова"), QStringLiteral("Аня")};
+    const QStringList dima{QStringLiteral("Орлов"), QStringLiteral("Дима")};
+    writeSampleAssessment(app, QStringLiteral("Смирнов Миша 12.10.2023.tlv"), misha, QDate(2017, 3, 8),
+                          QDate(2023, 10, 12), {{1, 1}, {3, 1}, {5, 0}});
+    writeSampleAssessment(app, QStringLiteral("Смирнов Миша 15.04.2024.tlv"), misha, QDate(2017, 3, 8),
+                          QDate(2024, 4, 15), {{1, 2}, {2, 1}, {3, 1}, {5, 1}});
+    const QString last =
+        writeSampleAssessment(app, QStringLiteral("Смирнов Миша 14.10.2024.tlv"), misha, QDate(2017, 3, 8),
+                              QDate(2024, 10, 14), {{1, 2}, {2, 1}, {3, 2}, {4, 0}, {5, 1}, {8, 1}});
+    writeSampleAssessment(app, QStringLiteral("Кузнецова Аня 03.09.2024.tlv"), anya, QDate(2019, 6, 21),
+                          QDate(2024, 9, 3), {{1, 2}, {2, 2}, {4, 1}});
+    writeSampleAssessment(app, QStringLiteral("Кузнецова Аня 20.02.2025.tlv"), anya, QDate(2019, 6, 21),
+                          QDate(2025, 2, 20), {{1, 2}, {2, 2}, {3, 1}, {4, 2}, {6, 1}});
+    writeSampleAssessment(app, QStringLiteral("Орлов Дима.tlv"), dima, QDate(2020, 1, 30), QDate(2025, 1, 28),
+                          {{1, 1}});
+    {
+        QFile damaged(app.path(QStringLiteral("копия с флешки.tlv")));
+        damaged.open(QIODevice::WriteOnly);
+        damaged.write("SQLite format 3\0 cut off in the middle of a copy");
+    }
+    app.show();
+    app.platform.answerNextFileDialog(app.dir());
+    app.ui().choose(QStringLiteral("mnuFileCaseload"));
+    auto* caseload = app.form->findChild<CaseloadWindow*>();
+    if (!caseload) {
+        std::fprintf(stderr, "no caseload window\n");
+        return 1;
+    }
+    const QString caseloadName = QStringLiteral("caseload%1.png").arg(suffix);
+    bool ok = save(caseload, out.filePath(caseloadName)) && fitsScreen(caseload, caseloadName);
+    caseload->close();
+
+    // The next assessment of Миша, begun from the last one.
+    app.open(last);
+    app.platform.answerNextFileDialog(app.path(QStringLiteral("Смирнов Миша 14.04.2025.tlv")));
+    app.ui().choose(QStringLiteral("mnuFileNewOfChild"));
+    app.platform.clearMessages();
+    app.ui().click(QStringLiteral("btnNextToMain"));
+    // One rating looked at already.
+    QTest::keyClick(app.ui().selectors().first(), Qt::Key_Space);
+    const QString carriedName = QStringLiteral("question-carried%1.png").arg(suffix);
+    ok &= save(app.form.get(), out.filePath(carriedName)) && fitsScreen(app.form.get(), carriedName);
+    ok &= noMessages(app);
+    return ok ? 0 : 1;
+}
+
 // This tool again, in a part of its own: with a scale factor on a 1280 x 800 screen of the
 // offscreen platform, or with a Russian system locale.
 bool renderInChild(const QDir& out, const QStringList& arguments, const QMap<QString, QString>& variables)
@@ -232,6 +312,8 @@ int main(int argc, char* argv[])
         return renderFileDialog(out);
     if (argc > 3 && QLatin1String(argv[2]) == QLatin1String("--guidance"))
         return renderGuidance(out, QString::fromLocal8Bit(argv[3]));
+    if (argc > 3 && QLatin1String(argv[2]) == QLatin1String("--caseload"))
+        return renderCaseload(out, QString::fromLocal8Bit(argv[3]));
 
     AppFixture app(false);
     sampleQuestionnaire().writeInto(app.dir());
@@ -293,6 +375,9 @@ int main(int argc, char* argv[])
                         {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});
     ok &= renderInChild(out, {QStringLiteral("--guidance"), QStringLiteral("")}, {});
     ok &= renderInChild(out, {QStringLiteral("--guidance"), QStringLiteral("-scale2")},
+                        {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});
+    ok &= renderInChild(out, {QStringLiteral("--caseload"), QStringLiteral("")}, {});
+    ok &= renderInChild(out, {QStringLiteral("--caseload"), QStringLiteral("-scale2")},
                         {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});
     ok &= renderInChild(out, {QStringLiteral("--file-dialog")},
                         {{QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8")},

@@ -168,8 +168,10 @@ void AssessmentController::switchTo(const QString& path, bool created)
     m_answeredYes = false;
     m_session->closeFile();
     emit viewReset();
+    m_carried.clear();
     m_session->openFile(path,
                         created ? AssessmentSession::Origin::Created : AssessmentSession::Origin::Opened);
+    readCarried();
 }
 
 void AssessmentController::closeFile(const QString& whatStops)
@@ -180,7 +182,9 @@ void AssessmentController::closeFile(const QString& whatStops)
     m_view.clear();
     m_answeredYes = false;
     m_session->closeFile();
+    m_carried.clear();
     emit viewReset();
+    emit carriedChanged();
 }
 
 bool AssessmentController::profileComplete(const ProfileRecord& profile)
@@ -254,6 +258,7 @@ void AssessmentController::showCurrentQuestion(bool withView)
         throw;
     }
     showDrafts();
+    markCarried();
     emit questionShown();
     emit viewReset();
 }
@@ -305,6 +310,7 @@ void AssessmentController::answerYes()
     m_answeredYes = true;
     m_view = m_session->ratingView();
     showDrafts();
+    markCarried();
     emit questionShown();
     emit viewReset();
 }
@@ -366,6 +372,9 @@ void AssessmentController::setRating(int rowId, int index)
             }
     if (counted)
         emit ratedCountChanged();
+    // A rating set is a rating looked at.
+    if (m_carried.contains(rowId))
+        confirmRows({rowId});
 }
 
 void AssessmentController::editComment(int fieldNum, const QString& text)
@@ -452,6 +461,81 @@ void AssessmentController::autosaveDue()
     }
 }
 
+// ---- ratings carried from the assessment before ----------------------------------------------
+
+void AssessmentController::readCarried()
+{
+    m_carried.clear();
+    // Only a help to the eye: a file that cannot be read says so when it is written or read.
+    try {
+        for (const CarriedRatings::Mark& mark : m_session->carriedRatings())
+            m_carried.insert(mark.row, mark.from);
+    } catch (const StoreError&) {
+        m_carried.clear();
+    }
+    emit carriedChanged();
+}
+
+void AssessmentController::markCarried()
+{
+    for (ViewField& field : m_view)
+        for (ViewBlock& block : field.blocks)
+            for (ViewSkill& skill : block.skills)
+                skill.carried = skill.rating && m_carried.contains(skill.rowId);
+}
+
+CarriedSummary AssessmentController::carriedSummary() const
+{
+    CarriedSummary summary;
+    summary.count = int(m_carried.size());
+    for (auto mark = m_carried.cbegin(); mark != m_carried.cend(); ++mark)
+        if (mark->isValid() && (!summary.from.isValid() || *mark < summary.from))
+            summary.from = *mark;
+    return summary;
+}
+
+bool AssessmentController::isCarried(int rowId) const
+{
+    return m_carried.contains(rowId);
+}
+
+void AssessmentController::confirmCarried(int rowId)
+{
+    confirmRows({rowId});
+}
+
+void AssessmentController::confirmCarriedOfField(int fieldNum)
+{
+    QVector<int> rows;
+    for (const ViewField& field : std::as_const(m_view))
+        if (field.num == fieldNum)
+            for (const ViewBlock& block : field.blocks)
+                for (const ViewSkill& skill : block.skills)
+                    if (m_carried.contains(skill.rowId) && !rows.contains(skill.rowId))
+                        rows.append(skill.rowId);
+    confirmRows(rows);
+}
+
+void AssessmentController::confirmRows(QVector<int> rows)
+{
+    rows.removeIf([this](int row) { return !m_carried.contains(row); });
+    if (rows.isEmpty())
+        return;
+    try {
+        m_session->confirmCarried(rows);
+    } catch (const std::exception& error) {
+        m_messages.ShowError(ErrorMessage::of(error));
+        return;
+    } catch (...) {
+        m_messages.ShowError(ErrorMessage::unknown());
+        return;
+    }
+    for (int row : std::as_const(rows))
+        m_carried.remove(row);
+    markCarried();
+    emit carriedChanged();
+}
+
 // ---- report and documents -------------------------------------------------------------------
 
 ReportResult AssessmentController::writeReport(const QString& imagePath)
@@ -467,7 +551,12 @@ ReportResult AssessmentController::writeReport(const QString& imagePath)
 AssessmentRecord AssessmentController::record(const QString& whatStops)
 {
     storeDrafts(whatStops);
-    return m_session->record();
+    AssessmentRecord record = m_session->record();
+    // The report says how many ratings were carried over and not looked at since.
+    const CarriedSummary carried = carriedSummary();
+    record.carriedUnchecked = carried.count;
+    record.carriedFrom = carried.from;
+    return record;
 }
 
 AssessmentRecord AssessmentController::readOtherAssessment(const QString& path) const

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "assessmentrecord.h"
+#include "reassessment.h"
 #include "sessiontypes.h"
 
+#include <QDate>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -118,6 +120,19 @@ public:
     // Tells when typed drafts are due to be stored; tests shorten its delays.
     CommentAutosave& autosave() { return *m_autosave; }
 
+    // ---- ratings carried from the assessment before --------------------------------------------
+
+    // The carried ratings of the open file the assessor has not looked at yet: how many, and the
+    // date of the assessment they came from.
+    CarriedSummary carriedSummary() const;
+    bool isCarried(int rowId) const;
+    // The assessor looked at the carried rating of a skill and keeps it: its mark goes. Told
+    // when refused (a file opened read-only), and the mark then stays. Setting a rating takes its
+    // mark off as well.
+    void confirmCarried(int rowId);
+    // Every carried rating of a field of the view on screen is kept at once.
+    void confirmCarriedOfField(int fieldNum);
+
     // ---- report and documents -----------------------------------------------------------------
 
     // The report command: drafts stored, field values computed from the ratings (and stored in a
@@ -138,6 +153,9 @@ signals:
     // After a refused rating: what the skill's control must show again.
     void ratingShown(int rowId, int index);
     void ratedCountChanged();
+    // A carried rating was set or confirmed, or another file came: the marks and their count
+    // are to be shown again.
+    void carriedChanged();
     // A change went into the open file.
     void changeStored();
     // One line of the trace.
@@ -154,6 +172,11 @@ private:
     void leaveView();
     void countRated();
     void autosaveDue();
+    // The marks of the open file read again; nothing when it has none or cannot be read.
+    void readCarried();
+    // The skills of the view carry their marks.
+    void markCarried();
+    void confirmRows(QVector<int> rows);
 
     std::unique_ptr<AssessmentSession> m_session;
     AssessorMessages& m_messages;
@@ -166,4 +189,6 @@ private:
     QHash<int, QString> m_drafts;
     // The last autosave failed and said so: said again only after one succeeded.
     bool m_autosaveFailureShown = false;
+    // Rating row → the date of the assessment its carried rating came from.
+    QHash<int, QDate> m_carried;
 };

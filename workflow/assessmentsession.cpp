@@ -656,6 +656,24 @@ void AssessmentSession::setFieldComment(int fieldNum, const QString& comment)
         emit changeStored();
 }
 
+QVector<CarriedRatings::Mark> AssessmentSession::carriedRatings() const
+{
+    if (!isFileOpen())
+        return {};
+    return CarriedRatings::read(m_assessment.connection());
+}
+
+int AssessmentSession::confirmCarried(const QVector<int>& rows)
+{
+    if (rows.isEmpty())
+        return 0;
+    requireWritable();
+    const int cleared = CarriedRatings::clear(m_assessment.connection(), rows);
+    if (cleared > 0)
+        emit changeStored();
+    return cleared;
+}
+
 void AssessmentSession::leaveView(const QVector<LeftPanel>& panels)
 {
     emit trace(QStringLiteral("ClearSkillsAway: lenArr=") + QString::number(panels.size()));

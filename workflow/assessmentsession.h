@@ -3,6 +3,7 @@
 #include "assessmentfilelock.h"
 #include "assessmentrecord.h"
 #include "assessmentstore.h"
+#include "carriedratings.h"
 #include "contentstore.h"
 #include "questionnairerevisions.h"
 #include "records.h"
@@ -181,6 +182,12 @@ public:
     // The teardown of the view on screen: traces every panel with its value, stores every
     // panel's comment, and throws the first failure once all were tried.
     void leaveView(const QVector<LeftPanel>& panels);
+    // The ratings carried over from an earlier assessment that the assessor has not looked at
+    // since, by rating row; empty for a file without them.
+    QVector<CarriedRatings::Mark> carriedRatings() const;
+    // Takes the carried marks of rows off: the assessor set or confirmed those ratings. Gives
+    // how many were taken off; refused (StoreError) on a file that takes no changes.
+    int confirmCarried(const QVector<int>& rows);
 
     // ---- values, points, report and record ---------------------------------------------
 

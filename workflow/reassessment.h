@@ -1,11 +1,14 @@
 #pragma once
 
 #include "assessmentrecord.h"
-#include "carriedratings.h"
 
 #include <QDate>
 #include <QString>
 #include <QVector>
+
+namespace CarriedRatings {
+struct Mark;
+}
 
 // A new assessment of the same child, begun from the last one: the profile with a new date, the
 // yes answers and every rating carried over, each carried rating marked until the assessor sets

@@ -36,6 +36,9 @@ struct ViewSkill
     // The row holds no rating yet (the rating reads as 0): shown apart from a rating of 0 until
     // the assessor sets one.
     bool unrated = false;
+    // The rating was carried over from the assessment before and the assessor has not set or
+    // confirmed it since.
+    bool carried = false;
 };
 
 // How many skills of the questionnaire the open file rates, of how many it lists.

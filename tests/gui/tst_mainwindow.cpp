@@ -533,11 +533,13 @@ private slots:
         });
         // The document commands between the file commands and "Выход", set apart by separators.
         QCOMPARE(texts(fileItems),
-                 (QStringList{QStringLiteral("Создать"), QStringLiteral("Открыть"),
-                              QStringLiteral("Сохранить"), QString(), QStringLiteral("Сохранить отчет…"),
-                              QStringLiteral("Печать отчета…"), QStringLiteral("Сравнить с другой оценкой…"),
-                              QStringLiteral("Организация и должность…"), QStringLiteral("Экспорт…"),
-                              QString(), QStringLiteral("Выход")}));
+                 (QStringList{
+                     QStringLiteral("Создать"), QStringLiteral("Открыть"), QStringLiteral("Сохранить"),
+                     QString(), QStringLiteral("Новая оценка этого ребёнка…"),
+                     QStringLiteral("История ребёнка…"), QStringLiteral("Оценки в папке…"), QString(),
+                     QStringLiteral("Сохранить отчет…"), QStringLiteral("Печать отчета…"),
+                     QStringLiteral("Сравнить с другой оценкой…"), QStringLiteral("Организация и должность…"),
+                     QStringLiteral("Экспорт…"), QString(), QStringLiteral("Выход")}));
         QCOMPARE(texts(ui.menu(QStringLiteral("mnuHelp"))->actions()),
                  (QStringList{QStringLiteral("Справка"), QStringLiteral("Как оценивать"),
                               QStringLiteral("Узнать PPI"), QStringLiteral("О программе")}));

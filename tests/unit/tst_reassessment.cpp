@@ -66,6 +66,7 @@ private slots:
 
     void carriesEveryRatingOfAnOlderFileByKey();
     void marksClearOneByOneAndByField();
+    void carriesRatingsOfAQuestionnaireWithoutKeys();
     void neverReplacesAnExistingFile_data();
     void neverReplacesAnExistingFile();
     void refusesASourceWithoutAProfile();
@@ -198,6 +199,38 @@ void TestReassessment::carriesEveryRatingOfAnOlderFileByKey()
     session.closeFile();
     QCOMPARE(hashOf(source), sourceBefore);
     QCOMPARE(carriedRatings(target).size(), expectedMarks.size());
+}
+
+// A questionnaire whose skills carry no keys (a small one of a test, an old one) still carries
+// every rating row by row, and marks each with an empty key.
+void TestReassessment::carriesRatingsOfAQuestionnaireWithoutKeys()
+{
+    FixtureQuestionnaire q;
+    q.question(QStringLiteral("1а"), QStringLiteral("C!"), QStringLiteral("C!"), QStringLiteral("A_"));
+    q.skill(QStringLiteral("1а"), 1, 1).skill(QStringLiteral("1а"), 1, 2).skill(QStringLiteral("1а"), 2, 3);
+    const QString folder = work(QStringLiteral("keyless"));
+    QVERIFY(QDir().mkpath(folder));
+    q.writeInto(folder);
+    const QString source = work(QStringLiteral("keyless/Петя.tlv"));
+    QVERIFY(QFile::copy(folder + QStringLiteral("/Template.dat"), source));
+    QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner);
+    TestDb::exec(source,
+                 QStringLiteral("INSERT INTO Profile VALUES ('Иванова', 'Мария', 'Петровна', '05.03.2022', "
+                                "'Сидоров', 'Петя', '01.04.2018')"));
+    TestDb::exec(source, QStringLiteral("UPDATE User SET Value = NULL"));
+    TestDb::exec(source, QStringLiteral("UPDATE User SET Value = 2 WHERE rowid = 1"));
+    TestDb::exec(source, QStringLiteral("UPDATE User SET Value = 1 WHERE rowid = 3"));
+
+    const QString target = work(QStringLiteral("keyless/Петя 2.tlv"));
+    const ReassessmentResult result =
+        createReassessment(folder + QStringLiteral("/Talvenor.db"), folder + QStringLiteral("/Template.dat"),
+                           source, target, Today);
+    QCOMPARE(result.carriedRatings, 2);
+    QCOMPARE(TestDb::rows(target,
+                          QStringLiteral("SELECT Row, SkillKey, FromDate FROM CarriedRatings ORDER BY Row")),
+             (QStringList{QStringLiteral("1||2022-03-05"), QStringLiteral("3||2022-03-05")}));
+    QCOMPARE(TestDb::rows(target, QStringLiteral("SELECT rowid, Value FROM User ORDER BY rowid")),
+             (QStringList{QStringLiteral("1|2"), QStringLiteral("2|0"), QStringLiteral("3|1")}));
 }
 
 void TestReassessment::marksClearOneByOneAndByField()
