@@ -37,12 +37,23 @@ template <typename Body> auto inRussian(Body&& body)
 }
 
 // A file whose rating rows do not fit the questionnaire would give ratings to the wrong skills
-// or leave some out: the command line names it as a fault, as the window does when it opens.
+// or leave some out: check names it as a fault.
 void requireRatingRowsOfQuestionnaire(const AssessmentSession& session)
 {
     if (const QString finding = session.ratingRowsFinding(); !finding.isEmpty())
         throw StoreError(finding + QStringLiteral(" Откройте файл в окне программы, чтобы увидеть его "
                                                   "оценки, или создайте новую матрицу для этой версии."));
+}
+
+// The report and the export of such a file are made as the window makes them, on the rows it
+// has, and the finding is the warning the window shows when it opens the file.
+QString ratingRowsWarning(const AssessmentSession& session)
+{
+    const QString finding = session.ratingRowsFinding();
+    if (finding.isEmpty())
+        return {};
+    return finding + QStringLiteral(" Навыки без строки оценки и строки без навыка не входят ни в отчет, ни "
+                                    "в экспорт; создайте новую матрицу для этой версии опросника.");
 }
 
 } // namespace
@@ -72,22 +83,22 @@ CliServices assessmentServices(const ProgramData& data)
             return RevisionCheck{file, session.fileRevision(), session.programRevision()}.describe();
         });
     };
-    services.report = [data](const QString& file, const QString& imagePath) {
+    services.report = [data](const QString& file, const QString& imagePath, QString& warning) {
         return inRussian([&] {
             AssessmentSession session(data.contentPath, data.templatePath, data.shortDateFormat);
             session.openReadOnly(file);
             session.openQuestionnaire();
-            requireRatingRowsOfQuestionnaire(session);
+            warning = ratingRowsWarning(session);
             return session.writeReport(imagePath).points;
         });
     };
     services.reportDocument = [data](const QString& file, const QString& documentPath,
-                                     const AssessorPost& post) {
+                                     const AssessorPost& post, QString& warning) {
         return inRussian([&] {
             AssessmentSession session(data.contentPath, data.templatePath, data.shortDateFormat);
             session.openReadOnly(file);
             session.openQuestionnaire();
-            requireRatingRowsOfQuestionnaire(session);
+            warning = ratingRowsWarning(session);
             AssessmentRecord record = session.record();
             addCarriedSummary(record);
             // A stored profile always has its dates. A document without the child's name and
@@ -120,12 +131,12 @@ CliServices assessmentServices(const ProgramData& data)
     services.list = [data](const CliOptions& options, const ConsoleStreams& streams) {
         return runList(options, streams, data.contentPath, data.shortDateFormat);
     };
-    services.load = [data](const QString& file) {
+    services.load = [data](const QString& file, QString& warning) {
         return inRussian([&] {
             AssessmentSession session(data.contentPath, data.templatePath, data.shortDateFormat);
             session.openReadOnly(file);
             session.openQuestionnaire();
-            requireRatingRowsOfQuestionnaire(session);
+            warning = ratingRowsWarning(session);
             return session.record();
         });
     };
