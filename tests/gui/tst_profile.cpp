@@ -368,7 +368,7 @@ void TestProfile::closingKeepsNoTypedProfileSilently()
     if (!texts.isEmpty())
         typeProfile(*app->form, texts);
     const QStringList onScreen = shownTexts(*app->form);
-    if (question == QLatin1String("Сохранить"))
+    if (question == QStringLiteral("Сохранить"))
         app->platform.answerNextStoreOrDiscard(Platform::KeepAnswer(answer));
     else if (!question.isEmpty())
         app->platform.answerNextQuestion(answer == 1);

@@ -153,6 +153,33 @@ private slots:
         QVERIFY(!box.isVisible());
     }
 
+    // The question before closing over a profile not stored: a hasty Enter stores it, Escape
+    // keeps the window open; only «Не сохранять» drops it.
+    void storeOrDiscardBoxKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("clicked"); // the button's place: store, discard, cancel
+        QTest::newRow("Enter stores") << int(Qt::Key_Return) << 0;
+        QTest::newRow("Escape cancels") << int(Qt::Key_Escape) << 2;
+    }
+
+    void storeOrDiscardBoxKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, clicked);
+        QMessageBox box;
+        const QList<QPushButton*> buttons =
+            QtPlatform::setUpStoreOrDiscardBox(box, QStringLiteral("Сохранить?"), QStringLiteral("Внимание"));
+        QCOMPARE(buttons.size(), 3);
+        QCOMPARE(buttons[0]->text(), QStringLiteral("Сохранить"));
+        QCOMPARE(buttons[1]->text(), QStringLiteral("Не сохранять"));
+        QCOMPARE(buttons[2]->text(), QStringLiteral("Отмена"));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTest::keyClick(&box, Qt::Key(key));
+        QCOMPARE(box.clickedButton(), buttons[clicked]);
+    }
+
     void messageBoxIcons_data()
     {
         QTest::addColumn<int>("icon");

@@ -551,8 +551,10 @@ void TestRevisions::mergedDuplicatesCarryTheHigherRating()
         if (it.value().isValid())
             QCOMPARE(session.rating(row), std::optional<int>(it.value().toInt()));
     }
-    // Each rating lands once: a merged pair counts as one moved rating.
+    // Each rating lands once: a merged pair counts as one moved rating; the notice says so.
     QCOMPARE(result.movedRatings, moved);
+    QVERIFY2(result.notice().contains(QStringLiteral("перенесено оценок — %1.").arg(moved)),
+             qPrintable(result.notice()));
     QCOMPARE(TestDb::value(path, QStringLiteral("SELECT count(*) FROM User WHERE Value IS NOT NULL")).toInt(),
              moved);
 }
