@@ -801,11 +801,13 @@ void TestCliProgram::exportTellsNotAskedFromNotRated()
     });
     QVERIFY(third != skills.end());
     const ContentSkill notUsed = *third;
+    // The skill not asked holds the 0 that files of earlier builds hold in every row.
     TestDb::execAll(file,
                     {QStringLiteral("UPDATE Yes SET State = 0 WHERE QUID = ?"),
+                     QStringLiteral("UPDATE User SET Value = 0 WHERE rowid = ?"),
                      QStringLiteral("UPDATE User SET Value = NULL WHERE rowid = ?"),
                      QStringLiteral("UPDATE User SET Value = 0 WHERE rowid = ?")},
-                    {{notAsked.quid}, {notRated.rowId}, {notUsed.rowId}});
+                    {{notAsked.quid}, {notAsked.rowId}, {notRated.rowId}, {notUsed.rowId}});
 
     // rowid → (answered yes, rating; invalid: none)
     struct Expected
@@ -1142,9 +1144,11 @@ void TestCliProgram::compareWritesTheDocument()
 // ---- the reliability corpus --------------------------------------------------------------
 
 // Every damaged file of the corpus through every verb in one run each: each file gets exactly
-// one line, a file the window refuses is refused here too, the three verbs agree about every
-// file (check passes exactly the files report and export can read), and no byte of any of
-// them changes.
+// one line (a file read with a warning two: its result and the warning), a file the window
+// refuses is refused here too, the three verbs agree about every file (check passes exactly
+// the files report and export read without a warning; a file they read with one, its rating
+// rows not fitting the questionnaire, is check's fault of the same finding), and no byte of any
+// of them changes.
 void TestCliProgram::damagedFilesAreRefusedAndLeftAlone()
 {
     const QVector<BadAssessmentFiles::Damage> damages = BadAssessmentFiles::all();
@@ -1158,6 +1162,7 @@ void TestCliProgram::damagedFilesAreRefusedAndLeftAlone()
     const QMap<QString, QByteArray> before = snapshot(m_work->path());
 
     QMap<QString, QList<bool>> verdicts; // per verb, whether each file passed
+    QMap<QString, QStringList> errors;   // per verb, each file's line on standard error, if any
     for (const QString& verb :
          {QStringLiteral("check"), QStringLiteral("report"), QStringLiteral("export")}) {
         QStringList arguments = {verb};
@@ -1173,6 +1178,7 @@ void TestCliProgram::damagedFilesAreRefusedAndLeftAlone()
         const QStringList outLines = result.outLines();
         const QStringList errLines = result.errLines();
         QList<bool> passed;
+        QStringList fileErrors;
         QJsonArray exported = QJsonDocument::fromJson(bytesOf(work(QStringLiteral("выгрузка.json")))).array();
         QStringList exportedFiles;
         for (const QJsonValue& assessment : std::as_const(exported))
@@ -1186,7 +1192,7 @@ void TestCliProgram::damagedFilesAreRefusedAndLeftAlone()
             const bool ok = verb == QLatin1String("export") ? exportedFiles.contains(native(paths[i]))
                                                             : linesOf(outLines) == 1;
             const qsizetype failures = linesOf(errLines);
-            QVERIFY2(ok != (failures == 1) && failures <= 1,
+            QVERIFY2((ok || failures == 1) && failures <= 1,
                      qPrintable(QStringLiteral("%1, %2: %3 failure lines; the last of standard error: %4")
                                     .arg(verb, damages[i].name)
                                     .arg(failures)
@@ -1194,18 +1200,35 @@ void TestCliProgram::damagedFilesAreRefusedAndLeftAlone()
             if (damages[i].outcome == BadAssessmentFiles::Outcome::Refused)
                 QVERIFY2(!ok, qPrintable(verb + QStringLiteral(" passed ") + damages[i].name));
             passed << ok;
+            const auto line = std::find_if(errLines.begin(), errLines.end(),
+                                           [&](const QString& l) { return l.startsWith(prefix); });
+            fileErrors << (line == errLines.end() ? QString() : *line);
         }
-        // Every failure line is a Russian sentence, and there is nothing else on the stream.
-        QCOMPARE(errLines.size(), passed.count(false));
+        // Every failure or warning line is a Russian sentence, and there is nothing else on the
+        // stream.
+        QCOMPARE(errLines.size(), fileErrors.size() - fileErrors.count(QString()));
         static const QRegularExpression cyrillic(QStringLiteral("[а-яА-Я]"));
         for (const QString& line : errLines)
             QVERIFY2(line.contains(cyrillic), qPrintable(line));
         verdicts.insert(verb, passed);
+        errors.insert(verb, fileErrors);
     }
+    const QString check = QStringLiteral("check");
     for (int i = 0; i < paths.size(); ++i) {
-        QVERIFY2(verdicts[QStringLiteral("check")][i] == verdicts[QStringLiteral("report")][i] &&
-                     verdicts[QStringLiteral("check")][i] == verdicts[QStringLiteral("export")][i],
-                 qPrintable(QStringLiteral("the verbs disagree about %1").arg(damages[i].name)));
+        for (const QString& verb : {QStringLiteral("report"), QStringLiteral("export")}) {
+            const QString warning = verdicts[verb][i] ? errors[verb][i] : QString();
+            if (warning.isEmpty()) {
+                QVERIFY2(
+                    verdicts[check][i] == verdicts[verb][i],
+                    qPrintable(QStringLiteral("%1 and check disagree about %2").arg(verb, damages[i].name)));
+                continue;
+            }
+            // Read with a warning: check names the same finding, its first sentence.
+            QVERIFY2(!verdicts[check][i], qPrintable(damages[i].name));
+            const QString finding = warning.section(QStringLiteral(". "), 0, 0);
+            QVERIFY2(finding.contains(QStringLiteral("строк")), qPrintable(warning));
+            QVERIFY2(errors[check][i].startsWith(finding), qPrintable(errors[check][i] + '\n' + warning));
+        }
     }
 
     QMap<QString, QByteArray> after = snapshot(m_work->path());
