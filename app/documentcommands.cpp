@@ -115,7 +115,7 @@ void DocumentCommands::saveDocument(const DocumentToSave& document)
 
     const bool open = m_platformLayer.showMessageWithAction(
         m_owner, document.savedText.arg(shown(*path)), QStringLiteral("Уведомление"),
-        Platform::Icon::Information, QStringLiteral("Открыть"));
+        Platform::Icon::Information, QStringLiteral("Открыть"), Platform::MessageButton::Ok);
     if (open && !m_platformLayer.openFile(*path))
         m_messages.ShowMessage(QStringLiteral("Не удалось открыть файл «%1»: в системе не нашлось программы "
                                               "для просмотра PDF. Откройте файл из папки сами.")

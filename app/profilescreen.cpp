@@ -226,15 +226,25 @@ void ProfileScreen::ShowProfile(const std::optional<ProfileRecord>& profile)
         MarkMissing(edit, false);
     if (!profile) {
         ClearProfile();
-        return;
+    } else {
+        edResSurname->setText(profile->assessorSurname);
+        edResName->setText(profile->assessorName);
+        edResPatronymic->setText(profile->assessorPatronymic);
+        dtResearch->setDate(profile->assessmentDate);
+        edAsSurname->setText(profile->childSurname);
+        edAsName->setText(profile->childName);
+        dtAsBirthday->setDate(profile->birthDate);
     }
-    edResSurname->setText(profile->assessorSurname);
-    edResName->setText(profile->assessorName);
-    edResPatronymic->setText(profile->assessorPatronymic);
-    dtResearch->setDate(profile->assessmentDate);
-    edAsSurname->setText(profile->childSurname);
-    edAsName->setText(profile->childName);
-    dtAsBirthday->setDate(profile->birthDate);
+    m_shown = ProfileOnScreen();
+}
+
+bool ProfileScreen::ProfileChanged() const
+{
+    const ProfileRecord now = ProfileOnScreen();
+    return now.assessorSurname != m_shown.assessorSurname || now.assessorName != m_shown.assessorName ||
+           now.assessorPatronymic != m_shown.assessorPatronymic ||
+           now.assessmentDate != m_shown.assessmentDate || now.childSurname != m_shown.childSurname ||
+           now.childName != m_shown.childName || now.birthDate != m_shown.birthDate;
 }
 
 ProfileRecord ProfileScreen::ProfileOnScreen() const

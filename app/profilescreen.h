@@ -27,6 +27,8 @@ public:
     void RememberAssessor();
     // The profile as typed.
     ProfileRecord ProfileOnScreen() const;
+    // Something was typed since ShowProfile(): the profile on screen is not the one shown.
+    bool ProfileChanged() const;
     // All five texts filled (blanks count); any two dates do.
     bool ProfileComplete() const;
     // Puts the keyboard focus where typing is due: the first empty field, or «Далее» when
@@ -71,4 +73,6 @@ private:
     DateEditor* dtAsBirthday = nullptr;
     QLabel* lblDateProblem = nullptr;
     QPushButton* btnNextToMain = nullptr;
+    // The profile as ShowProfile() put it on screen.
+    ProfileRecord m_shown;
 };

@@ -41,8 +41,6 @@ const QString MatrixFilter = QStringLiteral("Файлы Талвенор (*.tlv)
 // "1" while the skills show as the compact list.
 const QString CompactViewKey = QStringLiteral("view/compactList");
 
-// How long the status line says that «Сохранить» stored the work, in milliseconds.
-constexpr int SavedMessageTimeout = 10000;
 // Marks the time a box waits for the assessor; boxes may nest.
 class MessageShowing
 {
@@ -184,6 +182,10 @@ void TfrmMain::FormCloseQuery(bool& canClose)
     // Without an assessment file there is nothing to store and no database to touch.
     if (!controller->isFileOpen())
         return;
+    if (!SettleProfileOnClose()) {
+        canClose = false;
+        return;
+    }
     // The comments typed on screen first. If they cannot be stored, the window stays open
     // once, so the assessor can remove the cause or copy them; closing again closes without.
     if (Guarded([this] { controller->storeDrafts(QStringLiteral("Окно не закрыто. ")); })) {
@@ -206,6 +208,54 @@ void TfrmMain::FormCloseQuery(bool& canClose)
                                "или устраните причину ошибки; если закрыть окно ещё раз, оно "
                                "закроется без сохранения комментариев."),
                 QStringLiteral("Внимание"), Platform::Icon::Warning);
+}
+
+bool TfrmMain::SettleProfileOnClose()
+{
+    if (pnlProfile->isHidden() || !pnlProfile->ProfileChanged())
+        return true;
+    const ProfileRecord profile = pnlProfile->ProfileOnScreen();
+    QString whyNot;
+    if (controller->isReadOnly())
+        whyNot = QStringLiteral("файл открыт только для чтения");
+    else if (!pnlProfile->ProfileComplete())
+        whyNot = QStringLiteral("заполнены не все поля");
+    else if (!profile.assessmentDate.isValid() || !profile.birthDate.isValid())
+        whyNot = QStringLiteral("дата введена не полностью");
+    else if (!ProfileDateCheck::problem(profile.assessmentDate, profile.birthDate).isEmpty())
+        whyNot = QStringLiteral("даты оценки и рождения не сходятся");
+    if (!whyNot.isEmpty())
+        return AskToProceed(QStringLiteral("Данные исследователя и ребенка, введенные на этом экране, не "
+                                           "сохранены, и сохранить их нельзя: %1. Закрыть окно без них?")
+                                .arg(whyNot),
+                            QStringLiteral("Внимание"), QStringLiteral("Закрыть без сохранения"));
+    Platform::KeepAnswer answer = Platform::KeepAnswer::Cancel;
+    {
+        const MessageShowing showing(m_messageShowing);
+        answer =
+            platform.askStoreOrDiscard(this,
+                                       QStringLiteral("Данные исследователя и ребенка, введенные на этом "
+                                                      "экране, не сохранены. Сохранить их в файл перед "
+                                                      "закрытием окна?"),
+                                       QStringLiteral("Внимание"));
+    }
+    if (answer != Platform::KeepAnswer::Store)
+        return answer == Platform::KeepAnswer::Discard;
+    // An unusual birth date is confirmed as «Далее» would have it confirmed.
+    if (birthDateConfirmation.needsAsking(profile.birthDate)) {
+        if (!AskToProceed(ProfileDateCheck::birthDateQuestion(profile.birthDate),
+                          ProfileDateCheck::birthDateQuestionCaption(),
+                          ProfileDateCheck::birthDateAcceptText())) {
+            pnlProfile->FocusBirthDate();
+            return false;
+        }
+        birthDateConfirmation.confirm(profile.birthDate);
+    }
+    // A profile that cannot be stored after all keeps the window open, with the reason told.
+    return Guarded([this, &profile] {
+        controller->saveProfile(profile);
+        pnlProfile->RememberAssessor();
+    });
 }
 
 void TfrmMain::showEvent(QShowEvent* event)
@@ -291,9 +341,9 @@ void TfrmMain::mnuFileSaveClick()
         return;
     Guarded([this] {
         controller->storeDrafts();
-        statusBar()->showMessage(QStringLiteral("Оценки и комментарии сохранены в %1")
-                                     .arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))),
-                                 SavedMessageTimeout);
+        // The status line holds one state, the latest: this one until the next change.
+        lblStored->setText(QStringLiteral("Оценки и комментарии сохранены в %1")
+                               .arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))));
     });
 }
 

@@ -62,6 +62,9 @@ private:
     void FormCreate();
     void FormShow();
     void FormCloseQuery(bool& canClose);
+    // Closing with a profile typed on its screen and not stored: stored when it can be and the
+    // assessor agrees, dropped only when the assessor says so. False keeps the window open.
+    bool SettleProfileOnClose();
     // The title names the open file, and the commands that need one are enabled while one is
     // open.
     void ShowFileState();

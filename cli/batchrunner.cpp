@@ -104,6 +104,8 @@ int BatchRunner::run(const QStringList& files, const BatchJob& job)
 
 void BatchRunner::print(const QString& file, const JobResult& result)
 {
+    if (!result.warning.isEmpty())
+        writeLine(m_streams.err, QDir::toNativeSeparators(file) + QStringLiteral(": ") + result.warning);
     if (result.ok) {
         if (!result.text.isEmpty())
             writeLine(m_streams.out, result.text);

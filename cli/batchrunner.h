@@ -8,14 +8,18 @@
 #include <functional>
 
 // What one file's job ended with: the line to print on standard output (none when empty), or
-// the reason it failed.
+// the reason it failed; a job that succeeded may also have a warning for standard error.
 struct JobResult
 {
     bool ok = false;
     QString text;
+    QString warning;
 
-    static JobResult success(const QString& line = QString()) { return {true, line}; }
-    static JobResult failure(const QString& reason) { return {false, reason}; }
+    static JobResult success(const QString& line = QString(), const QString& warning = QString())
+    {
+        return {true, line, warning};
+    }
+    static JobResult failure(const QString& reason) { return {false, reason, {}}; }
 };
 
 // One file's job: called once per file, from start to end on one worker thread, with the
@@ -26,7 +30,8 @@ using BatchJob = std::function<JobResult(const QString& file, int index)>;
 
 // Runs a job over many files with a fixed number of worker threads, so that at most that many
 // files are in memory at once, and reports in input order whatever order the jobs end in:
-// each success line on standard output, each failure as "FILE: reason" on standard error.
+// each success line on standard output, each failure and each warning as "FILE: reason" on
+// standard error. A warning does not fail its file.
 // With more than one file and a terminal on standard error it keeps a progress line there.
 class BatchRunner
 {

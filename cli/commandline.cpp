@@ -50,11 +50,11 @@ int runReport(const CliOptions& options, const CliServices& services, const Cons
 {
     // The image or the document: the same names (the format's extension), jobs and lines.
     const AssessorPost post{options.organisation, options.position};
-    const std::function<qint64(const QString&, const QString&)> writeReport =
+    const std::function<qint64(const QString&, const QString&, QString&)> writeReport =
         options.format == QLatin1String("pdf")
-            ? std::function<qint64(const QString&, const QString&)>(
-                  [&services, post](const QString& file, const QString& path) {
-                      return services.reportDocument(file, path, post);
+            ? std::function<qint64(const QString&, const QString&, QString&)>(
+                  [&services, post](const QString& file, const QString& path, QString& warning) {
+                      return services.reportDocument(file, path, post, warning);
                   })
             : services.report;
     const QStringList outputPaths = reportOutputPaths(options.files, options.output, options.format);
@@ -76,10 +76,12 @@ int runReport(const CliOptions& options, const CliServices& services, const Cons
     return runner.run(options.files, [&](const QString& file, int index) {
         if (!folderProblem.isEmpty())
             return JobResult::failure(folderProblem);
-        const qint64 points = writeReport(file, outputPaths[index]);
+        QString warning;
+        const qint64 points = writeReport(file, outputPaths[index], warning);
         return JobResult::success(
             QStringLiteral("%1: %2, отчет: %3")
-                .arg(shownPath(file), pointsText(points), shownPath(outputPaths[index])));
+                .arg(shownPath(file), pointsText(points), shownPath(outputPaths[index])),
+            warning);
     });
 }
 
@@ -97,8 +99,9 @@ int runExport(const CliOptions& options, const CliServices& services, const Cons
     BatchRunner runner(streams);
     runner.setWorkerCount(options.jobs);
     const int status = runner.run(options.files, [&](const QString& file, int index) {
-        loaded[index] = services.load(file);
-        return JobResult::success();
+        QString warning;
+        loaded[index] = services.load(file, warning);
+        return JobResult::success({}, warning);
     });
 
     QList<AssessmentRecord> records;

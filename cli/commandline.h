@@ -20,17 +20,21 @@ struct CliServices
     // the program knows no revisions.
     std::function<QString(const QString& file)> check;
     // Computes the field values from the ratings (stores nothing), writes the report image to
-    // imagePath (atomically) and returns the count of points.
-    std::function<qint64(const QString& file, const QString& imagePath)> report;
+    // imagePath (atomically) and returns the count of points. What the assessor should know of a
+    // file that is still read (its rating rows do not fit the questionnaire, as the window warns
+    // when it opens it) goes into warning.
+    std::function<qint64(const QString& file, const QString& imagePath, QString& warning)> report;
     // Called once before report writes the images of several files, on the thread that starts
     // the batch: prepares what every file's image shares (the decoded artwork). May be empty.
     std::function<void()> prepareReports;
     // The same for the report document: the PDF written to documentPath (atomically), with the
     // assessor's post printed on it.
-    std::function<qint64(const QString& file, const QString& documentPath, const AssessorPost& post)>
+    std::function<qint64(const QString& file, const QString& documentPath, const AssessorPost& post,
+                         QString& warning)>
         reportDocument;
-    // The whole assessment as plain values, field values computed as the report computes them.
-    std::function<AssessmentRecord(const QString& file)> load;
+    // The whole assessment as plain values, field values computed as the report computes them;
+    // the warning as for report.
+    std::function<AssessmentRecord(const QString& file, QString& warning)> load;
     // The whole compare verb over options.files (see runCompare()); returns the exit status.
     std::function<int(const CliOptions& options, const ConsoleStreams& streams)> compare;
     // The list verb over options.files (see runList()) and the history verb (see runHistory());

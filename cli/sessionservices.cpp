@@ -40,7 +40,7 @@ template <typename Body> auto inRussian(Body&& body)
 }
 
 // A file whose rating rows do not fit the questionnaire would give ratings to the wrong skills
-// or leave some out: the command line names it as a fault, as the window does when it opens.
+// or leave some out: check names it as a fault.
 void requireRatingRowsOfQuestionnaire(const AssessmentSession& session)
 {
     if (const QString finding = session.ratingRowsFinding(); !finding.isEmpty())
@@ -77,6 +77,17 @@ private:
     std::shared_ptr<const PreparedReportArtwork> m_artwork;
 };
 
+// The report and the export of such a file are made as the window makes them, on the rows it
+// has, and the finding is the warning the window shows when it opens the file.
+QString ratingRowsWarning(const AssessmentSession& session)
+{
+    const QString finding = session.ratingRowsFinding();
+    if (finding.isEmpty())
+        return {};
+    return finding + QStringLiteral(" Навыки без строки оценки и строки без навыка не входят ни в отчет, ни "
+                                    "в экспорт; создайте новую матрицу для этой версии опросника.");
+}
+
 } // namespace
 
 ProgramData ProgramData::inFolder(const QString& folder)
@@ -106,23 +117,23 @@ CliServices assessmentServices(const ProgramData& data)
     };
     const auto shared = std::make_shared<SharedReportArtwork>();
     services.prepareReports = [shared] { shared->prepare(); };
-    services.report = [data, shared](const QString& file, const QString& imagePath) {
+    services.report = [data, shared](const QString& file, const QString& imagePath, QString& warning) {
         return inRussian([&] {
             AssessmentSession session(data.contentPath, data.templatePath, data.shortDateFormat);
             session.openReadOnly(file);
             session.openQuestionnaire();
-            requireRatingRowsOfQuestionnaire(session);
+            warning = ratingRowsWarning(session);
             const std::shared_ptr<const PreparedReportArtwork> artwork = shared->artwork();
             return session.writeReport(imagePath, artwork.get()).points;
         });
     };
     services.reportDocument = [data](const QString& file, const QString& documentPath,
-                                     const AssessorPost& post) {
+                                     const AssessorPost& post, QString& warning) {
         return inRussian([&] {
             AssessmentSession session(data.contentPath, data.templatePath, data.shortDateFormat);
             session.openReadOnly(file);
             session.openQuestionnaire();
-            requireRatingRowsOfQuestionnaire(session);
+            warning = ratingRowsWarning(session);
             AssessmentRecord record = session.record();
             addCarriedSummary(record);
             // A stored profile always has its dates. A document without the child's name and
@@ -155,12 +166,12 @@ CliServices assessmentServices(const ProgramData& data)
     services.list = [data](const CliOptions& options, const ConsoleStreams& streams) {
         return runList(options, streams, data.contentPath, data.shortDateFormat);
     };
-    services.load = [data](const QString& file) {
+    services.load = [data](const QString& file, QString& warning) {
         return inRussian([&] {
             AssessmentSession session(data.contentPath, data.templatePath, data.shortDateFormat);
             session.openReadOnly(file);
             session.openQuestionnaire();
-            requireRatingRowsOfQuestionnaire(session);
+            warning = ratingRowsWarning(session);
             return session.record();
         });
     };

@@ -34,14 +34,22 @@ public:
 
     // A modal message box owned by owner, with one OK button.
     virtual void showMessage(QWidget* owner, const QString& text, const QString& caption, Icon icon) = 0;
+    // The buttons of a message box with an action.
+    enum class MessageButton { Ok, Action };
     // A modal message box with OK and a second button labelled actionText; true when the user
-    // chose that button.
+    // chose that button. Enter presses defaultButton; Escape and closing the box answer OK,
+    // never the action.
     virtual bool showMessageWithAction(QWidget* owner, const QString& text, const QString& caption, Icon icon,
-                                       const QString& actionText) = 0;
+                                       const QString& actionText, MessageButton defaultButton) = 0;
     // A modal question with a button labelled acceptText and «Отмена»; true when the user
     // accepted.
     virtual bool askToProceed(QWidget* owner, const QString& text, const QString& caption,
                               const QString& acceptText) = 0;
+    // What the user answered to keeping changes not stored yet.
+    enum class KeepAnswer { Store, Discard, Cancel };
+    // A modal question whether to store what was changed, with «Сохранить» (the default, so a
+    // hasty Enter loses nothing), «Не сохранять» and «Отмена» (Escape and closing the box).
+    virtual KeepAnswer askStoreOrDiscard(QWidget* owner, const QString& text, const QString& caption) = 0;
     // The chosen full path, or nothing when the user cancelled.
     virtual std::optional<QString> askSaveFileName(QWidget* owner, const FileDialogSettings& settings) = 0;
     virtual std::optional<QString> askOpenFileName(QWidget* owner, const FileDialogSettings& settings) = 0;

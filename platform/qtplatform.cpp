@@ -54,13 +54,25 @@ void QtPlatform::showMessage(QWidget* owner, const QString& text, const QString&
 }
 
 bool QtPlatform::showMessageWithAction(QWidget* owner, const QString& text, const QString& caption, Icon icon,
-                                       const QString& actionText)
+                                       const QString& actionText, MessageButton defaultButton)
 {
-    QMessageBox box(messageBoxIcon(icon), caption, text, QMessageBox::Ok, owner);
-    QPushButton* action = box.addButton(actionText, QMessageBox::ActionRole);
-    box.setDefaultButton(action);
+    QMessageBox box(owner);
+    QPushButton* action = setUpActionBox(box, text, caption, icon, actionText, defaultButton);
     box.exec();
     return box.clickedButton() == action;
+}
+
+QPushButton* QtPlatform::setUpActionBox(QMessageBox& box, const QString& text, const QString& caption,
+                                        Icon icon, const QString& actionText, MessageButton defaultButton)
+{
+    box.setIcon(messageBoxIcon(icon));
+    box.setWindowTitle(caption);
+    box.setText(text);
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    QPushButton* action = box.addButton(actionText, QMessageBox::ActionRole);
+    box.setDefaultButton(defaultButton == MessageButton::Action ? action : ok);
+    box.setEscapeButton(ok);
+    return action;
 }
 
 bool QtPlatform::askToProceed(QWidget* owner, const QString& text, const QString& caption,
@@ -84,6 +96,33 @@ QPushButton* QtPlatform::setUpProceedBox(QMessageBox& box, const QString& text, 
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     return accept;
+}
+
+Platform::KeepAnswer QtPlatform::askStoreOrDiscard(QWidget* owner, const QString& text,
+                                                   const QString& caption)
+{
+    QMessageBox box(owner);
+    const QList<QPushButton*> buttons = setUpStoreOrDiscardBox(box, text, caption);
+    box.exec();
+    if (box.clickedButton() == buttons.at(0))
+        return KeepAnswer::Store;
+    if (box.clickedButton() == buttons.at(1))
+        return KeepAnswer::Discard;
+    return KeepAnswer::Cancel;
+}
+
+QList<QPushButton*> QtPlatform::setUpStoreOrDiscardBox(QMessageBox& box, const QString& text,
+                                                       const QString& caption)
+{
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    QPushButton* store = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(store);
+    box.setEscapeButton(cancel);
+    return {store, discard, cancel};
 }
 
 QString QtPlatform::qtFilter(const QString& filter)

@@ -2,6 +2,7 @@
 
 #include "platform.h"
 
+#include <QList>
 #include <QMessageBox>
 
 class QDialog;
@@ -14,9 +15,10 @@ public:
 
     void showMessage(QWidget* owner, const QString& text, const QString& caption, Icon icon) override;
     bool showMessageWithAction(QWidget* owner, const QString& text, const QString& caption, Icon icon,
-                               const QString& actionText) override;
+                               const QString& actionText, MessageButton defaultButton) override;
     bool askToProceed(QWidget* owner, const QString& text, const QString& caption,
                       const QString& acceptText) override;
+    KeepAnswer askStoreOrDiscard(QWidget* owner, const QString& text, const QString& caption) override;
     std::optional<QString> askSaveFileName(QWidget* owner, const FileDialogSettings& settings) override;
     std::optional<QString> askOpenFileName(QWidget* owner, const FileDialogSettings& settings) override;
     std::optional<QString> askFolder(QWidget* owner, const FileDialogSettings& settings) override;
@@ -49,6 +51,15 @@ public:
     // the default and the answer of Escape or closing the box. Returns the accept button.
     static QPushButton* setUpProceedBox(QMessageBox& box, const QString& text, const QString& caption,
                                         const QString& acceptText);
+    // Sets a message box with an action up as showMessageWithAction shows it: OK and the action
+    // button, defaultButton for Enter, OK for Escape and closing the box. Returns the action
+    // button.
+    // Sets the box of askStoreOrDiscard up: «Сохранить» (the default), «Не сохранять» and
+    // «Отмена» (Escape). Gives the buttons in that order.
+    static QList<QPushButton*> setUpStoreOrDiscardBox(QMessageBox& box, const QString& text,
+                                                      const QString& caption);
+    static QPushButton* setUpActionBox(QMessageBox& box, const QString& text, const QString& caption,
+                                       Icon icon, const QString& actionText, MessageButton defaultButton);
 
 private:
     QString m_shortDateFormat;

@@ -34,10 +34,28 @@ void ScriptedPlatform::showMessage(QWidget*, const QString& text, const QString&
 }
 
 bool ScriptedPlatform::showMessageWithAction(QWidget*, const QString& text, const QString& caption, Icon icon,
-                                             const QString& actionText)
+                                             const QString& actionText, MessageButton defaultButton)
 {
-    record({text, caption, icon, actionText});
-    return !m_actionAnswers.isEmpty() && m_actionAnswers.dequeue();
+    record({text, caption, icon, actionText, false, defaultButton});
+    switch (m_actionAnswers.isEmpty() ? ActionAnswer::Ok : m_actionAnswers.dequeue()) {
+    case ActionAnswer::Action:
+        return true;
+    case ActionAnswer::Enter:
+        return defaultButton == MessageButton::Action;
+    case ActionAnswer::Ok:
+    case ActionAnswer::Escape:
+        break;
+    }
+    return false;
+}
+
+Platform::KeepAnswer ScriptedPlatform::askStoreOrDiscard(QWidget*, const QString& text,
+                                                         const QString& caption)
+{
+    record({text, caption, Icon::Warning, QStringLiteral("Сохранить"), true});
+    if (m_keepAnswers.isEmpty())
+        throw std::logic_error("a question whether to store was asked but the test queued no answer");
+    return m_keepAnswers.dequeue();
 }
 
 bool ScriptedPlatform::askToProceed(QWidget*, const QString& text, const QString& caption,

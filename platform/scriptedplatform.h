@@ -23,7 +23,12 @@ public:
         // empty for a plain message box.
         QString actionText = {};
         bool question = false;
+        // The button Enter presses in a message with an action.
+        MessageButton defaultButton = MessageButton::Ok;
     };
+    // How the user closes the next message with an action: with one of its buttons, with
+    // Enter (its default button) or with Escape (OK, as the interface says).
+    enum class ActionAnswer { Ok, Action, Enter, Escape };
     struct DialogCall
     {
         bool save;
@@ -44,14 +49,20 @@ public:
     void answerNextQuestion(bool accept) { m_questionAnswers.enqueue(accept); }
     // Queue the choice in the next message with an action: true presses the action button.
     // Without a queued choice such a message is closed with OK.
-    void answerNextAction(bool chooseAction) { m_actionAnswers.enqueue(chooseAction); }
+    void answerNextAction(bool chooseAction)
+    {
+        m_actionAnswers.enqueue(chooseAction ? ActionAnswer::Action : ActionAnswer::Ok);
+    }
+    void answerNextAction(ActionAnswer answer) { m_actionAnswers.enqueue(answer); }
+    // Queue the answer of the next question whether to store or discard (askStoreOrDiscard).
+    void answerNextStoreOrDiscard(KeepAnswer answer) { m_keepAnswers.enqueue(answer); }
     // Queue the answer of the next print dialog: the printer prints into a PDF file at path;
     // nullopt means the user cancels.
     void answerNextPrintDialog(const std::optional<QString>& pdfPath) { m_printAnswers.enqueue(pdfPath); }
     bool allAnswersUsed() const
     {
         return m_answers.isEmpty() && m_questionAnswers.isEmpty() && m_actionAnswers.isEmpty() &&
-               m_printAnswers.isEmpty();
+               m_keepAnswers.isEmpty() && m_printAnswers.isEmpty();
     }
 
     QList<Message> messages;
@@ -77,9 +88,10 @@ public:
 
     void showMessage(QWidget* owner, const QString& text, const QString& caption, Icon icon) override;
     bool showMessageWithAction(QWidget* owner, const QString& text, const QString& caption, Icon icon,
-                               const QString& actionText) override;
+                               const QString& actionText, MessageButton defaultButton) override;
     bool askToProceed(QWidget* owner, const QString& text, const QString& caption,
                       const QString& acceptText) override;
+    KeepAnswer askStoreOrDiscard(QWidget* owner, const QString& text, const QString& caption) override;
     std::optional<QString> askSaveFileName(QWidget* owner, const FileDialogSettings& settings) override;
     std::optional<QString> askOpenFileName(QWidget* owner, const FileDialogSettings& settings) override;
     // Answered from the queue of file dialogs.
@@ -107,7 +119,8 @@ private:
     QString m_executableDir;
     QQueue<Answer> m_answers;
     QQueue<bool> m_questionAnswers;
-    QQueue<bool> m_actionAnswers;
+    QQueue<ActionAnswer> m_actionAnswers;
+    QQueue<KeepAnswer> m_keepAnswers;
     QQueue<std::optional<QString>> m_printAnswers;
     void record(const Message& message);
 };

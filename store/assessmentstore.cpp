@@ -112,6 +112,18 @@ int AssessmentStore::yesState(const QString& quid)
     return dbUserYQuery.integer(0, QStringLiteral("State"));
 }
 
+QSet<QString> AssessmentStore::answeredYes()
+{
+    // One row holding every key: a read keeps only the first 80 rows.
+    dbUserYQuery.open(QStringLiteral("SELECT group_concat(QUID, char(31)) AS list FROM Yes WHERE State = 1"),
+                      {});
+    QSet<QString> keys;
+    for (const QString& quid :
+         dbUserYQuery.text(0, QStringLiteral("list")).split(QChar(31), Qt::SkipEmptyParts))
+        keys.insert(quid);
+    return keys;
+}
+
 std::optional<AssessmentStore::StoredRating> AssessmentStore::readRating(int rowId)
 {
     dbUserUQuery.open(QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {rowId});

@@ -48,6 +48,9 @@ public:
 
     void setYes(const QString& quid);
     int yesState(const QString& quid);
+    // The keys of the questions answered yes. The file keeps no other answer: a question
+    // answered no and one never reached both hold 0.
+    QSet<QString> answeredYes();
 
     // A rating row as stored. The template leaves every row without a value until the
     // assessor sets the rating: such a row reads as 0 and is not rated.

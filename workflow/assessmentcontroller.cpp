@@ -311,6 +311,8 @@ void AssessmentController::answerYes()
     m_view = m_session->ratingView();
     showDrafts();
     markCarried();
+    // The question's skills are asked from now on.
+    countRated();
     emit questionShown();
     emit viewReset();
 }
@@ -323,7 +325,7 @@ void AssessmentController::countRated()
     RatedCount count;
     try {
         if (m_session->isFileOpen())
-            count = m_session->ratedCount();
+            count = m_session->askedRatedCount();
     } catch (const StoreError&) {
     }
     m_ratedCount = count;

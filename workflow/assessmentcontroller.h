@@ -105,6 +105,7 @@ public:
     void setRating(int rowId, int index);
     // What a skill's control shows: the stored rating 0..2, -1 for one never set or unreadable.
     int shownRating(int rowId) const;
+    // How many of the skills asked (those of the questions answered yes) are rated, of how many.
     RatedCount ratedCount() const { return m_ratedCount; }
     // The comment box of a field now holds text: held as the field's draft until stored.
     void editComment(int fieldNum, const QString& text);

@@ -584,6 +584,23 @@ RatedCount AssessmentSession::ratedCount() const
     return count;
 }
 
+RatedCount AssessmentSession::askedRatedCount() const
+{
+    const QSet<QString> asked = m_assessment.answeredYes();
+    // A file of a later revision has no row this program can read (fileRowOf() gives 0).
+    const QSet<int> rated = m_assessment.ratedRowIds();
+    RatedCount count;
+    for (const QString& quid : asked) {
+        for (const TMainDBSkills& skill : content().skillsOfQuestion(quid)) {
+            ++count.total;
+            const int row = fileRowOf(skill.RowID);
+            if (row > 0 && rated.contains(row))
+                ++count.rated;
+        }
+    }
+    return count;
+}
+
 int AssessmentSession::fileRowOf(int rowId) const
 {
     switch (m_fileRevision.kind) {
@@ -773,19 +790,28 @@ AssessmentRecord AssessmentSession::record() const
     record.programRevision = m_revisions.current();
     if (const std::optional<ProfileRecord> profile = readProfile())
         record.profile = *profile;
+    const QSet<QString> asked = m_assessment.answeredYes();
     const QVector<int> values = fieldValues();
     for (int num = 1; num <= ReportFieldCount; ++num) {
         FieldRecord field;
         field.num = num;
         field.value = values.at(num - 1);
         field.comment = fieldComment(num);
+        const auto add = [&field, &asked](const RatedSkill& skill,
+                                          const std::optional<AssessmentStore::StoredRating>& stored) {
+            if (!stored)
+                return;
+            RatedSkill rated = skill;
+            rated.rating = stored->value;
+            rated.rated = stored->rated;
+            rated.asked = asked.contains(skill.question);
+            field.skills.append(rated);
+        };
         if (readsOwnRevision()) {
             // Every rating with the skill it was given to, in the words of the file's revision.
-            for (const RevisionSkill& skill : ownRevisionSkillsOfField(num)) {
-                if (const std::optional<int> rating = m_assessment.readValue(skill.row))
-                    field.skills.append(
-                        {skill.row, skill.quid, skill.category, skill.text, *rating, skill.key});
-            }
+            for (const RevisionSkill& skill : ownRevisionSkillsOfField(num))
+                add({skill.row, skill.quid, skill.category, skill.text, 0, skill.key},
+                    m_assessment.readRating(skill.row));
         } else {
             const QVector<RevisionSkill> keyed = m_revisions.skills(m_revisions.current());
             for (const TMainDBSkills& skill : content().skillsOfField(num)) {
@@ -793,8 +819,8 @@ AssessmentRecord AssessmentSession::record() const
                                             keyed.at(skill.RowID - 1).row == skill.RowID
                                         ? keyed.at(skill.RowID - 1).key
                                         : QString();
-                if (const std::optional<int> rating = m_assessment.readValue(skill.RowID))
-                    field.skills.append({skill.RowID, skill.QUID, skill.Skill, skill.Text, *rating, key});
+                add({skill.RowID, skill.QUID, skill.Skill, skill.Text, 0, key},
+                    m_assessment.readRating(skill.RowID));
             }
         }
         record.fields.append(field);

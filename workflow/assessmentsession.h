@@ -172,6 +172,9 @@ public:
     // questionnaire lists; a file of an earlier revision is read by key (a skill its revision
     // lacks is not rated), one of a later revision rates none.
     RatedCount ratedCount() const;
+    // The same over the skills asked: those of the questions answered yes. A child whose every
+    // asked skill is rated counts rated == total, whatever the questions answered no list.
+    RatedCount askedRatedCount() const;
     // Stores what a rating selector shows: an index 0..2 as the rating (traced). Anything else
     // (a selector showing no item) is no rating and changes nothing.
     void setRating(int rowId, int shownIndex);

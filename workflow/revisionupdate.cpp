@@ -115,15 +115,16 @@ RevisionUpdateResult updateHeldFile(const QuestionnaireRevisions& revisions, con
         // A skill new in this revision, or one never rated, keeps no value; a skill that two
         // old ones became takes the higher of their ratings.
         const std::optional<int> value = revisions.carriedRating(revision.revision, skill.key, oldValue);
-        if (value.value_or(0) != 0) {
+        // «Не используется» is a rating carried like any other.
+        if (value)
             ++result.movedRatings;
+        if (value.value_or(0) != 0)
             ratedQuestions.insert(skill.quid);
-        }
         query.execute(QStringLiteral("INSERT INTO User (rowid, Value) VALUES (?, ?)"),
                       {skill.row, value ? QVariant(*value) : QVariant()});
     }
     for (const RevisionSkill& skill : revisions.skills(revision.revision))
-        if (!carriedKeys.contains(skill.key) && oldValues.value(skill.row, 0) != 0)
+        if (!carriedKeys.contains(skill.key) && oldValues.contains(skill.row))
             ++result.retiredRatings;
 
     query.execute(QStringLiteral("DELETE FROM Yes"), {});

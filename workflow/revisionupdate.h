@@ -42,8 +42,8 @@ struct RevisionUpdateResult
     bool alreadyCurrent = false;
     int fromRevision = 0; // the revision the file was made with
     int toRevision = 0;
-    int movedRatings = 0;   // ratings other than 0 carried to their skills' rows
-    int retiredRatings = 0; // ratings other than 0 of skills the current questionnaire no longer has
+    int movedRatings = 0; // ratings carried to their skills' rows, 0 («Не используется») included
+    int retiredRatings = 0; // ratings, 0 included, of skills the current questionnaire no longer has
 
     // The sentence the window shows when it is done.
     QString notice() const;

@@ -29,6 +29,7 @@ const QStringList Header = {
     QStringLiteral("Номер навыка"),
     QStringLiteral("Ключ навыка"),
     QStringLiteral("Вопрос"),
+    QStringLiteral("Ответ на вопрос"),
     QStringLiteral("Навык"),
     QStringLiteral("Оценка"),
     QStringLiteral("Значение поля"),
@@ -75,10 +76,18 @@ QStringList fieldCells(const FieldRecord& field)
     return {number(field.num), csvCell(cell.code), number(cell.level), csvCell(cell.caption)};
 }
 
+// A skill without a rating (never rated, or of a question not answered yes) leaves its rating
+// cell empty, never 0, which is «Не используется»; the answer cell tells the two apart.
 QStringList skillCells(const RatedSkill& skill)
 {
-    return {number(skill.category),  number(skill.rowId), csvCell(skill.key),
-            csvCell(skill.question), csvCell(skill.text), number(skill.rating)};
+    const std::optional<int> rating = skill.givenRating();
+    return {number(skill.category),
+            number(skill.rowId),
+            csvCell(skill.key),
+            csvCell(skill.question),
+            csvCell(skill.asked ? QStringLiteral("Да") : QStringLiteral("Нет")),
+            csvCell(skill.text),
+            rating ? number(*rating) : QString()};
 }
 
 QStringList fieldResultCells(const FieldRecord& field)
@@ -86,7 +95,7 @@ QStringList fieldResultCells(const FieldRecord& field)
     return {number(field.value), csvCell(field.comment)};
 }
 
-const QStringList NoSkill(6);
+const QStringList NoSkill(7);
 const QStringList NoField(4);
 const QStringList NoFieldResult(2);
 

@@ -35,13 +35,17 @@ QJsonObject profileObject(const ProfileRecord& profile)
 
 QJsonObject skillObject(const RatedSkill& skill)
 {
+    const std::optional<int> rating = skill.givenRating();
     return {
         {QStringLiteral("rowid"), skill.rowId},
         {QStringLiteral("key"), skill.key.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(skill.key)},
         {QStringLiteral("question"), skill.question},
         {QStringLiteral("category"), skill.category},
         {QStringLiteral("text"), skill.text},
-        {QStringLiteral("rating"), skill.rating},
+        // Whether the question listing the skill was answered yes.
+        {QStringLiteral("answeredYes"), skill.asked},
+        // null for a skill without a rating: never rated, or its question not answered yes.
+        {QStringLiteral("rating"), rating ? QJsonValue(*rating) : QJsonValue(QJsonValue::Null)},
     };
 }
 

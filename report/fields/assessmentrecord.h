@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 // One assessment as it leaves the program: the profile and the 80 report fields with their
 // values, rated skills and comments. Plain values, read once from a file, so that documents,
 // exports and comparisons never touch a database.
@@ -15,8 +17,23 @@ struct RatedSkill
     QString question; // the key of the question that lists it
     int category = 0; // 1..9
     QString text;
-    int rating = 0; // 0, 1 or 2
+    int rating = 0; // 0, 1 or 2; 0 too for a row never rated, as the field value counts it
     QString key;    // the skill's stable key; empty when the questionnaire knows no keys
+    // The row holds a rating; a row never rated (rating 0 above) does not.
+    bool rated = true;
+    // The question that lists the skill was answered yes. The file keeps no other answer: a
+    // question answered no and one never reached look the same.
+    bool asked = true;
+
+    // The rating as an export writes it: none for a skill never rated, and none for a skill
+    // of a question not answered yes (a file of earlier builds holds 0 there), unless the file
+    // holds a rating above 0 for it, which the field value counts.
+    std::optional<int> givenRating() const
+    {
+        if (!rated || (!asked && rating == 0))
+            return std::nullopt;
+        return rating;
+    }
 };
 
 // One report field. Its code, caption and level come from the report field table

@@ -36,8 +36,8 @@ namespace {
 
 // ---- the assessments the test writes ----------------------------------------------------
 
-// A sound assessment: the shipped template with a profile, every skill rated by a rule of its
-// own, and comments that hold what a CSV must quote.
+// A sound assessment: the shipped template with a profile, every question answered yes, every
+// skill rated by a rule of its own, and comments that hold what a CSV must quote.
 struct Child
 {
     QString surname;
@@ -220,6 +220,7 @@ private slots:
     void verbs();
     void exportedJsonHoldsTheRatings();
     void exportedCsvReadsBack();
+    void exportTellsNotAskedFromNotRated();
     void reportIsAFullSizeImage();
     void aSecondReportRunIntoTheFolderWaitsForTheFirst();
     void strangeFolderLock_data();
@@ -337,13 +338,15 @@ QString TestCliProgram::write(const QString& relative, const Child& child, const
         QStringLiteral("BEGIN"), QStringLiteral("DELETE FROM Profile"),
         QStringLiteral("INSERT INTO Profile (ResSurname, ResName, ResPatronymic, Research, AsSurname, "
                        "AsName, AsBirthday) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        QStringLiteral("UPDATE User SET Value = CASE WHEN ? < 0 THEN 0 ELSE (rowid * 7 + ?) % 3 END")};
+        QStringLiteral("UPDATE User SET Value = CASE WHEN ? < 0 THEN 0 ELSE (rowid * 7 + ?) % 3 END"),
+        QStringLiteral("UPDATE Yes SET State = 1")};
     QList<QVariantList> values = {{},
                                   {},
                                   {QStringLiteral("Смирнова"), QStringLiteral("Ольга"),
                                    QStringLiteral("Ивановна"), assessed, child.surname, child.name,
                                    QStringLiteral("05.03.2017")},
-                                  {child.seed, child.seed}};
+                                  {child.seed, child.seed},
+                                  {}};
     for (int num = 1; num <= ReportFieldCount; ++num) {
         const QString comment = commentOfField(num, child);
         if (comment.isEmpty())
@@ -360,11 +363,12 @@ QString TestCliProgram::write(const QString& relative, const Child& child, const
 
 // ---- every verb over good and bad files --------------------------------------------------
 
-// Files are given as "good:PATH", "bad:DAMAGE:PATH", "blank:PATH" (the template, no profile) or
-// "foreign:PATH" (a sound file of another questionnaire), relative to the work folder, which is
-// also the program's working folder. In arguments and expected lines {fN} is the N-th file's
-// path as given, {pN} its points as the report line writes them, {c01} the points of the first
-// and the second file as a comparison writes them.
+// Files are given as "good:PATH", "bad:DAMAGE:PATH", "blank:PATH" (the template, no profile),
+// "foreign:PATH" (a sound file of another questionnaire), "missing:PATH" (one rating row
+// missing) or "extra:PATH" (rating rows of skills the questionnaire has not), relative to the
+// work folder, which is also the program's working folder. In arguments and expected lines {fN}
+// is the N-th file's path as given, {pN} its points as the report line writes them, {c01} the
+// points of the first and the second file as a comparison writes them.
 void TestCliProgram::verbs_data()
 {
     QTest::addColumn<QStringList>("files");
@@ -416,13 +420,26 @@ void TestCliProgram::verbs_data()
     QTest::newRow("check: rating rows of skills the questionnaire has not")
         << L{"extra:Сидоров.tlv"} << L{"check", "{f0}"} << 1 << L{}
         << L{"{f0}: В файле «{f0}» есть строки оценки навыков, которых в опроснике нет: 3."} << L{};
-    QTest::newRow("report: rating rows missing")
-        << L{"foreign:Сидоров.tlv", good + "Иванов.tlv"} << L{"report", "{f0}", "{f1}"} << 1
-        << L{"{f1}: {p1}, отчет: {dir}/Иванов.png"}
-        << L{"{f0}: В файле «{f0}» нет строк оценки для навыков опросника: 2."} << L{"Иванов.png"};
+    // report and export make such a file's output as the window does, on the rows it has, and
+    // warn; the warning does not fail the file.
+    QTest::newRow("check: one rating row missing")
+        << L{"missing:Сидоров.tlv"} << L{"check", "{f0}"} << 1 << L{}
+        << L{"{f0}: В файле «{f0}» нет строк оценки для навыков опросника: 1."} << L{};
+    QTest::newRow("report: one rating row missing")
+        << L{"missing:Сидоров.tlv", good + "Иванов.tlv"} << L{"report", "{f0}", "{f1}"} << 0
+        << L{"{f0}: {p0}, отчет: {dir}/Сидоров.png", "{f1}: {p1}, отчет: {dir}/Иванов.png"}
+        << L{"{f0}: В файле «{f0}» нет строк оценки для навыков опросника: 1."}
+        << L{"Сидоров.png", "Иванов.png"};
+    QTest::newRow("report pdf: one rating row missing")
+        << L{"missing:Сидоров.tlv"} << L{"report", "{f0}", "--format", "pdf"} << 0
+        << L{"{f0}: {p0}, отчет: {dir}/Сидоров.pdf"}
+        << L{"{f0}: В файле «{f0}» нет строк оценки для навыков опросника: 1."} << L{"Сидоров.pdf"};
+    QTest::newRow("export: one rating row missing")
+        << L{"missing:Сидоров.tlv", good + "Иванов.tlv"} << L{"export", "{f0}", "{f1}", "--output", "в.csv"}
+        << 0 << L{} << L{"{f0}: В файле «{f0}» нет строк оценки для навыков опросника: 1."} << L{"в.csv"};
     QTest::newRow("export: rating rows of skills the questionnaire has not")
-        << L{"extra:Сидоров.tlv"} << L{"export", "{f0}", "--output", "в.csv"} << 1 << L{}
-        << L{"{f0}: В файле «{f0}» есть строки оценки навыков, которых в опроснике нет: 3."} << L{};
+        << L{"extra:Сидоров.tlv"} << L{"export", "{f0}", "--output", "в.csv"} << 0 << L{}
+        << L{"{f0}: В файле «{f0}» есть строки оценки навыков, которых в опроснике нет: 3."} << L{"в.csv"};
     // Something else under the journal's name: refused at once, never waited on.
     QTest::newRow("check: a journal that is a named pipe")
         << L{"special:journal a named pipe:Сидоров.tlv"} << L{"check", "{f0}"} << 1 << L{}
@@ -567,6 +584,12 @@ void TestCliProgram::verbs()
             if (damage == special.end())
                 QSKIP("no such special file on this system");
             damage->apply(write(relative, child));
+        } else if (spec.first() == QLatin1String("missing")) {
+            // One rating row missing, of a skill rated 0: the field values stay as written.
+            write(relative, child);
+            TestDb::execAll(work(relative),
+                            {QStringLiteral("DELETE FROM User WHERE rowid IN (SELECT rowid FROM "
+                                            "User WHERE Value = 0 ORDER BY rowid LIMIT 1)")});
         } else if (spec.first() == QLatin1String("foreign")) {
             // Two skills missing from the ratings: a file of another questionnaire.
             write(relative, child);
@@ -694,7 +717,9 @@ void TestCliProgram::exportedJsonHoldsTheRatings()
             for (int k = 0; k < skills.size(); ++k) {
                 const QJsonObject skill = skills[k].toObject();
                 QCOMPARE(skill["rowid"].toInteger(), content[k].rowId);
+                QVERIFY(skill["rating"].isDouble());
                 QCOMPARE(skill["rating"].toInt(), expected.ratings.value(content[k].rowId));
+                QCOMPARE(skill["answeredYes"].toBool(), true);
                 QCOMPARE(skill["question"].toString(), content[k].quid);
                 QCOMPARE(skill["category"].toInt(), content[k].category);
                 QCOMPARE(skill["text"].toString(), content[k].text);
@@ -755,6 +780,85 @@ void TestCliProgram::exportedCsvReadsBack()
         // Quotes, semicolons and line breaks come back as they were typed.
         QCOMPARE(row[comment], commentOfField(num, child));
     }
+}
+
+// A skill of a question answered no and a skill never rated have no rating in either form, and
+// the question's answer tells them apart; «Не используется» stays 0.
+void TestCliProgram::exportTellsNotAskedFromNotRated()
+{
+    const QString file =
+        write(QStringLiteral("Иванов.tlv"), {QStringLiteral("Иванов"), QStringLiteral("Петя"), 1});
+    const QVector<ContentSkill> skills = m_questionnaire.value(1) + m_questionnaire.value(2) +
+                                         m_questionnaire.value(3) + m_questionnaire.value(4);
+    QVERIFY(!skills.isEmpty());
+    const ContentSkill notAsked = skills.first();
+    const auto other = std::find_if(skills.begin(), skills.end(),
+                                    [&](const ContentSkill& skill) { return skill.quid != notAsked.quid; });
+    QVERIFY(other != skills.end());
+    const ContentSkill notRated = *other;
+    const auto third = std::find_if(skills.begin(), skills.end(), [&](const ContentSkill& skill) {
+        return skill.quid != notAsked.quid && skill.rowId != notRated.rowId;
+    });
+    QVERIFY(third != skills.end());
+    const ContentSkill notUsed = *third;
+    // The skill not asked holds the 0 that files of earlier builds hold in every row.
+    TestDb::execAll(file,
+                    {QStringLiteral("UPDATE Yes SET State = 0 WHERE QUID = ?"),
+                     QStringLiteral("UPDATE User SET Value = 0 WHERE rowid = ?"),
+                     QStringLiteral("UPDATE User SET Value = NULL WHERE rowid = ?"),
+                     QStringLiteral("UPDATE User SET Value = 0 WHERE rowid = ?")},
+                    {{notAsked.quid}, {notAsked.rowId}, {notRated.rowId}, {notUsed.rowId}});
+
+    // rowid → (answered yes, rating; invalid: none)
+    struct Expected
+    {
+        bool answeredYes;
+        QVariant rating;
+    };
+    const QMap<qint64, Expected> expected = {{notAsked.rowId, {false, QVariant()}},
+                                             {notRated.rowId, {true, QVariant()}},
+                                             {notUsed.rowId, {true, 0}}};
+
+    const Run json = run({QStringLiteral("export"), QStringLiteral("Иванов.tlv")});
+    QCOMPARE(json.status, 0);
+    QCOMPARE(json.err, QByteArray());
+    QMap<qint64, QJsonObject> exported;
+    for (const QJsonValue& field :
+         QJsonDocument::fromJson(json.out).array().at(0).toObject()["fields"].toArray())
+        for (const QJsonValue& skill : field.toObject()["skills"].toArray())
+            exported.insert(skill.toObject()["rowid"].toInteger(), skill.toObject());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QJsonObject skill = exported.value(it.key());
+        QVERIFY2(skill.contains("rating"), qPrintable(QString::number(it.key())));
+        QCOMPARE(skill["answeredYes"].toBool(), it->answeredYes);
+        QCOMPARE(skill["rating"].isNull(), !it->rating.isValid());
+        if (it->rating.isValid())
+            QCOMPARE(skill["rating"].toInt(), it->rating.toInt());
+    }
+
+    const Run csv = run({QStringLiteral("export"), QStringLiteral("Иванов.tlv"), QStringLiteral("--format"),
+                         QStringLiteral("csv")});
+    QCOMPARE(csv.status, 0);
+    const CsvTable table = readCsv(csv.out.mid(3));
+    QVERIFY2(table.error.isEmpty(), qPrintable(table.error));
+    const QStringList header = table.rows.value(0);
+    const qsizetype rowId = header.indexOf(QStringLiteral("Номер навыка"));
+    const qsizetype answer = header.indexOf(QStringLiteral("Ответ на вопрос"));
+    const qsizetype rating = header.indexOf(QStringLiteral("Оценка"));
+    QVERIFY(rowId >= 0 && answer >= 0 && rating >= 0);
+    int found = 0;
+    for (qsizetype r = 1; r < table.rows.size(); ++r) {
+        const QStringList& row = table.rows[r];
+        const auto it = expected.constFind(row[rowId].toLongLong());
+        if (row[rowId].isEmpty() || it == expected.cend())
+            continue;
+        ++found;
+        QCOMPARE(row[answer], it->answeredYes ? QStringLiteral("Да") : QStringLiteral("Нет"));
+        QCOMPARE(row[rating], it->rating.isValid() ? it->rating.toString() : QString());
+        // An empty rating is an empty cell, not an empty text.
+        QCOMPARE(table.quoted[r][rating], false);
+    }
+    QCOMPARE(found, int(expected.size()));
 }
 
 void TestCliProgram::reportIsAFullSizeImage()
@@ -1040,9 +1144,11 @@ void TestCliProgram::compareWritesTheDocument()
 // ---- the reliability corpus --------------------------------------------------------------
 
 // Every damaged file of the corpus through every verb in one run each: each file gets exactly
-// one line, a file the window refuses is refused here too, the three verbs agree about every
-// file (check passes exactly the files report and export can read), and no byte of any of
-// them changes.
+// one line (a file read with a warning two: its result and the warning), a file the window
+// refuses is refused here too, the three verbs agree about every file (check passes exactly
+// the files report and export read without a warning; a file they read with one, its rating
+// rows not fitting the questionnaire, is check's fault of the same finding), and no byte of any
+// of them changes.
 void TestCliProgram::damagedFilesAreRefusedAndLeftAlone()
 {
     const QVector<BadAssessmentFiles::Damage> damages = BadAssessmentFiles::all();
@@ -1056,6 +1162,7 @@ void TestCliProgram::damagedFilesAreRefusedAndLeftAlone()
     const QMap<QString, QByteArray> before = snapshot(m_work->path());
 
     QMap<QString, QList<bool>> verdicts; // per verb, whether each file passed
+    QMap<QString, QStringList> errors;   // per verb, each file's line on standard error, if any
     for (const QString& verb :
          {QStringLiteral("check"), QStringLiteral("report"), QStringLiteral("export")}) {
         QStringList arguments = {verb};
@@ -1071,6 +1178,7 @@ void TestCliProgram::damagedFilesAreRefusedAndLeftAlone()
         const QStringList outLines = result.outLines();
         const QStringList errLines = result.errLines();
         QList<bool> passed;
+        QStringList fileErrors;
         QJsonArray exported = QJsonDocument::fromJson(bytesOf(work(QStringLiteral("выгрузка.json")))).array();
         QStringList exportedFiles;
         for (const QJsonValue& assessment : std::as_const(exported))
@@ -1084,7 +1192,7 @@ void TestCliProgram::damagedFilesAreRefusedAndLeftAlone()
             const bool ok = verb == QLatin1String("export") ? exportedFiles.contains(native(paths[i]))
                                                             : linesOf(outLines) == 1;
             const qsizetype failures = linesOf(errLines);
-            QVERIFY2(ok != (failures == 1) && failures <= 1,
+            QVERIFY2((ok || failures == 1) && failures <= 1,
                      qPrintable(QStringLiteral("%1, %2: %3 failure lines; the last of standard error: %4")
                                     .arg(verb, damages[i].name)
                                     .arg(failures)
@@ -1092,18 +1200,35 @@ void TestCliProgram::damagedFilesAreRefusedAndLeftAlone()
             if (damages[i].outcome == BadAssessmentFiles::Outcome::Refused)
                 QVERIFY2(!ok, qPrintable(verb + QStringLiteral(" passed ") + damages[i].name));
             passed << ok;
+            const auto line = std::find_if(errLines.begin(), errLines.end(),
+                                           [&](const QString& l) { return l.startsWith(prefix); });
+            fileErrors << (line == errLines.end() ? QString() : *line);
         }
-        // Every failure line is a Russian sentence, and there is nothing else on the stream.
-        QCOMPARE(errLines.size(), passed.count(false));
+        // Every failure or warning line is a Russian sentence, and there is nothing else on the
+        // stream.
+        QCOMPARE(errLines.size(), fileErrors.size() - fileErrors.count(QString()));
         static const QRegularExpression cyrillic(QStringLiteral("[а-яА-Я]"));
         for (const QString& line : errLines)
             QVERIFY2(line.contains(cyrillic), qPrintable(line));
         verdicts.insert(verb, passed);
+        errors.insert(verb, fileErrors);
     }
+    const QString check = QStringLiteral("check");
     for (int i = 0; i < paths.size(); ++i) {
-        QVERIFY2(verdicts[QStringLiteral("check")][i] == verdicts[QStringLiteral("report")][i] &&
-                     verdicts[QStringLiteral("check")][i] == verdicts[QStringLiteral("export")][i],
-                 qPrintable(QStringLiteral("the verbs disagree about %1").arg(damages[i].name)));
+        for (const QString& verb : {QStringLiteral("report"), QStringLiteral("export")}) {
+            const QString warning = verdicts[verb][i] ? errors[verb][i] : QString();
+            if (warning.isEmpty()) {
+                QVERIFY2(
+                    verdicts[check][i] == verdicts[verb][i],
+                    qPrintable(QStringLiteral("%1 and check disagree about %2").arg(verb, damages[i].name)));
+                continue;
+            }
+            // Read with a warning: check names the same finding, its first sentence.
+            QVERIFY2(!verdicts[check][i], qPrintable(damages[i].name));
+            const QString finding = warning.section(QStringLiteral(". "), 0, 0);
+            QVERIFY2(finding.contains(QStringLiteral("строк")), qPrintable(warning));
+            QVERIFY2(errors[check][i].startsWith(finding), qPrintable(errors[check][i] + '\n' + warning));
+        }
     }
 
     QMap<QString, QByteArray> after = snapshot(m_work->path());

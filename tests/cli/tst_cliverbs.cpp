@@ -61,7 +61,7 @@ CliServices fakeServices()
         refuseBadFile(file);
         return QString();
     };
-    services.report = [](const QString& file, const QString& imagePath) {
+    services.report = [](const QString& file, const QString& imagePath, QString&) {
         refuseBadFile(file);
         const QString problem =
             writeFileAtomically(imagePath, "image of " + QFileInfo(file).fileName().toUtf8());
@@ -69,7 +69,8 @@ CliServices fakeServices()
             throw std::runtime_error(problem.toStdString());
         return pointsIn(file);
     };
-    services.reportDocument = [](const QString& file, const QString& documentPath, const AssessorPost&) {
+    services.reportDocument = [](const QString& file, const QString& documentPath, const AssessorPost&,
+                                 QString&) {
         refuseBadFile(file);
         const QString problem =
             writeFileAtomically(documentPath, "document of " + QFileInfo(file).fileName().toUtf8());
@@ -77,7 +78,7 @@ CliServices fakeServices()
             throw std::runtime_error(problem.toStdString());
         return pointsIn(file);
     };
-    services.load = [](const QString& file) {
+    services.load = [](const QString& file, QString&) {
         refuseBadFile(file);
         AssessmentRecord record;
         record.file = file;

@@ -45,7 +45,10 @@ AssessmentRecord fixture()
     first.comment = Tricky;
     first.skills = {{12, QStringLiteral("1а"), 1, CommaOnly, 2, QStringLiteral("k-12")},
                     {15, QStringLiteral("1а"), 2, QStringLiteral("Плачет \"от голода\";\nили боли"), 1, {}},
-                    {16, QStringLiteral("1б"), 3, TabInside, 0, {}}};
+                    {16, QStringLiteral("1б"), 3, TabInside, 0, {}},
+                    // Without a rating, asked and not: an empty number cell.
+                    {17, QStringLiteral("1б"), 3, QStringLiteral("Не оценен"), 0, {}, false, true},
+                    {18, QStringLiteral("2а"), 1, QStringLiteral("Не задан"), 0, {}, false, false}};
     record.fields[4].comment = CommaOnly;
     record.fields[79].skills = {{700, QStringLiteral("7д"), 9, QStringLiteral("Строит фразы"), 1, {}}};
     return record;
@@ -156,7 +159,7 @@ void TestCsvSpreadsheet::initTestCase()
     const CsvTable table = readCsv(bytes.mid(3));
     QVERIFY2(table.error.isEmpty(), qPrintable(table.error));
     m_written = table.rows;
-    QCOMPARE(m_written.size(), 1 + 5 + 1);
+    QCOMPARE(m_written.size(), 1 + 7 + 1);
     QVERIFY(m_written[1].contains(QStringLiteral("Иванов-Петров, мл.")));
 
     // A profile and a home of their own: the user's settings and other instances stay out.

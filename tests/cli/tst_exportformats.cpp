@@ -82,6 +82,8 @@ private slots:
     void csvIsForARussianSpreadsheet();
     void csvKeepsCommentsWithoutRatingsAndEmptyFiles();
     void jsonWritesADateWithoutISOFormAsNull();
+    void skillsWithoutARating_data();
+    void skillsWithoutARating();
     void csvCellQuoting_data();
     void csvCellQuoting();
     void theTypedNameDecides_data();
@@ -134,14 +136,15 @@ void TestExportFormats::jsonReadsBackAsTheRecord()
         QCOMPARE(skills.size(), expected.skills.size());
         for (int k = 0; k < skills.size(); ++k) {
             const QJsonObject skill = skills[k].toObject();
-            QCOMPARE(keysOf(skill),
-                     (QSet<QString>{"rowid", "key", "question", "category", "text", "rating"}));
+            QCOMPARE(keysOf(skill), (QSet<QString>{"rowid", "key", "question", "category", "text",
+                                                   "answeredYes", "rating"}));
             QCOMPARE(skill["key"].toString(), expected.skills[k].key);
             QCOMPARE(skill["rowid"].toInt(), expected.skills[k].rowId);
             QCOMPARE(skill["question"].toString(), expected.skills[k].question);
             QCOMPARE(skill["category"].toInt(), expected.skills[k].category);
             QCOMPARE(skill["text"].toString(), expected.skills[k].text);
             QCOMPARE(skill["rating"].toInt(), expected.skills[k].rating);
+            QCOMPARE(skill["answeredYes"].toBool(), true);
         }
     }
     // The codes are the report's: "A1" for field 1, "C1" again for field 9 a level higher.
@@ -291,6 +294,73 @@ void TestExportFormats::csvKeepsCommentsWithoutRatingsAndEmptyFiles()
     const CsvTable headerOnly = readCsv(assessmentsToCsv({}).mid(3));
     QVERIFY(headerOnly.error.isEmpty());
     QCOMPARE(headerOnly.rows.size(), 1);
+}
+
+// A skill never rated and one of a question not answered yes hold no rating: an empty cell and
+// null, never 0, which is «Не используется»; the answer says which of the two it is.
+void TestExportFormats::skillsWithoutARating_data()
+{
+    QTest::addColumn<bool>("rated");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("cell");   // the CSV's «Оценка»; empty: none
+    QTest::addColumn<QString>("answer"); // the CSV's «Ответ на вопрос»
+
+    QTest::newRow("rated") << true << true << 2 << "2"
+                           << "Да";
+    QTest::newRow("not used") << true << true << 0 << "0"
+                              << "Да";
+    QTest::newRow("asked, never rated") << false << true << 0 << ""
+                                        << "Да";
+    QTest::newRow("not asked, never rated") << false << false << 0 << ""
+                                            << "Нет";
+    // Files of earlier builds hold 0 in every row, asked or not.
+    QTest::newRow("not asked, 0 of an earlier build") << true << false << 0 << ""
+                                                      << "Нет";
+    // A rating above 0 the field value counts is written whatever the answer.
+    QTest::newRow("not asked, rated above 0") << true << false << 1 << "1"
+                                              << "Нет";
+}
+
+void TestExportFormats::skillsWithoutARating()
+{
+    QFETCH(bool, rated);
+    QFETCH(bool, asked);
+    QFETCH(int, stored);
+    QFETCH(QString, cell);
+    QFETCH(QString, answer);
+
+    AssessmentRecord record = emptyAssessment();
+    RatedSkill skill{12, QStringLiteral("1а"), 1, QStringLiteral("Напрягается"), stored, {}};
+    skill.rated = rated;
+    skill.asked = asked;
+    record.fields[0].skills = {skill};
+
+    const CsvTable table = readCsv(assessmentsToCsv({record}).mid(3));
+    QVERIFY2(table.error.isEmpty(), qPrintable(table.error));
+    QCOMPARE(table.rows.size(), 2);
+    const QStringList header = table.rows.first();
+    const qsizetype rating = header.indexOf(QStringLiteral("Оценка"));
+    const qsizetype answered = header.indexOf(QStringLiteral("Ответ на вопрос"));
+    QVERIFY(rating >= 0 && answered >= 0);
+    QCOMPARE(table.rows[1][rating], cell);
+    QVERIFY(!table.quoted[1][rating]);
+    QCOMPARE(table.rows[1][answered], answer);
+
+    const QJsonObject exported = QJsonDocument::fromJson(assessmentsToJson({record}))
+                                     .array()
+                                     .at(0)["fields"]
+                                     .toArray()
+                                     .at(0)["skills"]
+                                     .toArray()
+                                     .at(0)
+                                     .toObject();
+    QCOMPARE(exported["answeredYes"].toBool(), asked);
+    QVERIFY(exported.contains("rating"));
+    if (cell.isEmpty())
+        QVERIFY(exported["rating"].isNull());
+    else
+        QCOMPARE(exported["rating"].toInt(-1), cell.toInt());
 }
 
 void TestExportFormats::csvCellQuoting_data()

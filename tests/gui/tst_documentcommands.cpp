@@ -197,6 +197,33 @@ private slots:
                  QStringLiteral("Новый комментарий\nв две строки"));
     }
 
+    // The saved box: Enter presses its default button, «OK», and Escape closes it; only
+    // «Открыть» starts the viewer.
+    void savedBoxOpensTheViewerOnlyWhenAsked_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("OK") << int(ScriptedPlatform::ActionAnswer::Ok) << false;
+        QTest::newRow("Enter") << int(ScriptedPlatform::ActionAnswer::Enter) << false;
+        QTest::newRow("Escape") << int(ScriptedPlatform::ActionAnswer::Escape) << false;
+        QTest::newRow("Открыть") << int(ScriptedPlatform::ActionAnswer::Action) << true;
+    }
+
+    void savedBoxOpensTheViewerOnlyWhenAsked()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, opened);
+        openPetersAssessment();
+        const QString target = app->path(QStringLiteral("отчет.pdf"));
+        app->platform.answerNextAction(ScriptedPlatform::ActionAnswer(answer));
+        saveReportAs(target);
+        QCOMPARE(app->platform.messages.size(), 1);
+        QCOMPARE(lastMessage().text, SavedReport.arg(QDir::toNativeSeparators(target)));
+        QCOMPARE(lastMessage().defaultButton, Platform::MessageButton::Ok);
+        QCOMPARE(app->platform.openedFiles, opened ? QStringList{target} : QStringList{});
+        QVERIFY(QFileInfo(target).isFile());
+    }
+
     void cancelledSaveWritesNothing()
     {
         const QString file = openPetersAssessment();

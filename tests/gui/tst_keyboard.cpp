@@ -226,8 +226,9 @@ void TestKeyboard::commandKeys()
         app->platform.clearMessages();
     } else if (command == QLatin1String("save")) {
         QCOMPARE(stored, QStringLiteral("машет рукой"));
-        QVERIFY2(app->form->statusBar()->currentMessage().contains(QStringLiteral("сохранены")),
-                 qPrintable(app->form->statusBar()->currentMessage()));
+        const QString status = app->ui().label(QStringLiteral("lblStored"))->text();
+        QVERIFY2(status.startsWith(QStringLiteral("Оценки и комментарии сохранены в ")), qPrintable(status));
+        QVERIFY(app->form->statusBar()->currentMessage().isEmpty());
         // Typing goes on where it was.
         QCOMPARE(focused(), commentBox(*app, 12));
     } else if (command == QLatin1String("print")) {
@@ -285,6 +286,7 @@ void TestKeyboard::saveFailureIsShown()
     QVERIFY2(app->platform.messages.first().text.contains(QStringLiteral("не сохранён")),
              qPrintable(app->platform.messages.first().text));
     QVERIFY(app->form->statusBar()->currentMessage().isEmpty());
+    QVERIFY(!app->ui().label(QStringLiteral("lblStored"))->text().contains(QStringLiteral("сохранены")));
     QCOMPARE(commentBox(*app, 12)->toPlainText(), QStringLiteral("кивает"));
 }
 

@@ -53,6 +53,8 @@ private slots:
     void placeLineFollowsTheMoves_data();
     void placeLineFollowsTheMoves();
     void ratedCountFollowsTheRatings();
+    void ratedCountLeavesOutQuestionsAnsweredNo_data();
+    void ratedCountLeavesOutQuestionsAnsweredNo();
     void ratedCountOfAFileOfEarlierBuilds();
     void ratingNeverSetShowsApartUntilSet();
     void panelsNameTheirFieldAboveTheirBlocks();
@@ -106,42 +108,82 @@ void TestOrientation::placeLineFollowsTheMoves()
 void TestOrientation::ratedCountFollowsTheRatings()
 {
     start(unratedChain());
-    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 0 из 4"));
+    // Nothing asked yet.
+    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 0 из 0"));
     act(QStringLiteral("yes"));
-    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 0 из 4"));
+    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 0 из 2"));
 
     // «Не используется» chosen is a rating given.
     app->ui().pickRating(1, 0);
-    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 1 из 4"));
+    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 1 из 2"));
     app->ui().pickRating(2, 2);
-    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 2 из 4"));
+    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 2 из 2"));
     // A rating changed again is still one skill.
     app->ui().pickRating(1, 1);
-    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 2 из 4"));
+    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 2 из 2"));
 
     act(QStringLiteral("next"));
-    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 2 из 4"));
+    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 2 из 2"));
     act(QStringLiteral("yes"));
+    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 2 из 3"));
     app->ui().pickRating(3, 2);
-    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 3 из 4"));
+    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 3 из 3"));
 
     act(QStringLiteral("reopen"));
     QCOMPARE(text("lblQUID"), Q1);
-    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 3 из 4"));
+    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 3 из 3"));
     // The program started again reads the same from the file.
     app->restart();
     app->open(file);
     app->ui().click(QStringLiteral("btnNextToMain"));
-    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 3 из 4"));
+    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 3 из 3"));
     QVERIFY(app->platform.messages.isEmpty());
+}
+
+void TestOrientation::ratedCountLeavesOutQuestionsAnsweredNo_data()
+{
+    QTest::addColumn<QStringList>("yes");
+    QTest::addColumn<QVariantList>("values"); // of skills 1..4; invalid: never rated
+    QTest::addColumn<QString>("line");
+
+    const QVariant none;
+    // Every asked skill rated, «Не используется» among them: all of them, whatever question 2
+    // (answered no) lists.
+    QTest::newRow("all asked rated") << QStringList{Q1, Q3} << QVariantList{0, 2, none, 0}
+                                     << "Оценено навыков: 3 из 3";
+    QTest::newRow("one asked unrated")
+        << QStringList{Q1, Q3} << QVariantList{0, none, none, 1} << "Оценено навыков: 2 из 3";
+    // A rating left on a question answered no is not an asked skill.
+    QTest::newRow("rating on a no question")
+        << QStringList{Q1} << QVariantList{0, 0, 2, none} << "Оценено навыков: 2 из 2";
+    QTest::newRow("nothing asked") << QStringList{} << QVariantList{none, none, 0, none}
+                                   << "Оценено навыков: 0 из 0";
+}
+
+void TestOrientation::ratedCountLeavesOutQuestionsAnsweredNo()
+{
+    QFETCH(QStringList, yes);
+    QFETCH(QVariantList, values);
+    QFETCH(QString, line);
+
+    FixtureQuestionnaire q = unratedChain();
+    for (int row = 1; row <= values.size(); ++row)
+        q.storedValues.insert(row, values.at(row - 1));
+    for (const QString& quid : std::as_const(yes))
+        q.answeredYes.insert(quid);
+    start(q);
+    QCOMPARE(text("lblRated"), line);
+    act(QStringLiteral("next"));
+    QCOMPARE(text("lblRated"), line);
 }
 
 void TestOrientation::ratedCountOfAFileOfEarlierBuilds()
 {
     // Earlier templates held 0 in every row: a 0 stored once cannot be told from one chosen.
     start(chainFixture());
-    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 4 из 4"));
+    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 0 из 0"));
     act(QStringLiteral("yes"));
+    QCOMPARE(text("lblRated"), QStringLiteral("Оценено навыков: 2 из 2"));
     QCOMPARE(app->ui().selectorOf(1)->currentText(), NotUsed);
     QCOMPARE(app->ui().selectorOf(1)->currentIndex(), 0);
 }

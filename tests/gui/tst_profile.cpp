@@ -78,6 +78,9 @@ private slots:
     void datesFromOtherMachinesAreRead_data();
     void datesFromOtherMachinesAreRead();
     void openOnTheProfileScreenReplacesTheTypedProfile();
+    void closingKeepsNoTypedProfileSilently_data();
+    void closingKeepsNoTypedProfileSilently();
+    void closingStoresAChangedStoredProfile();
     void newFileStartsWithTheLastAssessor();
     void emptyTextIsFocusedAndMarked_data();
     void emptyTextIsFocusedAndMarked();
@@ -322,6 +325,98 @@ void TestProfile::openOnTheProfileScreenReplacesTheTypedProfile()
     QCOMPARE(app->ui().openFile(), stored);
     // Nothing typed for the second file reached it.
     QVERIFY(profileRows(app->path(QStringLiteral("second.tlv"))).isEmpty());
+}
+
+// Closing the window on the profile screen with text typed and not stored: a profile that can
+// be stored is stored, dropped or the window kept open, as the assessor says; one that cannot be
+// stored is dropped only when the assessor says so. Nothing typed, nothing asked.
+void TestProfile::closingKeepsNoTypedProfileSilently_data()
+{
+    QTest::addColumn<QStringList>("texts"); // typed; empty: nothing typed
+    QTest::addColumn<QString>("question");  // the accept button of the question; empty: none
+    QTest::addColumn<int>("answer");        // Platform::KeepAnswer, or 0/1 for a plain question
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("stored");
+
+    const QStringList complete = {QStringLiteral("Петрова"), QStringLiteral("Анна"),
+                                  QStringLiteral("Сергеевна"), QStringLiteral("Смирнов"),
+                                  QStringLiteral("Миша")};
+    QStringList incomplete = complete;
+    incomplete[4].clear();
+    const int store = int(Platform::KeepAnswer::Store);
+    const int discard = int(Platform::KeepAnswer::Discard);
+    const int cancel = int(Platform::KeepAnswer::Cancel);
+
+    QTest::newRow("nothing typed") << QStringList{} << QString() << 0 << true << false;
+    QTest::newRow("complete, stored") << complete << "Сохранить" << store << true << true;
+    QTest::newRow("complete, dropped") << complete << "Сохранить" << discard << true << false;
+    QTest::newRow("complete, cancelled") << complete << "Сохранить" << cancel << false << false;
+    QTest::newRow("incomplete, dropped") << incomplete << "Закрыть без сохранения" << 1 << true << false;
+    QTest::newRow("incomplete, cancelled") << incomplete << "Закрыть без сохранения" << 0 << false << false;
+}
+
+void TestProfile::closingKeepsNoTypedProfileSilently()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QString, question);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, stored);
+
+    app->create(QStringLiteral("child.tlv"));
+    const QString file = app->ui().openFile();
+    if (!texts.isEmpty())
+        typeProfile(*app->form, texts);
+    const QStringList onScreen = shownTexts(*app->form);
+    if (question == QStringLiteral("Сохранить"))
+        app->platform.answerNextStoreOrDiscard(Platform::KeepAnswer(answer));
+    else if (!question.isEmpty())
+        app->platform.answerNextQuestion(answer == 1);
+
+    QCOMPARE(app->form->close(), closed);
+
+    if (question.isEmpty()) {
+        QVERIFY(app->platform.messages.isEmpty());
+    } else {
+        QCOMPARE(app->platform.messages.size(), 1);
+        QVERIFY(app->platform.messages[0].question);
+        QCOMPARE(app->platform.messages[0].actionText, question);
+        QVERIFY2(app->platform.messages[0].text.contains(QStringLiteral("не сохранены")),
+                 qPrintable(app->platform.messages[0].text));
+    }
+    const QStringList rows = profileRows(file);
+    QCOMPARE(rows.size(), stored ? 1 : 0);
+    if (stored) {
+        QVERIFY2(rows[0].contains(QStringLiteral("Петрова|Анна|Сергеевна|")), qPrintable(rows[0]));
+        QVERIFY2(rows[0].contains(QStringLiteral("|Смирнов|Миша|05.03.2018")), qPrintable(rows[0]));
+    }
+    if (!closed) {
+        // The window stays on the profile screen with every text as typed.
+        QVERIFY(app->form->isVisible());
+        QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
+        QCOMPARE(shownTexts(*app->form), onScreen);
+    }
+}
+
+// A stored profile changed on screen is stored anew when the assessor says so.
+void TestProfile::closingStoresAChangedStoredProfile()
+{
+    const QString file = app->startNewAssessment(QStringLiteral("stored.tlv"));
+    app->restart();
+    app->open(file);
+    QVERIFY(app->ui().widget(QStringLiteral("pnlProfile"))->isVisible());
+    // Shown as stored: closing asks nothing.
+    QVERIFY(profileRows(file).value(0).contains(QStringLiteral("|Иванова|Иванова|")));
+    app->ui().lineEdit(QStringLiteral("edAsName"))->clear();
+    app->ui().type(QStringLiteral("edAsName"), QStringLiteral("Павел"));
+    app->platform.answerNextStoreOrDiscard(Platform::KeepAnswer::Store);
+
+    QVERIFY(app->form->close());
+
+    QCOMPARE(app->platform.messages.size(), 1);
+    const QStringList rows = profileRows(file);
+    QCOMPARE(rows.size(), 1);
+    QVERIFY2(rows[0].contains(QStringLiteral("|Иванова|Павел|")), qPrintable(rows[0]));
 }
 
 // A new file's profile starts with the assessor of the last profile stored on this computer,

@@ -118,6 +118,68 @@ private slots:
         QCOMPARE(box.escapeButton(), box.defaultButton());
     }
 
+    // The box after a document is saved: «OK» is the default, so a hasty Enter starts no viewer,
+    // and Escape closes the box as «OK»; the keys pressed on the real box.
+    void actionBoxKeys_data()
+    {
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("action");
+        const int ok = int(Platform::MessageButton::Ok);
+        const int action = int(Platform::MessageButton::Action);
+        QTest::newRow("Enter, OK the default") << ok << int(Qt::Key_Return) << false;
+        QTest::newRow("Escape, OK the default") << ok << int(Qt::Key_Escape) << false;
+        QTest::newRow("Enter, the action the default") << action << int(Qt::Key_Return) << true;
+        QTest::newRow("Escape, the action the default") << action << int(Qt::Key_Escape) << false;
+    }
+
+    void actionBoxKeys()
+    {
+        QFETCH(int, defaultButton);
+        QFETCH(int, key);
+        QFETCH(bool, action);
+        QMessageBox box;
+        QPushButton* open = QtPlatform::setUpActionBox(
+            box, QStringLiteral("Отчет сохранен в файл «отчет.pdf»."), QStringLiteral("Уведомление"),
+            Platform::Icon::Information, QStringLiteral("Открыть"), Platform::MessageButton(defaultButton));
+        QCOMPARE(box.buttons().size(), 2);
+        QCOMPARE(open->text(), QStringLiteral("Открыть"));
+        QCOMPARE(box.icon(), QMessageBox::Information);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTest::keyClick(&box, Qt::Key(key));
+        QVERIFY(box.clickedButton() != nullptr);
+        QCOMPARE(box.clickedButton() == open, action);
+        QVERIFY(!box.isVisible());
+    }
+
+    // The question before closing over a profile not stored: a hasty Enter stores it, Escape
+    // keeps the window open; only «Не сохранять» drops it.
+    void storeOrDiscardBoxKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("clicked"); // the button's place: store, discard, cancel
+        QTest::newRow("Enter stores") << int(Qt::Key_Return) << 0;
+        QTest::newRow("Escape cancels") << int(Qt::Key_Escape) << 2;
+    }
+
+    void storeOrDiscardBoxKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, clicked);
+        QMessageBox box;
+        const QList<QPushButton*> buttons =
+            QtPlatform::setUpStoreOrDiscardBox(box, QStringLiteral("Сохранить?"), QStringLiteral("Внимание"));
+        QCOMPARE(buttons.size(), 3);
+        QCOMPARE(buttons[0]->text(), QStringLiteral("Сохранить"));
+        QCOMPARE(buttons[1]->text(), QStringLiteral("Не сохранять"));
+        QCOMPARE(buttons[2]->text(), QStringLiteral("Отмена"));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTest::keyClick(&box, Qt::Key(key));
+        QCOMPARE(box.clickedButton(), buttons[clicked]);
+    }
+
     void messageBoxIcons_data()
     {
         QTest::addColumn<int>("icon");

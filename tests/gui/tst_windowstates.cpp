@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTime>
 #include <QUrl>
 #include <QtTest>
@@ -188,6 +189,16 @@ void TestWindowStates::statusLineSaysWhenAChangeWasStored()
     typeText(app->ui().FieldHolders().first().memComment, QStringLiteral("новое"));
     app->ui().click(QStringLiteral("btnNext"));
     QVERIFY(stored()->text().startsWith(QStringLiteral("Сохранено в ")));
+
+    // «Сохранить» and a change after it: the status line shows one state, the latest.
+    app->ui().choose(QStringLiteral("mnuFileSave"));
+    QVERIFY2(stored()->text().startsWith(QStringLiteral("Оценки и комментарии сохранены в ")),
+             qPrintable(stored()->text()));
+    QVERIFY(app->form->statusBar()->currentMessage().isEmpty());
+    app->ui().click(QStringLiteral("btnPrevious"));
+    app->ui().pickRating(app->ui().selectors().first(), 1);
+    QVERIFY2(stored()->text().startsWith(QStringLiteral("Сохранено в ")), qPrintable(stored()->text()));
+    QVERIFY(app->form->statusBar()->currentMessage().isEmpty());
 
     // Another file has stored nothing yet.
     app->create(QStringLiteral("second.tlv"));

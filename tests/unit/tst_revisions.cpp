@@ -490,8 +490,8 @@ void TestRevisions::mergedDuplicatesCarryTheHigherRating_data()
     QTest::addColumn<int>("revision");
     QTest::addColumn<QVariantMap>("ratings");  // key in that revision → rating
     QTest::addColumn<QVariantMap>("expected"); // key now → rating; an absent value: not rated
-    QTest::addColumn<int>("moved");            // ratings other than 0 that arrive
-    QTest::addColumn<int>("retired");          // ratings other than 0 left in the copy
+    QTest::addColumn<int>("moved");            // ratings that arrive, 0 included
+    QTest::addColumn<int>("retired");          // ratings left in the copy, 0 included
 
     // s350 («картинку наклеек») was merged into s137 in field 25; s360 into s195 in field 31.
     QTest::newRow("merged key higher")
@@ -505,9 +505,14 @@ void TestRevisions::mergedDuplicatesCarryTheHigherRating_data()
     // A merge that revision 3 made, kept for files of revision 2.
     QTest::newRow("revision-2 merge")
         << 2 << QVariantMap{{"s138", 2}, {"s137", 0}} << QVariantMap{{"s137", 2}} << 1 << 0;
+    // «Не используется» arrives and is counted like any other rating.
+    QTest::newRow("not used carried")
+        << 3 << QVariantMap{{"s001", 0}, {"s002", 1}} << QVariantMap{{"s001", 0}, {"s002", 1}} << 2 << 0;
     // s132 was retired, its field given a new skill (s366): nothing carried.
     QTest::newRow("plain retirement")
         << 3 << QVariantMap{{"s132", 2}} << QVariantMap{{"s366", QVariant()}} << 0 << 1;
+    QTest::newRow("not used retired")
+        << 3 << QVariantMap{{"s132", 0}} << QVariantMap{{"s366", QVariant()}} << 0 << 1;
     // s330 moved from field 6 to field 5 as s364: nothing carried, not even to its new text.
     QTest::newRow("moved to another field")
         << 3 << QVariantMap{{"s330", 2}} << QVariantMap{{"s364", QVariant()}} << 0 << 1;
@@ -546,9 +551,12 @@ void TestRevisions::mergedDuplicatesCarryTheHigherRating()
         if (it.value().isValid())
             QCOMPARE(session.rating(row), std::optional<int>(it.value().toInt()));
     }
-    // Each rating lands once: a merged pair counts as one moved rating.
+    // Each rating lands once: a merged pair counts as one moved rating; the notice says so.
     QCOMPARE(result.movedRatings, moved);
-    QCOMPARE(TestDb::value(path, QStringLiteral("SELECT count(*) FROM User WHERE Value > 0")).toInt(), moved);
+    QVERIFY2(result.notice().contains(QStringLiteral("перенесено оценок — %1.").arg(moved)),
+             qPrintable(result.notice()));
+    QCOMPARE(TestDb::value(path, QStringLiteral("SELECT count(*) FROM User WHERE Value IS NOT NULL")).toInt(),
+             moved);
 }
 
 // Files of every earlier revision still need a merge, so the next revision must repeat it.
