@@ -124,6 +124,14 @@ bool AssessmentController::saveNow()
     }
 }
 
+QString AssessmentController::writeFailure(const std::exception& error) const
+{
+    // Another program holding the file: who it is, where that can be told.
+    const auto* store = dynamic_cast<const StoreError*>(&error);
+    return store && store->kind() == StoreError::Kind::Busy ? HeldFile::busySentence(m_session->filePath())
+                                                            : ErrorMessage::of(error);
+}
+
 bool AssessmentController::askAboutReplacement(const QString& refusal)
 {
     if (m_session->replacement().isEmpty() || m_replacementAsked)
@@ -437,10 +445,12 @@ void AssessmentController::setRating(int rowId, int index)
     if (index < 0 || index > 2)
         return;
     try {
+        // Picked by the assessor, who waits for it: a file another program holds is said at once.
+        const ShortBusyWait wait(*m_session, m_busyTimeoutMs);
         m_session->setRating(rowId, index);
     } catch (const std::exception& error) {
-        if (!askAboutReplacement(ErrorMessage::of(error)))
-            m_messages.ShowError(ErrorMessage::of(error));
+        if (!askAboutReplacement(writeFailure(error)))
+            m_messages.ShowError(writeFailure(error));
         emit ratingShown(rowId, shownRating(rowId));
         return;
     } catch (...) {
@@ -519,11 +529,7 @@ void AssessmentController::storeDrafts(const QString& whatStops)
         try {
             m_session->setFieldComment(field, text);
         } catch (const std::exception& error) {
-            // Another program holding the file: who it is, where that can be told.
-            const auto* store = dynamic_cast<const StoreError*>(&error);
-            const QString reason = store && store->kind() == StoreError::Kind::Busy
-                                       ? HeldFile::busySentence(m_session->filePath())
-                                       : ErrorMessage::of(error);
+            const QString reason = writeFailure(error);
             throw UserError(
                 QStringLiteral("Комментарий к полю %1 не сохранён. %2Текст комментария остался на "
                                "экране: когда причина будет устранена, повторите, и он будет "

@@ -174,6 +174,9 @@ private:
     // open file's name, says so once with the question whether to open that file, and gives
     // true; false when the refusal is still to be said.
     bool askAboutReplacement(const QString& refusal);
+    // What the assessor is told about a write that failed: who holds a busy file, where that can
+    // be told.
+    QString writeFailure(const std::exception& error) const;
 
     std::unique_ptr<AssessmentSession> m_session;
     AssessorMessages& m_messages;

@@ -33,8 +33,8 @@ QString whoHolds(const QString& path)
 
 QString busySentence(const QString& path)
 {
-    return QStringLiteral("Файл «%1» сейчас занят: его держит %2. Дождитесь, пока та программа закончит "
-                          "запись, или закройте в ней этот файл, и повторите.")
+    return QStringLiteral("Файл «%1» сейчас занят: его держит %2. Закройте там этот файл или дождитесь, "
+                          "пока запись закончится, и повторите.")
         .arg(QDir::toNativeSeparators(path), whoHolds(path));
 }
 

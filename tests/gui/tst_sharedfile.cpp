@@ -141,27 +141,36 @@ private slots:
 void TestSharedFile::saveWhileAnotherProgramHoldsTheFile_data()
 {
     QTest::addColumn<bool>("aWindowOfThisProgram");
-    QTest::newRow("another program") << false;
-    QTest::newRow("another window of the program") << true;
+    QTest::addColumn<bool>("rating");
+    QTest::newRow("comment saved, another program") << false << false;
+    QTest::newRow("comment saved, another window of the program") << true << false;
+    QTest::newRow("rating picked, another program") << false << true;
 }
 
-// Typed text and «Сохранить» while another process holds the file: one box at once, saying who
-// holds the file and what to do; the text stays on screen and is stored by the next save once
-// the file is free.
+// Typed text and «Сохранить», or a rating picked, while another process holds the file: one box
+// at once, saying who holds the file and what to do; the text stays on screen, the selector shows
+// what the file holds, and the same step stores it once the file is free.
 void TestSharedFile::saveWhileAnotherProgramHoldsTheFile()
 {
     QFETCH(bool, aWindowOfThisProgram);
+    QFETCH(bool, rating);
     AppFixture app(false);
     questionnaire().writeInto(app.dir());
     const QString file = app.startNewAssessment();
     app.ui().autosave()->setDelays(600000, 600000);
-    // The usual wait for a held file made longer than the test may take: a save that waited it
+    // The usual wait for a held file made longer than the test may take: a step that waited it
     // out would never answer.
     app.ui().controller()->setBusyTimeoutMs(3600 * 1000);
     QPlainTextEdit* box = app.ui().FieldHolders().first().memComment;
+    QComboBox* selector = app.ui().FieldHolders().first().Skills.first().cbxSkills.first();
+    const int rowId = app.ui().FieldHolders().first().Skills.first().RowIDs.first();
     const QString typed = QStringLiteral("называет цвета");
-    app.ui().type(box, typed);
-    QVERIFY(app.ui().controller()->hasDrafts());
+    if (!rating) {
+        app.ui().type(box, typed);
+        QVERIFY(app.ui().controller()->hasDrafts());
+    }
+    const QString ratingsBefore =
+        TestDb::value(file, QStringLiteral("SELECT group_concat(ifnull(Value, '-')) FROM User")).toString();
 
     OtherWriter writer(file);
     QVERIFY(writer.held());
@@ -174,31 +183,48 @@ void TestSharedFile::saveWhileAnotherProgramHoldsTheFile()
     }
     app.platform.clearMessages();
 
-    app.ui().choose(QStringLiteral("mnuFileSave"));
-    // The autosave comes due once the box is gone: the same failure is not said twice.
-    emit app.ui().autosave()->due();
+    if (rating) {
+        QCOMPARE(pickRefused(app.ui(), selector, 2) == 2, false);
+    } else {
+        app.ui().choose(QStringLiteral("mnuFileSave"));
+        // The autosave comes due once the box is gone: the same failure is not said twice.
+        emit app.ui().autosave()->due();
+    }
 
     QCOMPARE(app.platform.messages.size(), 1);
     const ScriptedPlatform::Message said = app.platform.messages.first();
     QCOMPARE(said.icon, Platform::Icon::Error);
-    const QStringList parts = {QDir::toNativeSeparators(file),
-                               QStringLiteral("занят"),
-                               QString::number(writer.pid()),
-                               aWindowOfThisProgram ? QStringLiteral("окно программы Талвенор")
-                                                    : QStringLiteral("«ratingwriter»"),
-                               aWindowOfThisProgram ? QStringLiteral("ivanova") : QStringLiteral("закройте"),
-                               QStringLiteral("остался на экране")};
-    for (const QString& part : parts)
+    QStringList parts = {
+        QDir::toNativeSeparators(file), QStringLiteral("занят"), QString::number(writer.pid()),
+        aWindowOfThisProgram ? QStringLiteral("окно программы Талвенор") : QStringLiteral("«ratingwriter»"),
+        aWindowOfThisProgram ? QStringLiteral("ivanova") : QStringLiteral("Закройте там этот файл")};
+    if (!rating)
+        parts << QStringLiteral("остался на экране");
+    for (const QString& part : std::as_const(parts))
         QVERIFY2(said.text.contains(part), qPrintable(said.text + QStringLiteral(" lacks ") + part));
-    QCOMPARE(box->toPlainText(), typed);
-    QVERIFY(app.ui().controller()->hasDrafts());
+    if (!rating) {
+        QCOMPARE(box->toPlainText(), typed);
+        QVERIFY(app.ui().controller()->hasDrafts());
+    }
 
     QVERIFY(writer.release());
+    QCOMPARE(
+        TestDb::value(file, QStringLiteral("SELECT group_concat(ifnull(Value, '-')) FROM User")).toString(),
+        ratingsBefore);
     app.platform.clearMessages();
-    app.ui().choose(QStringLiteral("mnuFileSave"));
+    if (rating)
+        app.ui().pickRating(selector, 2);
+    else
+        app.ui().choose(QStringLiteral("mnuFileSave"));
     QVERIFY2(app.platform.messages.isEmpty(), qPrintable(app.platform.messageTexts().join('\n')));
-    QCOMPARE(storedComment(file, 12), typed);
-    QVERIFY(!app.ui().controller()->hasDrafts());
+    if (rating) {
+        QCOMPARE(
+            TestDb::value(file, QStringLiteral("SELECT Value FROM User WHERE rowid = ?"), {rowId}).toInt(),
+            2);
+    } else {
+        QCOMPARE(storedComment(file, 12), typed);
+        QVERIFY(!app.ui().controller()->hasDrafts());
+    }
 }
 
 void TestSharedFile::fileIsMarkedBeforeTheUpdateIsAsked_data()
