@@ -6,6 +6,7 @@
 #include "commentautosave.h"
 #include "dbconnection.h"
 #include "errormessage.h"
+#include "fileidentity.h"
 #include "heldfile.h"
 #include "recordreader.h"
 #include "revisionupdate.h"
@@ -239,8 +240,11 @@ std::optional<QStringList> AssessmentController::openFile(const QString& path)
     }
     // The file is marked as this window's before anything is asked about it: another window
     // opening it meanwhile is told, and does not ask about the same update.
+    // A file this window has open for writing carries its mark already.
+    const bool markedHere =
+        m_session->isFileOpen() && !m_session->isReadOnly() && Files::sameFile(m_session->filePath(), path);
     AssessmentFileLock claim;
-    if (problem.isEmpty())
+    if (problem.isEmpty() && !markedHere)
         claim.acquire(path);
     // A file made with another questionnaire revision is brought up to date first, when the
     // assessor agrees; otherwise it opens read-only.
