@@ -75,6 +75,11 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
         if (!controller->isFileOpen() && pnlMatrixChoice && pnlMatrixChoice->isHidden())
             ShowNoFile();
     });
+    // Another record took the open file's name and the assessor chose to open it: once the
+    // control that met it is done.
+    connect(
+        controller, &AssessmentController::reopenRequested, this,
+        [this](const QString& path) { OpenMatrixFile(path); }, Qt::QueuedConnection);
     setFont(windowFont());
     // An assessment file dropped onto the window opens as «Открыть существующую» opens it.
     setAcceptDrops(true);
@@ -340,7 +345,8 @@ void TfrmMain::mnuFileSaveClick()
     if (!controller->isFileOpen())
         return;
     Guarded([this] {
-        controller->storeDrafts();
+        if (!controller->saveNow())
+            return;
         // The status line holds one state, the latest: this one until the next change.
         lblStored->setText(QStringLiteral("Оценки и комментарии сохранены в %1")
                                .arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))));

@@ -62,6 +62,31 @@ QString ofFault(const QString& path, const NativeFile::Result& result)
                                  .arg(result.words));
 }
 
+QString causeOf(const QString& path, const NativeFile::Result& result)
+{
+    using NativeFile::Fault;
+    const QString words = result.words.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(result.words);
+    switch (result.fault) {
+    case Fault::None:
+        return {};
+    case Fault::Exists:
+        return QStringLiteral("под именем «%1» уже что-то лежит").arg(shown(path));
+    case Fault::NoFolder:
+        return QStringLiteral("папки «%1» нет").arg(folderOf(path));
+    case Fault::NoRight:
+        return QStringLiteral("нет права на запись в папку «%1»%2").arg(folderOf(path), words);
+    case Fault::NoSpace:
+        return QStringLiteral("на диске не хватило места%1").arg(words);
+    case Fault::NameTooLong:
+        return QStringLiteral("имя файла «%1» или путь к нему слишком длинные").arg(shown(path));
+    case Fault::IsFolder:
+        return QStringLiteral("под именем «%1» лежит папка").arg(shown(path));
+    case Fault::Other:
+        break;
+    }
+    return QStringLiteral("файл «%1» записать не удалось%2").arg(shown(path), words);
+}
+
 QString isFolder(const QString& path)
 {
     return cannotWrite(path, QStringLiteral("под этим именем лежит папка. Выберите другое имя файла."));

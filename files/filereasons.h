@@ -12,6 +12,9 @@ namespace FileReasons {
 QString noName();
 // Why path could not be created or replaced, from what the system said.
 QString ofFault(const QString& path, const NativeFile::Result& result);
+// What went wrong alone, without advice ("нет права на запись в папку «…» (Permission denied)"),
+// for a sentence of the caller's own where the user chose no name and no folder.
+QString causeOf(const QString& path, const NativeFile::Result& result);
 QString isFolder(const QString& path);
 QString readOnly(const QString& path);
 QString notAFile(const QString& path);

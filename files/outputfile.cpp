@@ -70,17 +70,25 @@ bool OutputFile::refuseReplacing(QString* reason) const
 bool OutputFile::open(QString* reason)
 {
     discard();
-    if (m_path.isEmpty())
+    m_lastFault = {};
+    const auto failWith = [this, reason](const NativeFile::Result& result) {
+        m_lastFault = result;
+        return fail(reason, FileReasons::ofFault(m_path, result));
+    };
+    if (m_path.isEmpty()) {
+        m_lastFault = {NativeFile::Fault::Other, {}};
         return fail(reason, FileReasons::noName());
+    }
     if (QFileInfo(m_path).fileName().toUtf8().size() > MaxNameBytes)
-        return fail(reason, FileReasons::ofFault(m_path, {NativeFile::Fault::NameTooLong, {}}));
+        return failWith({NativeFile::Fault::NameTooLong, {}});
     if (m_mode == Mode::CreateNew) {
         // Refused at once when the name is taken; the commit refuses it again should another
         // writer take it meanwhile.
         const QFileInfo entry(m_path);
         if (entry.exists() || entry.isSymLink())
-            return fail(reason, FileReasons::ofFault(m_path, {NativeFile::Fault::Exists, QString()}));
+            return failWith({NativeFile::Fault::Exists, QString()});
     } else if (refuseReplacing(reason)) {
+        m_lastFault = {NativeFile::Fault::Exists, {}};
         return false;
     }
     // Written under a temporary name beside it: a run cut off midway leaves no part of the
@@ -94,9 +102,9 @@ bool OutputFile::open(QString* reason)
             return true;
         }
         if (created.fault != NativeFile::Fault::Exists)
-            return fail(reason, FileReasons::ofFault(m_path, created));
+            return failWith(created);
     }
-    return fail(reason, FileReasons::ofFault(m_path, {NativeFile::Fault::Other, QString()}));
+    return failWith({NativeFile::Fault::Other, QString()});
 }
 
 QIODevice& OutputFile::device()
@@ -107,12 +115,15 @@ QIODevice& OutputFile::device()
 
 bool OutputFile::commit(QString* reason)
 {
-    if (!m_device)
+    if (!m_device) {
+        m_lastFault = {NativeFile::Fault::Other, {}};
         return fail(reason, FileReasons::noName());
+    }
     const NativeFile::Result finished = m_device->finish();
     m_device.reset();
     if (!finished.ok()) {
         discard();
+        m_lastFault = finished;
         return fail(reason, FileReasons::ofFault(m_path, finished));
     }
     const NativeFile::Result renamed = m_mode == Mode::Replace
@@ -120,11 +131,17 @@ bool OutputFile::commit(QString* reason)
                                            : NativeFile::publishNew(m_writtenPath, m_path);
     if (!renamed.ok()) {
         discard();
+        m_lastFault = renamed;
         return fail(reason, FileReasons::ofFault(m_path, renamed));
     }
     m_writtenPath.clear();
     NativeFile::syncFolder(QFileInfo(m_path).absolutePath());
     return true;
+}
+
+NativeFile::Result OutputFile::lastFault() const
+{
+    return m_lastFault;
 }
 
 QString OutputFile::writeFailure() const

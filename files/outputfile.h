@@ -1,15 +1,13 @@
 #pragma once
 
+#include "nativefile.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-
-namespace NativeFile {
-class Device;
-}
 
 // One file the program writes, every kind of it: it appears whole or not at all, readable and
 // writable by its owner only on POSIX systems (0600, whatever the umask), its data on the disk
@@ -46,6 +44,9 @@ public:
     bool commit(QString* reason = nullptr);
     // Why the last write to device() failed, in a sentence; empty when none did.
     QString writeFailure() const;
+    // What the last open() or commit() that failed ran into, for a sentence of the caller's
+    // own (FileReasons::causeOf); Fault::None when none did.
+    NativeFile::Result lastFault() const;
     // Drops what was written.
     void discard();
 
@@ -59,6 +60,7 @@ private:
     Mode m_mode;
     QStringList m_keep;
     std::unique_ptr<NativeFile::Device> m_device;
+    NativeFile::Result m_lastFault;
 };
 
 namespace Files {

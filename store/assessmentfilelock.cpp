@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <utility>
+
 #ifndef Q_OS_WIN
 #include <pwd.h>
 #include <unistd.h>
@@ -89,6 +91,21 @@ QString AssessmentFileLock::Owner::describe() const
 AssessmentFileLock::~AssessmentFileLock()
 {
     release();
+}
+
+AssessmentFileLock::AssessmentFileLock(AssessmentFileLock&& other) noexcept
+    : m_lockPath(std::exchange(other.m_lockPath, QString())), m_owner(std::move(other.m_owner))
+{
+}
+
+AssessmentFileLock& AssessmentFileLock::operator=(AssessmentFileLock&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_lockPath = std::exchange(other.m_lockPath, QString());
+        m_owner = std::move(other.m_owner);
+    }
+    return *this;
 }
 
 QString AssessmentFileLock::lockPathOf(const QString& filePath)

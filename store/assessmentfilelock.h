@@ -31,6 +31,10 @@ public:
     ~AssessmentFileLock();
     AssessmentFileLock(const AssessmentFileLock&) = delete;
     AssessmentFileLock& operator=(const AssessmentFileLock&) = delete;
+    // The lock passes to another holder (the window's claim taken before it asks anything goes
+    // to the file once it is open); the one moved from holds nothing.
+    AssessmentFileLock(AssessmentFileLock&& other) noexcept;
+    AssessmentFileLock& operator=(AssessmentFileLock&& other) noexcept;
 
     // The lock file that marks path as in use, beside the file a symbolic link leads to.
     static QString lockPathOf(const QString& filePath);

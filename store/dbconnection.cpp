@@ -1,5 +1,6 @@
 #include "dbconnection.h"
 
+#include "filereasons.h"
 #include "outputfile.h"
 #include "sidefiles.h"
 #include "sqliteuri.h"
@@ -53,6 +54,15 @@ DbConnection::~DbConnection()
     close();
 }
 
+void DbConnection::setBusyTimeoutMs(int ms)
+{
+    m_busyTimeoutMs = ms;
+    if (!isOpen())
+        return;
+    if (sqlite3* handle = handleOf(QSqlDatabase::database(m_name, false)))
+        sqlite3_busy_timeout(handle, ms);
+}
+
 void DbConnection::openFile(const QString& path)
 {
     setParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + path});
@@ -86,12 +96,12 @@ bool DbConnection::writerHolds(const QString& path)
     return held;
 }
 
-bool DbConnection::copyFileTo(const QString& destination, QString* reason)
+bool DbConnection::copyFileTo(const QString& destination, QString* cause)
 {
     const auto fail = [&](const QString& why) {
-        if (reason)
-            *reason = QStringLiteral("Не удалось прочитать файл «%1» (%2).")
-                          .arg(QDir::toNativeSeparators(databasePath()), why);
+        if (cause)
+            *cause = QStringLiteral("файл «%1» не читается (%2)")
+                         .arg(QDir::toNativeSeparators(databasePath()), why);
         return false;
     };
     sqlite3* handle = isOpen() ? handleOf(database()) : nullptr;
@@ -103,8 +113,13 @@ bool DbConnection::copyFileTo(const QString& destination, QString* reason)
     if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size < 0)
         return fail(QStringLiteral("размер файла не читается"));
     OutputFile copy(destination, OutputFile::Mode::CreateNew);
-    if (!copy.open(reason))
+    const auto copyFailed = [&] {
+        if (cause)
+            *cause = FileReasons::causeOf(destination, copy.lastFault());
         return false;
+    };
+    if (!copy.open())
+        return copyFailed();
     constexpr sqlite3_int64 Chunk = 1 << 20;
     QByteArray buffer;
     for (sqlite3_int64 offset = 0; offset < size; offset += Chunk) {
@@ -113,11 +128,11 @@ bool DbConnection::copyFileTo(const QString& destination, QString* reason)
         if (file->pMethods->xRead(file, buffer.data(), amount, offset) != SQLITE_OK)
             return fail(QStringLiteral("чтение прервано"));
         if (copy.device().write(buffer) != amount) {
-            copy.commit(reason);
-            return false;
+            copy.commit();
+            return copyFailed();
         }
     }
-    return copy.commit(reason);
+    return copy.commit() || copyFailed();
 }
 
 void DbConnection::setParams(const QStringList& params)

@@ -38,8 +38,10 @@ public:
     int fetchLimit() const { return m_fetchLimit; }
     QSqlDatabase database() const;
 
-    // How long a statement waits for a lock held by another program before it fails.
-    void setBusyTimeoutMs(int ms) { m_busyTimeoutMs = ms; }
+    // How long a statement waits for a lock held by another program before it fails; at once
+    // for an open connection too.
+    void setBusyTimeoutMs(int ms);
+    int busyTimeoutMs() const { return m_busyTimeoutMs; }
     static constexpr int DefaultBusyTimeoutMs = 3000;
 
     // Every statement may run this many steps of SQLite's virtual machine before it is
@@ -55,9 +57,10 @@ public:
     // makes it: under a temporary name, owner-only, never over anything), reading it through
     // the connection's own handle: opening the file anew and closing it would drop every lock
     // this process holds on it (POSIX locks belong to the process, not to the handle), and
-    // another program could then write into a transaction under way. False with the reason
-    // when the copy could not be made; nothing is then left at destination.
-    bool copyFileTo(const QString& destination, QString* reason = nullptr);
+    // another program could then write into a transaction under way. False when the copy could
+    // not be made, with what went wrong in words and without advice (FileReasons::causeOf): the
+    // caller says what to do. Nothing is then left at destination.
+    bool copyFileTo(const QString& destination, QString* cause = nullptr);
 
     // Whether some connection, in this process or another, holds the SQLite file at path for
     // writing right now (a write transaction under way). Its journal is then a live one, not

@@ -4,7 +4,10 @@
 #include "assessmentsession.h"
 #include "assessormessages.h"
 #include "commentautosave.h"
+#include "dbconnection.h"
 #include "errormessage.h"
+#include "fileidentity.h"
+#include "heldfile.h"
 #include "recordreader.h"
 #include "revisionupdate.h"
 #include "storeerror.h"
@@ -24,6 +27,24 @@ struct FileStateSignal
     ~FileStateSignal() { emit controller->fileStateChanged(); }
 };
 
+// A save the assessor waits for waits only a moment for another program's lock, and the usual
+// wait comes back after it.
+class ShortBusyWait
+{
+public:
+    ShortBusyWait(AssessmentSession& session, int usualMs) : m_session(session), m_usualMs(usualMs)
+    {
+        m_session.setBusyTimeoutMs(AssessmentController::InteractiveBusyTimeoutMs);
+    }
+    ~ShortBusyWait() { m_session.setBusyTimeoutMs(m_usualMs); }
+    ShortBusyWait(const ShortBusyWait&) = delete;
+    ShortBusyWait& operator=(const ShortBusyWait&) = delete;
+
+private:
+    AssessmentSession& m_session;
+    int m_usualMs;
+};
+
 } // namespace
 
 AssessmentController::AssessmentController(const QString& contentPath, const QString& templatePath,
@@ -31,7 +52,7 @@ AssessmentController::AssessmentController(const QString& contentPath, const QSt
                                            QObject* parent)
     : QObject(parent),
       m_session(std::make_unique<AssessmentSession>(contentPath, templatePath, shortDateFormat)),
-      m_messages(messages)
+      m_messages(messages), m_busyTimeoutMs(DbConnection::DefaultBusyTimeoutMs)
 {
     setObjectName(QStringLiteral("controller"));
     connect(m_session.get(), &AssessmentSession::trace, this, &AssessmentController::trace);
@@ -82,7 +103,63 @@ bool AssessmentController::isNewFile() const
 
 void AssessmentController::setBusyTimeoutMs(int ms)
 {
+    m_busyTimeoutMs = ms;
     m_session->setBusyTimeoutMs(ms);
+}
+
+bool AssessmentController::saveNow()
+{
+    if (!m_session->isFileOpen())
+        return true;
+    const ShortBusyWait wait(*m_session, m_busyTimeoutMs);
+    try {
+        storeDrafts();
+        m_autosaveFailureShown = false;
+        return true;
+    } catch (const std::exception& error) {
+        // This failure is being said now: the autosave due after the box keeps quiet about it.
+        m_autosaveFailureShown = true;
+        if (askAboutReplacement(ErrorMessage::of(error)))
+            return false;
+        throw;
+    }
+}
+
+QString AssessmentController::writeFailure(const std::exception& error) const
+{
+    // Another program holding the file: who it is, where that can be told.
+    const auto* store = dynamic_cast<const StoreError*>(&error);
+    return store && store->kind() == StoreError::Kind::Busy ? HeldFile::busySentence(m_session->filePath())
+                                                            : ErrorMessage::of(error);
+}
+
+bool AssessmentController::askAboutReplacement(const QString& refusal)
+{
+    if (m_session->replacement().isEmpty() || m_replacementAsked)
+        return false;
+    m_replacementAsked = true;
+    QString question = refusal + QStringLiteral("\n\nОткрыть файл, который теперь лежит под этим именем? "
+                                                "Окно покажет его профиль.");
+    if (!m_drafts.isEmpty()) {
+        QStringList fields;
+        QList<int> numbers = m_drafts.keys();
+        std::sort(numbers.begin(), numbers.end());
+        for (int field : std::as_const(numbers))
+            fields << QString::number(field);
+        question +=
+            QStringLiteral(" Набранные и не сохранённые комментарии (поля %1) в него не перейдут: если "
+                           "они нужны, нажмите «Отмена» и скопируйте их.")
+                .arg(fields.join(QStringLiteral(", ")));
+    }
+    question += QStringLiteral(" Если не открывать, окно останется на прежней записи и ничего не будет "
+                               "записывать в файл.");
+    if (m_messages.AskToProceed(question, Attention, QStringLiteral("Открыть"))) {
+        // The assessor was told what the drafts are and chose: they belong to the record that is gone.
+        m_autosave->cancel();
+        m_drafts.clear();
+        emit reopenRequested(m_session->filePath());
+    }
+    return true;
 }
 
 QString AssessmentController::questionnaireProblem() const
@@ -98,7 +175,7 @@ void AssessmentController::createFile(const QString& path)
     switchTo(path, true);
 }
 
-QString AssessmentController::settleQuestionnaireRevision(const QString& path)
+QString AssessmentController::settleQuestionnaireRevision(const QString& path, const QString& writeProblem)
 {
     const RevisionCheck check = checkRevision(m_session->contentPath(), path);
     if (check.isNewer())
@@ -107,9 +184,30 @@ QString AssessmentController::settleQuestionnaireRevision(const QString& path)
         return check.unknownWarning();
     if (!check.isOlder())
         return {};
+    // Where nothing can be written, neither can the update: nothing to ask.
+    if (!writeProblem.isEmpty())
+        return check.notWritableNotice(writeProblem);
     if (!m_messages.AskToProceed(check.updateQuestion(), Attention, QStringLiteral("Обновить")))
         return check.readOnlyNotice();
-    return updateToCurrentRevision(m_session->contentPath(), path).notice();
+    try {
+        return updateToCurrentRevision(m_session->contentPath(), path).notice();
+    } catch (const RevisionCopyError& error) {
+        // Nothing changed: the file is shown as it is, and the assessor told why it was not updated.
+        return check.copyFailedNotice(error.cause());
+    }
+}
+
+// An older file that cannot be written where it lies still opens, read-only, as one the
+// assessor chose not to update; whether path is such a file.
+bool AssessmentController::opensReadOnlyAnyway(const QString& path) const
+{
+    if (!m_session->problemWith(path, AssessmentSession::Access::ReadOnly).isEmpty())
+        return false;
+    try {
+        return checkRevision(m_session->contentPath(), path).isOlder();
+    } catch (const StoreError&) {
+        return false;
+    }
 }
 
 std::optional<QStringList> AssessmentController::openFile(const QString& path)
@@ -136,14 +234,22 @@ std::optional<QStringList> AssessmentController::openFile(const QString& path)
     QString recoveryNotice;
     const QString problem =
         m_session->problemWith(path, AssessmentSession::Access::ReadWrite, &recoveryNotice);
-    if (!problem.isEmpty()) {
+    if (!problem.isEmpty() && !opensReadOnlyAnyway(path)) {
         m_messages.ShowError(problem + QStringLiteral(" Выберите другой файл."));
         return std::nullopt;
     }
+    // The file is marked as this window's before anything is asked about it: another window
+    // opening it meanwhile is told, and does not ask about the same update.
+    // A file this window has open for writing carries its mark already.
+    const bool markedHere =
+        m_session->isFileOpen() && !m_session->isReadOnly() && Files::sameFile(m_session->filePath(), path);
+    AssessmentFileLock claim;
+    if (problem.isEmpty() && !markedHere)
+        claim.acquire(path);
     // A file made with another questionnaire revision is brought up to date first, when the
     // assessor agrees; otherwise it opens read-only.
-    const QString revisionNotice = settleQuestionnaireRevision(path);
-    switchTo(path, false);
+    const QString revisionNotice = settleQuestionnaireRevision(path, problem);
+    switchTo(path, false, &claim);
     QStringList warnings;
     if (!recoveryNotice.isEmpty())
         warnings << recoveryNotice;
@@ -159,10 +265,11 @@ std::optional<QStringList> AssessmentController::openFile(const QString& path)
 
 // The file in use is closed before the next one is connected; nothing of its view may act on
 // the new file.
-void AssessmentController::switchTo(const QString& path, bool created)
+void AssessmentController::switchTo(const QString& path, bool created, AssessmentFileLock* claim)
 {
     const FileStateSignal fileState{this};
     m_autosave->cancel();
+    m_replacementAsked = false;
     m_drafts.clear();
     m_view.clear();
     m_answeredYes = false;
@@ -170,7 +277,8 @@ void AssessmentController::switchTo(const QString& path, bool created)
     emit viewReset();
     m_carried.clear();
     m_session->openFile(path,
-                        created ? AssessmentSession::Origin::Created : AssessmentSession::Origin::Opened);
+                        created ? AssessmentSession::Origin::Created : AssessmentSession::Origin::Opened,
+                        claim ? std::move(*claim) : AssessmentFileLock());
     readCarried();
 }
 
@@ -349,9 +457,12 @@ void AssessmentController::setRating(int rowId, int index)
     if (index < 0 || index > 2)
         return;
     try {
+        // Picked by the assessor, who waits for it: a file another program holds is said at once.
+        const ShortBusyWait wait(*m_session, m_busyTimeoutMs);
         m_session->setRating(rowId, index);
     } catch (const std::exception& error) {
-        m_messages.ShowError(ErrorMessage::of(error));
+        if (!askAboutReplacement(writeFailure(error)))
+            m_messages.ShowError(writeFailure(error));
         emit ratingShown(rowId, shownRating(rowId));
         return;
     } catch (...) {
@@ -433,11 +544,12 @@ void AssessmentController::storeDrafts(const QString& whatStops)
         try {
             m_session->setFieldComment(field, text);
         } catch (const std::exception& error) {
+            const QString reason = writeFailure(error);
             throw UserError(
                 QStringLiteral("Комментарий к полю %1 не сохранён. %2Текст комментария остался на "
                                "экране: когда причина будет устранена, повторите, и он будет "
                                "сохранён. %3")
-                    .arg(QString::number(field), whatStops, ErrorMessage::of(error)));
+                    .arg(QString::number(field), whatStops, reason));
         }
         m_drafts.remove(field);
     }
@@ -452,13 +564,16 @@ void AssessmentController::autosaveDue()
         return;
     }
     try {
+        // The assessor is typing: a file another program holds must not stop the window.
+        const ShortBusyWait wait(*m_session, m_busyTimeoutMs);
         storeDrafts();
         m_autosaveFailureShown = false;
     } catch (const std::exception& error) {
         // Said once: a box every second while the disk stays full would stop the typing.
         if (!m_autosaveFailureShown) {
             m_autosaveFailureShown = true;
-            m_messages.ShowError(ErrorMessage::of(error));
+            if (!askAboutReplacement(ErrorMessage::of(error)))
+                m_messages.ShowError(ErrorMessage::of(error));
         }
     }
 }

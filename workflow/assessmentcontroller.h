@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class AssessmentFileLock;
 class AssessmentSession;
 class AssessorMessages;
 class CommentAutosave;
@@ -57,6 +58,9 @@ public:
     bool isNewFile() const;
     // How long a statement waits for a lock another program holds on the assessment file.
     void setBusyTimeoutMs(int ms);
+    // How long a save the assessor waits for (the save command, the autosave while typing) waits
+    // for such a lock: short, so that the window answers at once with who holds the file.
+    static constexpr int InteractiveBusyTimeoutMs = 250;
     // Why the questionnaire database cannot serve, in a sentence; empty when it can.
     QString questionnaireProblem() const;
 
@@ -118,6 +122,11 @@ public:
     // field and saying that the text stays on screen; whatStops (a sentence and a blank) says
     // what did not happen because of it.
     void storeDrafts(const QString& whatStops = {});
+    // The save command: the drafts stored at once, waiting only a moment for a file another
+    // program holds. Throws UserError saying who holds the file; the drafts stay, and the
+    // autosave does not say the same again. False when the failure was said already (the file
+    // was replaced, and the assessor was asked what to do).
+    bool saveNow();
     // Tells when typed drafts are due to be stored; tests shorten its delays.
     CommentAutosave& autosave() { return *m_autosave; }
 
@@ -161,12 +170,19 @@ signals:
     void changeStored();
     // One line of the trace.
     void trace(const QString& line);
+    // Another record was moved to the open file's name, and the assessor chose to open that
+    // file: the window opens it as «Открыть» does, once the event under way is over.
+    void reopenRequested(const QString& path);
 
 private:
-    void switchTo(const QString& path, bool created);
+    // claim: this window's mark on path, taken before it asked anything, to become the open
+    // file's mark.
+    void switchTo(const QString& path, bool created, AssessmentFileLock* claim = nullptr);
     // Asks to bring a file of an earlier questionnaire revision up to date and does so on yes;
-    // gives what the assessor must be told, empty when nothing.
-    QString settleQuestionnaireRevision(const QString& path);
+    // gives what the assessor must be told, empty when nothing. writeProblem: why the file
+    // cannot be written where it lies (nothing is asked then), empty when it can.
+    QString settleQuestionnaireRevision(const QString& path, const QString& writeProblem);
+    bool opensReadOnlyAnyway(const QString& path) const;
     // The view of the question on screen from the file; nothing is written.
     void showCurrentQuestion(bool withView = true);
     void showDrafts();
@@ -178,6 +194,13 @@ private:
     // The skills of the view carry their marks.
     void markCarried();
     void confirmRows(QVector<int> rows);
+    // After a refused write (refusal: what the assessor is told): when another record took the
+    // open file's name, says so once with the question whether to open that file, and gives
+    // true; false when the refusal is still to be said.
+    bool askAboutReplacement(const QString& refusal);
+    // What the assessor is told about a write that failed: who holds a busy file, where that can
+    // be told.
+    QString writeFailure(const std::exception& error) const;
 
     std::unique_ptr<AssessmentSession> m_session;
     AssessorMessages& m_messages;
@@ -192,4 +215,7 @@ private:
     bool m_autosaveFailureShown = false;
     // Rating row → the date of the assessment its carried rating came from.
     QHash<int, QDate> m_carried;
+    int m_busyTimeoutMs;
+    // The assessor was asked about the record that replaced the open file.
+    bool m_replacementAsked = false;
 };

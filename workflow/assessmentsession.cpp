@@ -89,7 +89,7 @@ void AssessmentSession::createFromTemplate(const QString& path) const
     }
 }
 
-void AssessmentSession::openFile(const QString& path, Origin origin)
+void AssessmentSession::openFile(const QString& path, Origin origin, AssessmentFileLock claim)
 {
     closeFile();
     m_filePath = path;
@@ -114,7 +114,10 @@ void AssessmentSession::openFile(const QString& path, Origin origin)
         return;
     }
     // The mark only warns a second window; a file whose folder takes no lock is still used.
-    m_lock.acquire(path);
+    if (claim.isHeld() && claim.lockPath() == AssessmentFileLock::lockPathOf(path))
+        m_lock = std::move(claim);
+    else
+        m_lock.acquire(path);
     m_assessment.connect(path);
 }
 
@@ -221,6 +224,7 @@ void AssessmentSession::holdSnapshot() const
 
 void AssessmentSession::closeFile()
 {
+    m_replacement.clear();
     m_assessment.disconnect();
     m_lock.release();
 }
@@ -308,6 +312,7 @@ void AssessmentSession::requireWritable()
 
 void AssessmentSession::requireFileInPlace()
 {
+    m_replacement.clear();
     if (!isFileOpen())
         return;
     if (!QFileInfo::exists(m_filePath))
@@ -319,13 +324,15 @@ void AssessmentSession::requireFileInPlace()
         // Another file has the name now. Put back as a copy, it is the same record, and the
         // connection (which still holds the file taken away) goes to it; another record (a
         // file moved over this one) is never written to, nor read as this one.
-        if (const QString other = replacedBy(m_filePath); !other.isEmpty())
+        if (const QString other = replacedBy(m_filePath); !other.isEmpty()) {
+            m_replacement = other;
             throw StoreError(
                 QStringLiteral("Файл «%1» заменён другим файлом: %2. Чтобы не записать оценки в чужой "
                                "файл, программа в него больше не пишет; оценки и комментарии, сохранённые "
                                "до замены, остались в прежнем файле. Откройте нужный файл снова (меню "
                                "«Файл»).")
                     .arg(QDir::toNativeSeparators(m_filePath), other));
+        }
         m_assessment.connect(m_filePath);
         m_fileIdentity = identity;
     }

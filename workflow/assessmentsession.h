@@ -73,9 +73,10 @@ public:
     // store ratings under the wrong skills; an older one is read in one snapshot held while it is
     // open, so that an update another window makes meanwhile waits for it (and is told the file
     // is busy) rather than being read through the old row map. A file open before is closed first. The file
-    // is marked as in use by this process (a lock that cannot be written only leaves it unmarked). The path
+    // is marked as in use by this process (a lock that cannot be written only leaves it unmarked); a claim
+    // taken on path before (while the assessor was asked about it) becomes that mark. The path
     // is kept even when connecting fails, so that reconnect() names it.
-    void openFile(const QString& path, Origin origin);
+    void openFile(const QString& path, Origin origin, AssessmentFileLock claim = {});
     // Checks path and connects it read-only: every change is refused, and not a byte of the
     // file changes (a file whose last write was cut off is refused, not recovered). Every read
     // until the file is closed is one snapshot: a file saved or updated meanwhile is read as it
@@ -107,6 +108,10 @@ public:
     Origin origin() const { return m_origin; }
     // How long a statement waits for a lock another program holds on the assessment file.
     void setBusyTimeoutMs(int ms);
+    // What tells the file now at the open file's name from the record this session holds, in
+    // words, when the last write was refused because another record was moved to that name;
+    // empty otherwise.
+    QString replacement() const { return m_replacement; }
     // How many of the questionnaire's skills have no rating row in the open file: their
     // ratings are shown but cannot be stored.
     int skillsWithoutRatingRow() const;
@@ -259,6 +264,8 @@ private:
     Origin m_origin = Origin::Created;
     // Which file the connection holds (device and inode); empty where it cannot be told.
     QByteArray m_fileIdentity;
+    // Set by the last write refused because another record took the file's name.
+    QString m_replacement;
     QuestionRow m_question;
     QuestionButtons m_buttons;
     bool m_atEnd = false;

@@ -85,11 +85,16 @@ RevisionUpdateResult updateHeldFile(const QuestionnaireRevisions& revisions, con
     result.fromRevision = revision.revision;
     result.toRevision = revisions.current();
     result.copyPath = revisionCopyName(path, revision.revision);
-    QString reason;
+    QString cause;
     // Through the update's own connection: the file is never opened anew while it is held.
-    if (!file.copyFileTo(result.copyPath, &reason))
-        throw StoreError(QStringLiteral("Файл «%1» не обновлён: не удалось сохранить его копию «%2». %3")
-                             .arg(shown(path), shown(result.copyPath), reason));
+    if (!file.copyFileTo(result.copyPath, &cause)) {
+        if (cause.isEmpty())
+            cause = QStringLiteral("копия записана не целиком");
+        throw RevisionCopyError(QStringLiteral("Файл «%1» не обновлён: не удалось сохранить его копию «%2» — "
+                                               "%3. Файл не изменён.")
+                                    .arg(shown(path), shown(result.copyPath), cause),
+                                cause);
+    }
     // Rows that hold no rating yet are left out: their skills stay unrated.
     QHash<int, int> oldValues;
     for (const QJsonValue& row : jsonRows(query, QStringLiteral("SELECT json_group_array(json_array(rowid, "
@@ -165,6 +170,29 @@ QString RevisionCheck::readOnlyNotice() const
                           "обновить его.")
         .arg(shown(path))
         .arg(file.revision);
+}
+
+QString RevisionCheck::notWritableNotice(const QString& writeProblem) const
+{
+    return QStringLiteral("Файл «%1» открыт только для чтения: он создан с вопросником редакции %2, а "
+                          "обновить его там, где он лежит, нельзя. %3\n\nВ файл ничего не записывается; "
+                          "оценки показаны у тех же навыков нынешнего вопросника. Чтобы продолжить оценку, "
+                          "скопируйте файл в папку, где у вас есть право на запись, и откройте копию: "
+                          "программа предложит её обновить.")
+        .arg(shown(path))
+        .arg(file.revision)
+        .arg(writeProblem);
+}
+
+QString RevisionCheck::copyFailedNotice(const QString& cause) const
+{
+    return QStringLiteral("Файл «%1» не обновлён и открыт только для чтения: перед обновлением программа "
+                          "сохраняет рядом с ним копию файла в прежнем виде, а сохранить её не удалось — "
+                          "%2.\n\nФайл не изменён, и в него ничего не записывается; оценки показаны у тех "
+                          "же навыков нынешнего вопросника. Чтобы обновить его, устраните причину (или "
+                          "скопируйте файл в папку, где у вас есть право на запись и хватает места) и "
+                          "откройте файл снова.")
+        .arg(shown(path), cause);
 }
 
 QString RevisionCheck::newerRefusal() const

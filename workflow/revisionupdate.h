@@ -1,6 +1,7 @@
 #pragma once
 
 #include "questionnairerevisions.h"
+#include "storeerror.h"
 
 #include <QString>
 
@@ -24,6 +25,12 @@ struct RevisionCheck
     QString newerRefusal() const;
     // The warning for an unstamped file of no known questionnaire.
     QString unknownWarning() const;
+    // What the window says when an older file that cannot be written where it lies (writeProblem
+    // says why: a folder or a file that takes no writes) is opened read-only without asking.
+    QString notWritableNotice(const QString& writeProblem) const;
+    // What the window says when the assessor agreed to the update but the copy of the file as it
+    // was could not be made (cause says why): nothing changed, and the file opens read-only.
+    QString copyFailedNotice(const QString& cause) const;
     // "вопросник 2", "вопросник 1 (программа знает вопросник 2)" or "вопросник неизвестен".
     QString describe() const;
 };
@@ -49,6 +56,19 @@ struct RevisionUpdateResult
     QString notice() const;
 };
 
+// The update stopped before anything changed: the copy of the file as it was could not be made
+// beside it. The message names the file and the copy; cause() says what went wrong, without
+// advice, for a sentence of the caller's own.
+class RevisionCopyError : public StoreError
+{
+public:
+    RevisionCopyError(const QString& message, const QString& cause) : StoreError(message), m_cause(cause) {}
+    QString cause() const { return m_cause; }
+
+private:
+    QString m_cause;
+};
+
 // The name the copy of an older file takes: "<name> (вопросник N).tlv" beside it, with " (2)",
 // " (3)"… when that name is taken. Never an existing file.
 QString revisionCopyName(const QString& path, int revision);
@@ -65,5 +85,5 @@ QString revisionCopyName(const QString& path, int revision);
 // a carried rating counts as answered) and the file is stamped. Comments and the profile stay as they are. A
 // file whose rating rows do not fit its revision is refused before any copy. Throws StoreError, leaving the
 // file as it was, when any step fails (another program holding the file past the wait included); a copy
-// already made then stays.
+// already made then stays. A copy that cannot be made throws RevisionCopyError.
 RevisionUpdateResult updateToCurrentRevision(const QString& contentPath, const QString& path);
