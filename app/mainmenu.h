@@ -9,7 +9,8 @@ class QMenu;
 class QMenuBar;
 class RememberedPlaces;
 
-// The window's menu bar: «Файл» with the recently used files, «Отчет» and «Помощь». It only
+// The window's menu bar: «Файл» with the recently used files, «Правка» (undo, redo, the rest of
+// a field, find a skill), «Отчет» and «Помощь». It only
 // says which item was chosen; the window decides what each does. Every item carries an object
 // name of its own, by which tests find it.
 class MainMenu : public QObject
@@ -24,6 +25,9 @@ public:
     void ShowRecentFiles();
     // The commands that need an assessment file are enabled while one is open.
     void EnableFileCommands(bool fileOpen);
+    // The commands of the rating view are enabled while it can take them (a file open and its
+    // question screen shown); undo and redo besides while there is something to undo or redo.
+    void EnableRatingCommands(bool questionScreen, bool canUndo, bool canRedo);
 
 signals:
     void createRequested();
@@ -37,6 +41,13 @@ signals:
     void assessorPostRequested();
     void exportRequested();
     void exitRequested();
+    void undoRequested();
+    void redoRequested();
+    // «Не используется» for the skills never rated of the field the assessor works in.
+    void rateRestRequested();
+    // The find line opened, and the next match found.
+    void findRequested();
+    void findNextRequested();
     void reportRequested();
     void ratingGuidanceRequested();
     void ppiRequested();
@@ -54,4 +65,9 @@ private:
     QAction* mnuFilePrintReport = nullptr;
     QAction* mnuFileCompare = nullptr;
     QAction* mnuReport = nullptr; // on the menu bar itself
+    QAction* mnuEditUndo = nullptr;
+    QAction* mnuEditRedo = nullptr;
+    QAction* mnuEditRateRest = nullptr;
+    QAction* mnuEditFind = nullptr;
+    QAction* mnuEditFindNext = nullptr;
 };

@@ -210,6 +210,11 @@ void QuestionScreen::ClearSkillsAway()
     scrBox->ReleaseView();
 }
 
+SkillView& QuestionScreen::Skills()
+{
+    return *scrBox;
+}
+
 void QuestionScreen::btnYesClick()
 {
     m_messages.Guarded([this] { m_controller.answerYes(); });

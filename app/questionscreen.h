@@ -10,6 +10,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class RatingView;
+class SkillView;
 class WindowMessages;
 
 // The question screen (pnlMain): the current question, the yes and no answers, the moves
@@ -46,6 +47,8 @@ public:
     void ShowSkills();
     // The view freed.
     void ClearSkillsAway();
+    // The view that shows the skills, for the commands over them.
+    SkillView& Skills();
 
     // The buttons' handlers; the close step performs a move as well.
     void btnYesClick();

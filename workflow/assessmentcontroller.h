@@ -1,7 +1,9 @@
 #pragma once
 
 #include "assessmentrecord.h"
+#include "ratinghistory.h"
 #include "sessiontypes.h"
+#include "skillsearch.h"
 
 #include <QHash>
 #include <QObject>
@@ -118,6 +120,48 @@ public:
     // Tells when typed drafts are due to be stored; tests shorten its delays.
     CommentAutosave& autosave() { return *m_autosave; }
 
+    // ---- commands over the ratings --------------------------------------------------------------
+
+    // What a rating command did: the sentence for the status line, and the skill to bring into
+    // sight (0: none).
+    struct CommandResult
+    {
+        QString message;
+        int rowId = 0;
+    };
+    // Rates «Не используется» every skill of field fieldNum in the view that was never rated,
+    // and leaves every rated one as it is: one transaction, one step of the history. Throws
+    // UserError (nothing is stored then).
+    CommandResult rateRestOfField(int fieldNum);
+
+    // The rating history of the open file: each rating picked, and each command that rated
+    // several skills, is one step. Undo and redo store what they put back at once, as any
+    // rating change; a step of another question shows that question first (its drafts stored,
+    // as a move stores them). Moving between questions keeps the history; it ends when the
+    // file is closed or another file is opened or created. Both throw UserError, and the step
+    // then stays where it was.
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
+    CommandResult undo();
+    CommandResult redo();
+
+    // A skill found by the find line.
+    struct FoundSkill
+    {
+        // Nothing matched (or nothing was typed): only the message says something.
+        bool found = false;
+        QString quid;
+        int rowId = 0;
+        // Its question was answered yes: its view shows and the skill can be focused.
+        bool answeredYes = false;
+        QString message;
+    };
+    // The next skill of the whole questionnaire whose text holds the words of query: after the
+    // last one found while its question is on screen and the query is the same, otherwise from
+    // the first skill of the question on screen, going round to the start after the last. Its
+    // question is shown (drafts stored first). Throws UserError.
+    FoundSkill findSkill(const QString& query);
+
     // ---- report and documents -----------------------------------------------------------------
 
     // The report command: drafts stored, field values computed from the ratings (and stored in a
@@ -135,8 +179,11 @@ signals:
     void questionShown();
     // The rating view is to be built again from ratingView().
     void viewReset();
-    // After a refused rating: what the skill's control must show again.
+    // What the skill's control must show again: after a refused rating, an undo or redo, a
+    // command over several skills.
     void ratingShown(int rowId, int index);
+    // What can be undone or done again changed.
+    void historyChanged();
     void ratedCountChanged();
     // A change went into the open file.
     void changeStored();
@@ -154,6 +201,16 @@ private:
     void leaveView();
     void countRated();
     void autosaveDue();
+    // Shows the question with key quid in place of the one on screen, the drafts stored first
+    // (whatStops says what did not happen when they cannot be).
+    void showQuestionOf(const QString& quid, const QString& whatStops);
+    // The view's copy of a skill's rating follows what the file holds, and its control shows it.
+    void showHeld(int rowId, const std::optional<HeldRating>& held);
+    // Undo (toBefore) or redo of a step.
+    void applyStep(const RatingStep& step, bool toBefore, const QString& whatStops);
+    // The skill's text as a message names it, shortened.
+    QString skillNamed(int rowId) const;
+    void endHistory();
 
     std::unique_ptr<AssessmentSession> m_session;
     AssessorMessages& m_messages;
@@ -166,4 +223,9 @@ private:
     QHash<int, QString> m_drafts;
     // The last autosave failed and said so: said again only after one succeeded.
     bool m_autosaveFailureShown = false;
+    RatingHistory m_history;
+    // The questionnaire's skills as the find line searches them, read at the first find.
+    SkillSearch m_search;
+    QString m_lastQuery;
+    qsizetype m_lastFound = -1;
 };
