@@ -56,8 +56,8 @@ MainMenu::MainMenu(QMenuBar* bar, const RememberedPlaces& places, QObject* paren
     mnuEditUndo = makeAction(mnuEdit, "mnuEditUndo", QStringLiteral("&Отменить оценку"));
     mnuEditRedo = makeAction(mnuEdit, "mnuEditRedo", QStringLiteral("По&вторить оценку"));
     mnuEdit->addSeparator();
-    mnuEditRateRest = makeAction(mnuEdit, "mnuEditRateRest",
-                                 QStringLiteral("Остальным навыкам поля — «Не &используется»"));
+    mnuEditRateRest =
+        makeAction(mnuEdit, "mnuEditRateRest", QStringLiteral("Остальным навыкам поля — «Не &используется»"));
     mnuEdit->addSeparator();
     mnuEditFind = makeAction(mnuEdit, "mnuEditFind", QStringLiteral("&Найти навык…"));
     mnuEditFindNext = makeAction(mnuEdit, "mnuEditFindNext", QStringLiteral("Найти &далее"));
@@ -103,7 +103,8 @@ MainMenu::MainMenu(QMenuBar* bar, const RememberedPlaces& places, QObject* paren
     mnuHelpRating->setShortcut(QKeySequence(Qt::Key_F1));
     // Undo and redo of ratings: a comment box that has the focus takes these keys for its text.
     mnuEditUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    mnuEditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    mnuEditRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     // Beside the digit 1 that rates one skill «Не используется».
     mnuEditRateRest->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
     mnuEditFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));

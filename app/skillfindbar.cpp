@@ -79,7 +79,8 @@ void SkillFindBar::ShowResult(const QString& text, bool found)
     // Read out by screen readers as the line's description.
     edtFind->setAccessibleDescription(text);
     QPalette palette = lblResult->palette();
-    palette.setColor(QPalette::WindowText, found ? this->palette().color(QPalette::WindowText) : QColor(0xB0, 0, 0));
+    palette.setColor(QPalette::WindowText,
+                     found ? this->palette().color(QPalette::WindowText) : QColor(0xB0, 0, 0));
     lblResult->setPalette(palette);
 }
 

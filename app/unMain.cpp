@@ -153,8 +153,8 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
     connect(barFind, &SkillFindBar::closed, this, [this] {
         if (m_beforeFind && m_beforeFind->isVisible())
             m_beforeFind->setFocus(Qt::OtherFocusReason);
-        else if (!pnlMain->isHidden() && controller->isAnsweredYes())
-            FocusSkill(0);
+        else if (auto* view = dynamic_cast<QWidget*>(&pnlMain->Skills()); view && view->isVisible())
+            view->setFocus(Qt::OtherFocusReason);
     });
     ShowFileState();
 
@@ -362,12 +362,9 @@ void TfrmMain::ShowRatingCommands()
 
 void TfrmMain::FocusSkill(int rowId)
 {
-    SkillView& skills = pnlMain->Skills();
-    // The skill the command touched; else the field the assessor works in keeps the focus.
-    if (rowId != 0 && skills.FocusSkill(rowId))
-        return;
-    if (QWidget* view = dynamic_cast<QWidget*>(&skills); view && !view->isAncestorOf(focusWidget()))
-        view->setFocus(Qt::OtherFocusReason);
+    // A command that touched no skill leaves the focus where it is.
+    if (rowId != 0)
+        pnlMain->Skills().FocusSkill(rowId);
 }
 
 void TfrmMain::mnuEditUndoClick()

@@ -154,8 +154,7 @@ namespace {
 
 // Runs work inside one write transaction on connection: committed when it returns, rolled back
 // when it throws.
-template<typename Work>
-void inTransaction(DbConnection& connection, Work&& work)
+template <typename Work> void inTransaction(DbConnection& connection, Work&& work)
 {
     DbQuery query(connection);
     query.execute(QStringLiteral("BEGIN IMMEDIATE"), {});

@@ -503,11 +503,6 @@ void AssessmentSession::showQuestion(const QString& quid)
     m_atEnd = false;
 }
 
-bool AssessmentSession::isAnsweredYes(const QString& quid) const
-{
-    return m_assessment.yesState(quid) == 1;
-}
-
 QVector<SearchedSkill> AssessmentSession::questionnaireSkills() const
 {
     QVector<SearchedSkill> skills;

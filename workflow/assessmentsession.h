@@ -149,8 +149,6 @@ public:
     // is enabled unless the question is the first, next is enabled. Throws StoreError when the
     // questionnaire has no such question; nothing changes then.
     void showQuestion(const QString& quid);
-    // Whether the question with key quid was answered yes.
-    bool isAnsweredYes(const QString& quid) const;
     // Every skill of the questionnaire, question by question in stored order, each question's in
     // the order its view shows them.
     QVector<SearchedSkill> questionnaireSkills() const;

@@ -5,9 +5,10 @@
 void RatingHistory::record(const RatingStep& step)
 {
     RatingStep kept = step;
-    kept.changes.erase(std::remove_if(kept.changes.begin(), kept.changes.end(),
-                                      [](const RatingChange& change) { return change.before == change.after; }),
-                       kept.changes.end());
+    kept.changes.erase(
+        std::remove_if(kept.changes.begin(), kept.changes.end(),
+                       [](const RatingChange& change) { return change.before == change.after; }),
+        kept.changes.end());
     if (kept.changes.isEmpty())
         return;
     m_redo.clear();

@@ -516,7 +516,8 @@ private slots:
         TfrmMain& form = *f.form;
         const WindowDriver ui(&form);
         QCOMPARE(texts(form.menuBar()->actions()),
-                 (QStringList{QStringLiteral("Файл"), QStringLiteral("Отчет"), QStringLiteral("Помощь")}));
+                 (QStringList{QStringLiteral("Файл"), QStringLiteral("Правка"), QStringLiteral("Отчет"),
+                              QStringLiteral("Помощь")}));
         QVERIFY(!ui.action(QStringLiteral("mnuReport"))->menu());
         QList<QAction*> fileItems = ui.menu(QStringLiteral("mnuFile"))->actions();
         // The recent files come right after "Открыть", behind a separator of their own; they and
