@@ -3,6 +3,7 @@
 // is read back from the file, what they say from the status line.
 #include "testdb.h"
 #include "windowtestcase.h"
+#include "workflowfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -150,7 +151,7 @@ void TestRatingCommandKeys::commentBoxKeepsItsOwnUndo()
     QPlainTextEdit* box = app->ui().plainText(QStringLiteral("memComment12"));
     box->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), box);
-    QTest::keyClicks(box, QStringLiteral("машет"));
+    typeText(box, QStringLiteral("машет"));
 
     press(window, QKeySequence(Qt::CTRL | Qt::Key_Z));
 
@@ -171,7 +172,7 @@ void TestRatingCommandKeys::findAcrossQuestions()
     QLabel* result = app->ui().label(QStringLiteral("lblFindResult"));
 
     // Skill 3 is on question 2: shown, and the skill takes the focus.
-    QTest::keyClicks(line, QStringLiteral("навык 3"));
+    typeText(line, QStringLiteral("поле 20"));
     QTest::keyClick(line, Qt::Key_Return);
     QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), QStringLiteral("2"));
     QCOMPARE(focusedName(), QStringLiteral("cbxSkill3"));
@@ -182,7 +183,7 @@ void TestRatingCommandKeys::findAcrossQuestions()
     // F3 goes on; question 3 was never answered yes: the line says so and «Да» waits, and once
     // answered the skill found takes the focus.
     line->clear();
-    QTest::keyClicks(line, QStringLiteral("поле 30"));
+    typeText(line, QStringLiteral("поле 30"));
     press(window, QKeySequence(Qt::Key_F3));
     QCOMPARE(app->ui().label(QStringLiteral("lblQUID"))->text(), QStringLiteral("3"));
     QVERIFY2(result->text().startsWith(QStringLiteral("Вопрос 3 (на него не ответили «Да»)")),
