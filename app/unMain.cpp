@@ -145,12 +145,13 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
     lblStored->setObjectName(QStringLiteral("lblStored"));
     statusBar()->addPermanentWidget(lblStored);
     statusBar()->setSizeGripEnabled(false);
-    // The find line, left of the time of the last change; shown by «Найти навык».
+    // The find line, left of the time of the last change while «Найти навык» has it open; taken
+    // out of the status line when closed, so that it never sets the line's height.
     barFind = new SkillFindBar(this);
-    statusBar()->insertPermanentWidget(0, barFind);
     connect(barFind, &SkillFindBar::nextRequested, this, &TfrmMain::mnuEditFindNextClick);
     // Closed, the find line gives the focus back to where the assessor was.
     connect(barFind, &SkillFindBar::closed, this, [this] {
+        statusBar()->removeWidget(barFind);
         if (m_beforeFind && m_beforeFind->isVisible())
             m_beforeFind->setFocus(Qt::OtherFocusReason);
         else if (auto* view = dynamic_cast<QWidget*>(&pnlMain->Skills()); view && view->isVisible())
@@ -398,6 +399,8 @@ void TfrmMain::mnuEditFindClick()
 {
     if (QWidget* now = focusWidget(); now && !barFind->isAncestorOf(now))
         m_beforeFind = now;
+    if (barFind->isHidden())
+        statusBar()->insertPermanentWidget(0, barFind);
     barFind->Open();
 }
 

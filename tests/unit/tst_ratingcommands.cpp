@@ -267,6 +267,15 @@ void TestRatingCommands::historyEndsWithTheFile()
 void TestRatingCommands::findGoesAcrossQuestions()
 {
     Folder f;
+    // Question 3 answered «Нет» (the end of the questionnaire), then back to question 1.
+    f.controller->move(AssessmentController::Move::Next);
+    f.controller->move(AssessmentController::Move::Next);
+    QCOMPARE(f.quid(), QStringLiteral("3"));
+    f.controller->move(AssessmentController::Move::No);
+    QVERIFY(f.controller->atEnd());
+    f.controller->move(AssessmentController::Move::Previous);
+    f.controller->move(AssessmentController::Move::Previous);
+    QCOMPARE(f.quid(), QStringLiteral("1"));
     const QString query = QStringLiteral("машет");
     AssessmentController::FoundSkill found = f.controller->findSkill(query);
     QVERIFY(found.found);
@@ -280,7 +289,7 @@ void TestRatingCommands::findGoesAcrossQuestions()
     QCOMPARE(f.quid(), QStringLiteral("2"));
     QVERIFY(found.answeredYes);
 
-    // A question never answered yes: shown without its view, and the line says so.
+    // The question answered «Нет»: shown without its view, and the line says so.
     found = f.controller->findSkill(query);
     QCOMPARE(found.rowId, 7);
     QCOMPARE(f.quid(), QStringLiteral("3"));
