@@ -465,8 +465,19 @@ void CompactView::BuildPanels(const QVector<ViewField>& fields, bool editable)
     }
 }
 
+bool CompactView::FocusSkill(int rowId)
+{
+    for (CompactSkillRow* row : RowsInOrder())
+        if (row->rowId() == rowId) {
+            SkillViews::focusInView(*this, row, CaptionHeight + RowPadding);
+            return true;
+        }
+    return false;
+}
+
 void CompactView::ReleaseView()
 {
+    m_lastField = 0;
     m_rows.clear();
     m_fields.clear();
     // Hidden while its controls go: one repaint of the view, not one per control.
@@ -578,8 +589,14 @@ bool CompactView::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::FocusIn:
         // Whatever takes the focus shows below its field's caption.
-        if (auto* control = qobject_cast<QWidget*>(watched); control && m_content->isAncestorOf(control))
+        if (auto* control = qobject_cast<QWidget*>(watched); control && m_content->isAncestorOf(control)) {
             SkillViews::scrollIntoSight(*this, control, CaptionHeight + RowPadding);
+            // The field the assessor works in, for the commands over a field.
+            for (const Field& field : std::as_const(m_fields))
+                if (field.items.contains(control) || field.memComment == control ||
+                    field.memComment->isAncestorOf(control))
+                    m_lastField = field.num;
+        }
         break;
     case QEvent::FocusOut:
         // A comment box left: its draft is stored soon.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sessiontypes.h"
+#include "skillview.h"
 
 #include <QScrollArea>
 #include <QVector>
@@ -115,7 +116,7 @@ private:
 // caption, its category headings and skill rows, and its comment box of a few lines, all in one
 // column. Like the design's view it only shows and forwards: a rating picked goes to the
 // controller, which stores it at once, and the text of a comment box is the field's draft there.
-class CompactView : public QScrollArea
+class CompactView : public QScrollArea, public SkillView
 {
     Q_OBJECT
 
@@ -138,6 +139,10 @@ public:
     // A wheel turn at screenPos over the view: scrolls by the system's lines, at least one skill
     // row. Returns whether the turn was over the view and so handled here.
     bool scrBoxMouseWheel(int wheelDelta, const QPoint& screenPos);
+
+    int CurrentField() const override { return m_lastField; }
+    bool FocusSkill(int rowId) override;
+    void ShowSkillRating(int rowId, int index) override { ShowRating(rowId, index); }
 
 protected:
     bool event(QEvent* event) override;
@@ -170,4 +175,6 @@ private:
     QWidget* m_content = nullptr;
     QVector<Field> m_fields;
     QVector<CompactSkillRow*> m_rows;
+    // The field whose row or comment box had the focus last since the view was built.
+    int m_lastField = 0;
 };

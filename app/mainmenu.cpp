@@ -63,6 +63,22 @@ MainMenu::MainMenu(QMenuBar* bar, const RememberedPlaces& places, QObject* paren
     mnuFile->addSeparator();
     QAction* mnuFileExit = makeAction(mnuFile, "mnuFileExit", QStringLiteral("В&ыход"));
 
+    QMenu* mnuEdit = bar->addMenu(QStringLiteral("П&равка"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuEditUndo = makeAction(mnuEdit, "mnuEditUndo", QStringLiteral("&Отменить оценку"));
+    mnuEditRedo = makeAction(mnuEdit, "mnuEditRedo", QStringLiteral("По&вторить оценку"));
+    mnuEdit->addSeparator();
+    mnuEditRateRest =
+        makeAction(mnuEdit, "mnuEditRateRest", QStringLiteral("Остальным навыкам поля — «Не &используется»"));
+    mnuEdit->addSeparator();
+    mnuEditFind = makeAction(mnuEdit, "mnuEditFind", QStringLiteral("&Найти навык…"));
+    mnuEditFindNext = makeAction(mnuEdit, "mnuEditFindNext", QStringLiteral("Найти &далее"));
+    connect(mnuEditUndo, &QAction::triggered, this, &MainMenu::undoRequested);
+    connect(mnuEditRedo, &QAction::triggered, this, &MainMenu::redoRequested);
+    connect(mnuEditRateRest, &QAction::triggered, this, &MainMenu::rateRestRequested);
+    connect(mnuEditFind, &QAction::triggered, this, &MainMenu::findRequested);
+    connect(mnuEditFindNext, &QAction::triggered, this, &MainMenu::findNextRequested);
+
     mnuReport = bar->addAction(QStringLiteral("О&тчет"));
     mnuReport->setObjectName(QStringLiteral("mnuReport"));
 
@@ -104,6 +120,15 @@ MainMenu::MainMenu(QMenuBar* bar, const RememberedPlaces& places, QObject* paren
     mnuFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     mnuHelpRating->setShortcut(QKeySequence(Qt::Key_F1));
     mnuViewCompact->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    // Undo and redo of ratings: a comment box that has the focus takes these keys for its text.
+    mnuEditUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnuEditRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    // Beside the digit 1 that rates one skill «Не используется».
+    mnuEditRateRest->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+    mnuEditFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuEditFindNext->setShortcut(QKeySequence(Qt::Key_F3));
+    EnableRatingCommands(false, false, false);
     ShowRecentFiles();
 }
 
@@ -132,6 +157,12 @@ void MainMenu::ShowCompactView(bool compact)
 {
     const QSignalBlocker quiet(mnuViewCompact);
     mnuViewCompact->setChecked(compact);
+void MainMenu::EnableRatingCommands(bool questionScreen, bool canUndo, bool canRedo)
+{
+    mnuEditUndo->setEnabled(questionScreen && canUndo);
+    mnuEditRedo->setEnabled(questionScreen && canRedo);
+    for (QAction* command : {mnuEditRateRest, mnuEditFind, mnuEditFindNext})
+        command->setEnabled(questionScreen);
 }
 
 void MainMenu::EnableFileCommands(bool fileOpen)

@@ -9,7 +9,8 @@ class QMenu;
 class QMenuBar;
 class RememberedPlaces;
 
-// The window's menu bar: «Файл» with the recently used files, «Отчет», «Вид» and «Помощь». It only
+// The window's menu bar: «Файл» with the recently used files, «Правка» (undo, redo, the rest of
+// a field, find a skill), «Отчет», «Вид» and «Помощь». It only
 // says which item was chosen; the window decides what each does. Every item carries an object
 // name of its own, by which tests find it.
 class MainMenu : public QObject
@@ -26,6 +27,9 @@ public:
     void EnableFileCommands(bool fileOpen);
     // «Вид» → «Компактный список» checked or not, without asking for the change.
     void ShowCompactView(bool compact);
+    // The commands of the rating view are enabled while it can take them (a file open and its
+    // question screen shown); undo and redo besides while there is something to undo or redo.
+    void EnableRatingCommands(bool questionScreen, bool canUndo, bool canRedo);
 
 signals:
     void createRequested();
@@ -43,6 +47,13 @@ signals:
     void historyOfChildRequested();
     void caseloadRequested();
     void exitRequested();
+    void undoRequested();
+    void redoRequested();
+    // «Не используется» for the skills never rated of the field the assessor works in.
+    void rateRestRequested();
+    // The find line opened, and the next match found.
+    void findRequested();
+    void findNextRequested();
     void reportRequested();
     void ratingGuidanceRequested();
     // «Компактный список» checked (true) or unchecked.
@@ -65,4 +76,9 @@ private:
     QAction* mnuViewCompact = nullptr;
     QAction* mnuFileNewOfChild = nullptr;
     QAction* mnuFileHistory = nullptr;
+    QAction* mnuEditUndo = nullptr;
+    QAction* mnuEditRedo = nullptr;
+    QAction* mnuEditRateRest = nullptr;
+    QAction* mnuEditFind = nullptr;
+    QAction* mnuEditFindNext = nullptr;
 };

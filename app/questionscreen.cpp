@@ -313,6 +313,13 @@ void QuestionScreen::SetCompactView(bool compact)
     }
 }
 
+SkillView& QuestionScreen::Skills()
+{
+    if (m_compact)
+        return *scrCompact;
+    return *scrBox;
+}
+
 void QuestionScreen::btnYesClick()
 {
     m_messages.Guarded([this] { m_controller.answerYes(); });

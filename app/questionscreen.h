@@ -12,6 +12,7 @@ class QScrollArea;
 class QPlainTextEdit;
 class QPushButton;
 class RatingView;
+class SkillView;
 class WindowMessages;
 
 // The question screen (pnlMain): the current question, the yes and no answers, the moves
@@ -56,6 +57,8 @@ public:
     // and typed comment as they were.
     void SetCompactView(bool compact);
     bool IsCompactView() const { return m_compact; }
+    // The view that shows the skills, for the commands over them.
+    SkillView& Skills();
 
     // The buttons' handlers; the close step performs a move as well.
     void btnYesClick();

@@ -402,8 +402,25 @@ void RatingView::BuildPanels(const QVector<ViewField>& fields, bool editable)
     }
 }
 
+int RatingView::CurrentField() const
+{
+    return m_lastField;
+}
+
+bool RatingView::FocusSkill(int rowId)
+{
+    for (QComboBox* selector : SelectorsInOrder())
+        if (selector->objectName() == QStringLiteral("cbxSkill%1").arg(rowId)) {
+            ensureWidgetVisible(selector);
+            selector->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    return false;
+}
+
 void RatingView::ReleaseView()
 {
+    m_lastField = 0;
     for (TFieldHolder& holder : FieldHolders)
         delete holder.Panel.data();
     FieldHolders.clear();
@@ -566,6 +583,12 @@ bool RatingView::eventFilter(QObject* watched, QEvent* event)
     // scroll box.
     if (event->type() == QEvent::Resize && watched == viewport())
         FitScrollContent(false);
+    // The field the assessor works in: the one whose selector or comment box got the focus last.
+    if (event->type() == QEvent::FocusIn)
+        if (auto* control = qobject_cast<QWidget*>(watched); control && isAncestorOf(control))
+            for (const TFieldHolder& holder : std::as_const(FieldHolders))
+                if (holder.Panel && holder.Panel->isAncestorOf(control))
+                    m_lastField = holder.Num;
     // A comment box left: its draft is stored soon.
     if (event->type() == QEvent::FocusOut && qobject_cast<QPlainTextEdit*>(watched))
         m_controller.commentBoxLeft();

@@ -2,6 +2,7 @@
 
 #include "fieldholder.h"
 #include "sessiontypes.h"
+#include "skillview.h"
 
 #include <QScrollArea>
 #include <QVector>
@@ -15,7 +16,7 @@ class Platform;
 // records FieldHolders that describe them. It only shows and forwards: a rating picked goes to
 // the controller, which stores it at once; the text of a comment box goes to the controller as
 // the field's draft the moment it changes.
-class RatingView : public QScrollArea
+class RatingView : public QScrollArea, public SkillView
 {
     Q_OBJECT
 
@@ -47,6 +48,11 @@ public:
     // row. Returns whether the turn was over the view and so handled here.
     bool scrBoxMouseWheel(int wheelDelta, const QPoint& screenPos);
 
+    // SkillView.
+    int CurrentField() const override;
+    bool FocusSkill(int rowId) override;
+    void ShowSkillRating(int rowId, int index) override { ShowRating(rowId, index); }
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,4 +83,6 @@ private:
     Platform& m_platformLayer;
     QWidget* scrContent = nullptr;
     QVector<TFieldHolder> FieldHolders;
+    // The field whose control had the focus last since the view was built; 0: none.
+    int m_lastField = 0;
 };

@@ -16,6 +16,8 @@
 #include "questionscreen.h"
 #include "ratingguidancedialog.h"
 #include "screenlayout.h"
+#include "skillfindbar.h"
+#include "skillview.h"
 #include "terminaltext.h"
 #include "unAbout.h"
 #include "usererror.h"
@@ -29,6 +31,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QTime>
@@ -41,6 +44,8 @@ const QString MatrixFilter = QStringLiteral("Файлы Талвенор (*.tlv)
 // "1" while the skills show as the compact list.
 const QString CompactViewKey = QStringLiteral("view/compactList");
 
+// How long the status line says what an undo, a redo or a command over several ratings did.
+constexpr int RatingMessageTimeout = 15000;
 // Marks the time a box waits for the assessor; boxes may nest.
 class MessageShowing
 {
@@ -135,12 +140,42 @@ TfrmMain::TfrmMain(Platform& platformLayer, QWidget* parent)
     });
     connect(mainMenu, &MainMenu::ppiRequested, this, &TfrmMain::mnuHelpGetPPIClick);
     connect(mainMenu, &MainMenu::aboutRequested, this, &TfrmMain::mnuHelpAboutClick);
+    connect(mainMenu, &MainMenu::undoRequested, this, &TfrmMain::mnuEditUndoClick);
+    connect(mainMenu, &MainMenu::redoRequested, this, &TfrmMain::mnuEditRedoClick);
+    connect(mainMenu, &MainMenu::rateRestRequested, this, &TfrmMain::mnuEditRateRestClick);
+    connect(mainMenu, &MainMenu::findRequested, this, &TfrmMain::mnuEditFindClick);
+    connect(mainMenu, &MainMenu::findNextRequested, this, &TfrmMain::mnuEditFindNextClick);
+    connect(controller, &AssessmentController::historyChanged, this, &TfrmMain::ShowRatingCommands);
+    // After the question screen built its view: a skill found under a question then answered
+    // yes gets the focus; another question shown forgets it.
+    connect(controller, &AssessmentController::viewReset, this, [this] {
+        if (m_foundSkill.rowId == 0)
+            return;
+        if (controller->question().QUID != m_foundSkill.quid) {
+            m_foundSkill = {};
+        } else if (controller->isAnsweredYes()) {
+            FocusSkill(m_foundSkill.rowId);
+            m_foundSkill = {};
+        }
+    });
 
     // The status line: when the last change went into the file.
     lblStored = new QLabel(this);
     lblStored->setObjectName(QStringLiteral("lblStored"));
     statusBar()->addPermanentWidget(lblStored);
     statusBar()->setSizeGripEnabled(false);
+    // The find line, left of the time of the last change while «Найти навык» has it open; taken
+    // out of the status line when closed, so that it never sets the line's height.
+    barFind = new SkillFindBar(this);
+    connect(barFind, &SkillFindBar::nextRequested, this, &TfrmMain::mnuEditFindNextClick);
+    // Closed, the find line gives the focus back to where the assessor was.
+    connect(barFind, &SkillFindBar::closed, this, [this] {
+        statusBar()->removeWidget(barFind);
+        if (m_beforeFind && m_beforeFind->isVisible())
+            m_beforeFind->setFocus(Qt::OtherFocusReason);
+        else if (auto* view = dynamic_cast<QWidget*>(&pnlMain->Skills()); view && view->isVisible())
+            view->setFocus(Qt::OtherFocusReason);
+    });
     ShowFileState();
 
     // The About box lives as long as the window and is shown on request only.
@@ -444,6 +479,80 @@ void TfrmMain::btnDebugClick()
     platform.printerSetup(this);
 }
 
+void TfrmMain::ShowRatingCommands()
+{
+    const bool questionScreen = controller->isFileOpen() && !pnlMain->isHidden();
+    mainMenu->EnableRatingCommands(questionScreen, controller->canUndo(), controller->canRedo());
+    if (!questionScreen) {
+        barFind->Close();
+        m_foundSkill = {};
+    }
+}
+
+void TfrmMain::FocusSkill(int rowId)
+{
+    // A command that touched no skill leaves the focus where it is.
+    if (rowId != 0)
+        pnlMain->Skills().FocusSkill(rowId);
+}
+
+void TfrmMain::mnuEditUndoClick()
+{
+    Guarded([this] {
+        const AssessmentController::CommandResult result = controller->undo();
+        statusBar()->showMessage(result.message, RatingMessageTimeout);
+        FocusSkill(result.rowId);
+    });
+}
+
+void TfrmMain::mnuEditRedoClick()
+{
+    Guarded([this] {
+        const AssessmentController::CommandResult result = controller->redo();
+        statusBar()->showMessage(result.message, RatingMessageTimeout);
+        FocusSkill(result.rowId);
+    });
+}
+
+void TfrmMain::mnuEditRateRestClick()
+{
+    Guarded([this] {
+        const AssessmentController::CommandResult result =
+            controller->rateRestOfField(pnlMain->Skills().CurrentField());
+        statusBar()->showMessage(result.message, RatingMessageTimeout);
+    });
+}
+
+void TfrmMain::mnuEditFindClick()
+{
+    if (QWidget* now = focusWidget(); now && !barFind->isAncestorOf(now))
+        m_beforeFind = now;
+    if (barFind->isHidden())
+        statusBar()->insertPermanentWidget(0, barFind);
+    barFind->Open();
+}
+
+void TfrmMain::mnuEditFindNextClick()
+{
+    // Nothing sought yet: the line opens for the words.
+    if (barFind->isHidden() || barFind->Query().trimmed().isEmpty()) {
+        mnuEditFindClick();
+        if (barFind->Query().trimmed().isEmpty())
+            return;
+    }
+    m_foundSkill = {};
+    Guarded([this] {
+        const AssessmentController::FoundSkill found = controller->findSkill(barFind->Query());
+        barFind->ShowResult(found.message, found.found);
+        if (!found.found)
+            return;
+        if (found.answeredYes)
+            FocusSkill(found.rowId);
+        else
+            m_foundSkill = {found.quid, found.rowId};
+    });
+}
+
 void TfrmMain::mnuHelpGetPPIClick()
 {
     ShowPPI();
@@ -679,6 +788,7 @@ void TfrmMain::ShowFileState()
                         : WindowTitle::caption());
     // What needs an assessment file waits for one.
     mainMenu->EnableFileCommands(open);
+    ShowRatingCommands();
     if (!open)
         lblStored->clear();
 }

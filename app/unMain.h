@@ -20,6 +20,7 @@ class ProfileScreen;
 class QLabel;
 class QuestionScreen;
 class ScreenLayout;
+class SkillFindBar;
 class TfrmAbout;
 
 // The one working window: the menu and the switching between its three screens (file choice,
@@ -116,6 +117,17 @@ private:
     void ShowCaseload(const QString& folder);
     void mnuFileExitClick();
     void mnuFileRecentClick(const QString& path);
+    // «Правка»: undo and redo of ratings, the rest of a field, find a skill. Each says in the
+    // status line what it did.
+    void mnuEditUndoClick();
+    void mnuEditRedoClick();
+    void mnuEditRateRestClick();
+    void mnuEditFindClick();
+    void mnuEditFindNextClick();
+    // Brings a skill of the question on screen into sight, with the focus on it.
+    void FocusSkill(int rowId);
+    // The rating commands are enabled while the question screen of an open file shows.
+    void ShowRatingCommands();
     void mnuHelpGetPPIClick();
     void mnuHelpAboutClick();
     void ShowPPI();
@@ -137,6 +149,16 @@ private:
     // The menu bar's items; what they do is the window's.
     MainMenu* mainMenu = nullptr;
 
+    // The find line, in the status line while it is open.
+    SkillFindBar* barFind = nullptr;
+    // Where the focus was when the find line opened: it goes back there when the line closes.
+    QPointer<QWidget> m_beforeFind;
+    // A skill found under a question not answered yes: focused once the answer shows its view.
+    struct PendingSkill
+    {
+        QString quid;
+        int rowId = 0;
+    } m_foundSkill;
     // «Сохранено в HH:mm» in the status line once a change went into the file.
     QLabel* lblStored = nullptr;
     TfrmAbout* frmAbout = nullptr;

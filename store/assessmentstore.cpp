@@ -162,6 +162,54 @@ void AssessmentStore::setValue(int rowId, int value)
     dbUserUQuery.execute(QStringLiteral("UPDATE User SET Value = ? WHERE rowid = ?"), {value, rowId});
 }
 
+namespace {
+
+// Runs work inside one write transaction on connection: committed when it returns, rolled back
+// when it throws.
+template <typename Work> void inTransaction(DbConnection& connection, Work&& work)
+{
+    DbQuery query(connection);
+    query.execute(QStringLiteral("BEGIN IMMEDIATE"), {});
+    try {
+        work();
+        query.execute(QStringLiteral("COMMIT"), {});
+    } catch (...) {
+        try {
+            query.execute(QStringLiteral("ROLLBACK"), {});
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+} // namespace
+
+void AssessmentStore::setValues(const QVector<ValueWrite>& writes)
+{
+    if (writes.isEmpty())
+        return;
+    inTransaction(dbUserConn, [this, &writes] {
+        for (const ValueWrite& write : writes)
+            dbUserUQuery.execute(QStringLiteral("UPDATE User SET Value = ? WHERE rowid = ?"),
+                                 {write.value ? QVariant(*write.value) : QVariant(), write.rowId});
+    });
+}
+
+QVector<int> AssessmentStore::setValueWhereUnrated(const QVector<int>& rowIds, int value)
+{
+    QVector<int> set;
+    if (rowIds.isEmpty())
+        return set;
+    inTransaction(dbUserConn, [this, &rowIds, value, &set] {
+        for (int rowId : rowIds)
+            if (dbUserUQuery.execute(
+                    QStringLiteral("UPDATE User SET Value = ? WHERE rowid = ? AND Value IS NULL"),
+                    {value, rowId}) > 0)
+                set.append(rowId);
+    });
+    return set;
+}
+
 int AssessmentStore::skillsWithoutRatingRow(const QVector<int>& skillRowIds)
 {
     // One row holding every rowid: a read keeps only the first 80 rows.

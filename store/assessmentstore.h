@@ -64,6 +64,17 @@ public:
     // Its value, a row without one read as 0; nullopt when the file has no row for it.
     std::optional<int> readValue(int rowId);
     void setValue(int rowId, int value);
+    // One rating to put back as it was: a value, or none (the row reads as never rated).
+    struct ValueWrite
+    {
+        int rowId = 0;
+        std::optional<int> value;
+    };
+    // Writes every value in one transaction: all of them or, on a failure, none.
+    void setValues(const QVector<ValueWrite>& writes);
+    // Sets value in each of the rows that holds none yet, in one transaction, and leaves a row
+    // that holds a value as it is; gives the rows it set, in the order given.
+    QVector<int> setValueWhereUnrated(const QVector<int>& rowIds, int value);
     // The rowids of the rating rows that hold a value. Files made before rows were left
     // empty hold 0 in every row never rated: there every row counts.
     QSet<int> ratedRowIds();

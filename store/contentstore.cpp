@@ -3,6 +3,8 @@
 #include "contentcheck.h"
 #include "storeerror.h"
 
+#include <QStringList>
+
 ContentStore::ContentStore()
     : dbMainConn(DbConnection::uniqueName(QStringLiteral("dbMainConn")), DbConnection::Access::ReadOnly,
                  ReadLimit),
@@ -75,6 +77,16 @@ QVector<TMainDBSkills> ContentStore::skillsOfQuestion(const QString& quid)
 {
     dbMainSQuery.open(QStringLiteral("SELECT rowid AS rowid, * FROM Skills WHERE QUID = ?"), {quid});
     return readSkills();
+}
+
+QStringList ContentStore::questionKeys()
+{
+    // One row holding them all: a read keeps only the first fetch batch of rows. The unit
+    // separator cannot be part of a key typed into the questionnaire.
+    dbMainSQuery.open(QStringLiteral("SELECT group_concat(QUID, char(31)) AS Keys FROM "
+                                     "(SELECT QUID FROM Questions GROUP BY QUID ORDER BY min(rowid))"),
+                      {});
+    return dbMainSQuery.text(0, QStringLiteral("Keys")).split(QChar(31), Qt::SkipEmptyParts);
 }
 
 QVector<TMainDBSkills> ContentStore::skillsOfField(int fieldNum)

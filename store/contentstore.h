@@ -29,6 +29,8 @@ public:
     // how many there are; number 0 when no question has the key.
     QuestionPlace placeOf(const QString& quid);
     QVector<TMainDBSkills> skillsOfQuestion(const QString& quid);
+    // The key of every question, in stored order, each once.
+    QStringList questionKeys();
     QVector<int> skillRowIdsOfField(int fieldNum);
     // The skill rows of a field, in the same order and with the same limit.
     QVector<TMainDBSkills> skillsOfField(int fieldNum);

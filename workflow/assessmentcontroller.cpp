@@ -8,7 +8,9 @@
 #include "errormessage.h"
 #include "fileidentity.h"
 #include "heldfile.h"
+#include "ratingnames.h"
 #include "recordreader.h"
+#include "reportfields.h"
 #include "revisionupdate.h"
 #include "storeerror.h"
 
@@ -18,6 +20,36 @@
 namespace {
 
 const QString Attention = QStringLiteral("Внимание");
+
+// How long a skill's text may be where a message names it.
+constexpr int SkillTextInMessage = 60;
+
+// A field as the assessor knows it from the report: its code ("A1"), or its number.
+QString fieldCode(int fieldNum)
+{
+    const QString code = cellText(fieldNum).code;
+    return code.isEmpty() ? QString::number(fieldNum) : code;
+}
+
+// "навыку" after 1, 21, 31…, "навыкам" after any other number.
+QString skillsDative(qsizetype count)
+{
+    return count % 10 == 1 && count % 100 != 11 ? QStringLiteral("навыку") : QStringLiteral("навыкам");
+}
+
+// "навыка" after 1, 21, 31…, "навыков" after any other number (after «для»).
+QString skillsGenitive(qsizetype count)
+{
+    return count % 10 == 1 && count % 100 != 11 ? QStringLiteral("навыка") : QStringLiteral("навыков");
+}
+
+QString heldName(const HeldRating& held)
+{
+    if (!held.rated)
+        return QStringLiteral("не оценено");
+    const QString name = RatingNames::of(held.value);
+    return name.isEmpty() ? QString::number(held.value) : name;
+}
 
 // Says that the file state changed once a switch or a close is over, also when it failed
 // half-way: the window must never show one file while another is connected.
@@ -270,6 +302,7 @@ void AssessmentController::switchTo(const QString& path, bool created, Assessmen
     const FileStateSignal fileState{this};
     m_autosave->cancel();
     m_replacementAsked = false;
+    endHistory();
     m_drafts.clear();
     m_view.clear();
     m_answeredYes = false;
@@ -287,6 +320,7 @@ void AssessmentController::closeFile(const QString& whatStops)
     storeDrafts(whatStops);
     const FileStateSignal fileState{this};
     m_autosave->cancel();
+    endHistory();
     m_view.clear();
     m_answeredYes = false;
     m_session->closeFile();
@@ -456,6 +490,13 @@ void AssessmentController::setRating(int rowId, int index)
     // A control that shows no item says nothing about the skill.
     if (index < 0 || index > 2)
         return;
+    // What the file held before is what an undo puts back; unreadable, the change is stored
+    // but cannot be undone.
+    std::optional<HeldRating> before;
+    try {
+        before = m_session->heldRating(rowId);
+    } catch (const StoreError&) {
+    }
     try {
         // Picked by the assessor, who waits for it: a file another program holds is said at once.
         const ShortBusyWait wait(*m_session, m_busyTimeoutMs);
@@ -488,6 +529,206 @@ void AssessmentController::setRating(int rowId, int index)
     // A rating set is a rating looked at.
     if (m_carried.contains(rowId))
         confirmRows({rowId});
+    if (before) {
+        const HeldRating after{index, true};
+        m_history.record({m_question.QUID,
+                          QStringLiteral("оценка «%1» навыка «%2»").arg(heldName(after), skillNamed(rowId)),
+                          {{rowId, *before, after}}});
+        emit historyChanged();
+    }
+}
+
+// ---- commands over the ratings --------------------------------------------------------------
+
+QString AssessmentController::skillNamed(int rowId) const
+{
+    for (const ViewField& field : m_view)
+        for (const ViewBlock& block : field.blocks)
+            for (const ViewSkill& skill : block.skills)
+                if (skill.rowId == rowId) {
+                    const QString text = skill.text.simplified();
+                    return text.size() > SkillTextInMessage
+                               ? text.left(SkillTextInMessage - 1).trimmed() + QStringLiteral("…")
+                               : text;
+                }
+    return QString::number(rowId);
+}
+
+void AssessmentController::showHeld(int rowId, const std::optional<HeldRating>& held)
+{
+    const int shown = held && held->rated && held->value >= 0 && held->value <= 2 ? held->value : -1;
+    for (ViewField& field : m_view)
+        for (ViewBlock& block : field.blocks)
+            for (ViewSkill& skill : block.skills) {
+                if (skill.rowId != rowId || !skill.rating)
+                    continue;
+                skill.rating = held ? held->value : 0;
+                skill.unrated = !held || !held->rated;
+            }
+    emit ratingShown(rowId, shown);
+}
+
+void AssessmentController::endHistory()
+{
+    m_history.clear();
+    m_lastFound = -1;
+    m_lastQuery.clear();
+    emit historyChanged();
+}
+
+void AssessmentController::showQuestionOf(const QString& quid, const QString& whatStops)
+{
+    storeDrafts(whatStops);
+    m_session->showQuestion(quid);
+    leaveView();
+    showCurrentQuestion();
+}
+
+AssessmentController::CommandResult AssessmentController::rateRestOfField(int fieldNum)
+{
+    QVector<int> rowIds;
+    bool shown = false;
+    for (const ViewField& field : std::as_const(m_view)) {
+        if (field.num != fieldNum)
+            continue;
+        shown = true;
+        for (const ViewBlock& block : field.blocks)
+            for (const ViewSkill& skill : block.skills)
+                if (skill.rating && !rowIds.contains(skill.rowId))
+                    rowIds.append(skill.rowId);
+    }
+    if (!shown)
+        throw UserError(QStringLiteral("Поставьте курсор на навык или комментарий поля, остальные навыки "
+                                       "которого нужно оценить, и повторите команду."));
+    const QString code = fieldCode(fieldNum);
+    const QString rating = RatingNames::of(0);
+    // The file decides what was never rated: a skill rated since the view was built (in another
+    // window, say) stays as it is.
+    QVector<int> set;
+    try {
+        set = m_session->rateUnrated(rowIds, 0);
+    } catch (const std::exception& error) {
+        throw UserError(QStringLiteral("Навыки поля %1 не оценены, в файле ничего не изменено. %2")
+                            .arg(code, ErrorMessage::of(error)));
+    }
+    RatingStep step{m_question.QUID,
+                    QStringLiteral("«%1» для %2 %3 поля %4")
+                        .arg(rating, QString::number(set.size()), skillsGenitive(set.size()), code),
+                    {}};
+    for (int rowId : std::as_const(set))
+        step.changes.append({rowId, HeldRating{0, false}, HeldRating{0, true}});
+    for (int rowId : std::as_const(rowIds)) {
+        std::optional<HeldRating> held;
+        try {
+            held = m_session->heldRating(rowId);
+        } catch (const StoreError&) {
+            held = set.contains(rowId) ? std::optional<HeldRating>(HeldRating{0, true}) : std::nullopt;
+        }
+        showHeld(rowId, held);
+    }
+    countRated();
+    if (set.isEmpty())
+        return {QStringLiteral("В поле %1 все навыки уже оценены: ничего не изменено.").arg(code), 0};
+    m_history.record(step);
+    emit historyChanged();
+    return {QStringLiteral("Поле %1: «%2» поставлено %3 %4 без оценки.")
+                .arg(code, rating, QString::number(set.size()), skillsDative(set.size())),
+            set.constFirst()};
+}
+
+void AssessmentController::applyStep(const RatingStep& step, bool toBefore, const QString& whatStops)
+{
+    if (step.quid != m_question.QUID)
+        showQuestionOf(step.quid, whatStops);
+    try {
+        m_session->restoreRatings(step.changes, toBefore);
+    } catch (const std::exception& error) {
+        // Nothing was stored: each control shows what the file holds.
+        for (const RatingChange& change : step.changes) {
+            std::optional<HeldRating> held;
+            try {
+                held = m_session->heldRating(change.rowId);
+            } catch (const StoreError&) {
+            }
+            showHeld(change.rowId, held);
+        }
+        throw UserError(whatStops + ErrorMessage::of(error));
+    }
+    for (const RatingChange& change : step.changes)
+        showHeld(change.rowId, toBefore ? change.before : change.after);
+    countRated();
+}
+
+AssessmentController::CommandResult AssessmentController::undo()
+{
+    if (!m_history.canUndo())
+        return {QStringLiteral("Отменять нечего."), 0};
+    const RatingStep step = m_history.toUndo();
+    applyStep(step, true, QStringLiteral("Отмена не выполнена. "));
+    m_history.undone();
+    emit historyChanged();
+    QString message = QStringLiteral("Отменено: ") + step.what;
+    if (step.changes.size() == 1)
+        message += QStringLiteral("; снова «%1».").arg(heldName(step.changes.constFirst().before));
+    else
+        message += QStringLiteral("; они снова не оценены.");
+    return {message, step.changes.constFirst().rowId};
+}
+
+AssessmentController::CommandResult AssessmentController::redo()
+{
+    if (!m_history.canRedo())
+        return {QStringLiteral("Повторять нечего."), 0};
+    const RatingStep step = m_history.toRedo();
+    applyStep(step, false, QStringLiteral("Повтор не выполнен. "));
+    m_history.redone();
+    emit historyChanged();
+    return {QStringLiteral("Повторено: ") + step.what + QLatin1Char('.'), step.changes.constFirst().rowId};
+}
+
+AssessmentController::FoundSkill AssessmentController::findSkill(const QString& query)
+{
+    FoundSkill result;
+    const QString words = query.simplified();
+    if (words.isEmpty()) {
+        result.message = QStringLiteral("Введите слова из текста навыка.");
+        return result;
+    }
+    if (m_search.isEmpty()) {
+        try {
+            m_search = SkillSearch(m_session->questionnaireSkills());
+        } catch (const std::exception& error) {
+            throw UserError(QStringLiteral("Навыки опросника не прочитаны, поиск не выполнен. ") +
+                            ErrorMessage::of(error));
+        }
+    }
+    qsizetype from = m_search.firstOf(m_question.QUID);
+    if (words == m_lastQuery && m_lastFound >= 0 && m_lastFound < m_search.size() &&
+        m_search.at(m_lastFound).quid == m_question.QUID)
+        from = m_lastFound + 1;
+    const qsizetype index = m_search.find(words, from);
+    m_lastQuery = words;
+    m_lastFound = index;
+    if (index < 0) {
+        result.message = QStringLiteral("Навык со словами «%1» не найден.").arg(words);
+        return result;
+    }
+    const SearchedSkill skill = m_search.at(index);
+    if (skill.quid != m_question.QUID)
+        showQuestionOf(skill.quid, QStringLiteral("Переход к найденному навыку не выполнен. "));
+    result.found = true;
+    result.quid = skill.quid;
+    result.rowId = skill.rowId;
+    result.answeredYes = m_answeredYes && m_question.QUID == skill.quid;
+    // The place first: in a narrow window the end of the line may be cut.
+    const QString count =
+        QStringLiteral("найдено %1 из %2").arg(m_search.placeOf(words, index)).arg(m_search.count(words));
+    result.message = result.answeredYes
+                         ? QStringLiteral("Вопрос %1: %2.").arg(skill.quid, count)
+                         : QStringLiteral("Вопрос %1 (на него не ответили «Да»): %2. Навык можно оценить "
+                                          "после ответа «Да».")
+                               .arg(skill.quid, count);
+    return result;
 }
 
 void AssessmentController::editComment(int fieldNum, const QString& text)

@@ -2,7 +2,9 @@
 
 #include "assessmentrecord.h"
 #include "reassessment.h"
+#include "ratinghistory.h"
 #include "sessiontypes.h"
+#include "skillsearch.h"
 
 #include <QDate>
 #include <QHash>
@@ -142,6 +144,47 @@ public:
     void confirmCarried(int rowId);
     // Every carried rating of a field of the view on screen is kept at once.
     void confirmCarriedOfField(int fieldNum);
+    // ---- commands over the ratings --------------------------------------------------------------
+
+    // What a rating command did: the sentence for the status line, and the skill to bring into
+    // sight (0: none).
+    struct CommandResult
+    {
+        QString message;
+        int rowId = 0;
+    };
+    // Rates «Не используется» every skill of field fieldNum in the view that was never rated,
+    // and leaves every rated one as it is: one transaction, one step of the history. Throws
+    // UserError (nothing is stored then).
+    CommandResult rateRestOfField(int fieldNum);
+
+    // The rating history of the open file: each rating picked, and each command that rated
+    // several skills, is one step. Undo and redo store what they put back at once, as any
+    // rating change; a step of another question shows that question first (its drafts stored,
+    // as a move stores them). Moving between questions keeps the history; it ends when the
+    // file is closed or another file is opened or created. Both throw UserError, and the step
+    // then stays where it was.
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
+    CommandResult undo();
+    CommandResult redo();
+
+    // A skill found by the find line.
+    struct FoundSkill
+    {
+        // Nothing matched (or nothing was typed): only the message says something.
+        bool found = false;
+        QString quid;
+        int rowId = 0;
+        // Its question was answered yes: its view shows and the skill can be focused.
+        bool answeredYes = false;
+        QString message;
+    };
+    // The next skill of the whole questionnaire whose text holds the words of query: after the
+    // last one found while its question is on screen and the query is the same, otherwise from
+    // the first skill of the question on screen, going round to the start after the last. Its
+    // question is shown (drafts stored first). Throws UserError.
+    FoundSkill findSkill(const QString& query);
 
     // ---- report and documents -----------------------------------------------------------------
 
@@ -160,8 +203,11 @@ signals:
     void questionShown();
     // The rating view is to be built again from ratingView().
     void viewReset();
-    // After a refused rating: what the skill's control must show again.
+    // What the skill's control must show again: after a refused rating, an undo or redo, a
+    // command over several skills.
     void ratingShown(int rowId, int index);
+    // What can be undone or done again changed.
+    void historyChanged();
     void ratedCountChanged();
     // A carried rating was set or confirmed, or another file came: the marks and their count
     // are to be shown again.
@@ -201,6 +247,16 @@ private:
     // What the assessor is told about a write that failed: who holds a busy file, where that can
     // be told.
     QString writeFailure(const std::exception& error) const;
+    // Shows the question with key quid in place of the one on screen, the drafts stored first
+    // (whatStops says what did not happen when they cannot be).
+    void showQuestionOf(const QString& quid, const QString& whatStops);
+    // The view's copy of a skill's rating follows what the file holds, and its control shows it.
+    void showHeld(int rowId, const std::optional<HeldRating>& held);
+    // Undo (toBefore) or redo of a step.
+    void applyStep(const RatingStep& step, bool toBefore, const QString& whatStops);
+    // The skill's text as a message names it, shortened.
+    QString skillNamed(int rowId) const;
+    void endHistory();
 
     std::unique_ptr<AssessmentSession> m_session;
     AssessorMessages& m_messages;
@@ -218,4 +274,9 @@ private:
     int m_busyTimeoutMs;
     // The assessor was asked about the record that replaced the open file.
     bool m_replacementAsked = false;
+    RatingHistory m_history;
+    // The questionnaire's skills as the find line searches them, read at the first find.
+    SkillSearch m_search;
+    QString m_lastQuery;
+    qsizetype m_lastFound = -1;
 };

@@ -499,6 +499,30 @@ QuestionPlace AssessmentSession::questionPlace() const
     return content().placeOf(m_question.found ? m_question.QUID : QString());
 }
 
+void AssessmentSession::showQuestion(const QString& quid)
+{
+    const QuestionRow row = content().questionByKey(quid);
+    if (!row.found)
+        throw StoreError(QStringLiteral("В опроснике нет вопроса «%1».").arg(quid));
+    m_question = row;
+    m_buttons.previous = row.Previous != PreviousEndMark;
+    m_buttons.next = true;
+    m_atEnd = false;
+}
+
+QVector<SearchedSkill> AssessmentSession::questionnaireSkills() const
+{
+    QVector<SearchedSkill> skills;
+    for (const QString& quid : content().questionKeys()) {
+        const QVector<TMainDBSkills> rows = content().skillsOfQuestion(quid);
+        for (const FieldPanelPlan& plan : groupSkills(rows))
+            for (const SkillBlockPlan& block : plan.blocks)
+                for (int index : block.rows)
+                    skills.append({quid, rows.at(index).RowID, rows.at(index).Text});
+    }
+    return skills;
+}
+
 // ---- yes state and the rating view ---------------------------------------------------------
 
 void AssessmentSession::answerYes()
@@ -655,6 +679,45 @@ void AssessmentSession::setRating(int rowId, int shownIndex)
     emit trace(QStringLiteral("ComboBoxChange: DB_rowid=") + QString::number(rowId));
     m_assessment.setValue(rowId, shownIndex);
     emit changeStored();
+}
+
+std::optional<HeldRating> AssessmentSession::heldRating(int rowId) const
+{
+    const int row = fileRowOf(rowId);
+    if (row == 0)
+        return std::nullopt;
+    const std::optional<AssessmentStore::StoredRating> stored = m_assessment.readRating(row);
+    if (!stored)
+        return std::nullopt;
+    return HeldRating{stored->value, stored->rated};
+}
+
+void AssessmentSession::restoreRatings(const QVector<RatingChange>& changes, bool toBefore)
+{
+    requireWritable();
+    QVector<AssessmentStore::ValueWrite> writes;
+    for (const RatingChange& change : changes) {
+        const HeldRating& held = toBefore ? change.before : change.after;
+        emit trace(QStringLiteral("RatingRestore: DB_rowid=") + QString::number(change.rowId));
+        writes.append({change.rowId, held.rated ? std::optional<int>(held.value) : std::nullopt});
+    }
+    if (writes.isEmpty())
+        return;
+    m_assessment.setValues(writes);
+    emit changeStored();
+}
+
+QVector<int> AssessmentSession::rateUnrated(const QVector<int>& rowIds, int shownIndex)
+{
+    requireWritable();
+    if (shownIndex < 0 || shownIndex > 2)
+        return {};
+    const QVector<int> set = m_assessment.setValueWhereUnrated(rowIds, shownIndex);
+    for (int rowId : set)
+        emit trace(QStringLiteral("RateUnrated: DB_rowid=") + QString::number(rowId));
+    if (!set.isEmpty())
+        emit changeStored();
+    return set;
 }
 
 QString AssessmentSession::fieldComment(int fieldNum) const

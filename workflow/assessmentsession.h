@@ -6,8 +6,10 @@
 #include "carriedratings.h"
 #include "contentstore.h"
 #include "questionnairerevisions.h"
+#include "ratinghistory.h"
 #include "records.h"
 #include "sessiontypes.h"
+#include "skillsearch.h"
 
 #include <QObject>
 #include <QString>
@@ -151,6 +153,13 @@ public:
     // Where the current question stands in the questionnaire's order (its rows as stored) and
     // how many questions there are; the place is 0 for a question that was not found.
     QuestionPlace questionPlace() const;
+    // Makes the question with key quid current, as the find line and an undo show it: previous
+    // is enabled unless the question is the first, next is enabled. Throws StoreError when the
+    // questionnaire has no such question; nothing changes then.
+    void showQuestion(const QString& quid);
+    // Every skill of the questionnaire, question by question in stored order, each question's in
+    // the order its view shows them.
+    QVector<SearchedSkill> questionnaireSkills() const;
 
     // ---- yes state and the rating view -------------------------------------------------
 
@@ -183,6 +192,14 @@ public:
     // Stores what a rating selector shows: an index 0..2 as the rating (traced). Anything else
     // (a selector showing no item) is no rating and changes nothing.
     void setRating(int rowId, int shownIndex);
+    // The rating of a skill as the file holds it; nullopt when the file has no row for it.
+    std::optional<HeldRating> heldRating(int rowId) const;
+    // Puts ratings back as they were held, all in one transaction (traced); nothing is stored
+    // when one of them cannot be.
+    void restoreRatings(const QVector<RatingChange>& changes, bool toBefore);
+    // Sets shownIndex (0..2) on every skill of rowIds that was never rated, in one transaction,
+    // and leaves the rated ones as they are; gives the skills it set.
+    QVector<int> rateUnrated(const QVector<int>& rowIds, int shownIndex);
     // A field's comment, lines separated by "\n"; empty when the field has none.
     QString fieldComment(int fieldNum) const;
     // Stores a field's comment; the file keeps its lines separated by CR LF.
