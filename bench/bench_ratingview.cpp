@@ -1,7 +1,8 @@
 // Prints how long the rating view takes to build and tear down for a question with 50
 // skills over 10 fields, on the offscreen platform, with the program's own routines.
 //
-// Usage: talvenor_bench_view [--runs N]
+// Usage: talvenor_bench_view [--runs N]    (TALVENOR_BENCH_QUICK=1: two runs)
+#include "benchmode.h"
 #include "questionnairefixture.h"
 #include "questionscreen.h"
 #include "scriptedplatform.h"
@@ -46,20 +47,11 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-int runCount(int argc, char** argv)
-{
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0)
-            return std::max(1, std::atoi(argv[i + 1]));
-    }
-    return 20;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int runs = runCount(argc, argv);
+    const int runs = benchmode::runs(argc, argv, 20, 2);
     QApplication app(argc, argv);
     QTemporaryDir folder;
     if (!folder.isValid()) {
@@ -110,8 +102,8 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         teardown.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::printf("\nRating view, %d skills over %d fields, offscreen, %d runs (median):\n",
-                Fields * SkillsPerField, Fields, runs);
+    std::printf("\nRating view, %d skills over %d fields, offscreen, %d runs (median)%s:\n",
+                Fields * SkillsPerField, Fields, runs, benchmode::label());
     std::printf("  build     %8.1f ms (min %.1f)\n", median(build),
                 *std::min_element(build.begin(), build.end()));
     std::printf("  teardown  %8.1f ms (min %.1f)\n", median(teardown),
