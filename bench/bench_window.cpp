@@ -83,13 +83,22 @@ bool copyExecutable(const QString& from, const QString& to)
                                          QFile::ReadGroup | QFile::ExeGroup);
 }
 
-// One start of a program under the probe: the marks it noted, each as milliseconds since the
-// program was started (a mark noted more than once, each time).
+// One start of a program under the probe: the marks it noted (a mark noted more than once,
+// each time), each as milliseconds since the program was started and as the processor time
+// the program had used by then.
 struct ProbeRun
 {
     bool ok = false;
     QString problem;
     QMap<QString, std::vector<double>> marks;
+    QMap<QString, std::vector<double>> processor;
+};
+
+// Wall and processor milliseconds of one step, over all runs.
+struct Step
+{
+    std::vector<double> wall;
+    std::vector<double> processor;
 };
 
 ProbeRun runProbed(const QString& program, const QProcessEnvironment& environment, const QString& folder)
@@ -115,7 +124,11 @@ ProbeRun runProbed(const QString& program, const QProcessEnvironment& environmen
             run.problem = QString::fromUtf8(line.mid(13));
             continue;
         }
-        run.marks[QString::fromLatin1(words.at(1))].push_back((words.at(2).toLongLong() - started) / 1e6);
+        if (words.size() < 4)
+            continue;
+        const QString mark = QString::fromLatin1(words.at(1));
+        run.marks[mark].push_back((words.at(2).toLongLong() - started) / 1e6);
+        run.processor[mark].push_back(words.at(3).toLongLong() / 1e6);
     }
     if (run.problem.isEmpty() && (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0))
         run.problem = QStringLiteral("ended with status %1").arg(process.exitCode());
@@ -129,13 +142,32 @@ ProbeRun runProbed(const QString& program, const QProcessEnvironment& environmen
     return run;
 }
 
-// The time from each noted `from` to the `to` noted after it.
-void addSteps(const ProbeRun& run, const char* from, const char* to, std::vector<double>& into)
+// The times from each noted `from` to the `to` noted after it.
+void addSteps(const ProbeRun& run, const char* from, const char* to, Step& into)
 {
-    const std::vector<double> starts = run.marks.value(QLatin1String(from));
-    const std::vector<double> ends = run.marks.value(QLatin1String(to));
-    for (std::size_t i = 0; i < std::min(starts.size(), ends.size()); ++i)
-        into.push_back(ends[i] - starts[i]);
+    for (auto [marks, times] :
+         {std::pair{&run.marks, &into.wall}, std::pair{&run.processor, &into.processor}}) {
+        const std::vector<double> starts = marks->value(QLatin1String(from));
+        const std::vector<double> ends = marks->value(QLatin1String(to));
+        for (std::size_t i = 0; i < std::min(starts.size(), ends.size()); ++i)
+            times->push_back(ends[i] - starts[i]);
+    }
+}
+
+// From the program's start to the mark.
+void addStart(const ProbeRun& run, const char* mark, Step& into)
+{
+    into.wall.push_back(run.marks.value(QLatin1String(mark)).front());
+    into.processor.push_back(run.processor.value(QLatin1String(mark)).front());
+}
+
+void printStep(const char* label, const Step& step, const char* goal = "")
+{
+    // The label's width in characters, whatever its bytes.
+    const QString text = QString::fromUtf8(label);
+    std::printf("%s%s %9.1f %9.1f %12s\n", label,
+                QString(std::max<qsizetype>(1, 52 - text.size()), u' ').toUtf8().constData(),
+                median(step.wall), median(step.processor), goal);
 }
 
 } // namespace
@@ -205,7 +237,7 @@ int main(int argc, char** argv)
     std::printf("\nWindow: the real program offscreen, from a copy in a temporary folder; %d runs after %d "
                 "not counted, median; %d cores seen%s\n\n",
                 runs, warmup, QThread::idealThreadCount(), benchmode::label());
-    std::vector<double> start, minimalStart, open, next, move;
+    Step start, minimalStart, open, next, move;
     int failures = 0;
     for (int run = 0; run < warmup + runs; ++run) {
         // Each run opens the same assessment afresh: «Далее» stores the profile.
@@ -231,22 +263,26 @@ int main(int argc, char** argv)
         }
         if (run < warmup || !window.ok || !smallest.ok)
             continue;
-        start.push_back(window.marks.value(QStringLiteral("choice")).front());
-        minimalStart.push_back(smallest.marks.value(QStringLiteral("shown")).front());
+        addStart(window, "choice", start);
+        addStart(smallest, "shown", minimalStart);
         addSteps(window, "open", "profile", open);
         addSteps(window, "next", "question", next);
         addSteps(window, "move", "moved", move);
     }
 
-    const double ratio = median(minimalStart) > 0 ? median(start) / median(minimalStart) : 0;
-    std::printf("%-52s %9s %12s\n", "step", "median ms", "goal");
-    std::printf("%-52s %9.1f\n", "start to the file choice screen shown", median(start));
-    std::printf("%-52s %9.1f\n", "  the smallest Qt Widgets window, start to shown", median(minimalStart));
-    std::printf("%-52s %9.2f %12s\n", "  ratio", ratio, "at most 1.5");
-    std::printf("%-52s %9.1f %12s\n", "a file dropped to the profile screen shown", median(open), "under 50");
-    std::printf("%-52s %9.1f %12s\n", "«Далее» to question 1 with its rating view", median(next), "under 50");
-    std::printf("%-52s %9.1f %12s\n", "a move between two questions of 30 skills", median(move), "under 50");
-    std::printf("(%zu moves measured, there and back)\n", move.size());
+    // On a busy machine the wall times grow with the other work; the processor times hardly.
+    const auto ratio = [](const std::vector<double>& ours, const std::vector<double>& smallest) {
+        return median(smallest) > 0 ? median(ours) / median(smallest) : 0;
+    };
+    std::printf("%-51s %9s %9s %12s\n", "step", "wall ms", "CPU ms", "goal");
+    printStep("start to the file choice screen shown", start);
+    printStep("  the smallest Qt Widgets window, start to shown", minimalStart);
+    std::printf("%-51s %9.2f %9.2f %12s\n", "  ratio", ratio(start.wall, minimalStart.wall),
+                ratio(start.processor, minimalStart.processor), "at most 1.5");
+    printStep("a file dropped to the profile screen shown", open, "under 50");
+    printStep("«Далее» to question 1 with its rating view", next, "under 50");
+    printStep("a move between two questions of 30 skills", move, "under 50");
+    std::printf("(%zu moves measured, there and back)\n", move.wall.size());
     if (failures) {
         std::printf("\n%d runs failed\n", failures);
         return 1;

@@ -1,7 +1,8 @@
 // Loaded into a window program by the window benchmark (LD_PRELOAD) and nowhere else: the
 // program itself carries nothing for it. Once the application object exists, it watches every
-// paint and writes to standard output, as "probe <mark> <nanoseconds>" on the monotonic clock
-// that the benchmark also reads, the moment each screen it waits for has first been painted
+// paint and writes to standard output, as "probe <mark> <monotonic ns> <processor ns>" (the
+// benchmark reads the same monotonic clock; the processor time is the whole process's so far),
+// the moment each screen it waits for has first been painted
 // (the event loop is back after that paint). It works the window as an assessor does: a file
 // dropped onto the window, «Далее», «Следующий» and «Предыдущий», each pressed by its object
 // name once the screen before it is on show.
@@ -34,10 +35,10 @@
 
 namespace {
 
-qint64 monotonicNanoseconds()
+qint64 nanoseconds(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
@@ -53,9 +54,12 @@ void writeLine(const QByteArray& line)
     }
 }
 
-void note(const char* mark, qint64 nanoseconds = monotonicNanoseconds())
+// The mark, the monotonic clock and the processor time the process has used so far.
+void note(const char* mark)
 {
-    writeLine(QByteArray("probe ") + mark + ' ' + QByteArray::number(nanoseconds));
+    const qint64 processor = nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
+    writeLine(QByteArray("probe ") + mark + ' ' + QByteArray::number(nanoseconds(CLOCK_MONOTONIC)) + ' ' +
+              QByteArray::number(processor));
 }
 
 [[noreturn]] void fail(const QString& why)
