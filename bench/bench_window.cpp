@@ -257,11 +257,15 @@ int main(int argc, char** argv)
                              qPrintable(probed->problem));
             }
         }
-        if (window.ok && window.marks.value(QStringLiteral("moved")).size() != std::size_t(moves)) {
+        // A program that ended by itself before its last step counts as failed too.
+        const bool complete = window.ok && smallest.ok &&
+                              !smallest.marks.value(QStringLiteral("shown")).empty() &&
+                              window.marks.value(QStringLiteral("moved")).size() == std::size_t(moves);
+        if (window.ok && smallest.ok && !complete) {
             ++failures;
-            std::fprintf(stderr, "talvenor run %d ended before its last move\n", run + 1);
+            std::fprintf(stderr, "run %d ended before its last step\n", run + 1);
         }
-        if (run < warmup || !window.ok || !smallest.ok)
+        if (run < warmup || !complete)
             continue;
         addStart(window, "choice", start);
         addStart(smallest, "shown", minimalStart);
