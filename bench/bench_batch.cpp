@@ -3,7 +3,7 @@
 // beside that of a report of one file. Figures only; nothing is asserted.
 //
 // The program runs from build/bin, where its data files are; every file it writes goes to a
-// temporary folder. TALVENOR_BENCH_QUICK=1: one run over 4 files; TALVENOR_BENCH_RUNS=N: N runs.
+// temporary folder. TALVENOR_BENCH_QUICK=1: one run over 2 files; TALVENOR_BENCH_RUNS=N: N runs.
 #include "benchmode.h"
 #include "testdb.h"
 
@@ -151,7 +151,7 @@ int main(int argc, char** argv)
                          ? qEnvironmentVariableIntValue("TALVENOR_BENCH_RUNS")
                          : (benchmode::quick() ? 1 : 3);
     if (benchmode::quick())
-        FileCount = 4;
+        FileCount = 2;
     const QString program = QStringLiteral(TALVENOR_BIN_DIR "/talvenor");
     QTemporaryDir folder;
     if (!folder.isValid()) {
