@@ -1,11 +1,11 @@
 // Loaded into a window program by the window benchmark (LD_PRELOAD) and nowhere else: the
 // program itself carries nothing for it. Once the application object exists, it watches every
-// paint and writes to standard output, as "probe <mark> <monotonic ns> <processor ns>" (the
-// benchmark reads the same monotonic clock; the processor time is the whole process's so far),
-// the moment each screen it waits for has first been painted
-// (the event loop is back after that paint). It works the window as an assessor does: a file
-// dropped onto the window, «Далее», «Следующий» and «Предыдущий», each pressed by its object
-// name once the screen before it is on show.
+// paint and writes to standard output, as "probe <mark> <monotonic ns> <processor ns>", the
+// moment each screen it waits for has first been painted and the event loop is free again (the
+// benchmark reads the same monotonic clock; the processor time is the whole process's so far).
+// It works the window as an assessor does: a file dropped onto the window, «Далее»,
+// «Следующий» and «Предыдущий», each pressed by its object name once the screen before it is
+// on show.
 //
 // TALVENOR_PROBE=minimal   the first painted top-level window ends the run ("shown").
 // TALVENOR_PROBE=window    the talvenor steps: "choice" (file choice screen painted), "open"
@@ -24,7 +24,6 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
