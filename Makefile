@@ -7,7 +7,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 WERROR ?= OFF
 WERROR_FLAG = -DTALVENOR_WERROR=$(WERROR)
 
-.PHONY: deps configure build run test test-asan test-zlib fuzz bench screenshots format format-check install package lintian windows test-windows clean
+.PHONY: deps configure build run test test-asan test-zlib fuzz bench bench-quick screenshots format format-check install package lintian windows test-windows clean
 
 deps:
 	@scripts/install-deps.sh
@@ -60,13 +60,24 @@ fuzz: deps
 	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target fuzzers
 	cd $(FUZZ_BUILD_DIR) && $(SANITIZER_ENV) ctest -L fuzz --output-on-failure
 
-bench: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./bench/talvenor_bench
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./bench/talvenor_bench_document
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./bench/talvenor_bench_view
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./bench/talvenor_bench_longtext
-	cd $(BUILD_DIR) && ./bench/talvenor_bench_batch
-	cd $(BUILD_DIR) && ./bench/talvenor_bench_caseload
+# The benchmarks print figures and judge no time; each fails when one of its runs fails. Only
+# they and the program are built. bench-quick runs every one of them once on a small load
+# (TALVENOR_BENCH_QUICK=1), as CI does, so that a benchmark that no longer starts is seen.
+BENCHMARKS = talvenor_bench talvenor_bench_document talvenor_bench_view talvenor_bench_longtext \
+	talvenor_bench_batch talvenor_bench_caseload talvenor_bench_window
+
+# Every benchmark runs even when one before it failed; the failed ones are named at the end.
+RUN_BENCHMARKS = cd $(BUILD_DIR) && failed=""; for benchmark in $(BENCHMARKS); do \
+		QT_QPA_PLATFORM=offscreen ./bench/$$benchmark || failed="$$failed $$benchmark"; done; \
+	if [ -n "$$failed" ]; then echo "Benchmarks that failed:$$failed" >&2; exit 1; fi
+
+bench: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
+	@$(RUN_BENCHMARKS)
+
+bench-quick: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
+	@export TALVENOR_BENCH_QUICK=1; $(RUN_BENCHMARKS)
 
 # The file choice, profile and question screens rendered offscreen to build/screenshots/, the
 # question screen also enlarged and at 200 % on a 1280 x 800 screen, and Qt's file dialog in

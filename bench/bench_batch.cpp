@@ -3,7 +3,8 @@
 // beside that of a report of one file. Figures only; nothing is asserted.
 //
 // The program runs from build/bin, where its data files are; every file it writes goes to a
-// temporary folder.
+// temporary folder. TALVENOR_BENCH_QUICK=1: one run over 2 files; TALVENOR_BENCH_RUNS=N: N runs.
+#include "benchmode.h"
 #include "testdb.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int FileCount = 100;
+int FileCount = 100;
 
 // One run of the program: its wall time, the processor time it used and its own peak
 // resident memory.
@@ -148,7 +149,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int runs = qEnvironmentVariableIntValue("TALVENOR_BENCH_RUNS") > 0
                          ? qEnvironmentVariableIntValue("TALVENOR_BENCH_RUNS")
-                         : 3;
+                         : (benchmode::quick() ? 1 : 3);
+    if (benchmode::quick())
+        FileCount = 2;
     const QString program = QStringLiteral(TALVENOR_BIN_DIR "/talvenor");
     QTemporaryDir folder;
     if (!folder.isValid()) {
@@ -169,8 +172,8 @@ int main(int argc, char** argv)
                 "each\n",
                 FileCount);
     std::printf("%d runs of each case, alternating; median wall time; peak memory of the program "
-                "(the highest of its runs); %d cores seen\n\n",
-                runs, QThread::idealThreadCount());
+                "(the highest of its runs); %d cores seen%s\n\n",
+                runs, QThread::idealThreadCount(), benchmode::label());
 
     Figures one;
     Figures jobs1;
@@ -192,10 +195,11 @@ int main(int argc, char** argv)
     std::printf("%-22s %10s %10s %12s %10s\n", "case", "seconds", "CPU s", "files/s", "peak MiB");
     std::printf("%-22s %10.2f %10.2f %12.2f %10.1f\n", "one file", one.median(), one.medianCpu(),
                 one.median() > 0 ? 1 / one.median() : 0, mebibytes(one.peakKiB));
-    for (auto [label, figures] :
-         {std::pair{"100 files, --jobs 1", &jobs1}, std::pair{"100 files, --jobs 2", &jobs2}}) {
-        std::printf("%-22s %10.2f %10.2f %12.2f %10.1f\n", label, figures->median(), figures->medianCpu(),
-                    figures->median() > 0 ? FileCount / figures->median() : 0, mebibytes(figures->peakKiB));
+    for (auto [jobs, figures] : {std::pair{1, &jobs1}, std::pair{2, &jobs2}}) {
+        const QByteArray label = QStringLiteral("%1 files, --jobs %2").arg(FileCount).arg(jobs).toUtf8();
+        std::printf("%-22s %10.2f %10.2f %12.2f %10.1f\n", label.constData(), figures->median(),
+                    figures->medianCpu(), figures->median() > 0 ? FileCount / figures->median() : 0,
+                    mebibytes(figures->peakKiB));
     }
     if (one.failures || jobs1.failures || jobs2.failures)
         std::printf("failed runs: one file %d, --jobs 1 %d, --jobs 2 %d\n", one.failures, jobs1.failures,
@@ -213,5 +217,5 @@ int main(int argc, char** argv)
                 speedup, jobs1.median() > 0 ? jobs1.medianCpu() / jobs1.median() : 0,
                 jobs2.median() > 0 ? jobs2.medianCpu() / jobs2.median() : 0,
                 one.peakKiB > 0 ? double(jobs2.peakKiB) / one.peakKiB : 0);
-    return 0;
+    return one.failures || jobs1.failures || jobs2.failures ? 1 : 0;
 }

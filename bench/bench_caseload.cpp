@@ -4,7 +4,9 @@
 // as a PDF in memory, as the window makes it) and as `talvenor history`. Targets: a list of 1,000
 // files under 2 s, a history of 10 under 300 ms. Figures only; nothing is asserted.
 //
-// Usage: talvenor_bench_caseload [--runs N]
+// Usage: talvenor_bench_caseload [--runs N]    (TALVENOR_BENCH_QUICK=1: one run, 50 files listed, 3 in the
+// history)
+#include "benchmode.h"
 #include "historydocument.h"
 #include "historyreader.h"
 #include "testdb.h"
@@ -26,19 +28,11 @@
 
 namespace {
 
-constexpr int ListedFiles = 1000;
-constexpr int HistoryFiles = 10;
+int ListedFiles = 1000;
+int HistoryFiles = 10;
 
 const QString Program = QStringLiteral(TALVENOR_BIN_DIR "/talvenor");
 const QString ContentPath = QStringLiteral(TALVENOR_BIN_DIR "/Talvenor.db");
-
-int runCount(int argc, char** argv)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--runs") == 0)
-            return std::max(1, std::atoi(argv[i + 1]));
-    return 3;
-}
 
 double median(std::vector<double> values)
 {
@@ -103,7 +97,11 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int runs = runCount(argc, argv);
+    const int runs = benchmode::runs(argc, argv, 3, 1);
+    if (benchmode::quick()) {
+        ListedFiles = 50;
+        HistoryFiles = 3;
+    }
     QTemporaryDir folder;
     const QString listed = folder.filePath(QStringLiteral("оценки"));
     const QString child = folder.filePath(QStringLiteral("Петя"));
@@ -126,8 +124,8 @@ int main(int argc, char** argv)
     std::printf("\nCaseload: talvenor list over %d generated assessment files (target: under 2 s), and the "
                 "history of %d assessments of one child (target: under 300 ms)\n",
                 ListedFiles, HistoryFiles);
-    std::printf("%d runs of each case; median wall time; %d cores seen\n\n", runs,
-                QThread::idealThreadCount());
+    std::printf("%d runs of each case; median wall time; %d cores seen%s\n\n", runs,
+                QThread::idealThreadCount(), benchmode::label());
 
     std::vector<double> listAll, listOne, listJson, historyInProcess, historyRead, historyProgram;
     int failures = 0;
@@ -168,13 +166,20 @@ int main(int argc, char** argv)
     }
 
     std::printf("%-46s %10s\n", "case", "seconds");
-    std::printf("%-46s %10.3f\n", "list, 1,000 files, all cores", median(listAll));
-    std::printf("%-46s %10.3f\n", "list, 1,000 files, --jobs 1", median(listOne));
-    std::printf("%-46s %10.3f\n", "list, 1,000 files, --format json", median(listJson));
-    std::printf("%-46s %10.3f\n", "history of 10, read as records (in process)", median(historyRead));
-    std::printf("%-46s %10.3f\n", "history of 10, read and PDF made (in process)", median(historyInProcess));
-    std::printf("%-46s %10.3f\n", "talvenor history of 10 (whole program)", median(historyProgram));
-    if (failures)
+    const QByteArray historyLabel = QStringLiteral("history of %1").arg(HistoryFiles).toUtf8();
+    const QByteArray files = QStringLiteral("list, %1 files").arg(ListedFiles).toUtf8();
+    std::printf("%-46s %10.3f\n", (files + ", all cores").constData(), median(listAll));
+    std::printf("%-46s %10.3f\n", (files + ", --jobs 1").constData(), median(listOne));
+    std::printf("%-46s %10.3f\n", (files + ", --format json").constData(), median(listJson));
+    std::printf("%-46s %10.3f\n", (historyLabel + ", read as records (in process)").constData(),
+                median(historyRead));
+    std::printf("%-46s %10.3f\n", (historyLabel + ", read and PDF made (in process)").constData(),
+                median(historyInProcess));
+    std::printf("%-46s %10.3f\n", ("talvenor " + historyLabel + " (whole program)").constData(),
+                median(historyProgram));
+    if (failures) {
         std::printf("\n%d runs failed\n", failures);
+        return 1;
+    }
     return 0;
 }

@@ -3,7 +3,8 @@
 // The first document of a process also loads the fonts and lays out the sheet's texts; it is
 // shown apart from the median of the runs after it.
 //
-// Usage: talvenor_bench_document [--runs N]
+// Usage: talvenor_bench_document [--runs N]    (TALVENOR_BENCH_QUICK=1: two runs)
+#include "benchmode.h"
 #include "comparisondocument.h"
 #include "documentfixture.h"
 #include "reportdocument.h"
@@ -18,14 +19,6 @@
 #include <vector>
 
 namespace {
-
-int runCount(int argc, char** argv)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--runs") == 0)
-            return std::max(1, std::atoi(argv[i + 1]));
-    return 20;
-}
 
 struct Timing
 {
@@ -65,7 +58,7 @@ void print(const char* label, const Timing& timing)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const int runs = runCount(argc, argv);
+    const int runs = benchmode::runs(argc, argv, 20, 2);
 
     AssessmentRecord full = documentfixture::allMastered();
     for (FieldRecord& field : full.fields)
@@ -75,12 +68,17 @@ int main(int argc, char** argv)
     earlier.profile.assessmentDate = QDate(2024, 1, 12);
 
     std::printf("\nReport documents: A4 landscape PDF made in memory, %d runs after the first; "
-                "wall time\n\n",
-                runs);
+                "wall time%s\n\n",
+                runs, benchmode::label());
     std::printf("%-34s %9s %10s %8s\n", "document", "first ms", "median ms", "KiB");
-    print("report, all 80 fields rated", measure(runs, [&] { return reportDocumentPdf(full); }));
-    print("comparison, mixed to all rated",
-          measure(runs, [&] { return comparisonDocumentPdf(earlier, full); }));
+    const Timing report = measure(runs, [&] { return reportDocumentPdf(full); });
+    print("report, all 80 fields rated", report);
+    const Timing comparison = measure(runs, [&] { return comparisonDocumentPdf(earlier, full); });
+    print("comparison, mixed to all rated", comparison);
     std::printf("\nGoal: the report of a fully rated assessment under 100 ms.\n");
+    if (report.bytes == 0 || comparison.bytes == 0) {
+        std::printf("a document came out empty\n");
+        return 1;
+    }
     return 0;
 }

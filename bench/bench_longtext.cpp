@@ -3,7 +3,8 @@
 // runs laid out word by word, as before, which grows with the square of the length (shown up
 // to 128 KB only: a megabyte took minutes).
 //
-// Usage: talvenor_bench_longtext
+// Usage: talvenor_bench_longtext    (TALVENOR_BENCH_QUICK=1: the two shortest lengths)
+#include "benchmode.h"
 #include "documentstyle.h"
 #include "textbox.h"
 
@@ -12,6 +13,7 @@
 #include <QTextLayout>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -41,9 +43,12 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     const DocumentStyle& style = documentStyle();
     const qreal width = DocumentStyle::contentArea().width() * 0.6;
-    std::printf("A comment without spaces in a document text box (%.0f px wide):\n", width);
+    std::printf("\nA comment without spaces in a document text box (%.0f px wide)%s:\n", width,
+                benchmode::label());
     std::printf("%10s %14s %18s\n", "length", "text box, ms", "word by word, ms");
-    for (const int kib : {16, 32, 64, 128, 256, 512, 1024}) {
+    const std::vector<int> lengths =
+        benchmode::quick() ? std::vector<int>{16, 32} : std::vector<int>{16, 32, 64, 128, 256, 512, 1024};
+    for (const int kib : lengths) {
         const QString text(kib * 1024, QChar(0x0436));
         QElapsedTimer timer;
         timer.start();
@@ -54,7 +59,10 @@ int main(int argc, char* argv[])
         else
             std::printf("%7d KB %14.0f %18s\n", kib, boxMs, "-");
         std::fflush(stdout);
-        (void)box.lineCount();
+        if (box.lineCount() < 2) {
+            std::printf("the text box did not break the comment into lines\n");
+            return 1;
+        }
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 // Prints how long the report command's image work takes in our pipeline and in a plain Qt
 // pipeline, on the embedded artwork, with the peak memory of each and the size of the files.
 //
-// Usage: talvenor_bench [--runs N]
+// Usage: talvenor_bench [--runs N]    (TALVENOR_BENCH_QUICK=1: one run of one case)
+#include "benchmode.h"
 #include "childrun.h"
 #include "reportpipelines.h"
 #include "reportstates.h"
@@ -77,27 +78,24 @@ double mebibytes(long kib)
     return kib / 1024.0;
 }
 
-int runCount(int argc, char** argv)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--runs") == 0)
-            return std::max(1, std::atoi(argv[i + 1]));
-    return 5;
-}
-
-void benchReportImage(int runs, const QString& folder)
+// The number of failed runs.
+int benchReportImage(int runs, const QString& folder)
 {
     std::printf("Report image: decode REPORT, PAL1, PAL2, compose the cells, save a 7016 x 4961 "
                 "PNG\n");
     std::printf("%d runs of each pipeline per case, alternating, each in a child process of its "
-                "own; medians of the wall time and of the processor time (CPU, every thread)\n\n",
-                runs);
+                "own; medians of the wall time and of the processor time (CPU, every thread)%s\n\n",
+                runs, benchmode::label());
     std::printf("%-13s %9s %10s %7s %9s %10s %7s %9s %10s %9s %10s\n", "case", "ours ms", "plain ms", "ratio",
                 "ours CPU", "plain CPU", "ratio", "ours MiB", "plain MiB", "ours KiB", "plain KiB");
     const char* const cases[][2] = {
         {"all", "all painted"}, {"half", "half painted"}, {"none", "none painted"}};
+    // The quick mode runs both pipelines on the first case only: the others take the same paths.
+    const int caseCount = benchmode::quick() ? 1 : 3;
     QString ourFormat;
-    for (const auto& [states, label] : cases) {
+    int failures = 0;
+    for (int c = 0; c < caseCount; ++c) {
+        const auto& [states, label] = cases[c];
         const ReportFieldTable fields = withStates(arrangeInFieldOrder(levelOrderCells()), states);
         const QString ourPath = folder + "/ours-" + states + ".png";
         const QString plainPath = folder + "/plain-" + states + ".png";
@@ -115,27 +113,25 @@ void benchReportImage(int runs, const QString& folder)
                     plain.fileBytes / 1024);
         if (ours.failures || plain.failures)
             std::printf("  failed runs: ours %d, plain %d\n", ours.failures, plain.failures);
+        failures += ours.failures + plain.failures;
         ourFormat = describePng(ourPath);
     }
-    std::printf("\nOur saved file: %s. Goal: ratio 0.25 or less, our peak memory no higher than "
-                "plain Qt's (stretch: under 120 MiB).\n",
+    std::printf("\nOur saved file: %s. Goal: ratio 0.10 or less (wall and processor time), our peak "
+                "memory at most 64 MiB.\n",
                 qPrintable(ourFormat));
+    return failures;
 }
 
-// The rating view: building and tearing down the view for a question with 50 skills over 10
-// fields, offscreen. Its figure belongs here, measured the same way (a child run that creates
-// the offscreen application, builds and frees the view, and returns the time).
 } // namespace
 
 int main(int argc, char** argv)
 {
     // No Qt application and no threads in this process: every measured run forks from it.
-    const int runs = runCount(argc, argv);
+    const int runs = benchmode::runs(argc, argv, 5, 1);
     QTemporaryDir folder;
     if (!folder.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    benchReportImage(runs, folder.path());
-    return 0;
+    return benchReportImage(runs, folder.path()) > 0 ? 1 : 0;
 }

@@ -3,7 +3,8 @@
 // largest question of the shipped questionnaire (3а, 30 skills over 6 fields) and for a question
 // with 50 skills over 10 fields.
 //
-// Usage: talvenor_bench_view [--runs N]
+// Usage: talvenor_bench_view [--runs N]    (TALVENOR_BENCH_QUICK=1: two runs)
+#include "benchmode.h"
 #include "questionnairefixture.h"
 #include "questionscreen.h"
 #include "scriptedplatform.h"
@@ -50,22 +51,13 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-int runCount(int argc, char** argv)
-{
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0)
-            return std::max(1, std::atoi(argv[i + 1]));
-    }
-    return 20;
-}
-
 // Builds and tears down the view of the question on screen runs times, in the design's view and
 // in the compact list; prints the medians. Returns false when a build shows another number of
 // skills than expected.
 bool measureViews(const WindowDriver& ui, const char* what, int skills, int runs)
 {
     QuestionScreen* questions = ui.find<QuestionScreen>(QStringLiteral("pnlMain"));
-    std::printf("\n%s, offscreen, %d runs (median):\n", what, runs);
+    std::printf("\n%s, offscreen, %d runs (median)%s:\n", what, runs, benchmode::label());
     for (const bool compact : {false, true}) {
         ui.useCompactView(compact);
         questions->ClearSkillsAway();
@@ -120,7 +112,7 @@ bool startAssessment(const QString& folder, ScriptedPlatform& platform, TfrmMain
 
 int main(int argc, char** argv)
 {
-    const int runs = runCount(argc, argv);
+    const int runs = benchmode::runs(argc, argv, 20, 2);
     QApplication app(argc, argv);
     QTemporaryDir folder;
     if (!folder.isValid()) {
