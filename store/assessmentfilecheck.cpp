@@ -398,7 +398,8 @@ QString AssessmentFileCheck::datesProblem(DbQuery& query) const
             return QStringLiteral("В файле «%1» записана дата, которую нельзя прочитать (%2: «%3»).")
                 .arg(m_shown, column, stored.left(40));
         if (!ProfileDates::inRange(date))
-            return QStringLiteral("В файле «%1» записана невозможная дата (%2: «%3»): даты анкеты бывают %4.")
+            return QStringLiteral(
+                       "В файле «%1» записана невозможная дата (%2: «%3»): даты профиля бывают %4.")
                 .arg(m_shown, column, stored.left(40), ProfileDates::rangeText());
     }
     return {};

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 
 const QString Session::Comment = QStringLiteral("Говорит «мама»; \"папа\"\nвторая строка");
 const QString Session::StoredComment = QStringLiteral("Говорит «мама»; \"папа\"\r\nвторая строка");
