@@ -7,19 +7,15 @@
 
 namespace SqliteReasons {
 
-namespace {
-
-// The engine's words as it said them, once: without a stop of their own, so that the sentence
-// ends "(words)." and never "(words.)." or "(words).)".
 QString bracketed(const QString& engineWords)
 {
     QString words = engineWords.simplified();
+    // Its own brackets («btreeInitPage() returns…») would stand inside ours.
+    words.replace(QLatin1Char('('), QLatin1Char('[')).replace(QLatin1Char(')'), QLatin1Char(']'));
     while (words.endsWith(QLatin1Char('.')))
         words.chop(1);
     return words.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(words);
 }
-
-} // namespace
 
 int primaryCode(const QSqlError& error)
 {
@@ -95,9 +91,8 @@ QString of(int code, const QString& engineWords, const QString& path)
                                   "копии");
         break;
     case SQLITE_NOTADB:
-        sentence = QStringLiteral("Файл «%1» — не файл оценки и не файл данных программы: это файл "
-                                  "другого рода (например, текст или документ) либо испорченный файл. "
-                                  "Выберите другой файл");
+        sentence = QStringLiteral("Файл «%1» — не файл оценки и не файл данных программы: это файл другого "
+                                  "рода (например, текст или документ) либо испорченный файл");
         break;
     case SQLITE_FULL:
         sentence = QStringLiteral("На диске не хватает места для файла «%1»: изменение не записано. "

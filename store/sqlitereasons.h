@@ -11,6 +11,10 @@ class QSqlError;
 // write that fail for the same reason say the same thing.
 namespace SqliteReasons {
 
+// The engine's words as they close a sentence: " (words)", once, without a stop of their own
+// (so that the sentence ends "(words)." and never "(words.)."), their own brackets made square;
+// empty when there are none.
+QString bracketed(const QString& engineWords);
 // SQLite's primary result code of error (its extended code less the detail), or 0.
 int primaryCode(const QSqlError& error);
 // SQLITE_BUSY and SQLITE_LOCKED: another program held the file past the wait.

@@ -10,6 +10,7 @@
 #include "reportimage.h"
 #include "revisionupdate.h"
 #include "skillgrouping.h"
+#include "sqlitereasons.h"
 #include "storeerror.h"
 
 #include <QDir>
@@ -194,10 +195,10 @@ void AssessmentSession::checkIntegrity() const
         return;
     // The first findings are enough to tell; a badly damaged file can give hundreds.
     const qsizetype shown = std::min<qsizetype>(findings.size(), 3);
-    throw StoreError(
-        QStringLiteral("Файл «%1» повреждён: проверка целостности SQLite нашла ошибки "
-                       "(%2). Восстановите файл из резервной копии.")
-            .arg(QDir::toNativeSeparators(m_filePath), findings.mid(0, shown).join(QStringLiteral("; "))));
+    throw StoreError(QStringLiteral("Файл «%1» повреждён: проверка целостности SQLite нашла в нём ошибки. "
+                                    "Восстановите файл из резервной копии%2.")
+                         .arg(QDir::toNativeSeparators(m_filePath),
+                              SqliteReasons::bracketed(findings.mid(0, shown).join(QStringLiteral("; ")))));
 }
 
 void AssessmentSession::reconnect()

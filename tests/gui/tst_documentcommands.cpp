@@ -548,7 +548,7 @@ private slots:
         QTest::newRow("missing") << "missing"
                                  << "не найден";
         QTest::newRow("not a database") << "text"
-                                        << "не является файлом оценки";
+                                        << "не файл оценки";
         QTest::newRow("no profile") << "no profile"
                                     << "нет профиля с датой оценки";
         QTest::newRow("the open file itself") << "same"

@@ -249,7 +249,7 @@ void TestKeyboard::saveFailureIsShown()
 
     QCOMPARE(app->platform.messages.size(), 1);
     QCOMPARE(app->platform.messages.first().icon, Platform::Icon::Error);
-    QVERIFY2(app->platform.messages.first().text.contains(QStringLiteral("не сохранён")),
+    QVERIFY2(app->platform.messages.first().text.contains(QStringLiteral("не сохранен")),
              qPrintable(app->platform.messages.first().text));
     QVERIFY(app->form->statusBar()->currentMessage().isEmpty());
     QCOMPARE(commentBox(*app, 12)->toPlainText(), QStringLiteral("кивает"));

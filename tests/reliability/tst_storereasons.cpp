@@ -7,6 +7,7 @@
 #include "lockholder.h"
 #include "questionnairefixture.h"
 #include "russiansentence.h"
+#include "sqlitereasons.h"
 #include "storeerror.h"
 #include "testdb.h"
 #include "unprivileged.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -103,6 +105,8 @@ private slots:
     void permissions();
     void fullDisk();
     void commandLineSaysTheSame();
+    void everyResultCodeHasItsSentence_data();
+    void everyResultCodeHasItsSentence();
 
 private:
     // A new assessment file in the work folder, open for writing in the session.
@@ -344,6 +348,45 @@ void TestStoreReasons::commandLineSaysTheSame()
     const QString said = QString::fromUtf8(run.readAllStandardOutput() + run.readAllStandardError());
     QVERIFY2(said.contains(expected), qPrintable(said));
     QCOMPARE(said.count(QStringLiteral("file is not a database")), 1);
+}
+
+void TestStoreReasons::everyResultCodeHasItsSentence_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("engineWords");
+    for (int code = SQLITE_ERROR; code <= SQLITE_NOTADB; ++code)
+        QTest::newRow(sqlite3_errstr(code)) << code << QString::fromUtf8(sqlite3_errstr(code));
+    // Extended codes, the engine's words with a stop and brackets of their own, and none.
+    QTest::newRow("moved") << int(SQLITE_READONLY_DBMOVED) << "attempt to write a readonly database";
+    QTest::newRow("integrity") << int(SQLITE_CORRUPT) << "Page 5: btreeInitPage() returns error code 11.";
+    QTest::newRow("no words") << int(SQLITE_FULL) << "";
+}
+
+// Each result code, primary or extended, gives a sentence of its own kind: Russian, naming the
+// file, with the engine's words once at the end and no bracket inside another.
+void TestStoreReasons::everyResultCodeHasItsSentence()
+{
+    QFETCH(int, code);
+    QFETCH(QString, engineWords);
+    const QString file = QStringLiteral("/папка/child.tlv");
+    const QString sentence = SqliteReasons::of(code, engineWords, file);
+    const QString problem = russianSentenceProblem(sentence);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem + QStringLiteral(": ") + sentence));
+    QVERIFY2(sentence.contains(QStringLiteral("«%1»").arg(QDir::toNativeSeparators(file))),
+             qPrintable(sentence));
+    QVERIFY(sentence.endsWith(QLatin1Char('.')));
+    QVERIFY(!sentence.endsWith(QLatin1String("..")));
+    const bool endsWithWords = sentence.endsWith(QLatin1String(")."));
+    if (engineWords.isEmpty())
+        QVERIFY2(!sentence.contains(QLatin1Char('(')), qPrintable(sentence));
+    else
+        QVERIFY2(endsWithWords, qPrintable(sentence));
+    // Not the sentence for an unknown reason, but for the codes the engine never gives a file.
+    const QString unknown = SqliteReasons::of(0, engineWords, file);
+    const bool known = !QList<int>{SQLITE_INTERNAL, SQLITE_ABORT,  SQLITE_NOTFOUND, SQLITE_EMPTY,
+                                   SQLITE_SCHEMA,   SQLITE_MISUSE, SQLITE_FORMAT,   SQLITE_RANGE}
+                            .contains(code & 0xff);
+    QCOMPARE(sentence != unknown, known);
 }
 
 QTEST_GUILESS_MAIN(TestStoreReasons)
