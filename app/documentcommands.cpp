@@ -169,7 +169,7 @@ void DocumentCommands::PrintReportDocument()
 void DocumentCommands::CompareWithOtherAssessment()
 {
     if (!requireOpenFile(QStringLiteral("Файл оценки не открыт, сравнивать не с чем. Откройте "
-                                        "одну из оценок ребенка, затем выберите другую для "
+                                        "одну из оценок ребёнка, затем выберите другую для "
                                         "сравнения.")))
         return;
     m_controller.storeDrafts(QStringLiteral("Сравнение не выполнено. "));

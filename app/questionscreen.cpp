@@ -8,6 +8,7 @@
 #include "windowfont.h"
 #include "windowmessages.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,7 +32,7 @@ constexpr int NoRight = 457;
 constexpr int Gap = 8;
 
 const QString EndText =
-    QStringLiteral("Опросник пройден. Сформируйте отчет кнопкой «Отчет» или документ в меню «Файл».");
+    QStringLiteral("Вопросник пройден. Сформируйте отчет кнопкой «Отчет» или документ в меню «Файл».");
 
 } // namespace
 
@@ -91,7 +92,11 @@ QuestionScreen::QuestionScreen(AssessmentController& controller, Platform& platf
 
     btnPrevious = makeButton(this, "btnPrevious", QStringLiteral("&Предыдущий"), {288, 438, 81, 25});
     btnNext = makeButton(this, "btnNext", QStringLiteral("&Следующий"), {375, 438, 82, 25});
-    btnReport = makeButton(this, "btnReport", QStringLiteral("&Отчет"), {463, 438, 82, 25});
+    // One command, one letter: the button shows the letter of the menu bar's «Отчет», and the
+    // menu bar alone takes Alt+Т for both. Two holders of one key would make it ambiguous, and
+    // Qt then only moves the focus between them.
+    btnReport = makeButton(this, "btnReport", QStringLiteral("О&тчет"), {463, 438, 82, 25});
+    btnReport->setShortcut(QKeySequence());
     btnDebug = makeButton(this, "btnDebug", QStringLiteral("Debug"), {670, 438, 82, 25});
     btnDebug->hide();
 

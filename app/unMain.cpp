@@ -708,9 +708,9 @@ void TfrmMain::OpenRecentMatrix(const QString& path)
     if (!QFileInfo(QDir::fromNativeSeparators(path)).isFile()) {
         places.forgetFile(path);
         mainMenu->ShowRecentFiles();
-        ShowMessage(QStringLiteral("Файл \"%1\" не найден: он удален, переименован или перенесен на другой "
-                                   "диск. Он убран из списка последних файлов; если файл перенесен, "
-                                   "откройте его командой \"Открыть\".")
+        ShowMessage(QStringLiteral("Файл «%1» не найден: он удалён, переименован или перенесён на другой "
+                                   "диск. Он убран из списка последних файлов; если файл перенесён, "
+                                   "откройте его командой «Открыть».")
                         .arg(QDir::toNativeSeparators(path)),
                     QStringLiteral("Внимание"), Platform::Icon::Warning);
         return;

@@ -223,7 +223,7 @@ CliOptions parseVerb(const VerbSpec& verb, const QStringList& args)
             return usageError(QStringLiteral("Команде compare нужны ровно два файла оценки."));
     } else if (options.verb == CliVerb::History) {
         if (options.files.size() < 2)
-            return usageError(QStringLiteral("Команде history нужны хотя бы два файла оценки ребенка."));
+            return usageError(QStringLiteral("Команде history нужны хотя бы два файла оценки ребёнка."));
     } else if (options.verb == CliVerb::List && options.files.isEmpty()) {
         return usageError(QStringLiteral("Команде list нужна папка или хотя бы один файл оценки."));
     } else if (options.files.isEmpty()) {

@@ -37,8 +37,8 @@ bool refusedWithReason(const ComparisonCheck& check, const CliOptions& options, 
     }
     if (!check.differentChildren.isEmpty() && !options.force) {
         writeLine(streams.err, check.differentChildren +
-                                   QStringLiteral(" Если это один и тот же ребенок (например, имя в "
-                                                  "одной из анкет записано иначе), повторите команду "
+                                   QStringLiteral(" Если это один и тот же ребёнок (например, имя в "
+                                                  "одном из профилей записано иначе), повторите команду "
                                                   "с параметром --force."));
         return true;
     }

@@ -50,9 +50,9 @@ QString line(const CaseloadEntry& entry)
                      .simplified();
         parts << QStringLiteral("оценка ") + shortDate(entry.assessmentDate);
         const std::optional<Age> age = ageOf(entry);
-        parts << (age ? ageText(*age) : QStringLiteral("возраст не определен"));
+        parts << (age ? ageText(*age) : QStringLiteral("возраст не определён"));
     } else {
-        parts << QStringLiteral("(анкета ребенка не заполнена)");
+        parts << QStringLiteral("(профиль не заполнен)");
     }
     parts << pointsText(entry.points) << revisionText(entry.revision)
           << QStringLiteral("оценено %1 из %2").arg(entry.ratedSkills).arg(entry.askedSkills)

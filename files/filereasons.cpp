@@ -47,7 +47,7 @@ QString ofFault(const QString& path, const NativeFile::Result& result)
                                      .arg(folderOf(path), result.words));
     case Fault::NoSpace:
         return cannotWrite(path, QStringLiteral("на диске не хватило места. Освободите место или выберите "
-                                                "другой диск и повторите; прежний файл не изменен (%1).")
+                                                "другой диск и повторите; прежний файл не изменён (%1).")
                                      .arg(result.words));
     case Fault::NameTooLong:
         return cannotWrite(path, QStringLiteral("имя файла или путь к нему слишком длинные. Выберите имя "
@@ -58,7 +58,7 @@ QString ofFault(const QString& path, const NativeFile::Result& result)
         break;
     }
     return cannotWrite(path, QStringLiteral("повторите или выберите другую папку; прежний файл не "
-                                            "изменен (%1).")
+                                            "изменён (%1).")
                                  .arg(result.words));
 }
 
@@ -94,7 +94,7 @@ QString isFolder(const QString& path)
 
 QString readOnly(const QString& path)
 {
-    return cannotWrite(path, QStringLiteral("файл под этим именем защищен от записи (только для чтения). "
+    return cannotWrite(path, QStringLiteral("файл под этим именем защищён от записи (только для чтения). "
                                             "Снимите защиту в свойствах файла или выберите другое имя."));
 }
 

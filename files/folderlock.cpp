@@ -195,7 +195,7 @@ bool FolderLock::hold(const QString& folder, const std::function<void(const QStr
             if (deadline.hasExpired()) {
                 m_problem =
                     QStringLiteral("Папка «%1» занята другим запуском программы (%2) дольше %3 с; "
-                                   "отчеты в нее не записаны. Если тот запуск уже закончился, удалите "
+                                   "отчеты в неё не записаны. Если тот запуск уже закончился, удалите "
                                    "метку «%4» и повторите.")
                         .arg(shown(folder), describe(*run))
                         .arg(waitMs / 1000)

@@ -88,8 +88,8 @@ QString reportFolder(const QString& executableDir, const QString& documentsDir, 
     if (!folder.isEmpty())
         return QDir::toNativeSeparators(folder + QLatin1Char('/'));
     if (problem)
-        *problem = QStringLiteral("Отчет не сохранен: в папку программы \"%1\" нельзя записывать, а папку "
-                                  "\"%2\" в документах не удалось создать. Проверьте права на папку "
+        *problem = QStringLiteral("Отчет не сохранен: в папку программы «%1» нельзя записывать, а папку "
+                                  "«%2» в документах не удалось создать. Проверьте права на папку "
                                   "документов или запустите программу из папки, доступной для записи.")
                        .arg(QDir::toNativeSeparators(QDir::cleanPath(executableDir)),
                             documents.isEmpty() ? FolderName : shown(QDir(documents).filePath(FolderName)));

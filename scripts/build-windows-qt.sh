@@ -29,24 +29,30 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
-# Debian's source packages of the same archive the binary packages come from.
+# Debian's source packages, from the same archive addresses as the machine's binary packages
+# (whatever mirror its deb entries name): the matching deb-src entries, derived from them.
 if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -q '^Sources$'; then
-    echo "Adding the deb-src entries of Debian's archive (/etc/apt/sources.list.d/talvenor-sources.sources)" >&2
-    $sudo tee /etc/apt/sources.list.d/talvenor-sources.sources >/dev/null <<'SOURCES'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: bookworm-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
+    here="$(cd "$(dirname "$0")" && pwd)"
+    list="$("$here/deb-src-entries.sh" --list)"
+    stanzas="$("$here/deb-src-entries.sh" --sources)"
+    if [ -z "$list$stanzas" ]; then
+        echo "No deb entry in the machine's apt sources (/etc/apt) to take the deb-src entries from." >&2
+        exit 1
+    fi
+    for kind in list sources; do
+        entries="$list"
+        [ "$kind" = sources ] && entries="$stanzas"
+        target="/etc/apt/sources.list.d/talvenor-sources.$kind"
+        if [ -n "$entries" ]; then
+            echo "Adding the deb-src entries of the machine's deb entries ($target)" >&2
+            printf '%s\n' "$entries" | $sudo tee "$target" >/dev/null
+        else
+            $sudo rm -f "$target"
+        fi
+    done
     $sudo apt-get update -qq
 fi
+
 packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 ninja-build tcl dpkg-dev
     qt6-base-dev qt6-base-dev-tools xz-utils)
 missing=()

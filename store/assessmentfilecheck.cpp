@@ -129,7 +129,9 @@ QString AssessmentFileCheck::accessProblem() const
     if (!info.isFile())
         return QStringLiteral("«%1» не является файлом.").arg(m_shown);
     if (!info.isReadable())
-        return QStringLiteral("Нет доступа к файлу «%1».").arg(m_shown);
+        return QStringLiteral("Файл «%1» не открывается: нет права на его чтение. Попросите права на "
+                              "чтение файла или скопируйте его туда, где они есть.")
+            .arg(m_shown);
     if (m_access == Access::ReadOnly)
         return {};
     if (!info.isWritable())
@@ -229,7 +231,9 @@ QString AssessmentFileCheck::contentsProblem()
         DbQuery query(probe);
         query.open(QStringLiteral("PRAGMA quick_check"), {});
         if (query.rowCount() == 0 || query.text(0, QStringLiteral("quick_check")) != QLatin1String("ok"))
-            return QStringLiteral("Файл «%1» повреждён.").arg(m_shown);
+            return QStringLiteral("Файл «%1» повреждён: проверка SQLite нашла ошибки в его страницах. "
+                                  "Возьмите его копию из резервной копии.")
+                .arg(m_shown);
         // In this order: the later checks read tables that the earlier ones found sound.
         QString problem = schemaProblem(query);
         if (problem.isEmpty())
@@ -248,8 +252,8 @@ QString AssessmentFileCheck::contentsProblem()
                 .arg(m_shown);
         if (error.kind() == StoreError::Kind::Busy)
             return error.message();
-        return QStringLiteral("Файл «%1» не является файлом оценки или повреждён (%2).")
-            .arg(m_shown, error.message());
+        // The store's sentence names the file and the reason, with the engine's words.
+        return error.message();
     }
     return {};
 }
@@ -394,7 +398,8 @@ QString AssessmentFileCheck::datesProblem(DbQuery& query) const
             return QStringLiteral("В файле «%1» записана дата, которую нельзя прочитать (%2: «%3»).")
                 .arg(m_shown, column, stored.left(40));
         if (!ProfileDates::inRange(date))
-            return QStringLiteral("В файле «%1» записана невозможная дата (%2: «%3»): даты анкеты бывают %4.")
+            return QStringLiteral(
+                       "В файле «%1» записана невозможная дата (%2: «%3»): даты профиля бывают %4.")
                 .arg(m_shown, column, stored.left(40), ProfileDates::rangeText());
     }
     return {};

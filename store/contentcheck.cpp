@@ -258,8 +258,8 @@ QString ContentCheck::templateProblem()
         query.open(QStringLiteral("PRAGMA application_id"), {});
         templateStamped = query.integer(0, QStringLiteral("application_id")) == AssessmentApplicationId;
     } catch (const StoreError& error) {
-        return QStringLiteral("Шаблон «%1» не читается (%2). Переустановите программу.")
-            .arg(shownTemplate, error.message());
+        // The store's sentence names the template and the reason.
+        return QStringLiteral("%1 Шаблон не читается: переустановите программу.").arg(error.message());
     }
     // Every file made from the template carries its stamp: one of another revision than the
     // questionnaire's would open read-only at once, or be read through the wrong map.

@@ -3,6 +3,7 @@
 #include "filereasons.h"
 #include "outputfile.h"
 #include "sidefiles.h"
+#include "sqlitereasons.h"
 #include "sqliteuri.h"
 #include "storeerror.h"
 
@@ -195,11 +196,11 @@ void DbConnection::connectFile()
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     db.setConnectOptions(options);
     if (!db.open()) {
-        const QString reason = db.lastError().text();
+        const QSqlError error = db.lastError();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        throw StoreError(
-            QStringLiteral("Не удалось открыть файл «%1» (%2).").arg(QDir::toNativeSeparators(path), reason));
+        throw StoreError(SqliteReasons::of(error, path),
+                         SqliteReasons::isBusy(error) ? StoreError::Kind::Busy : StoreError::Kind::Failure);
     }
     distrustFile(db);
 }
@@ -207,24 +208,27 @@ void DbConnection::connectFile()
 void DbConnection::distrustFile(QSqlDatabase& db)
 {
     QString failure;
+    QSqlError error;
     sqlite3* handle = handleOf(db);
     if (!handle) {
-        failure = QStringLiteral("no SQLite handle");
+        failure = SqliteReasons::of(SQLITE_CANTOPEN, QStringLiteral("no SQLite handle"), databasePath());
     } else {
         startStatement();
         sqlite3_progress_handler(handle, StepsPerCall, stopRunawayStatement, &m_stepsLeft);
         // Views and triggers of the file could otherwise call functions with side effects.
         QSqlQuery pragma(db);
-        if (!pragma.exec(QStringLiteral("PRAGMA trusted_schema = OFF")))
-            failure = pragma.lastError().text();
+        if (!pragma.exec(QStringLiteral("PRAGMA trusted_schema = OFF"))) {
+            error = pragma.lastError();
+            failure = SqliteReasons::of(error, databasePath());
+        }
     }
     if (failure.isEmpty())
         return;
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
-    throw StoreError(QStringLiteral("Не удалось открыть файл «%1» (%2).")
-                         .arg(QDir::toNativeSeparators(databasePath()), failure));
+    throw StoreError(failure,
+                     SqliteReasons::isBusy(error) ? StoreError::Kind::Busy : StoreError::Kind::Failure);
 }
 
 void DbConnection::close()

@@ -291,7 +291,7 @@ std::optional<QStringList> AssessmentController::openFile(const QString& path)
         warnings << finding + QStringLiteral(
                                   " Оценки навыков без строки видны, но не сохраняются, а лишние строки не "
                                   "входят ни в отчет, ни в экспорт; создайте новую матрицу для этой "
-                                  "версии опросника.");
+                                  "версии вопросника.");
     return warnings;
 }
 
@@ -787,9 +787,9 @@ void AssessmentController::storeDrafts(const QString& whatStops)
         } catch (const std::exception& error) {
             const QString reason = writeFailure(error);
             throw UserError(
-                QStringLiteral("Комментарий к полю %1 не сохранён. %2Текст комментария остался на "
+                QStringLiteral("Комментарий к полю %1 не сохранен. %2Текст комментария остался на "
                                "экране: когда причина будет устранена, повторите, и он будет "
-                               "сохранён. %3")
+                               "сохранен. %3")
                     .arg(QString::number(field), whatStops, reason));
         }
         m_drafts.remove(field);

@@ -10,6 +10,7 @@
 #include "reportimage.h"
 #include "revisionupdate.h"
 #include "skillgrouping.h"
+#include "sqlitereasons.h"
 #include "storeerror.h"
 
 #include <QDir>
@@ -197,10 +198,10 @@ void AssessmentSession::checkIntegrity() const
         return;
     // The first findings are enough to tell; a badly damaged file can give hundreds.
     const qsizetype shown = std::min<qsizetype>(findings.size(), 3);
-    throw StoreError(
-        QStringLiteral("Файл «%1» повреждён: проверка целостности SQLite нашла ошибки "
-                       "(%2). Восстановите файл из резервной копии.")
-            .arg(QDir::toNativeSeparators(m_filePath), findings.mid(0, shown).join(QStringLiteral("; "))));
+    throw StoreError(QStringLiteral("Файл «%1» повреждён: проверка целостности SQLite нашла в нём ошибки. "
+                                    "Восстановите файл из резервной копии%2.")
+                         .arg(QDir::toNativeSeparators(m_filePath),
+                              SqliteReasons::bracketed(findings.mid(0, shown).join(QStringLiteral("; ")))));
 }
 
 void AssessmentSession::reconnect()
@@ -269,10 +270,10 @@ QString AssessmentSession::ratingRowsFinding() const
         return {};
     QStringList found;
     if (missing > 0)
-        found << QStringLiteral("нет строк оценки для навыков опросника: %1").arg(missing);
+        found << QStringLiteral("нет строк оценки для навыков вопросника: %1").arg(missing);
     if (extra > 0)
-        found << QStringLiteral("есть строки оценки навыков, которых в опроснике нет: %1").arg(extra);
-    return QStringLiteral("В файле «%1» %2. Файл, вероятно, создан для другой версии опросника.")
+        found << QStringLiteral("есть строки оценки навыков, которых в вопроснике нет: %1").arg(extra);
+    return QStringLiteral("В файле «%1» %2. Файл, вероятно, создан для другой версии вопросника.")
         .arg(QDir::toNativeSeparators(m_filePath), found.join(QStringLiteral("; ")));
 }
 
@@ -328,7 +329,7 @@ void AssessmentSession::requireFileInPlace()
             m_replacement = other;
             throw StoreError(
                 QStringLiteral("Файл «%1» заменён другим файлом: %2. Чтобы не записать оценки в чужой "
-                               "файл, программа в него больше не пишет; оценки и комментарии, сохранённые "
+                               "файл, программа в него больше не пишет; оценки и комментарии, сохраненные "
                                "до замены, остались в прежнем файле. Откройте нужный файл снова (меню "
                                "«Файл»).")
                     .arg(QDir::toNativeSeparators(m_filePath), other));
@@ -434,7 +435,7 @@ void AssessmentSession::saveProfile(const ProfileRecord& profile)
                                      std::pair{profile.birthDate, QStringLiteral("Дата рождения")}}) {
         if (!ProfileDates::inRange(date))
             throw StoreError(
-                QStringLiteral("%1 «%2» невозможна: укажите дату %3. Анкета не сохранена.")
+                QStringLiteral("%1 «%2» невозможна: укажите дату %3. Профиль не сохранен.")
                     .arg(what, date.toString(QStringLiteral("dd.MM.yyyy")), ProfileDates::rangeText()));
     }
     ProfileRow row;

@@ -241,11 +241,12 @@ bool CaseloadReader::quickRead(CaseloadEntry& entry) const
         if (missing > 0 || extra > 0) {
             QStringList found;
             if (missing > 0)
-                found << QStringLiteral("нет строк оценки для навыков опросника: %1").arg(missing);
+                found << QStringLiteral("нет строк оценки для навыков вопросника: %1").arg(missing);
             if (extra > 0)
-                found << QStringLiteral("есть строки оценки навыков, которых в опроснике нет: %1").arg(extra);
+                found
+                    << QStringLiteral("есть строки оценки навыков, которых в вопроснике нет: %1").arg(extra);
             entry.problem = QStringLiteral("В файле «%1» %2. Файл, вероятно, создан для другой версии "
-                                           "опросника.")
+                                           "вопросника.")
                                 .arg(shown(file), found.join(QStringLiteral("; ")));
             return true;
         }

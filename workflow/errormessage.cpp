@@ -31,11 +31,10 @@ QString unknown()
 QString noProfileYet(const QString& path, Where where)
 {
     const QString remedy = where == Where::Window
-                               ? QStringLiteral("заполните ее и нажмите «Далее», затем повторите.")
-                               : QStringLiteral("откройте его в окне программы, заполните анкету и "
+                               ? QStringLiteral("заполните его и нажмите «Далее», затем повторите.")
+                               : QStringLiteral("откройте его в окне программы, заполните профиль и "
                                                 "нажмите «Далее», затем повторите.");
-    return QStringLiteral("В файле «%1» еще нет анкеты ребенка: %2")
-        .arg(QDir::toNativeSeparators(path), remedy);
+    return QStringLiteral("В файле «%1» ещё нет профиля: %2").arg(QDir::toNativeSeparators(path), remedy);
 }
 
 } // namespace ErrorMessage

@@ -9,7 +9,7 @@ QString problem(const QDate& assessmentDate, const QDate& birthDate)
     if (!assessmentDate.isValid() || !birthDate.isValid() || birthDate <= assessmentDate)
         return {};
     return QStringLiteral("Дата рождения %1 позже даты оценки %2: ребёнка не оценивают до рождения. "
-                          "Исправьте одну из дат. Анкета не сохранена.")
+                          "Исправьте одну из дат. Профиль не сохранен.")
         .arg(ProfileDates::format(birthDate), ProfileDates::format(assessmentDate));
 }
 

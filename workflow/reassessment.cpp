@@ -98,8 +98,8 @@ ReassessmentResult createReassessment(const QString& contentPath, const QString&
                          QStringLiteral(" Его оценки нельзя перенести: они попали бы не к тем навыкам."));
     const std::optional<ProfileRecord> profile = source.readProfile();
     if (!profile)
-        throw StoreError(QStringLiteral("В файле «%1» нет анкеты ребенка: новую оценку начинают с оценки, в "
-                                        "которой анкета заполнена.")
+        throw StoreError(QStringLiteral("В файле «%1» нет профиля: новую оценку начинают с оценки, в "
+                                        "которой профиль заполнен.")
                              .arg(shown(sourcePath)));
     const FileRevision revision = source.fileRevision();
     source.closeFile();

@@ -29,8 +29,8 @@ QString ageText(const Age& age)
 QString ageTextAt(const QDate& birth, const QDate& date)
 {
     if (!birth.isValid() || !date.isValid())
-        return QStringLiteral("не определен (в профиле нет даты рождения или даты оценки)");
+        return QStringLiteral("не определён (в профиле нет даты рождения или даты оценки)");
     if (const std::optional<Age> age = ageAt(birth, date))
         return ageText(*age);
-    return QStringLiteral("не определен (дата рождения позже даты оценки)");
+    return QStringLiteral("не определён (дата рождения позже даты оценки)");
 }

@@ -24,7 +24,7 @@ QString childText(const ProfileRecord& profile)
     for (const QString& part : {profile.childSurname, profile.childName})
         if (!part.simplified().isEmpty())
             names << part.simplified();
-    const QString name = names.isEmpty() ? QStringLiteral("ребенок без имени") : names.join(QLatin1Char(' '));
+    const QString name = names.isEmpty() ? QStringLiteral("ребёнок без имени") : names.join(QLatin1Char(' '));
     return QStringLiteral("%1 (дата рождения %2)")
         .arg(name, profile.birthDate.toString(QStringLiteral("dd.MM.yyyy")));
 }
@@ -44,9 +44,9 @@ ComparisonCheck checkComparison(const AssessmentRecord& a, const AssessmentRecor
     for (const AssessmentRecord* record : {&a, &b}) {
         // A stored profile always has its dates: without one the file has no profile yet.
         if (!record->profile.assessmentDate.isValid()) {
-            check.refusal = QStringLiteral("В файле %1 нет анкеты с датой оценки, поэтому по нему "
+            check.refusal = QStringLiteral("В файле %1 нет профиля с датой оценки, поэтому по нему "
                                            "нельзя понять, какая оценка раньше. Откройте его, "
-                                           "заполните анкету и нажмите «Далее», затем повторите.")
+                                           "заполните профиль и нажмите «Далее», затем повторите.")
                                 .arg(fileText(*record));
             return check;
         }

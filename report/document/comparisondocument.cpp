@@ -446,7 +446,7 @@ DocumentPages layOut(const AssessmentRecord& a, const AssessmentRecord& b, const
     addReadingGuide(flow, {QStringLiteral("В сравнении цвет клетки — значение повторной оценки. Клетка, "
                                           "значение которой изменилось, обведена рамкой: сплошная рамка и "
                                           "стрелка вверх — рост, пунктирная рамка и стрелка вниз — "
-                                          "снижение. Квадратик в правом верхнем углу клетки — ее цвет "
+                                          "снижение. Квадратик в правом верхнем углу клетки — её цвет "
                                           "при первой оценке.")});
     addFieldPages(flow, *earlier, *later, changes);
     return pages;

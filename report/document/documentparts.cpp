@@ -29,7 +29,7 @@ void drawRule(QPainter& painter, qreal left, qreal right, qreal y, const QColor&
 QString childName(const ProfileRecord& profile)
 {
     const QString name = joinedParts({profile.childSurname, profile.childName});
-    return name.isEmpty() ? QStringLiteral("Имя ребенка не указано") : name;
+    return name.isEmpty() ? QStringLiteral("Имя ребёнка не указано") : name;
 }
 
 QString assessorName(const ProfileRecord& profile)

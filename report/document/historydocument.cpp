@@ -491,7 +491,7 @@ ComparisonCheck checkHistory(const QList<AssessmentRecord>& records)
 {
     ComparisonCheck check;
     if (records.size() < 2) {
-        check.refusal = QStringLiteral("Для истории нужны хотя бы две оценки ребенка.");
+        check.refusal = QStringLiteral("Для истории нужны хотя бы две оценки ребёнка.");
         return check;
     }
     for (int i = 0; i < records.size(); ++i) {
@@ -521,7 +521,7 @@ QString historyFileName(const QList<AssessmentRecord>& records)
 QByteArray historyDocumentPdf(const QList<AssessmentRecord>& records, const AssessorPost& post)
 {
     if (records.isEmpty())
-        throw DocumentError(QStringLiteral("Для истории нужны хотя бы две оценки ребенка."));
+        throw DocumentError(QStringLiteral("Для истории нужны хотя бы две оценки ребёнка."));
     return layOut(records, post).pdf();
 }
 

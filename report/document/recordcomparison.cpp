@@ -44,7 +44,7 @@ QString listOf(const QSet<int>& ids)
         shown << QString::number(sorted[i]);
     QString text = shown.join(QStringLiteral(", "));
     if (sorted.size() > 5)
-        text += QStringLiteral(" и еще %1").arg(sorted.size() - 5);
+        text += QStringLiteral(" и ещё %1").arg(sorted.size() - 5);
     return text;
 }
 

@@ -227,7 +227,7 @@ QList<Listed> fromLines(const QByteArray& out, QString* error)
         QStringLiteral("^(.+) \\((\\d\\d\\.\\d\\d\\.\\d{4})\\) · оценка (\\S+) · [^·]+ · (\\d+) балл\\S* · "
                        "вопросник (\\d+) · оценено (\\d+) из (\\d+) · (.+)$"));
     static const QRegularExpression NoProfile(
-        QStringLiteral("^\\(анкета ребенка не заполнена\\) · (\\d+) балл\\S* · вопросник (\\d+) · оценено "
+        QStringLiteral("^\\(профиль не заполнен\\) · (\\d+) балл\\S* · вопросник (\\d+) · оценено "
                        "(\\d+) из (\\d+) · (.+)$"));
     QList<Listed> rows;
     for (const QString& text : QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {

@@ -207,7 +207,7 @@ void TestCliOptions::refuses_data()
     QTest::newRow("compare with three files") << QStringList{"compare", "a.tlv", "b.tlv", "c.tlv"}
                                               << "Команде compare нужны ровно два файла оценки.";
     QTest::newRow("history of one file")
-        << QStringList{"history", "a.tlv"} << "Команде history нужны хотя бы два файла оценки ребенка.";
+        << QStringList{"history", "a.tlv"} << "Команде history нужны хотя бы два файла оценки ребёнка.";
     QTest::newRow("history has no --format") << QStringList{"history", "a.tlv", "b.tlv", "--format", "csv"}
                                              << "Команда history не принимает параметр «--format».";
     QTest::newRow("list has no --output") << QStringList{"list", "Оценки", "--output", "x.csv"}

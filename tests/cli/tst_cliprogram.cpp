@@ -416,30 +416,30 @@ void TestCliProgram::verbs_data()
     // Rating rows that do not fit the questionnaire: said with their count, nothing written.
     QTest::newRow("check: rating rows missing")
         << L{"foreign:Сидоров.tlv"} << L{"check", "{f0}"} << 1 << L{}
-        << L{"{f0}: В файле «{f0}» нет строк оценки для навыков опросника: 2."} << L{};
+        << L{"{f0}: В файле «{f0}» нет строк оценки для навыков вопросника: 2."} << L{};
     QTest::newRow("check: rating rows of skills the questionnaire has not")
         << L{"extra:Сидоров.tlv"} << L{"check", "{f0}"} << 1 << L{}
-        << L{"{f0}: В файле «{f0}» есть строки оценки навыков, которых в опроснике нет: 3."} << L{};
+        << L{"{f0}: В файле «{f0}» есть строки оценки навыков, которых в вопроснике нет: 3."} << L{};
     // report and export make such a file's output as the window does, on the rows it has, and
     // warn; the warning does not fail the file.
     QTest::newRow("check: one rating row missing")
         << L{"missing:Сидоров.tlv"} << L{"check", "{f0}"} << 1 << L{}
-        << L{"{f0}: В файле «{f0}» нет строк оценки для навыков опросника: 1."} << L{};
+        << L{"{f0}: В файле «{f0}» нет строк оценки для навыков вопросника: 1."} << L{};
     QTest::newRow("report: one rating row missing")
         << L{"missing:Сидоров.tlv", good + "Иванов.tlv"} << L{"report", "{f0}", "{f1}"} << 0
         << L{"{f0}: {p0}, отчет: {dir}/Сидоров.png", "{f1}: {p1}, отчет: {dir}/Иванов.png"}
-        << L{"{f0}: В файле «{f0}» нет строк оценки для навыков опросника: 1."}
+        << L{"{f0}: В файле «{f0}» нет строк оценки для навыков вопросника: 1."}
         << L{"Сидоров.png", "Иванов.png"};
     QTest::newRow("report pdf: one rating row missing")
         << L{"missing:Сидоров.tlv"} << L{"report", "{f0}", "--format", "pdf"} << 0
         << L{"{f0}: {p0}, отчет: {dir}/Сидоров.pdf"}
-        << L{"{f0}: В файле «{f0}» нет строк оценки для навыков опросника: 1."} << L{"Сидоров.pdf"};
+        << L{"{f0}: В файле «{f0}» нет строк оценки для навыков вопросника: 1."} << L{"Сидоров.pdf"};
     QTest::newRow("export: one rating row missing")
         << L{"missing:Сидоров.tlv", good + "Иванов.tlv"} << L{"export", "{f0}", "{f1}", "--output", "в.csv"}
-        << 0 << L{} << L{"{f0}: В файле «{f0}» нет строк оценки для навыков опросника: 1."} << L{"в.csv"};
+        << 0 << L{} << L{"{f0}: В файле «{f0}» нет строк оценки для навыков вопросника: 1."} << L{"в.csv"};
     QTest::newRow("export: rating rows of skills the questionnaire has not")
         << L{"extra:Сидоров.tlv"} << L{"export", "{f0}", "--output", "в.csv"} << 0 << L{}
-        << L{"{f0}: В файле «{f0}» есть строки оценки навыков, которых в опроснике нет: 3."} << L{"в.csv"};
+        << L{"{f0}: В файле «{f0}» есть строки оценки навыков, которых в вопроснике нет: 3."} << L{"в.csv"};
     // Something else under the journal's name: refused at once, never waited on.
     QTest::newRow("check: a journal that is a named pipe")
         << L{"special:journal a named pipe:Сидоров.tlv"} << L{"check", "{f0}"} << 1 << L{}
@@ -460,7 +460,7 @@ void TestCliProgram::verbs_data()
         << L{good + "Аня.tlv", "bad:text file:Боря.tlv", good + "Вера.tlv"}
         << L{"report", "--jobs=2", "{f0}", "{f1}", "{f2}", "--output=отчеты"} << 1
         << L{"{f0}: {p0}, отчет: отчеты/Аня.png", "{f2}: {p2}, отчет: отчеты/Вера.png"}
-        << L{"{f1}: Файл «{f1}» не является файлом оценки"}
+        << L{"{f1}: Файл «{f1}» — не файл оценки"}
         << L{"отчеты", "отчеты/Аня.png", "отчеты/Вера.png"};
 
     QTest::newRow("export: to a file, a bad one among them")
@@ -515,7 +515,7 @@ void TestCliProgram::verbs_data()
     QTest::newRow("report pdf: a file without a profile gets no document")
         << L{"blank:Новый.tlv", good + "Иванов.tlv"} << L{"report", "{f0}", "{f1}", "--format", "pdf"} << 1
         << L{"{f1}: {p1}, отчет: {dir}/Иванов.pdf"}
-        << L{"{f0}: В файле «{f0}» еще нет анкеты ребенка: откройте его в окне программы"} << L{"Иванов.pdf"};
+        << L{"{f0}: В файле «{f0}» ещё нет профиля: откройте его в окне программы"} << L{"Иванов.pdf"};
 
     // compare: everything that stops a comparison, each with nothing written. Every file here is
     // assessed on 10.09.2023, and a file's child is named after the file.
@@ -527,16 +527,16 @@ void TestCliProgram::verbs_data()
         << 1 << L{} << L{"{f0}: Файл «{f0}»", "{f1}: Файл «{f1}»"} << L{};
     QTest::newRow("compare: a file without a profile")
         << L{good + "Иванов.tlv", "blank:Новый.tlv"} << L{"compare", "{f0}", "{f1}"} << 1 << L{}
-        << L{"В файле «{f1}» нет анкеты с датой оценки"} << L{};
+        << L{"В файле «{f1}» нет профиля с датой оценки"} << L{};
     QTest::newRow("compare: one file twice") << L{good + "Иванов.tlv"} << L{"compare", "{f0}", "./{f0}"} << 1
                                              << L{} << L{"Файл «{f0}» выбран дважды"} << L{};
     QTest::newRow("compare: different children without --force")
         << L{good + "а/Иванов.tlv", good + "б/Петров.tlv"} << L{"compare", "{f0}", "{f1}"} << 1 << L{}
         << L{"Оценки относятся к разным детям: в файле «{f0}» — Иванов Петя (дата рождения 05.03.2017), в "
              "файле "
-             "«{f1}» — Петров Петя (дата рождения 05.03.2017). Если это один и тот же ребенок (например, имя "
+             "«{f1}» — Петров Петя (дата рождения 05.03.2017). Если это один и тот же ребёнок (например, имя "
              "в "
-             "одной из анкет записано иначе), повторите команду с параметром --force."}
+             "одном из профилей записано иначе), повторите команду с параметром --force."}
         << L{};
     QTest::newRow("compare: different children with --force")
         << L{good + "а/Иванов.tlv", good + "б/Петров.tlv"} << L{"compare", "--force", "{f0}", "{f1}"} << 0

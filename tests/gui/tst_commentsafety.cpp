@@ -268,7 +268,7 @@ void TestCommentSafety::failedWriteKeepsTheViewAndRetryStores()
     const ScriptedPlatform::Message message = app->platform.messages.first();
     QCOMPARE(message.caption, QStringLiteral("Ошибка"));
     QVERIFY2(
-        message.text.startsWith(QStringLiteral("Комментарий к полю 12 не сохранён. Переход к другому "
+        message.text.startsWith(QStringLiteral("Комментарий к полю 12 не сохранен. Переход к другому "
                                                "вопросу не выполнен. Текст комментария остался на экране")) &&
             message.text.contains(QDir::toNativeSeparators(file)),
         qPrintable(message.text));
@@ -357,7 +357,7 @@ void TestCommentSafety::everyStepThatLeavesTheViewWaitsForTheComment()
 
     const QStringList texts = app->platform.messageTexts();
     QVERIFY2(!texts.isEmpty() &&
-                 texts.first().startsWith(QStringLiteral("Комментарий к полю 40 не сохранён. ")) &&
+                 texts.first().startsWith(QStringLiteral("Комментарий к полю 40 не сохранен. ")) &&
                  texts.first().contains(stopped),
              qPrintable(texts.join(QLatin1Char('\n'))));
     if (step == QLatin1String("close")) {
@@ -408,7 +408,7 @@ void TestCommentSafety::autosaveFailureIsShownOnce()
 
     QCOMPARE(app->platform.messages.size(), 1);
     QVERIFY2(
-        app->platform.messages.first().text.startsWith(QStringLiteral("Комментарий к полю 12 не сохранён.")),
+        app->platform.messages.first().text.startsWith(QStringLiteral("Комментарий к полю 12 не сохранен.")),
         qPrintable(app->platform.messages.first().text));
     // Once it works again, a later failure is told again.
     QVERIFY(QFile::rename(away, file));

@@ -353,7 +353,7 @@ private slots:
         const QStringList before = folderEntries(app->dir());
         app->ui().choose(QStringLiteral("mnuFileSaveReport"));
         QCOMPARE(app->platform.messages.size(), 1);
-        QVERIFY(lastMessage().text.contains(QStringLiteral("еще нет анкеты")));
+        QVERIFY(lastMessage().text.contains(QStringLiteral("ещё нет профиля")));
         QVERIFY(lastMessage().text.contains(QDir::toNativeSeparators(app->path(QStringLiteral("new.tlv")))));
         QCOMPARE(app->platform.dialogs.size(), 1); // the create dialog only
         QCOMPARE(folderEntries(app->dir()), before);
@@ -575,9 +575,9 @@ private slots:
         QTest::newRow("missing") << "missing"
                                  << "не найден";
         QTest::newRow("not a database") << "text"
-                                        << "не является файлом оценки";
+                                        << "не файл оценки";
         QTest::newRow("no profile") << "no profile"
-                                    << "нет анкеты с датой оценки";
+                                    << "нет профиля с датой оценки";
         QTest::newRow("the open file itself") << "same"
                                               << "выбран дважды";
     }

@@ -283,7 +283,7 @@ void TestKeyboard::saveFailureIsShown()
 
     QCOMPARE(app->platform.messages.size(), 1);
     QCOMPARE(app->platform.messages.first().icon, Platform::Icon::Error);
-    QVERIFY2(app->platform.messages.first().text.contains(QStringLiteral("не сохранён")),
+    QVERIFY2(app->platform.messages.first().text.contains(QStringLiteral("не сохранен")),
              qPrintable(app->platform.messages.first().text));
     QVERIFY(app->form->statusBar()->currentMessage().isEmpty());
     QVERIFY(!app->ui().label(QStringLiteral("lblStored"))->text().contains(QStringLiteral("сохранены")));
@@ -361,13 +361,33 @@ void TestKeyboard::mnemonicsUniquePerScreen()
 
     const QList<QPair<QString, QString>> captions = captionsOnScreen(*app->form);
     QVERIFY(captions.size() >= 4);
+    // A command shown twice on a screen (the menu bar's «Отчет» and the button) is one command
+    // with one letter; no other command takes that letter.
     QMap<QChar, QString> taken;
+    QMap<QString, QChar> letterOf;
     for (const auto& [name, caption] : captions) {
         const QChar letter = WindowDriver::mnemonicOf(caption);
+        const QString command = WindowDriver::shownText(caption);
         QVERIFY2(!letter.isNull(), qPrintable(name + QStringLiteral(": no letter in ") + caption));
+        if (letterOf.contains(command)) {
+            QVERIFY2(
+                letterOf.value(command) == letter,
+                qPrintable(
+                    QStringLiteral("«%1» takes %2 and %3").arg(command, letterOf.value(command), letter)));
+            continue;
+        }
         QVERIFY2(!taken.contains(letter),
                  qPrintable(QStringLiteral("%1 and %2 both take %3").arg(taken.value(letter), name, letter)));
-        taken.insert(letter, name);
+        taken.insert(letter, command);
+        letterOf.insert(command, letter);
+    }
+    // The letter of a command shown twice is held once: the button leaves it to the menu bar.
+    for (QPushButton* button : app->form->findChildren<QPushButton*>()) {
+        if (button->isVisible() && letterOf.contains(WindowDriver::shownText(button->text())) &&
+            std::count_if(captions.cbegin(), captions.cend(), [&](const auto& entry) {
+                return WindowDriver::shownText(entry.second) == WindowDriver::shownText(button->text());
+            }) > 1)
+            QVERIFY2(button->shortcut().isEmpty(), qPrintable(button->objectName()));
     }
     for (QAbstractButton* button : app->form->findChildren<QAbstractButton*>()) {
         if (!button->isVisible())
@@ -609,11 +629,11 @@ void TestKeyboard::assessmentWithoutMouse()
     pressAlt(window, QChar(u'С'));
     QVERIFY(app->ui().label(QStringLiteral("lblEnd"))->isVisible());
     QVERIFY(
-        app->ui().label(QStringLiteral("lblEnd"))->text().startsWith(QStringLiteral("Опросник пройден.")));
+        app->ui().label(QStringLiteral("lblEnd"))->text().startsWith(QStringLiteral("Вопросник пройден.")));
     QCOMPARE(app->ui().label(QStringLiteral("lblRated"))->text(), QStringLiteral("Оценено навыков: 4 из 4"));
 
-    // The report by its letter.
-    pressAlt(window, QChar(u'О'));
+    // The report by its letter, the same as the menu bar's.
+    pressAlt(window, QChar(u'Т'));
     QVERIFY(QFile::exists(app->path(QStringLiteral("Report.png"))));
     QVERIFY(app->platform.messageTexts().last().startsWith(QStringLiteral("Подсчитано баллов: ")));
 

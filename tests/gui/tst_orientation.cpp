@@ -276,7 +276,7 @@ void TestOrientation::endLineAtTheEndHiddenAfterPrevious()
     QVERIFY(!end->isVisible());
     act(QStringLiteral("next"));
     QVERIFY(end->isVisible());
-    QVERIFY(end->text().startsWith(QStringLiteral("Опросник пройден.")));
+    QVERIFY(end->text().startsWith(QStringLiteral("Вопросник пройден.")));
     QVERIFY(end->text().contains(QStringLiteral("«Отчет»")));
     // In the window, not in a box; the view makes room for it.
     QVERIFY(app->platform.messages.isEmpty());

@@ -1,31 +1,19 @@
 #include "session.h"
 #include "dateeditor.h"
+#include "russiansentence.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 
 const QString Session::Comment = QStringLiteral("Говорит «мама»; \"папа\"\nвторая строка");
 const QString Session::StoredComment = QStringLiteral("Говорит «мама»; \"папа\"\r\nвторая строка");
 
 bool isClearRussian(const QString& text)
 {
-    static const QRegularExpression quoted(QStringLiteral("«[^»]*»|\\([^)]*\\)|\"[^\"]*\""));
-    QString own = text;
-    own.remove(quoted);
-    int cyrillic = 0;
-    int latin = 0;
-    for (const QChar c : own) {
-        if (c.script() == QChar::Script_Cyrillic)
-            ++cyrillic;
-        else if (c.isLetter())
-            ++latin;
-    }
-    const QString trimmed = own.trimmed();
-    const bool startsRussian = !trimmed.isEmpty() && trimmed.at(0).script() == QChar::Script_Cyrillic;
-    // Names of tables and columns may stand in the sentence; the sentence itself is Russian.
-    return startsRussian && cyrillic >= 12 && latin * 3 <= cyrillic;
+    // Names of tables and columns may stand in the sentence; the sentence itself is Russian, and
+    // the engine's words stand once in brackets.
+    return russianSentenceProblem(text).isEmpty();
 }
 
 void Session::collect(const QString& step, int from)

@@ -290,7 +290,7 @@ private slots:
                 QVERIFY(!f.controller->isFileOpen());
             return;
         }
-        QVERIFY2(refusal.contains(QStringLiteral("не сохранён")), qPrintable(refusal));
+        QVERIFY2(refusal.contains(QStringLiteral("не сохранен")), qPrintable(refusal));
         QVERIFY2(refusal.contains(QStringLiteral("остался на экране")), qPrintable(refusal));
         QCOMPARE(storedComment(onDisk, field), QString());
         // The draft stays, and the command did not run.

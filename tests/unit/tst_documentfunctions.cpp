@@ -417,7 +417,7 @@ void TestDocumentFunctions::comparisonCheck_data()
                                                   << "выбран дважды"
                                                   << "";
     QTest::newRow("no profile in the second") << "no date"
-                                              << "нет анкеты с датой оценки"
+                                              << "нет профиля с датой оценки"
                                               << "";
     QTest::newRow("another questionnaire") << "questionnaire"
                                            << "разным вопросникам"

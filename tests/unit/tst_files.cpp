@@ -305,7 +305,7 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previousHandler);
         QVERIFY(!written);
-        QVERIFY2(problem.contains(QStringLiteral("прежний файл не изменен")), qPrintable(problem));
+        QVERIFY2(problem.contains(QStringLiteral("прежний файл не изменён")), qPrintable(problem));
         QCOMPARE(contentsOf(path), QByteArray("the earlier report"));
         QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Report.png"});
     }

@@ -309,7 +309,7 @@ void TestReassessment::refusesASourceWithoutAProfile()
                            target, Today);
         QFAIL("a source without a profile was taken");
     } catch (const StoreError& error) {
-        QVERIFY2(error.message().contains(QStringLiteral("нет анкеты")), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QStringLiteral("нет профиля")), qPrintable(error.message()));
     }
     QVERIFY(!QFileInfo::exists(target));
 }

@@ -225,7 +225,7 @@ void TestReportImage::fullDiskKeepsThePreviousReport()
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
-    QVERIFY2(message.contains("прежний файл не изменен"), qPrintable(message));
+    QVERIFY2(message.contains("прежний файл не изменён"), qPrintable(message));
     QCOMPARE(readAll(m_path), QByteArray("the previous report"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"Report.png"});
 #else

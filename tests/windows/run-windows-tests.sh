@@ -3,11 +3,14 @@
 # assessment files. Both programs run in the folder of the files, so that every line names a
 # file the same way; what they print and the status they end with must agree, and what they
 # write must hold the same content. Last, the window starts under Xvfb and a screenshot of it
-# is kept in the Windows build folder.
+# is kept in the Windows build folder. The programs run through Wine's 64-bit loader; the
+# installer, a 32-bit program, is checked where a 32-bit Windows program runs, and is otherwise
+# reported as not run, with the reason (a machine whose kernel runs no 32-bit programs).
 #
 #   run-windows-tests.sh <native build folder> <Windows build folder>
 set -uo pipefail
 
+source "$(dirname "$0")/wine-loaders.sh"
 native="$(cd "$1" && pwd)"
 windows="$(cd "$2" && pwd)"
 linux_program="$native/bin/talvenor"
@@ -31,9 +34,18 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # draws offscreen.
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 helper() { QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$helper" "$@"; }
+if ! loader="$(find_wine64_loader)"; then
+    echo "run-windows-tests.sh: Wine does not start (scripts/install-deps.sh windows installs it)" >&2
+    exit 2
+fi
+echo "Wine's 64-bit loader: $loader"
+# Every program and every Wine tool they need go through it; a process Wine starts from them
+# is started by the same loader.
+wine64() { WINELOADER="$loader" "$loader" "$@"; }
 
 failures=0
 passed=0
+not_run=0
 report() { # <name> <0 when it held> [what differed]
     if [ "$2" -eq 0 ]; then
         echo "ok    $1"
@@ -52,7 +64,7 @@ run() {
     if [ "$system" = linux ]; then
         (cd "$work/files" && "$linux_program" "$@") >"$prefix.out" 2>"$prefix.err"
     else
-        (cd "$work/files" && wine "$portable/talvenor-cli.exe" "$@") >"$prefix.out" 2>"$prefix.err"
+        (cd "$work/files" && wine64 "$portable/talvenor-cli.exe" "$@") >"$prefix.out" 2>"$prefix.err"
     fi
     echo $? >"$prefix.status"
 }
@@ -89,10 +101,10 @@ succeeded() { # <name>
 }
 
 echo "Preparing Wine in $WINEPREFIX"
-wine wineboot --init >/dev/null 2>&1
+wine64 wineboot --init >/dev/null 2>&1
 wineserver -w
 
-windows_files="$(wine winepath -w "$work/files" 2>/dev/null | tr -d '\r')"
+windows_files="$(wine64 winepath -w "$work/files" 2>/dev/null | tr -d '\r')"
 mapfile -t files < <(helper files "$native/bin/Template.dat" "$work/files")
 sound=("${files[@]:0:2}")
 echo "${#files[@]} assessment files, ${#sound[@]} of them sound and answered"
@@ -143,36 +155,53 @@ done
 # the Start menu entry, .tlv files opened by talvenor.exe; the uninstaller takes all of that
 # away again but an assessment file saved in the program's folder.
 installer="$(find "$windows" -maxdepth 1 -name 'Talvenor-*-win64-setup.exe' | head -n 1)"
-(
-    export WINEPREFIX="$work/wine-installer"
-    wine wineboot --init >/dev/null 2>&1
-    wineserver -w
-    wine "$installer" /S
-    wineserver -w
-    installed="$WINEPREFIX/drive_c/Program Files/Talvenor"
-    problems=()
-    [ "$(wine "C:\\Program Files\\Talvenor\\talvenor-cli.exe" --version)" = "$("$linux_program" --version)" ] ||
-        problems+=("the installed talvenor-cli.exe --version")
-    [ -f "$installed/Talvenor.db" ] && [ -f "$installed/platforms/qwindows.dll" ] || problems+=("files")
-    find "$WINEPREFIX/drive_c/ProgramData" -name 'Талвенор.lnk' | grep -q . || problems+=("Start menu entry")
-    wine reg query 'HKLM\Software\Classes\Talvenor.Assessment\shell\open\command' 2>/dev/null |
-        grep -qF '"C:\Program Files\Talvenor\talvenor.exe" "%1"' || problems+=(".tlv association")
-    wine reg query 'HKLM\Software\Classes\.tlv' 2>/dev/null | grep -q 'Talvenor.Assessment' ||
-        problems+=(".tlv type")
-    echo kept >"$installed/своя оценка.tlv"
-    wine "C:\\Program Files\\Talvenor\\uninstall.exe" /S
-    wineserver -w
-    sleep 1
-    wineserver -w
-    [ "$(ls "$installed")" = "своя оценка.tlv" ] || problems+=("what the uninstaller left: $(ls "$installed" | tr '\n' ' ')")
-    wine reg query 'HKLM\Software\Classes\Talvenor.Assessment' >/dev/null 2>&1 && problems+=("association left")
-    find "$WINEPREFIX/drive_c/ProgramData" -name 'Талвенор.lnk' | grep -q . && problems+=("Start menu entry left")
-    wineserver -k 2>/dev/null
-    echo "${problems[*]}" >"$work/installer.problems"
-    [ ${#problems[@]} -eq 0 ]
-)
-report "the installer installs, associates .tlv, and its uninstaller removes only its own files" $? \
-    "$(cat "$work/installer.problems")"
+installer_prefix="$work/wine-installer"
+# The probe: a 32-bit program made as the installer is, run by the command that runs the
+# installer (wine, which picks Wine's 32-bit loader where there is one).
+probe_script="$work/probe-windows32.nsi"
+write_windows32_probe_script "$probe_script" "$work/probe-windows32.exe"
+if ! makensis -V1 "$probe_script" >"$work/probe-windows32.log" 2>&1; then
+    installer_skipped="the 32-bit probe was not made (makensis: see $work/probe-windows32.log)"
+else
+    WINEPREFIX="$installer_prefix" wine64 wineboot --init >/dev/null 2>&1
+    WINEPREFIX="$installer_prefix" wineserver -w
+    installer_skipped="$(WINEPREFIX="$installer_prefix" windows32_unavailable_reason "$work" \
+        "$work/probe-windows32.exe" wine)"
+    WINEPREFIX="$installer_prefix" wineserver -w
+fi
+if [ -n "$installer_skipped" ]; then
+    echo "not run  the installer's check: $installer_skipped"
+    not_run=$((not_run + 1))
+else
+    (
+        export WINEPREFIX="$installer_prefix"
+        wine "$installer" /S
+        wineserver -w
+        installed="$WINEPREFIX/drive_c/Program Files/Talvenor"
+        problems=()
+        [ "$(wine "C:\\Program Files\\Talvenor\\talvenor-cli.exe" --version)" = "$("$linux_program" --version)" ] ||
+            problems+=("the installed talvenor-cli.exe --version")
+        [ -f "$installed/Talvenor.db" ] && [ -f "$installed/platforms/qwindows.dll" ] || problems+=("files")
+        find "$WINEPREFIX/drive_c/ProgramData" -name 'Талвенор.lnk' | grep -q . || problems+=("Start menu entry")
+        wine reg query 'HKLM\Software\Classes\Talvenor.Assessment\shell\open\command' 2>/dev/null |
+            grep -qF '"C:\Program Files\Talvenor\talvenor.exe" "%1"' || problems+=(".tlv association")
+        wine reg query 'HKLM\Software\Classes\.tlv' 2>/dev/null | grep -q 'Talvenor.Assessment' ||
+            problems+=(".tlv type")
+        echo kept >"$installed/своя оценка.tlv"
+        wine "C:\\Program Files\\Talvenor\\uninstall.exe" /S
+        wineserver -w
+        sleep 1
+        wineserver -w
+        [ "$(ls "$installed")" = "своя оценка.tlv" ] || problems+=("what the uninstaller left: $(ls "$installed" | tr '\n' ' ')")
+        wine reg query 'HKLM\Software\Classes\Talvenor.Assessment' >/dev/null 2>&1 && problems+=("association left")
+        find "$WINEPREFIX/drive_c/ProgramData" -name 'Талвенор.lnk' | grep -q . && problems+=("Start menu entry left")
+        wineserver -k 2>/dev/null
+        echo "${problems[*]}" >"$work/installer.problems"
+        [ ${#problems[@]} -eq 0 ]
+    )
+    report "the installer installs, associates .tlv, and its uninstaller removes only its own files" $? \
+        "$(cat "$work/installer.problems")"
+fi
 
 # The window under Xvfb: the file choice screen must appear. Screenshots in a Wine desktop,
 # which draws the title bar with the program's icon as Windows does: the file choice screen,
@@ -197,7 +226,7 @@ screenshot() { # <file>
     xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$1" 2>/dev/null
 }
 
-(cd "$work/files" && exec wine "$portable/talvenor.exe" >/dev/null 2>&1) &
+(cd "$work/files" && exec wine64 "$portable/talvenor.exe" >/dev/null 2>&1) &
 disown
 window_appears "$title"
 report "the window \"$title\" shows under Wine" $?
@@ -207,7 +236,7 @@ wineserver -w
 for shot in file-choice profile; do
     arguments=()
     [ "$shot" = profile ] && arguments=("${sound[0]}")
-    (cd "$work/files" && exec wine explorer /desktop=Talvenor,1000x700 "$portable/talvenor.exe" \
+    (cd "$work/files" && exec wine64 explorer /desktop=Talvenor,1000x700 "$portable/talvenor.exe" \
         "${arguments[@]}" >/dev/null 2>&1) &
     disown
     window_appears "Talvenor - Wine desktop" && sleep 8
@@ -219,5 +248,5 @@ echo "screenshots: $windows/window-under-wine-*.png"
 kill "$xvfb" 2>/dev/null
 wait "$xvfb" 2>/dev/null
 
-echo "$passed passed, $failures failed"
+echo "$passed passed, $failures failed, $not_run skipped"
 [ "$failures" -eq 0 ]
