@@ -157,6 +157,8 @@ void MainMenu::ShowCompactView(bool compact)
 {
     const QSignalBlocker quiet(mnuViewCompact);
     mnuViewCompact->setChecked(compact);
+}
+
 void MainMenu::EnableRatingCommands(bool questionScreen, bool canUndo, bool canRedo)
 {
     mnuEditUndo->setEnabled(questionScreen && canUndo);
