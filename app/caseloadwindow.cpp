@@ -89,7 +89,7 @@ CaseloadWindow::CaseloadWindow(Platform& platformLayer, QWidget* parent)
     layout->addWidget(lblFolder);
 
     auto* filterRow = new QHBoxLayout;
-    auto* filterLabel = new QLabel(QStringLiteral("&Ребенок:"), this);
+    auto* filterLabel = new QLabel(QStringLiteral("&Ребёнок:"), this);
     edtFilter = new QLineEdit(this);
     edtFilter->setObjectName(QStringLiteral("edtCaseloadFilter"));
     edtFilter->setPlaceholderText(QStringLiteral("фамилия или имя"));
@@ -100,7 +100,7 @@ CaseloadWindow::CaseloadWindow(Platform& platformLayer, QWidget* parent)
     layout->addLayout(filterRow);
 
     m_model = new QStandardItemModel(0, ColumnCount, this);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("Ребенок"), QStringLiteral("Дата рождения"),
+    m_model->setHorizontalHeaderLabels({QStringLiteral("Ребёнок"), QStringLiteral("Дата рождения"),
                                         QStringLiteral("Дата оценки"), QStringLiteral("Возраст"),
                                         QStringLiteral("Баллы"), QStringLiteral("Вопросник"),
                                         QStringLiteral("Оценено"), QStringLiteral("Файл")});
@@ -191,7 +191,7 @@ void CaseloadWindow::showFolder(const QString& folder, const QList<CaseloadEntry
             const std::optional<Age> age =
                 entry.hasProfile ? ageAt(entry.birthDate, entry.assessmentDate) : std::nullopt;
             const QString child =
-                entry.hasProfile ? childKey(entry) : QStringLiteral("(анкета не заполнена)");
+                entry.hasProfile ? childKey(entry) : QStringLiteral("(профиль не заполнен)");
             const QString key = entry.hasProfile ? folded(child) : QStringLiteral("\U0010FFFE");
             row << cell(child, key) << cell(dateText(entry.birthDate), entry.birthDate)
                 << cell(dateText(entry.assessmentDate), entry.assessmentDate)
@@ -266,8 +266,8 @@ void CaseloadWindow::historyOfChosen()
 {
     const std::optional<CaseloadEntry> entry = chosenEntry();
     if (!entry || !entry->readable() || !entry->hasProfile) {
-        say(QStringLiteral("Выберите в списке оценку ребенка, историю которого составить: у выбранной "
-                           "строки нет анкеты ребенка."));
+        say(QStringLiteral("Выберите в списке оценку ребёнка, историю которого составить: у выбранной "
+                           "строки не заполнен профиль ребёнка."));
         return;
     }
     emit historyRequested(

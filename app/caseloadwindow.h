@@ -18,7 +18,7 @@ class QTableView;
 // list command prints them: the child, the dates, the age, the points, the questionnaire and how
 // many skills are rated; a file that cannot be read shows its reason. Sorted by a click on a
 // column, filtered by the child's name; Enter or a double click opens the chosen file in the
-// main window, and «История ребенка…» makes the history of the chosen child. Nothing of any file
+// main window, and «История ребёнка…» makes the history of the chosen child. Nothing of any file
 // is written.
 class CaseloadWindow : public QWidget
 {
@@ -50,7 +50,7 @@ public:
 signals:
     // Enter or a double click on a readable file.
     void openRequested(const QString& path);
-    // «История ребенка…» on a row of a child: the child's readable assessments in the folder.
+    // «История ребёнка…» on a row of a child: the child's readable assessments in the folder.
     void historyRequested(const QList<CaseloadEntry>& entries);
     // «Другая папка…».
     void otherFolderRequested();

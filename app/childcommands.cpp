@@ -58,7 +58,7 @@ bool ChildCommands::requireChild(const QString& noFile)
 ChildCommands::NewAssessment ChildCommands::NewAssessmentOfChild(const QDate& today)
 {
     if (!requireChild(QStringLiteral("Файл оценки не открыт: новую оценку начать не с чего. Откройте "
-                                     "последнюю оценку ребенка, затем повторите.")))
+                                     "последнюю оценку ребёнка, затем повторите.")))
         return {};
     // What the assessor typed last belongs to the assessment the new one starts from.
     m_controller.storeDrafts(QStringLiteral("Новая оценка не создана. "));
@@ -66,7 +66,7 @@ ChildCommands::NewAssessment ChildCommands::NewAssessmentOfChild(const QDate& to
     const ProfileRecord profile = *m_controller.storedProfile();
     const QString proposed = reassessmentFileName(source, profile.childSurname, profile.childName, today);
     const std::optional<QString> path = m_platformLayer.askSaveFileName(
-        m_owner, {MatrixFilter, QStringLiteral("Талвенор: Новая оценка этого ребенка"),
+        m_owner, {MatrixFilter, QStringLiteral("Талвенор: Новая оценка этого ребёнка"),
                   QFileInfo(source).absolutePath(), QStringLiteral("tlv"), QFileInfo(proposed).fileName()});
     if (!path)
         return {};
@@ -87,14 +87,14 @@ ChildCommands::NewAssessment ChildCommands::NewAssessmentOfChild(const QDate& to
                          .arg(shown(made.path), today.toString(QStringLiteral("dd.MM.yyyy")));
     if (made.carriedRatings > 0)
         notice += QStringLiteral("Перенесено оценок навыков: %1 (из оценки от %2); каждая отмечена как "
-                                 "«прежняя оценка», пока вы ее не поставите заново или не оставите "
+                                 "«прежняя оценка», пока вы её не поставите заново или не оставите "
                                  "клавишей Пробел. ")
                       .arg(made.carriedRatings)
                       .arg(made.from.toString(QStringLiteral("dd.MM.yyyy")));
     else
         notice += QStringLiteral("В прежней оценке не было оценок навыков, переносить нечего. ");
     if (made.retiredRatings > 0)
-        notice += QStringLiteral("Навыков, которых нет в нынешнем опроснике: %1, их оценки не перенесены. ")
+        notice += QStringLiteral("Навыков, которых нет в нынешнем вопроснике: %1, их оценки не перенесены. ")
                       .arg(made.retiredRatings);
     notice +=
         QStringLiteral("Комментарии не переносятся: каждая оценка описывает то, что наблюдалось в этот раз.");
@@ -120,7 +120,7 @@ QList<CaseloadEntry> ChildCommands::ReadFolder(const QString& folder, const QStr
 void ChildCommands::HistoryOfChild()
 {
     if (!requireChild(QStringLiteral("Файл оценки не открыт: историю составить не из чего. Откройте одну "
-                                     "из оценок ребенка, затем повторите.")))
+                                     "из оценок ребёнка, затем повторите.")))
         return;
     m_controller.storeDrafts(QStringLiteral("История не составлена. "));
     const QString file = m_controller.filePath();

@@ -21,18 +21,18 @@ public:
     ChildCommands(AssessmentController& controller, Platform& platformLayer, WindowMessages& messages,
                   DocumentCommands& documents, QWidget* owner);
 
-    // What «Новая оценка этого ребенка…» made.
+    // What «Новая оценка этого ребёнка…» made.
     struct NewAssessment
     {
         QString path; // empty when none was made
         QString notice;
     };
-    // «Новая оценка этого ребенка…»: the file of a new assessment of the open file's child, made
+    // «Новая оценка этого ребёнка…»: the file of a new assessment of the open file's child, made
     // where the assessor chooses (proposed beside the open file under the child's name and
     // today's date; never over an existing file), the profile with today's date, the yes answers
     // and the ratings carried over. The window then opens it.
     NewAssessment NewAssessmentOfChild(const QDate& today = QDate::currentDate());
-    // «История ребенка…»: the open file's child's assessments in its folder, offered in the
+    // «История ребёнка…»: the open file's child's assessments in its folder, offered in the
     // files dialog; the history of the files kept, saved as the other documents.
     void HistoryOfChild();
     // The files dialog with entries, then the history of the files kept; owner: the window the

@@ -286,6 +286,6 @@ void DocumentCommands::SaveHistory(const QStringList& files)
     QStringList assessmentFiles;
     for (const AssessmentRecord& record : historyOrder(records))
         assessmentFiles.prepend(record.file);
-    saveDocument({history.pdf, history.fileName, QStringLiteral("Талвенор: Сохранить историю ребенка"),
-                  QStringLiteral("История ребенка сохранена в файл «%1»."), assessmentFiles});
+    saveDocument({history.pdf, history.fileName, QStringLiteral("Талвенор: Сохранить историю ребёнка"),
+                  QStringLiteral("История ребёнка сохранена в файл «%1»."), assessmentFiles});
 }

@@ -37,7 +37,7 @@ HistoryFilesDialog::HistoryFilesDialog(const QList<CaseloadEntry>& entries, cons
     : QDialog(parent), m_entries(entries), m_reader(reader), m_platformLayer(platformLayer)
 {
     setObjectName(QStringLiteral("dlgHistoryFiles"));
-    setWindowTitle(QStringLiteral("История ребенка"));
+    setWindowTitle(QStringLiteral("История ребёнка"));
     auto* layout = new QVBoxLayout(this);
     auto* intro = new QLabel(QStringLiteral("Оценки, из которых составляется история (по датам). Добавьте "
                                             "оценки из других папок или уберите лишние."),
@@ -111,7 +111,7 @@ bool HistoryFilesDialog::addFile(const QString& path)
     const CaseloadEntry entry = m_reader.read(file);
     QString problem = entry.problem;
     if (problem.isEmpty() && !entry.hasProfile)
-        problem = QStringLiteral("В файле «%1» не заполнена анкета ребенка: в истории ему нет места.")
+        problem = QStringLiteral("В файле «%1» не заполнен профиль ребёнка: в истории ему нет места.")
                       .arg(QDir::toNativeSeparators(file));
     if (!problem.isEmpty()) {
         m_platformLayer.showMessage(this, QStringLiteral("Оценка не добавлена в историю. ") + problem,

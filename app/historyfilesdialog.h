@@ -11,7 +11,7 @@ class Platform;
 class QListWidget;
 class QPushButton;
 
-// «История ребенка…»: the assessments the history is made of, in the order of their dates. It
+// «История ребёнка…»: the assessments the history is made of, in the order of their dates. It
 // starts with the assessments of the child found in the folder; the assessor adds files from
 // anywhere (each read at once: a file that cannot be read is named and not added) and removes
 // the ones the history should leave out. «Составить» needs two of them at least.

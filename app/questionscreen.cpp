@@ -79,7 +79,7 @@ QuestionScreen::QuestionScreen(AssessmentController& controller, Platform& platf
     lblCarried->setWordWrap(true);
     lblCarried->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblCarried->setToolTip(
-        QStringLiteral("Прежние оценки перенесены из прошлой оценки ребенка. Клавиши 1, 2, 3 "
+        QStringLiteral("Прежние оценки перенесены из прошлой оценки ребёнка. Клавиши 1, 2, 3 "
                        "ставят новую оценку навыка, Пробел оставляет прежнюю, Ctrl+Enter или "
                        "кнопка поля — все прежние оценки поля."));
     lblCarried->hide();

@@ -172,9 +172,9 @@ bool RatingView::RatingKey(QComboBox* selector, const QKeyEvent& key)
     // The same keys as in the compact view; a skill never rated shows no item.
     const int rowId = selector->property("Tag").toInt();
     std::optional<int> index = SkillViews::ratingForKey(key, selector->currentIndex() < 0);
-    const bool confirmKey = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-                            (key.key() == Qt::Key_Space || key.key() == Qt::Key_Return ||
-                             key.key() == Qt::Key_Enter);
+    const bool confirmKey =
+        (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        (key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
     if (!index && confirmKey && rowId > 0 && m_controller.isCarried(rowId))
         // A carried rating kept as it is.
         index = selector->currentIndex();
@@ -468,7 +468,7 @@ void RatingView::markCarried(QWidget* panel, QComboBox* selector, const QRect& s
     mark->setGeometry(skillRow.left(), skillRow.top() + QFontMetrics(panel->font()).height() + 2,
                       skillRow.width(), height);
     mark->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    const QString howTo = QStringLiteral("Оценка перенесена из прошлой оценки ребенка и еще не проверена. "
+    const QString howTo = QStringLiteral("Оценка перенесена из прошлой оценки ребёнка и ещё не проверена. "
                                          "Клавиши 1, 2, 3 ставят оценку, Пробел оставляет прежнюю.");
     mark->setToolTip(howTo);
     selector->setFont(font);

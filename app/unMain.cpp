@@ -265,7 +265,7 @@ bool TfrmMain::SettleProfileOnClose()
     else if (!ProfileDateCheck::problem(profile.assessmentDate, profile.birthDate).isEmpty())
         whyNot = QStringLiteral("даты оценки и рождения не сходятся");
     if (!whyNot.isEmpty())
-        return AskToProceed(QStringLiteral("Данные исследователя и ребенка, введенные на этом экране, не "
+        return AskToProceed(QStringLiteral("Данные исследователя и ребёнка, введенные на этом экране, не "
                                            "сохранены, и сохранить их нельзя: %1. Закрыть окно без них?")
                                 .arg(whyNot),
                             QStringLiteral("Внимание"), QStringLiteral("Закрыть без сохранения"));
@@ -274,7 +274,7 @@ bool TfrmMain::SettleProfileOnClose()
         const MessageShowing showing(m_messageShowing);
         answer =
             platform.askStoreOrDiscard(this,
-                                       QStringLiteral("Данные исследователя и ребенка, введенные на этом "
+                                       QStringLiteral("Данные исследователя и ребёнка, введенные на этом "
                                                       "экране, не сохранены. Сохранить их в файл перед "
                                                       "закрытием окна?"),
                                        QStringLiteral("Внимание"));

@@ -85,7 +85,7 @@ QString ratingRowsWarning(const AssessmentSession& session)
     if (finding.isEmpty())
         return {};
     return finding + QStringLiteral(" Навыки без строки оценки и строки без навыка не входят ни в отчет, ни "
-                                    "в экспорт; создайте новую матрицу для этой версии опросника.");
+                                    "в экспорт; создайте новую матрицу для этой версии вопросника.");
 }
 
 } // namespace

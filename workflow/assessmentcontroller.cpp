@@ -179,7 +179,7 @@ bool AssessmentController::askAboutReplacement(const QString& refusal)
         for (int field : std::as_const(numbers))
             fields << QString::number(field);
         question +=
-            QStringLiteral(" Набранные и не сохранённые комментарии (поля %1) в него не перейдут: если "
+            QStringLiteral(" Набранные и не сохраненные комментарии (поля %1) в него не перейдут: если "
                            "они нужны, нажмите «Отмена» и скопируйте их.")
                 .arg(fields.join(QStringLiteral(", ")));
     }
@@ -698,7 +698,7 @@ AssessmentController::FoundSkill AssessmentController::findSkill(const QString& 
         try {
             m_search = SkillSearch(m_session->questionnaireSkills());
         } catch (const std::exception& error) {
-            throw UserError(QStringLiteral("Навыки опросника не прочитаны, поиск не выполнен. ") +
+            throw UserError(QStringLiteral("Навыки вопросника не прочитаны, поиск не выполнен. ") +
                             ErrorMessage::of(error));
         }
     }

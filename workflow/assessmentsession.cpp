@@ -504,7 +504,7 @@ void AssessmentSession::showQuestion(const QString& quid)
 {
     const QuestionRow row = content().questionByKey(quid);
     if (!row.found)
-        throw StoreError(QStringLiteral("В опроснике нет вопроса «%1».").arg(quid));
+        throw StoreError(QStringLiteral("В вопроснике нет вопроса «%1».").arg(quid));
     m_question = row;
     m_buttons.previous = row.Previous != PreviousEndMark;
     m_buttons.next = true;

@@ -473,7 +473,7 @@ private slots:
         }
         const ScriptedPlatform::DialogCall& dialog = app->platform.dialogs.constLast();
         QCOMPARE(dialog.settings.fileName, QStringLiteral("Иванов Петр история 10.02.2022 - 20.04.2024.pdf"));
-        QVERIFY2(messageTexts().constLast().contains(QStringLiteral("История ребенка сохранена")),
+        QVERIFY2(messageTexts().constLast().contains(QStringLiteral("История ребёнка сохранена")),
                  qPrintable(messageTexts().join('\n')));
         const QString pdf = text(saved);
         QVERIFY2(pdf.contains(QStringLiteral("10.02.2022")), qPrintable(pdf.left(600)));
@@ -541,7 +541,7 @@ private slots:
         chooseTableRow(QStringLiteral("Сломан.tlv"));
         const QString reason = window.label(QStringLiteral("lblCaseloadDetails"))->text();
         QVERIFY2(reason.contains(QStringLiteral("Сломан.tlv")) &&
-                     reason.contains(QStringLiteral("повреждён")),
+                     reason.contains(QStringLiteral("не файл оценки")),
                  qPrintable(reason));
         QTest::keyClick(table, Qt::Key_Return);
         QCOMPARE(app->platform.messages.size(), 1);

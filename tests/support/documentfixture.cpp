@@ -81,7 +81,7 @@ QString longComment(int length)
 {
     QString text;
     for (int line = 1; text.size() < length; ++line) {
-        text += QStringLiteral("[%1] Ребенок охотно берет карточку, но не всегда отдает ее "
+        text += QStringLiteral("[%1] Ребёнок охотно берет карточку, но не всегда отдает ее "
                                "взрослому; ждет подсказки и смотрит на маму.")
                     .arg(line);
         text += line % 4 == 0 ? QStringLiteral("\n\n") : QStringLiteral("\n");

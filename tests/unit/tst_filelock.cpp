@@ -136,7 +136,7 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("child.tlv"));
         writeText(file, "an assessment");
         QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("links"))));
-        const QString link = dir.filePath(QStringLiteral("links/ребенок.tlv"));
+        const QString link = dir.filePath(QStringLiteral("links/ребёнок.tlv"));
         QVERIFY(QFile::link(file, link));
         writeText(AssessmentFileLock::lockPathOf(file), lockNaming(QStringLiteral("КАБИНЕТ-2"), 1234));
         const std::optional<AssessmentFileLock::Owner> owner = AssessmentFileLock::otherOwnerOf(link);
@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(lock.lockPath(), AssessmentFileLock::lockPathOf(file));
         QCOMPARE(
             QDir(dir.filePath(QStringLiteral("links"))).entryList(QDir::Files | QDir::Hidden | QDir::System),
-            QStringList{QStringLiteral("ребенок.tlv")});
+            QStringList{QStringLiteral("ребёнок.tlv")});
     }
 
     void aSecondNameFindsTheLock_data()
