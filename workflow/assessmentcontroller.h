@@ -1,8 +1,8 @@
 #pragma once
 
 #include "assessmentrecord.h"
-#include "reassessment.h"
 #include "ratinghistory.h"
+#include "reassessment.h"
 #include "sessiontypes.h"
 #include "skillsearch.h"
 

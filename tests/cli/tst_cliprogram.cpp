@@ -460,8 +460,7 @@ void TestCliProgram::verbs_data()
         << L{good + "Аня.tlv", "bad:text file:Боря.tlv", good + "Вера.tlv"}
         << L{"report", "--jobs=2", "{f0}", "{f1}", "{f2}", "--output=отчеты"} << 1
         << L{"{f0}: {p0}, отчет: отчеты/Аня.png", "{f2}: {p2}, отчет: отчеты/Вера.png"}
-        << L{"{f1}: Файл «{f1}» — не файл оценки"}
-        << L{"отчеты", "отчеты/Аня.png", "отчеты/Вера.png"};
+        << L{"{f1}: Файл «{f1}» — не файл оценки"} << L{"отчеты", "отчеты/Аня.png", "отчеты/Вера.png"};
 
     QTest::newRow("export: to a file, a bad one among them")
         << L{good + "Аня.tlv", "bad:damaged page of User:Боря.tlv"}

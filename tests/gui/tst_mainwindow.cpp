@@ -516,8 +516,8 @@ private slots:
         TfrmMain& form = *f.form;
         const WindowDriver ui(&form);
         QCOMPARE(texts(form.menuBar()->actions()),
-                 (QStringList{QStringLiteral("Файл"), QStringLiteral("Правка"), QStringLiteral("Отчет"), QStringLiteral("Вид"),
-                              QStringLiteral("Помощь")}));
+                 (QStringList{QStringLiteral("Файл"), QStringLiteral("Правка"), QStringLiteral("Отчет"),
+                              QStringLiteral("Вид"), QStringLiteral("Помощь")}));
         QVERIFY(!ui.action(QStringLiteral("mnuReport"))->menu());
         QCOMPARE(texts(ui.menu(QStringLiteral("mnuView"))->actions()),
                  QStringList{QStringLiteral("Компактный список")});
