@@ -553,18 +553,10 @@ void CompactView::ShowRating(int rowId, int index)
 
 bool CompactView::scrBoxMouseWheel(int wheelDelta, const QPoint& screenPos)
 {
-    QWidget* area = viewport();
-    if (!area->rect().contains(area->mapFromGlobal(screenPos)))
-        return false;
-    // 0 is the system's way of saying that the wheel scrolls nothing.
-    const int lines = m_platformLayer.wheelScrollLines();
-    if (lines == 0)
-        return true;
-    QScrollBar* bar = verticalScrollBar();
-    const int distance =
-        std::max(lines < 0 ? bar->pageStep() : lines * bar->singleStep(), SegmentHeight + 2 * RowPadding);
-    bar->setValue(bar->value() + (wheelDelta > 0 ? -distance : distance));
-    return true;
+    // A notch never scrolls less than one skill row: a notch that moves a third of a row leaves
+    // the assessor where they were.
+    return SkillViews::scrollByWheel(*this, m_platformLayer.wheelScrollLines(), wheelDelta, screenPos,
+                                     SegmentHeight + 2 * RowPadding);
 }
 
 bool CompactView::event(QEvent* event)

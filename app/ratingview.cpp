@@ -548,21 +548,10 @@ void RatingView::ComboBoxChange(QComboBox* sender)
 
 bool RatingView::scrBoxMouseWheel(int wheelDelta, const QPoint& screenPos)
 {
-    QWidget* area = viewport();
-    const QPoint local = area->mapFromGlobal(screenPos);
-    if (!area->rect().contains(local))
-        return false;
-    // 0 is the system's way of saying that the wheel scrolls nothing.
-    const int lines = m_platformLayer.wheelScrollLines();
-    if (lines == 0)
-        return true;
-    QScrollBar* bar = verticalScrollBar();
-    // A notch scrolls the system's lines, a page where it asks for pages, and never less than
-    // one skill row: a notch that moves a third of a row leaves the assessor where they were.
-    const int distance =
-        std::max(lines < 0 ? bar->pageStep() : lines * bar->singleStep(), ViewGeometry::RowPitch);
-    bar->setValue(bar->value() + (wheelDelta > 0 ? -distance : distance));
-    return true;
+    // A notch never scrolls less than one skill row: a notch that moves a third of a row leaves
+    // the assessor where they were.
+    return SkillViews::scrollByWheel(*this, m_platformLayer.wheelScrollLines(), wheelDelta, screenPos,
+                                     ViewGeometry::RowPitch);
 }
 
 bool RatingView::event(QEvent* event)

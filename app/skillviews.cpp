@@ -165,4 +165,20 @@ bool showPlace(QScrollArea& view, const Place& place, int covered)
     return true;
 }
 
+bool scrollByWheel(QScrollArea& view, int systemLines, int wheelDelta, const QPoint& screenPos,
+                   int minimumStep)
+{
+    QWidget* area = view.viewport();
+    if (!area->rect().contains(area->mapFromGlobal(screenPos)))
+        return false;
+    // 0 is the system's way of saying that the wheel scrolls nothing.
+    if (systemLines == 0)
+        return true;
+    QScrollBar* bar = view.verticalScrollBar();
+    const int distance =
+        std::max(systemLines < 0 ? bar->pageStep() : systemLines * bar->singleStep(), minimumStep);
+    bar->setValue(bar->value() + (wheelDelta > 0 ? -distance : distance));
+    return true;
+}
+
 } // namespace SkillViews

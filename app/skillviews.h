@@ -5,6 +5,7 @@
 #include <optional>
 
 class QKeyEvent;
+class QPoint;
 class QScrollArea;
 class QWidget;
 
@@ -18,6 +19,11 @@ namespace SkillViews {
 QString fieldName(int fieldNum);
 // The grey text of an empty comment box: «Комментарий к полю A1».
 QString commentPlaceholder(int fieldNum);
+// A wheel turn at screenPos: when over the view's viewport, scrolls it by the system's lines
+// (systemLines; a page when negative, nothing when 0), never less than minimumStep, and returns
+// true. False when the turn was elsewhere.
+bool scrollByWheel(QScrollArea& view, int systemLines, int wheelDelta, const QPoint& screenPos,
+                   int minimumStep);
 // The name of a skill category 1 to 9; a category of a foreign questionnaire by its number.
 QString categoryName(int category);
 
